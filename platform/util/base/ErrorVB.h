@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+// The one error type of the program. It carries what callers test: the error number
+// (VB numbers such as 13, 94, 3705, or the database's 2627, &H80040E14...), the
+// description, the source, and for database errors the SQL state and the native code.
+class ErrorVB : public std::exception {
+public:
+    ErrorVB() = default;
+    ErrorVB(long numero, QString descripcion, QString fuente = {}, QString estadoSql = {},
+            long codigoNativo = 0);
+
+    long Numero() const { return numero_; }
+    const QString& Descripcion() const { return descripcion_; }
+    const QString& Fuente() const { return fuente_; }
+    const QString& EstadoSql() const { return estadoSql_; }
+    long CodigoNativo() const { return codigoNativo_; }
+
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    long numero_ = 0;
+    QString descripcion_;
+    QString fuente_;
+    QString estadoSql_;
+    long codigoNativo_ = 0;
+    std::string what_;
+};
+
+// The VB run-time errors the rules name.
+namespace ErroresVB {
+inline constexpr long DesbordamientoNumero = 6;   // "Desbordamiento"
+inline constexpr long TiposNoCoinciden = 13;      // "No coinciden los tipos"
+inline constexpr long UsoInvalidoNulo = 94;       // "Uso no válido de Null"
+}

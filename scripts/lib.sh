@@ -1,0 +1,38 @@
+# Shared by the entry points: install what is missing, configure and build.
+# Sourced, not run.
+set -euo pipefail
+
+RAIZ=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+PAQUETES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libgl-dev
+  libsqlite3-dev sqlite3
+  unixodbc unixodbc-dev libsqliteodbc
+  libssl-dev libcurl4-openssl-dev libarchive-dev libxlsxwriter-dev
+  libgtest-dev libgmock-dev
+  python3 python3-pyftpdlib python3-aiosmtpd
+)
+
+instalar_faltantes() {
+  local faltan=()
+  for p in "${PAQUETES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+  done
+  if [ ${#faltan[@]} -gt 0 ]; then
+    echo "intercambio: installing ${faltan[*]}" >&2
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${faltan[@]}"
+  fi
+}
+
+# compilar <build dir> <build type>
+compilar() {
+  local dir=$1 tipo=$2
+  local werror=OFF
+  [ "${CI:-}" = "true" ] && werror=ON
+  cmake -S "$RAIZ" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$tipo" -DINTERCAMBIO_WERROR="$werror" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+}

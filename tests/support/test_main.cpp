@@ -1,0 +1,55 @@
+// The one main of every test binary. Qt runs offscreen, every test gets its own empty
+// program folder (INTERCAMBIO_HOME) and temporary folder (TEMP), so no test sees another's
+// leftovers, and the message service is scripted: a box nobody queued an answer for fails.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#ifdef INTERCAMBIO_CON_UI
+#include "Mensajes.h"
+#endif
+
+namespace {
+
+class CarpetasPorPrueba : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        carpeta_ = std::make_unique<QTemporaryDir>();
+        const QString home = carpeta_->filePath(QStringLiteral("programa"));
+        const QString temp = carpeta_->filePath(QStringLiteral("temp"));
+        QDir().mkpath(home);
+        QDir().mkpath(temp);
+        qputenv("INTERCAMBIO_HOME", home.toLocal8Bit());
+        qputenv("TEMP", temp.toLocal8Bit());
+#ifdef INTERCAMBIO_CON_UI
+        Mensajes::IniciarPrueba();
+#endif
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+#ifdef INTERCAMBIO_CON_UI
+        Mensajes::TerminarPrueba();
+#endif
+        carpeta_.reset();
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> carpeta_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CarpetasPorPrueba);
+    return RUN_ALL_TESTS();
+}
