@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Errors.h"
+#include "Recordset.h"
+#include "Tipos.h"
+#include "Valor.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+namespace detalle {
+class Enlace;
+class Cursor;
+}
+
+// One database connection: SQLite directly, or ODBC (SQL Server, Oracle, or the SQLite ODBC
+// driver), chosen from the connection string (see CadenaConexion.h).
+//
+// Every operation clears Errors() when it starts; a failure records its entries there and
+// throws them as ErrorVB (number, description, source, SQL state, native code of the first).
+// Statements are T-SQL as the program writes it; on SQLite (directly or through ODBC) the
+// layer adapts each batch before running it.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens with the given string, or the one set with SetConnectionString when empty.
+    // user / password, when not empty, replace those of the string. 3705 when already open.
+    void Open(const QString& connectionString = {}, const QString& user = {},
+              const QString& password = {});
+    void Close();                              // 3704 when closed
+    int State() const;                         // adStateClosed / adStateOpen
+
+    // Runs a statement or a batch. Returns the first result that has columns (a streaming,
+    // forward-only recordset), or a closed recordset; rows touched (summed over a batch)
+    // go to registrosAfectados.
+    Recordset Execute(const QString& sql, long* registrosAfectados = nullptr);
+    // The same with values bound to the statement's "?" markers, in order.
+    Recordset Execute(const QString& sql, const std::vector<Valor>& parametros,
+                      long* registrosAfectados = nullptr);
+
+    // Transactions nest as on SQL Server: only the outermost commit writes, a rollback undoes
+    // them all. The same counting applies to "BEGIN TRANSACTION" texts run through Execute.
+    long BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+    long CommandTimeout() const;               // seconds; 30 by default, 0 waits for ever
+    void SetCommandTimeout(long segundos);
+    long IsolationLevel() const;
+    void SetIsolationLevel(long nivel);
+    QString DefaultDatabase() const;
+    void SetDefaultDatabase(const QString& base);
+    int CursorLocation() const;
+    void SetCursorLocation(int ubicacion);
+
+    // The string the connection was opened with (or will be), as given: opening again with
+    // it reaches the same database. Never log or show it: it may hold a password.
+    QString ConnectionString() const;
+    void SetConnectionString(const QString& cadena);
+
+    ado::Errors& Errors();
+    const ado::Errors& Errors() const;
+
+    // The dialect of the database behind the connection (for ODBC from the driver's DBMS
+    // name). The one answer to "is this Oracle". Error 3704 when closed.
+    Motor Dialecto() const;
+
+    // The identity (rowid) of the last row this connection inserted.
+    qint64 UltimoIdInsertado();
+
+    // adSchemaTables: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE ("TABLE", "VIEW");
+    // adSchemaColumns: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION,
+    // DATA_TYPE (ADO code), CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE. Criteria follow the column
+    // order; an Empty criterion matches all, names compare without regard to case.
+    Recordset OpenSchema(int esquema, const std::vector<Valor>& criterios = {});
+
+    // For the layer.
+    detalle::Enlace* EnlaceAbierto();
+
+private:
+    struct Datos;
+    std::unique_ptr<Datos> d_;
+};
+
+} // namespace ado
