@@ -1,0 +1,64 @@
+#include "Ajustes.h"
+
+#include "Carpetas.h"
+#include "Ini.h"
+
+#include <QFile>
+
+namespace {
+
+struct Ajuste {
+    const char* seccion;
+    const char* clave;
+    const char* defecto;
+    bool enCarpetaPrograma;  // the default is a name inside the program folder
+};
+
+// Every key of intercambio.ini with its default, in one place. Secrets default to "".
+constexpr Ajuste kAjustes[] = {
+    {"Carpetas", "Trabajo", "TMPSINCROAUTOMATICA", true},
+    {"ODBC", "SQLServer", "FreeTDS", false},
+    {"ODBC", "Oracle", "Oracle", false},
+    {"Cifrado", "ArchivoClave", "intercambio.key", true},
+    {"FTP", "TiempoEspera", "60", false},  // seconds
+    {"Correo", "Servidor", "localhost:25", false},
+    {"Correo", "Usuario", "", false},
+    {"Correo", "Clave", "", false},
+    {"Correo", "Remitente", "", false},
+    {"Enrutado", "ExcepcionesDeposito", "", false},
+    {"Enrutado", "ExcepcionesFamilias", "", false},
+};
+
+} // namespace
+
+namespace Ajustes {
+
+QString Archivo()
+{
+    return EnCarpeta(CarpetaPrograma(), QStringLiteral("intercambio.ini"));
+}
+
+QString Defecto(const QString& seccion, const QString& clave)
+{
+    for (const Ajuste& a : kAjustes) {
+        if (seccion.compare(QLatin1String(a.seccion), Qt::CaseInsensitive) != 0 ||
+            clave.compare(QLatin1String(a.clave), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString defecto = QString::fromUtf8(a.defecto);
+        return a.enCarpetaPrograma ? EnCarpeta(CarpetaPrograma(), defecto) : defecto;
+    }
+    return {};
+}
+
+QString Leer(const QString& seccion, const QString& clave)
+{
+    QFile archivo(Archivo());
+    if (archivo.open(QIODevice::ReadOnly)) {
+        const auto valor = ValorIni(QString::fromUtf8(archivo.readAll()), seccion, clave);
+        if (valor && !valor->isEmpty())
+            return *valor;
+    }
+    return Defecto(seccion, clave);
+}
+
+} // namespace Ajustes

@@ -1,0 +1,45 @@
+#include "Carpetas.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString Variable(const char* nombre)
+{
+    return qEnvironmentVariable(nombre).trimmed();
+}
+
+} // namespace
+
+QString CarpetaPrograma()
+{
+    const QString home = Variable("INTERCAMBIO_HOME");
+    if (!home.isEmpty())
+        return QDir::cleanPath(home);
+    // /proc/self/exe works without a QCoreApplication, which the small tools do not create.
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return exe.isEmpty() ? QDir::currentPath() : QFileInfo(exe).absolutePath();
+}
+
+QString CarpetaTemporal()
+{
+    for (const char* nombre : {"TEMP", "TMP", "TMPDIR"}) {
+        const QString valor = Variable(nombre);
+        if (!valor.isEmpty())
+            return QDir::cleanPath(valor);
+    }
+    return QStringLiteral("/tmp");
+}
+
+QString EnCarpeta(const QString& carpeta, const QString& nombre)
+{
+    if (carpeta.isEmpty())
+        return nombre;
+    QString c = carpeta;
+    while (c.size() > 1 && (c.endsWith(QLatin1Char('/')) || c.endsWith(QLatin1Char('\\'))))
+        c.chop(1);
+    if (c == QLatin1String("/"))
+        return c + nombre;
+    return c + QLatin1Char('/') + nombre;
+}

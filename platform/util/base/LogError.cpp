@@ -1,0 +1,47 @@
+#include "LogError.h"
+
+#include "ArchivosTexto.h"
+
+#include <QFile>
+
+QString MensajeError(long numero, const QString& descripcion)
+{
+    return QStringLiteral("Ha ocurrido el Siguiente Error (%1) %2").arg(numero).arg(descripcion.trimmed());
+}
+
+QString PalabraRespuesta(int respuesta)
+{
+    switch (respuesta) {
+    case 2: return QStringLiteral("Cancelar");
+    case 3: return QStringLiteral("Abortar");
+    case 4: return QStringLiteral("Reintentar");
+    case 5: return QStringLiteral("Ignorar");
+    case 6: return QStringLiteral("Sí");
+    case 7: return QStringLiteral("No");
+    default: return {};
+    }
+}
+
+QString TextoLineaLogError(const QDateTime& momento, const QString& rutina, const QString& mensaje,
+                           int respuesta)
+{
+    const QString parteRutina =
+        rutina.isEmpty() ? QString() : (QStringLiteral("- ") + rutina).trimmed();
+    return momento.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")) + QStringLiteral(" Rutina: ") +
+           parteRutina + QStringLiteral(" Mensaje ") + mensaje.trimmed() +
+           QStringLiteral(" Respondió : ") + PalabraRespuesta(respuesta);
+}
+
+bool LineaLogError(const QString& archivo, const QString& rutina, const QString& mensaje,
+                   int respuesta)
+{
+    // One open, write and close per line: two reporters may append to the same file.
+    QFile log(archivo);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray linea =
+        ACp1252(TextoLineaLogError(QDateTime::currentDateTime(), rutina, mensaje, respuesta)) + "\r\n";
+    const bool escrita = log.write(linea) == linea.size();
+    log.close();
+    return escrita && log.error() == QFileDevice::NoError;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The error log QLERR.LOG, one line per reported error, shared by every reporter of the
+// program (the error boxes and the unattended message service):
+//   03-25-2021 14:05:09 Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error (13) ... Respondió : Ignorar
+
+// "Ha ocurrido el Siguiente Error (" + number + ") " + the description trimmed.
+QString MensajeError(long numero, const QString& descripcion);
+
+// The word the log gives an answer code: 4 "Reintentar", 5 "Ignorar", 3 "Abortar",
+// 2 "Cancelar", 6 "Sí", 7 "No"; "" for any other code (1, OK, among them).
+QString PalabraRespuesta(int respuesta);
+
+// The log line (without its line end). The routine part is "- " + routine with trailing
+// blanks removed, nothing when no routine is given; the message loses surrounding blanks.
+QString TextoLineaLogError(const QDateTime& momento, const QString& rutina, const QString& mensaje,
+                           int respuesta);
+
+// Appends the line for now to the log file `archivo` (created when missing), Windows-1252
+// with CR LF. Never raises: a log that cannot be written leaves the line unwritten (false).
+bool LineaLogError(const QString& archivo, const QString& rutina, const QString& mensaje,
+                   int respuesta);

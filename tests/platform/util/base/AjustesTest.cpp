@@ -1,0 +1,152 @@
+#include "Ajustes.h"
+#include "ArchivosTexto.h"
+#include "Carpetas.h"
+#include "Ini.h"
+#include "LogError.h"
+#include "Terminar.h"
+
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+namespace {
+
+void Escribir(const QString& ruta, const QByteArray& bytes)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class VariableEntorno {
+public:
+    VariableEntorno(const char* nombre, const QByteArray& valor)
+        : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre))
+    {
+        if (valor.isNull())
+            qunsetenv(nombre);
+        else
+            qputenv(nombre, valor);
+    }
+    ~VariableEntorno()
+    {
+        if (habia_)
+            qputenv(nombre_, antes_);
+        else
+            qunsetenv(nombre_);
+    }
+
+private:
+    const char* nombre_;
+    bool habia_;
+    QByteArray antes_;
+};
+
+} // namespace
+
+TEST(Carpetas, ProgramaYTemporal)
+{
+    EXPECT_EQ(CarpetaPrograma(), QDir::cleanPath(CarpetaPruebaActual()));
+    {
+        VariableEntorno temp("TEMP", "  ");
+        VariableEntorno tmp("TMP", QByteArray());
+        VariableEntorno tmpdir("TMPDIR", "/var/tmp/x");
+        EXPECT_EQ(CarpetaTemporal(), "/var/tmp/x");  // a blank TEMP counts as unset
+        VariableEntorno tmp2("TMP", "/otra");
+        EXPECT_EQ(CarpetaTemporal(), "/otra");
+        VariableEntorno tmpdir2("TMPDIR", QByteArray());
+        VariableEntorno tmp3("TMP", QByteArray());
+        EXPECT_EQ(CarpetaTemporal(), "/tmp");
+    }
+    EXPECT_EQ(EnCarpeta("/a/b/", "c.txt"), "/a/b/c.txt");
+    EXPECT_EQ(EnCarpeta("C:\\x\\", "c.txt"), "C:\\x/c.txt");
+}
+
+TEST(Ini, SeccionesClavesYComentarios)
+{
+    const QString texto = QString::fromUtf8(
+        "\xEF\xBB\xBF; comment\r\n"
+        "[General]\r\nEstilo=1\r\n"
+        "[PC1|JUAN]\r\n  flattoolbars = 0 \r\n#Estilo=9\r\nEstilo=\"2\"\r\nEstilo=3\r\n"
+        "[Otra]\nVacia=\n");
+    const struct { const char* seccion; const char* clave; std::optional<QString> valor; } casos[] = {
+        {"pc1|juan", "FlatToolbars", QStringLiteral("0")},
+        {"PC1|JUAN", "Estilo", QStringLiteral("2")},  // first occurrence, quotes removed
+        {"General", "Estilo", QStringLiteral("1")},
+        {"Otra", "Vacia", QStringLiteral("")},
+        {"Otra", "Estilo", std::nullopt},
+        {"Falta", "Estilo", std::nullopt},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ValorIni(texto, c.seccion, c.clave), c.valor) << c.seccion << " " << c.clave;
+}
+
+TEST(Ajustes, ValoresDelArchivoYDefectos)
+{
+    const QString p = CarpetaPrograma();
+    EXPECT_EQ(Ajustes::Archivo(), p + "/intercambio.ini");
+    EXPECT_EQ(Ajustes::Leer("Carpetas", "Trabajo"), p + "/TMPSINCROAUTOMATICA");
+    EXPECT_EQ(Ajustes::Leer("Cifrado", "ArchivoClave"), p + "/intercambio.key");
+    EXPECT_EQ(Ajustes::Leer("ODBC", "SQLServer"), "FreeTDS");
+
+    Escribir(Ajustes::Archivo(), "[odbc]\nsqlserver = ODBC Driver 18\nOracle=\n"
+                                 "[Correo]\nClave=pässwörd;x\n[Nueva]\nClave=1\n");
+    EXPECT_EQ(Ajustes::Leer("ODBC", "SQLServer"), "ODBC Driver 18");
+    EXPECT_EQ(Ajustes::Leer("ODBC", "Oracle"), "Oracle");  // blank in the file: the default
+    EXPECT_EQ(Ajustes::Leer("Correo", "Clave"), QString::fromUtf8("pässwörd;x"));
+    EXPECT_EQ(Ajustes::Leer("Correo", "Servidor"), "localhost:25");
+    EXPECT_EQ(Ajustes::Leer("Nueva", "Clave"), "1");
+    EXPECT_EQ(Ajustes::Leer("Nueva", "Otra"), "");
+}
+
+TEST(LogError, LineaConYSinRutina)
+{
+    const QDateTime t(QDate(2021, 3, 25), QTime(14, 5, 9));
+    EXPECT_EQ(TextoLineaLogError(t, "Cfg  ", MensajeError(13, "  No coinciden los tipos "), 5),
+              QString::fromUtf8("03-25-2021 14:05:09 Rutina: - Cfg Mensaje Ha ocurrido el Siguiente "
+                                "Error (13) No coinciden los tipos Respondió : Ignorar"));
+    EXPECT_EQ(TextoLineaLogError(t, "", "x", 1),
+              QString::fromUtf8("03-25-2021 14:05:09 Rutina:  Mensaje x Respondió : "));
+    const struct { int codigo; const char* palabra; } palabras[] = {
+        {1, ""}, {2, "Cancelar"}, {3, "Abortar"}, {4, "Reintentar"}, {5, "Ignorar"}, {6, "Sí"}, {7, "No"}};
+    for (const auto& p : palabras)
+        EXPECT_EQ(PalabraRespuesta(p.codigo), QString::fromUtf8(p.palabra));
+}
+
+TEST(LogError, AnexaEnCp1252ConCrLf)
+{
+    const QString log = EnCarpeta(CarpetaTemporal(), "QLERR.LOG");
+    ASSERT_TRUE(LineaLogError(log, "A", "uno", 6));
+    ASSERT_TRUE(LineaLogError(log, "B", "dos", 7));
+    const QByteArray bytes = Leer(log);
+    EXPECT_EQ(bytes.count("\r\n"), 2);
+    EXPECT_TRUE(bytes.endsWith(" Respondi\xF3 : No\r\n"));
+    EXPECT_TRUE(bytes.contains("Mensaje uno Respondi\xF3 : S\xED\r\n"));
+    EXPECT_FALSE(LineaLogError(EnCarpeta(CarpetaTemporal(), "no/existe/QLERR.LOG"), "A", "x", 1));
+}
+
+TEST(Terminar, FuncionDePruebaYExcepcion)
+{
+    int recibido = -1;
+    ReemplazarTerminarPrograma([&](int c) { recibido = c; });
+    try {
+        TerminarPrograma(3);
+        ADD_FAILURE() << "TerminarPrograma returned";
+    } catch (const ProgramaTerminado& t) {
+        EXPECT_EQ(t.codigo, 3);
+    }
+    ReemplazarTerminarPrograma({});
+    EXPECT_EQ(recibido, 3);
+}
