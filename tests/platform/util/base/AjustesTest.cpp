@@ -6,6 +6,7 @@
 #include "Terminar.h"
 
 #include "Fixtures.h"
+#include "ImprimirQt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,150 @@
+#include "ArchivosTexto.h"
+#include "Carpetas.h"
+#include "ErrorVB.h"
+
+#include "Fixtures.h"
+#include "ImprimirQt.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString Ruta(const QString& nombre)
+{
+    return EnCarpeta(CarpetaPruebaActual(), nombre);
+}
+
+void Escribir(const QString& ruta, const QByteArray& bytes)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Bytes(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+long NumeroError(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ErrorVB& e) {
+        return e.Numero();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(Cp1252, BytesExactosEnAmbosSentidos)
+{
+    const QString texto = QString::fromUtf8("Respondió Sí ñÑ¿¡º€");
+    const QByteArray bytes("Respondi\xF3 S\xED \xF1\xD1\xBF\xA1\xBA\x80");
+    EXPECT_EQ(ACp1252(texto), bytes);
+    EXPECT_EQ(DeCp1252(bytes), texto);
+    // Outside the code page: one "?" per character, also for a surrogate pair.
+    EXPECT_EQ(ACp1252(QString::fromUtf8("a\u4e2db\U0001F600c\u0080")), QByteArray("a?b?c?"));
+    // Every byte survives a round trip, the undefined ones included.
+    QByteArray todos;
+    for (int b = 0; b < 256; ++b)
+        todos.append(char(b));
+    EXPECT_EQ(ACp1252(DeCp1252(todos)), todos);
+}
+
+TEST(ArchivosTexto, EscribirSobrescribirYAnexar)
+{
+    const QString ruta = Ruta("Control.dat");
+    EscribirLineas(ruta, {"uno", QString::fromUtf8("dós"), ""});
+    EXPECT_EQ(Bytes(ruta), QByteArray("uno\r\nd\xF3s\r\n\r\n"));
+    EscribirLineas(ruta, {"tres"}, ModoEscritura::Anexar);
+    EXPECT_EQ(Bytes(ruta), QByteArray("uno\r\nd\xF3s\r\n\r\ntres\r\n"));
+    EscribirLineas(ruta, {"nuevo"});
+    EXPECT_EQ(Bytes(ruta), QByteArray("nuevo\r\n"));
+    EscribirLineas(Ruta("nuevo.log"), {"a"}, ModoEscritura::Anexar);  // append creates it
+    EXPECT_EQ(Bytes(Ruta("nuevo.log")), QByteArray("a\r\n"));
+
+    EXPECT_EQ(NumeroError([] { EscribirLineas(Ruta("falta/x.dat"), {"a"}); }), 76);
+}
+
+TEST(ArchivosTexto, UnaExcepcionDejaElArchivoAnterior)
+{
+    const QString ruta = Ruta("T.DAT");
+    EscribirLineas(ruta, {"viejo"});
+    try {
+        EscritorLineas e(ruta);
+        e.Escribir("a medias");
+        throw std::runtime_error("falla");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(Bytes(ruta), QByteArray("viejo\r\n"));
+}
+
+TEST(ArchivosTexto, LeerLineasCrLfYLf)
+{
+    const struct { const char* nombre; QByteArray bytes; QStringList lineas; } casos[] = {
+        {"mixto", "a\r\nb\nc", {"a", "b", "c"}},
+        {"final", "a\r\n\r\n", {"a", ""}},
+        {"vacio", "", {}},
+        {"acentos", "d\xF3s\n", {QString::fromUtf8("dós")}},
+    };
+    for (const auto& c : casos) {
+        Escribir(Ruta(c.nombre), c.bytes);
+        EXPECT_EQ(LeerLineas(Ruta(c.nombre)), c.lineas) << c.nombre;
+    }
+    LectorLineas lector(Ruta("final"));
+    EXPECT_EQ(lector.LeerLinea(), "a");
+    EXPECT_FALSE(lector.Fin());
+    EXPECT_EQ(lector.LeerLinea(), "");
+    EXPECT_TRUE(lector.Fin());
+    EXPECT_EQ(NumeroError([&] { lector.LeerLinea(); }), 62);
+    EXPECT_EQ(NumeroError([] { LeerLineas(Ruta("no.txt")); }), 53);
+}
+
+TEST(ArchivosTexto, CamposComoInput)
+{
+    Escribir(Ruta("BASES.TXT"),
+             "Central,SUCURSAL1,  sa,Q1abc_-x,srv:1433\r\n"
+             "\"Con, coma\" ,\"dos\"x,,  ultimo  \n"
+             "\"sin cierre\r\n"
+             "fin");
+    LectorCampos lector(Ruta("BASES.TXT"));
+    QStringList campos;
+    while (!lector.Fin())
+        campos << lector.LeerCampo();
+    EXPECT_EQ(campos, (QStringList{"Central", "SUCURSAL1", "sa", "Q1abc_-x", "srv:1433",
+                                   "Con, coma", "dos", "", "ultimo", "sin cierre", "fin"}));
+    EXPECT_EQ(NumeroError([&] { lector.LeerCampo(); }), 62);
+}
+
+TEST(ArchivosTexto, ResolverYBuscarSinMayusculas)
+{
+    const QString dir = CarpetaPruebaActual();
+    Escribir(Ruta("Control.dat"), "x");
+    Escribir(Ruta("LOG.DAT"), "x");
+    Escribir(Ruta("Log.dat"), "x");
+    Escribir(Ruta("x.dat"), "x");
+    Escribir(Ruta("x.dat.txt"), "x");
+
+    EXPECT_EQ(ResolverArchivo(dir, "LOG.DAT"), Ruta("LOG.DAT"));          // exact name first
+    EXPECT_EQ(ResolverArchivo(dir, "CONTROL.DAT"), Ruta("Control.dat"));  // single other-case match
+    EXPECT_EQ(ResolverArchivo(dir + "/", "FALTA.DAT"), Ruta("FALTA.DAT")); // none: the name as given
+    try {
+        ResolverArchivo(dir, "log.Dat");
+        ADD_FAILURE() << "two candidates must be an error";
+    } catch (const ErrorVB& e) {
+        EXPECT_TRUE(e.Descripcion().contains("LOG.DAT") && e.Descripcion().contains("Log.dat"))
+            << e.Descripcion().toStdString();
+    }
+
+    QStringList dat = BuscarArchivos(dir, "*.DAT");
+    dat.sort();
+    EXPECT_EQ(dat, (QStringList{Ruta("Control.dat"), Ruta("LOG.DAT"), Ruta("Log.dat"), Ruta("x.dat")}));
+    EXPECT_EQ(BuscarArchivos(dir, "?.DAT"), QStringList{Ruta("x.dat")});
+    EXPECT_TRUE(BuscarArchivos(dir + "/falta", "*.DAT").isEmpty());
+}
