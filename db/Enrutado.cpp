@@ -1,0 +1,83 @@
+#include "Enrutado.h"
+
+#include "Ajustes.h"
+
+namespace {
+
+constexpr auto CI = Qt::CaseInsensitive;
+
+bool ParteDeNombre(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Replaces `tabla` by `vista` where it stands as a whole identifier: no letter, digit or "_"
+// on either side (so "@Admin_T", "SS_T" and "T_X" never match) and not a bracketed name.
+QString ReemplazarIdentificador(const QString& sql, const QString& tabla, const QString& vista)
+{
+    QString salida;
+    int desde = 0;
+    for (int p; (p = sql.indexOf(tabla, desde, CI)) >= 0;) {
+        const int fin = p + int(tabla.size());
+        const bool libreAntes = p == 0 || (!ParteDeNombre(sql[p - 1]) && sql[p - 1] != QLatin1Char('['));
+        const bool libreDespues = fin >= sql.size() || !ParteDeNombre(sql[fin]);
+        salida += sql.mid(desde, p - desde);
+        salida += libreAntes && libreDespues ? vista : sql.mid(p, tabla.size());
+        desde = fin;
+    }
+    return salida + sql.mid(desde);
+}
+
+QStringList LeerLista(const QString& clave)
+{
+    QStringList lista;
+    for (const QString& nombre : Ajustes::Leer(QStringLiteral("Enrutado"), clave).split(QLatin1Char(',')))
+        if (!nombre.trimmed().isEmpty())
+            lista << nombre.trimmed();
+    return lista;
+}
+
+} // namespace
+
+QString QuitarMarcaAdmin(QString sql)
+{
+    return sql.replace(QLatin1String("@Admin_"), QString(), CI);
+}
+
+QString RutearTablas(const QString& sql, const OpcionesEnrutado& opciones)
+{
+    if (opciones.esAdmin)
+        return QuitarMarcaAdmin(sql);
+    if (sql.contains(QLatin1String("MV_ASIENTOS"), CI) && !opciones.confidencialidad)
+        return QuitarMarcaAdmin(sql);
+
+    struct Ruta { const char* tabla; const char* vista; bool aplica; };
+    const Ruta rutas[] = {
+        {"MA_CUENTAS", "SS_MA_CUENTAS", true},
+        {"V_TA_DEPOSITO", "SS_V_TA_DEPOSITO", !opciones.excepcionDeposito},
+        {"MV_ASIENTOS", "SS_MV_ASIENTOS", true},
+        {"V_TA_FAMILIAS", "SS_V_TA_FAMILIAS", !opciones.excepcionFamilias},
+        {"V_TA_CAJAS", "SS_V_TA_CAJAS", true},
+        {"AC_CUENTASDIARIO", "SS_AC_CUENTASDIARIO", true},
+        {"AC_CUENTASDIARIO_CCOSTO", "SS_AC_CUENTAS_DIARIO_CCOSTO", true},
+    };
+    QString salida = sql;
+    for (const Ruta& r : rutas)
+        if (r.aplica)
+            salida = ReemplazarIdentificador(salida, QLatin1String(r.tabla), QLatin1String(r.vista));
+    return QuitarMarcaAdmin(salida);
+}
+
+bool RuteaAlEjecutar(const QString& sql)
+{
+    return sql.contains(QLatin1String("DROP"), CI) && sql.contains(QLatin1String("CREATE"), CI) &&
+           !sql.contains(QLatin1String("DELETE"), CI) && !sql.contains(QLatin1String("@ADMIN_"), CI);
+}
+
+QStringList ExcepcionesDeposito() { return LeerLista(QStringLiteral("ExcepcionesDeposito")); }
+QStringList ExcepcionesFamilias() { return LeerLista(QStringLiteral("ExcepcionesFamilias")); }
+
+bool ProgramaEnLista(const QString& programa, const QStringList& lista)
+{
+    return lista.contains(programa.trimmed(), CI);
+}

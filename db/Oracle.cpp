@@ -1,0 +1,254 @@
+#include "Oracle.h"
+
+#include "ErrorVB.h"
+#include "Valor.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr auto CI = Qt::CaseInsensitive;
+
+[[noreturn]] void ArgumentoInvalido()
+{
+    throw ErrorVB(5, QStringLiteral("Llamada a procedimiento o argumento no válidos"));
+}
+
+int ContarPalabras(const QString& texto)
+{
+    return int(texto.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+}
+
+QString LimiteDeFilas(const QString& s)
+{
+    const int top = s.indexOf(QLatin1String("top"), 0, CI);
+    const QString cabeza = s.left(top);
+    const QString resto = s.mid(top + 3).trimmed();
+    const int blanco = resto.indexOf(QLatin1Char(' '));
+    if (blanco < 0)
+        ArgumentoInvalido();
+    const QString cantidad = resto.left(blanco);
+    QString cuerpo = resto.mid(blanco + 1);
+
+    QString grupo, orden;
+    if (const int g = s.indexOf(QLatin1String(" GROUP BY "), 0, CI); g >= 0)
+        grupo = s.mid(g);
+    else if (const int o = s.indexOf(QLatin1String("ORDER BY "), 0, CI); o >= 0)
+        orden = s.mid(o);
+    if (!grupo.isEmpty())
+        cuerpo.replace(grupo.trimmed(), QStringLiteral(" "), CI);
+    if (!orden.isEmpty())
+        cuerpo.replace(orden.trimmed(), QStringLiteral(" "), CI);
+
+    const QString limite = (s.contains(QLatin1String(" WHERE "), CI) ? QStringLiteral(" AND ROWNUM <= ")
+                                                                      : QStringLiteral(" WHERE ROWNUM <= ")) +
+                           cantidad;
+    return cabeza + QLatin1Char(' ') + cuerpo + QLatin1Char(' ') + limite + QLatin1Char(' ') + grupo +
+           QLatin1Char(' ') + orden;
+}
+
+QString LiteralesDeFecha(const QString& s)
+{
+    QString copia = s;
+    int desde = 0;
+    for (int abre; (abre = s.indexOf(QLatin1Char('\''), desde)) >= 0;) {
+        const int cierra = s.indexOf(QLatin1Char('\''), abre + 1);
+        if (cierra < 0)
+            ArgumentoInvalido();
+        const QString contenido = s.mid(abre + 1, cierra - abre - 1);
+        if (EsFecha(contenido)) {
+            const QString fecha = AFecha(contenido).date().toString(QStringLiteral("dd/MM/yyyy"));
+            copia.replace(QLatin1Char('\'') + contenido + QLatin1Char('\''),
+                          QStringLiteral("TO_DATE('") + fecha + QStringLiteral("','DD/MM/YYYY')"), CI);
+        }
+        desde = cierra + 1;
+    }
+    // A literal already written as TO_DATE('...','DD/MM/YYYY') was wrapped a second time.
+    while (copia.contains(QLatin1String("TO_DATE(TO_DATE("), CI)) {
+        copia.replace(QLatin1String("TO_DATE(TO_DATE("), QLatin1String("TO_DATE("), CI);
+        copia.replace(QLatin1String("'DD/MM/YYYY'),'DD/MM/YYYY')"), QLatin1String("'DD/MM/YYYY')"), CI);
+    }
+    return copia;
+}
+
+QString PruebasDeTextoVacio(const QString& s)
+{
+    const int where = s.indexOf(QLatin1String("WHERE "), 0, CI);
+    if (where < 0)
+        return s;
+    QString resto = s.mid(where);
+    resto.replace(QLatin1String("= ''"), QLatin1String(" IS NULL "), CI);
+    resto.replace(QLatin1String("=''"), QLatin1String(" IS NULL "), CI);
+    return s.left(where) + resto;
+}
+
+QString Estilo103(QString s)
+{
+    for (int desde = 0, p; (p = s.indexOf(QLatin1String("103"), desde)) >= 0; desde = p + 3) {
+        const int parentesis = s.lastIndexOf(QLatin1Char('('), p);
+        if (parentesis < 0)
+            continue;
+        const int inicio = std::max(0, parentesis - 7);
+        if (s.mid(inicio, parentesis - inicio + 1).toUpper() == QLatin1String("TO_CHAR("))
+            s.replace(p, 3, QStringLiteral("'DD/MM/YYYY'"));
+    }
+    return s;
+}
+
+} // namespace
+
+QString TraducirOracle(const QString& valor)
+{
+    if (ContarPalabras(valor) <= 1)
+        return valor.toUpper() == QLatin1String("LEN") ? QStringLiteral("LENGTH") : valor;
+
+    // SQL Server's table hint has no Oracle counterpart and is in nearly every query.
+    static const QRegularExpression sinBloqueo(QStringLiteral("with\\s*\\(\\s*nolock\\s*\\)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString s = valor;
+    s.replace(sinBloqueo, QString());
+
+    if (s.contains(QLatin1String("top "), CI))
+        s = LimiteDeFilas(s);
+    for (const char* len : {" LEN(", " LEN (", " LEN  (", " LEN   (", " LEN    ("})
+        s.replace(QLatin1String(len), QLatin1String(" LENGTH("), CI);
+    s.replace(QLatin1Char('['), QLatin1Char('"'));
+    s.replace(QLatin1Char(']'), QLatin1Char('"'));
+    s = LiteralesDeFecha(s);
+    s.replace(QLatin1String("Charindex"), QLatin1String("InStr"), CI);
+    s.replace(QLatin1String("CONVERT(NVARCHAR,"), QLatin1String("TO_CHAR("), CI);
+    s.replace(QLatin1String("CONVERT(INT,"), QLatin1String("TO_NUMBER("), CI);
+    s = PruebasDeTextoVacio(s);
+    s = Estilo103(s);
+    s.replace(QLatin1String("SUBSTRING("), QLatin1String("SUBSTR("), CI);
+    s.replace(QLatin1String("ISNULL("), QLatin1String("NVL("), CI);
+    return s;
+}
+
+QString FiltraSentenciaOracle(QString& sentencia)
+{
+    if (sentencia.contains(QLatin1String("SET NOCOUNT"), CI) ||
+        sentencia.contains(QLatin1String("IF NOT EXIST"), CI))
+        sentencia.clear();
+    return sentencia;
+}
+
+QString NormalizarScriptOracle(QString s)
+{
+    s.replace(QLatin1String("SET NOCOUNT ON"), QString(), CI);
+    s.replace(QLatin1String("SET NOCOUNT OFF"), QString(), CI);
+    s.replace(QLatin1String(" GO "), QLatin1String(" "), CI);
+    s.replace(QLatin1String("\r\nGO "), QLatin1String(" "), CI);
+    s.replace(QLatin1String("\r\nGO\r\n"), QLatin1String(" "), CI);
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1String("BEGIN TRANSACTION"), QLatin1String("SET TRANSACTION"), CI);
+    s.replace(QLatin1String("BEGIN TRANS"), QLatin1String("SET TRANSACTION"), CI);
+    s.replace(QLatin1String("COMMIT TRANSACTION"), QLatin1String("COMMIT"), CI);
+    s.replace(QLatin1String("COMMIT TRANS"), QLatin1String("COMMIT"), CI);
+    s.replace(QLatin1String("ROLLBACK TRANSACTION"), QLatin1String("ROLLBACK"), CI);
+    s.replace(QLatin1String("ROLLBACK TRANS"), QLatin1String("ROLLBACK"), CI);
+    return s;
+}
+
+namespace {
+
+int ProximaPalabraClave(const QString& s, int desde)
+{
+    static const char* const claves[] = {"INSERT ", "DELETE ", "UPDATE ", "CREATE ", "DROP ", "ALTER ",
+                                         "SET TRANSACTION", "COMMIT", "ROLLBACK", "IF NOT EXIST",
+                                         "IF EXIST", "GRANT "};
+    int mejor = -1;
+    for (const char* clave : claves) {
+        const int p = s.indexOf(QLatin1String(clave), desde, CI);
+        if (p >= 0 && (mejor < 0 || p < mejor))
+            mejor = p;
+    }
+    return mejor;
+}
+
+QString SinBlancos(const QString& s)
+{
+    int i = 0, j = int(s.size());
+    while (i < j && s[i] == QLatin1Char(' '))
+        ++i;
+    while (j > i && s[j - 1] == QLatin1Char(' '))
+        --j;
+    return s.mid(i, j - i);
+}
+
+// The query between the guard's first "(" and its matching ")", parentheses inside text
+// literals not counted; empty when there is none.
+QString ConsultaDeGuardia(const QString& guardia)
+{
+    const int abre = guardia.indexOf(QLatin1Char('('));
+    if (abre < 0)
+        return {};
+    int nivel = 0;
+    bool enTexto = false;
+    for (int i = abre; i < guardia.size(); ++i) {
+        const QChar c = guardia[i];
+        if (c == QLatin1Char('\''))
+            enTexto = !enTexto;
+        else if (!enTexto && c == QLatin1Char('('))
+            ++nivel;
+        else if (!enTexto && c == QLatin1Char(')') && --nivel == 0)
+            return guardia.mid(abre + 1, i - abre - 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ejecutor)
+{
+    sentencia = NormalizarScriptOracle(sentencia);
+    std::optional<bool> guardia; // set by a guard: whether the next statement runs
+    for (int inicio; (inicio = ProximaPalabraClave(sentencia, 0)) >= 0;) {
+        const int siguiente = ProximaPalabraClave(sentencia, inicio + 1);
+        const int fin = siguiente < 0 ? int(sentencia.size()) : siguiente;
+        const QString orden = SinBlancos(sentencia.mid(inicio, fin - inicio));
+        sentencia = siguiente < 0 ? QString() : sentencia.mid(siguiente);
+
+        const bool corre = guardia.value_or(true);
+        guardia.reset();
+        const QString palabra = orden.trimmed().toUpper();
+        const bool esGuardia = palabra.startsWith(QLatin1String("IF NOT EXIST")) ||
+                               palabra.startsWith(QLatin1String("IF EXIST"));
+        if (esGuardia) {
+            if (!corre) {
+                guardia = false; // a skipped guard skips what it guards
+                continue;
+            }
+            const QString consulta = ConsultaDeGuardia(orden);
+            if (consulta.isEmpty()) {
+                ejecutor.Anotar(QStringLiteral("Condicion sin consulta, se omite la sentencia siguiente: ") + orden);
+                guardia = false;
+                continue;
+            }
+            const bool hay = ejecutor.HayFilas(TraducirOracle(consulta));
+            guardia = palabra.startsWith(QLatin1String("IF NOT EXIST")) ? !hay : hay;
+            continue;
+        }
+        if (!corre)
+            continue;
+        if (palabra == QLatin1String("SET TRANSACTION"))
+            ejecutor.Comenzar();
+        else if (palabra == QLatin1String("COMMIT"))
+            ejecutor.Confirmar();
+        else if (palabra == QLatin1String("ROLLBACK"))
+            ejecutor.Deshacer();
+        else {
+            QString traducida = TraducirOracle(orden);
+            FiltraSentenciaOracle(traducida);
+            if (!traducida.trimmed().isEmpty())
+                registros += ejecutor.Ejecutar(traducida);
+        }
+    }
+    // A command that returns no result leaves this one status behind; it is no failure.
+    if (ejecutor.CantidadErrores() == 1 && ejecutor.NumeroPrimerError() == 265929)
+        ejecutor.LimpiarErrores();
+}

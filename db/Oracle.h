@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// Translation of the system's T-SQL into Oracle SQL by text rules, and the script runner
+// that sends a T-SQL script to Oracle one statement at a time. Pure text: the runner reaches
+// the database only through the executor it is given.
+
+// One statement translated (no test of the connection: the caller decides it is Oracle).
+// Throws ErrorVB 5 when a row limit has no blank after its count or a quote is not closed.
+QString TraducirOracle(const QString& valor);
+
+// "" (and the argument emptied) for statements Oracle has no counterpart for.
+QString FiltraSentenciaOracle(QString& sentencia);
+
+// What the script runner needs of a connection. Every call may throw ErrorVB, which stops
+// the script and reaches the caller.
+class EjecutorOracle {
+public:
+    virtual ~EjecutorOracle() = default;
+    virtual long Ejecutar(const QString& sentencia) = 0;    // rows touched
+    virtual bool HayFilas(const QString& consulta) = 0;     // the query returns a row
+    virtual void Comenzar() = 0;
+    virtual void Confirmar() = 0;
+    virtual void Deshacer() = 0;
+    virtual int CantidadErrores() = 0;
+    virtual long NumeroPrimerError() = 0;
+    virtual void LimpiarErrores() = 0;
+    virtual void Anotar(const QString& nota) = 0;           // a line for the error log
+};
+
+// Runs the script: `sentencia` keeps what is left of it, `registros` grows by the rows touched.
+// An "IF [NOT] EXISTS (query)" guard runs its translated query and the statement after it
+// runs only when the guard holds.
+void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ejecutor);
+
+// The script's text after the first step of the runner (hints of SQL Server's batch and
+// transaction syntax turned into what the splitter knows).
+QString NormalizarScriptOracle(QString script);

@@ -1,0 +1,135 @@
+#include "ErrorVB.h"
+#include "Oracle.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+QString Compacto(QString s)
+{
+    return s.replace(QRegularExpression("\\s+"), " ").trimmed();
+}
+
+} // namespace
+
+TEST(TraducirOracle, Reglas)
+{
+    const struct { QString entrada; QString salida; } exactos[] = {
+        {"len", "LENGTH"},
+        {"SUBSTRING(A,1,2)", "SUBSTRING(A,1,2)"},
+        {"SELECT * FROM T WHERE A = '' AND B=''", "SELECT * FROM T WHERE A  IS NULL  AND B IS NULL "},
+        {"SELECT [NRO DOC] FROM T", "SELECT \"NRO DOC\" FROM T"},
+        {"SELECT COUNT(LEN(A)), X LEN(B) FROM T", "SELECT COUNT(LEN(A)), X LENGTH(B) FROM T"},
+        {"SELECT A FROM T WHERE F = '23/02/2021'",
+         "SELECT A FROM T WHERE F = TO_DATE('23/02/2021','DD/MM/YYYY')"},
+        {"SELECT A FROM T WHERE F = TO_DATE('23/02/2021','DD/MM/YYYY')",
+         "SELECT A FROM T WHERE F = TO_DATE('23/02/2021','DD/MM/YYYY')"},
+        {"SELECT A FROM T WHERE N = 'hola'", "SELECT A FROM T WHERE N = 'hola'"},
+        {"SELECT CONVERT(NVARCHAR, FECHA, 103) FROM T", "SELECT TO_CHAR( FECHA, 'DD/MM/YYYY') FROM T"},
+        {"SELECT CONVERT(INT, A), Charindex('x', B) FROM T", "SELECT TO_NUMBER( A), InStr('x', B) FROM T"},
+        {"SELECT SUBSTRING(A,1,1), ISNULL(B,0) FROM T", "SELECT SUBSTR(A,1,1), NVL(B,0) FROM T"},
+        {"SELECT A FROM T with(nolock) WHERE B = 1", "SELECT A FROM T  WHERE B = 1"},
+        {"SELECT A FROM T WITH ( NoLock ) WHERE B = 1", "SELECT A FROM T  WHERE B = 1"},
+    };
+    for (const auto& c : exactos)
+        EXPECT_EQ(TraducirOracle(c.entrada), c.salida) << c.entrada.toStdString();
+
+    const struct { QString entrada; QString compacta; } limites[] = {
+        {"SELECT TOP 5 CODIGO, NOMBRE FROM MA_CLIENTES ORDER BY NOMBRE",
+         "SELECT CODIGO, NOMBRE FROM MA_CLIENTES WHERE ROWNUM <= 5 ORDER BY NOMBRE"},
+        {"SELECT TOP 5 CODIGO FROM MA_CLIENTES WHERE ACTIVO = 1 ORDER BY CODIGO",
+         "SELECT CODIGO FROM MA_CLIENTES WHERE ACTIVO = 1 AND ROWNUM <= 5 ORDER BY CODIGO"},
+        {"SELECT TOP 1 * FROM MA_CLIENTES with(nolock)  WHERE LTRIM(RTRIM(Codigo)) ='1'",
+         "SELECT * FROM MA_CLIENTES WHERE LTRIM(RTRIM(Codigo)) ='1' AND ROWNUM <= 1"},
+        {"SELECT TOP 3 A, COUNT(*) FROM T GROUP BY A",
+         "SELECT A, COUNT(*) FROM T WHERE ROWNUM <= 3 GROUP BY A"},
+    };
+    for (const auto& c : limites)
+        EXPECT_EQ(Compacto(TraducirOracle(c.entrada)), c.compacta) << c.entrada.toStdString();
+
+    for (const QString& roto : {QString("SELECT A FROM T WHERE B = 'abierto"), QString("SELECT TOP 5")})
+        EXPECT_THROW(TraducirOracle(roto), ErrorVB)
+            << roto.toStdString();
+}
+
+namespace {
+
+// Records what the script runner asks of the connection.
+class Grabador : public EjecutorOracle {
+public:
+    QStringList registro;
+    QStringList consultasConFilas;  // guard queries that find a row
+    int errores = 0;
+    long numeroError = 0;
+
+    long Ejecutar(const QString& s) override { registro << "EXEC " + s; return long(registro.size()); }
+    bool HayFilas(const QString& c) override { registro << "GUARDA " + c; return consultasConFilas.contains(c); }
+    void Comenzar() override { registro << "BEGIN"; }
+    void Confirmar() override { registro << "COMMIT"; }
+    void Deshacer() override { registro << "ROLLBACK"; }
+    int CantidadErrores() override { return errores; }
+    long NumeroPrimerError() override { return numeroError; }
+    void LimpiarErrores() override { errores = 0; }
+    void Anotar(const QString& nota) override { registro << "NOTA " + nota.left(30); }
+};
+
+} // namespace
+
+TEST(EjecutaScriptOracle, SentenciasTransaccionesYGuardas)
+{
+    Grabador g;
+    QString script = "SET NOCOUNT ON\rBEGIN TRANSACTION INSERT INTO T VALUES (1)\rINSERT INTO T VALUES (2)\r"
+                     "COMMIT TRANSACTION";
+    long filas = 10;
+    EjecutaScriptOracle(script, filas, g);
+    EXPECT_EQ(g.registro, QStringList({"BEGIN", "EXEC INSERT INTO T VALUES (1)", "EXEC INSERT INTO T VALUES (2)",
+                                       "COMMIT"}));
+    EXPECT_EQ(filas, 10 + 2 + 3);  // both counts added, the commit adds none
+    EXPECT_EQ(script, "");
+
+    Grabador guardas;
+    guardas.consultasConFilas << "SELECT 1 FROM T WHERE A = 1";
+    script = "IF NOT EXISTS (SELECT 1 FROM T WHERE A = 1) INSERT INTO T VALUES (1)\r"
+             "IF NOT EXISTS (SELECT 1 FROM T WHERE A = 2) INSERT INTO T VALUES (2)\r"
+             "IF EXISTS (SELECT 1 FROM T WHERE A = 1) DELETE FROM T WHERE A = 3\r"
+             "IF NOT EXISTS INSERT INTO T VALUES (4)\rUPDATE T SET A = 5";
+    filas = 0;
+    EjecutaScriptOracle(script, filas, guardas);
+    EXPECT_EQ(guardas.registro,
+              QStringList({"GUARDA SELECT 1 FROM T WHERE A = 1", "GUARDA SELECT 1 FROM T WHERE A = 2",
+                           "EXEC INSERT INTO T VALUES (2)", "GUARDA SELECT 1 FROM T WHERE A = 1",
+                           "EXEC DELETE FROM T WHERE A = 3", "NOTA Condicion sin consulta, se omi",
+                           "EXEC UPDATE T SET A = 5"}));
+
+    Grabador nada;
+    script = "SELECT 1\r\nFROM DUAL";
+    EjecutaScriptOracle(script, filas, nada);
+    EXPECT_TRUE(nada.registro.isEmpty());
+    EXPECT_EQ(script, "SELECT 1 \nFROM DUAL");
+}
+
+TEST(EjecutaScriptOracle, EstadoSinResultadoSeLimpiaSolo)
+{
+    const struct { int errores; long numero; int quedan; } casos[] = {{1, 265929, 0}, {2, 265929, 2}, {1, 5, 1}};
+    for (const auto& c : casos) {
+        Grabador g;
+        g.errores = c.errores;
+        g.numeroError = c.numero;
+        QString script = "DELETE FROM T";
+        long filas = 0;
+        EjecutaScriptOracle(script, filas, g);
+        EXPECT_EQ(g.errores, c.quedan) << c.errores << " " << c.numero;
+    }
+}
+
+TEST(FiltraSentenciaOracle, SinEquivalente)
+{
+    QString s = "set nocount on";
+    EXPECT_EQ(FiltraSentenciaOracle(s), "");
+    EXPECT_EQ(s, "");
+    s = "INSERT INTO T VALUES (1)";
+    EXPECT_EQ(FiltraSentenciaOracle(s), "INSERT INTO T VALUES (1)");
+}
