@@ -1,0 +1,113 @@
+#include "Parametros.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+bool TieneControl(const QString& texto)
+{
+    for (QChar c : texto)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+bool EsServidor(const QString& servidor)
+{
+    static const QRegularExpression forma(QStringLiteral(
+        R"(^(?:[A-Za-z0-9._-]+|\[[0-9A-Fa-f:.]+\])(?::([0-9]{1,5}))?$)"));
+    const auto m = forma.match(servidor);
+    if (!m.hasMatch())
+        return false;
+    if (m.hasCaptured(1)) {
+        const int puerto = m.captured(1).toInt();
+        return puerto >= 1 && puerto <= 65535;
+    }
+    return true;
+}
+
+} // namespace
+
+bool EsNombreSimple(const QString& nombre)
+{
+    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre.contains(QLatin1String("..")) ||
+        TieneControl(nombre))
+        return false;
+    for (QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':'), QLatin1Char(';')})
+        if (nombre.contains(c))
+            return false;
+    return true;
+}
+
+bool EsCarpetaRemota(const QString& carpeta)
+{
+    if (carpeta.isEmpty())
+        return true;
+    for (const QString& segmento : carpeta.split(QLatin1Char('/')))
+        if (!EsNombreSimple(segmento))
+            return false;
+    return true;
+}
+
+std::optional<ParametrosFtp> LeerParametros(const QString& texto, QString& error)
+{
+    static const QStringList claves = {
+        QStringLiteral("DOWNLOAD"), QStringLiteral("SERVER"),  QStringLiteral("USUARIO"),
+        QStringLiteral("PASSWORD"), QStringLiteral("ARCHIVO"), QStringLiteral("DIRWEB"),
+        QStringLiteral("DIRDESTINO")};
+
+    QString linea = texto;
+    while (linea.endsWith(QLatin1Char('\n')) || linea.endsWith(QLatin1Char('\r')))
+        linea.chop(1);
+
+    QMap<QString, QString> valores;
+    for (const QString& pieza : linea.split(QLatin1Char(';'))) {
+        if (pieza.isEmpty())
+            continue;  // the closing ";"
+        const qsizetype igual = pieza.indexOf(QLatin1Char('='));
+        const QString clave = igual > 0 ? pieza.left(igual).toUpper() : QString();
+        if (!claves.contains(clave)) {
+            // A piece without a known key is most likely the tail of a value holding ";":
+            // never echo it, it may be a piece of the password.
+            error = QStringLiteral("a piece of the parameter string has no known key");
+            return std::nullopt;
+        }
+        if (valores.contains(clave)) {
+            error = QStringLiteral("key given twice: ") + clave;
+            return std::nullopt;
+        }
+        valores.insert(clave, pieza.mid(igual + 1));
+    }
+
+    ParametrosFtp p;
+    const QString direccion = valores.value(QStringLiteral("DOWNLOAD")).toUpper();
+    if (direccion != QLatin1String("SI") && direccion != QLatin1String("NO")) {
+        error = QStringLiteral("DOWNLOAD must be SI or NO");
+        return std::nullopt;
+    }
+    p.descarga = direccion == QLatin1String("SI");
+    p.servidor = valores.value(QStringLiteral("SERVER"));
+    p.usuario = valores.value(QStringLiteral("USUARIO"));
+    p.clave = valores.value(QStringLiteral("PASSWORD"));
+    p.archivo = valores.value(QStringLiteral("ARCHIVO"));
+    p.carpetaWeb = valores.value(QStringLiteral("DIRWEB"));
+    p.carpetaLocal = valores.value(QStringLiteral("DIRDESTINO"));
+    while (p.carpetaLocal.size() > 1 && p.carpetaLocal.endsWith(QLatin1Char('/')))
+        p.carpetaLocal.chop(1);
+
+    if (!EsServidor(p.servidor))
+        error = QStringLiteral("SERVER must be host or host:port");
+    else if (TieneControl(p.usuario) || TieneControl(p.clave))
+        error = QStringLiteral("control characters in the log-in");
+    else if (!EsNombreSimple(p.archivo))
+        error = QStringLiteral("ARCHIVO is not a plain file name: ") + p.archivo;
+    else if (!EsCarpetaRemota(p.carpetaWeb))
+        error = QStringLiteral("DIRWEB is not a plain remote folder: ") + p.carpetaWeb;
+    else if (p.carpetaLocal.isEmpty())
+        error = QStringLiteral("DIRDESTINO is missing");
+    if (!error.isEmpty())
+        return std::nullopt;
+    return p;
+}

@@ -1,0 +1,311 @@
+// qlftp: moves one package archive between a local folder and the transfer server. The
+// parameter string comes on standard input, so the password never shows on a command line.
+#include "Aviso.h"
+#include "Ajustes.h"
+#include "Parametros.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Exit codes the caller and its log tell apart.
+enum Salida {
+    kCompleta = 0,
+    kParametros = 2,
+    kArchivoLocal = 3,
+    kSinConexion = 4,
+    kAccesoDenegado = 5,
+    kRemotoFalta = 6,
+    kIncompleta = 7,
+};
+
+constexpr long kEsperaPorDefecto = 60;
+
+void AvisoFtp(const QString& que, const QString& porque)
+{
+    Aviso("qlftp", que, porque);
+}
+
+long SegundosEspera()
+{
+    bool ok = false;
+    const long s = Ajustes::Leer(QStringLiteral("FTP"), QStringLiteral("TiempoEspera")).trimmed().toLong(&ok);
+    return ok && s > 0 ? s : kEsperaPorDefecto;
+}
+
+// What no step asks for (the size reply of a check) stays off the standard output.
+size_t Descartar(char*, size_t, size_t n, void*)
+{
+    return n;
+}
+
+struct LiberarCurl {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+
+class Sesion {
+public:
+    Sesion(const ParametrosFtp& p, long espera) : p_(p), espera_(espera), curl_(curl_easy_init()) {}
+
+    // ftp://server/<segment>/.../ with every segment percent-encoded (a branch folder may
+    // begin with a blank); a remote file or, with an empty name, the folder's listing.
+    QByteArray Url(const QString& nombre) const
+    {
+        QByteArray url = "ftp://" + p_.servidor.toUtf8() + "/";
+        if (!p_.carpetaWeb.isEmpty())
+            for (const QString& s : p_.carpetaWeb.split(QLatin1Char('/')))
+                url += QUrl::toPercentEncoding(s) + "/";
+        return url + QUrl::toPercentEncoding(nombre);
+    }
+
+    // A fresh set of options on the same handle: the connection (and log-in) is kept.
+    CURL* Preparar(const QByteArray& url)
+    {
+        CURL* c = curl_.get();
+        curl_easy_reset(c);
+        url_ = url;
+        usuario_ = p_.usuario.toUtf8();
+        clave_ = p_.clave.toUtf8();
+        error_[0] = '\0';
+        curl_easy_setopt(c, CURLOPT_URL, url_.constData());
+        if (!usuario_.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_USERNAME, usuario_.constData());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, clave_.constData());
+        }
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Descartar);
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, Descartar);
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, espera_);
+        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, espera_);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, espera_);
+        return c;
+    }
+
+    // The outcome of a perform as an exit code, reported on stderr when it is not success.
+    int Resultado(CURLcode r, const QString& que)
+    {
+        if (r == CURLE_OK)
+            return kCompleta;
+        long respuesta = 0;
+        curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &respuesta);
+        const QString porque = QString::fromUtf8(error_[0] ? error_ : curl_easy_strerror(r));
+        AvisoFtp(que, porque);
+        switch (r) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            return kSinConexion;
+        case CURLE_LOGIN_DENIED:
+            return kAccesoDenegado;
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+        case CURLE_REMOTE_ACCESS_DENIED:
+            return p_.descarga ? kRemotoFalta : kIncompleta;
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_WEIRD_SERVER_REPLY:
+            // No reply at all means the server never greeted: no connection. After that
+            // the transfer itself broke off.
+            return respuesta == 0 ? kSinConexion : kIncompleta;
+        default:
+            return kIncompleta;
+        }
+    }
+
+    bool Valido() const { return curl_ != nullptr; }
+    CURL* Handle() const { return curl_.get(); }
+
+private:
+    const ParametrosFtp& p_;
+    long espera_;
+    std::unique_ptr<CURL, LiberarCurl> curl_;
+    QByteArray url_, usuario_, clave_;
+    char error_[CURL_ERROR_SIZE] = {};
+};
+
+size_t EscribirEnArchivo(char* datos, size_t, size_t n, void* destino)
+{
+    auto* archivo = static_cast<QFile*>(destino);
+    return archivo->write(datos, static_cast<qint64>(n)) == static_cast<qint64>(n) ? n : 0;
+}
+
+size_t AcumularTexto(char* datos, size_t, size_t n, void* destino)
+{
+    static_cast<QByteArray*>(destino)->append(datos, static_cast<qsizetype>(n));
+    return n;
+}
+
+int Subir(Sesion& s, const ParametrosFtp& p)
+{
+    const QString local = QDir(p.carpetaLocal).filePath(p.archivo);
+    std::FILE* f = QFileInfo(local).isFile() ? std::fopen(QFile::encodeName(local).constData(), "rb") : nullptr;
+    if (f == nullptr) {
+        AvisoFtp(local, QStringLiteral("local file missing or unreadable"));
+        return kArchivoLocal;
+    }
+    const curl_off_t tamano = QFileInfo(local).size();
+    CURL* c = s.Preparar(s.Url(p.archivo));
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READDATA, f);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, tamano);
+    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+    const CURLcode r = curl_easy_perform(c);
+    std::fclose(f);
+    if (const int codigo = s.Resultado(r, p.archivo); codigo != kCompleta)
+        return codigo;
+
+    // Stored only when the server holds every byte.
+    c = s.Preparar(s.Url(p.archivo));
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    if (const int codigo = s.Resultado(curl_easy_perform(c), p.archivo); codigo != kCompleta)
+        return kIncompleta;
+    curl_off_t remoto = -1;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remoto);
+    if (remoto != tamano) {
+        AvisoFtp(p.archivo, QStringLiteral("remote size %1 differs from local size %2").arg(remoto).arg(tamano));
+        return kIncompleta;
+    }
+    return kCompleta;
+}
+
+// The one remote name of the folder that equals `nombre` without regard to case; empty when
+// there is none or more than one (never a guess).
+QString NombreSinMayusculas(Sesion& s, const ParametrosFtp& p, int& codigo)
+{
+    QByteArray listado;
+    CURL* c = s.Preparar(s.Url(QString()));
+    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AcumularTexto);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &listado);
+    codigo = s.Resultado(curl_easy_perform(c), p.carpetaWeb.isEmpty() ? QStringLiteral("/") : p.carpetaWeb);
+    if (codigo != kCompleta)
+        return {};
+    QStringList candidatos;
+    for (QByteArray linea : listado.split('\n')) {
+        const QString nombre = QString::fromUtf8(linea.trimmed());
+        if (nombre.compare(p.archivo, Qt::CaseInsensitive) == 0)
+            candidatos.append(nombre);
+    }
+    if (candidatos.size() != 1) {
+        AvisoFtp(p.archivo, candidatos.isEmpty() ? QStringLiteral("no such remote file")
+                                                 : QStringLiteral("several remote files match in another case"));
+        codigo = kRemotoFalta;
+        return {};
+    }
+    return candidatos.first();
+}
+
+int Bajar(Sesion& s, const ParametrosFtp& p)
+{
+    const QFileInfo carpeta(p.carpetaLocal);
+    if (!carpeta.isDir() || !carpeta.isWritable()) {
+        AvisoFtp(p.carpetaLocal, QStringLiteral("local folder missing or not writable"));
+        return kArchivoLocal;
+    }
+    // Received under a temporary name and renamed only when whole: the caller takes any file
+    // of the requested name for a finished download.
+    QTemporaryFile temporal(QDir(p.carpetaLocal).filePath(QStringLiteral(".qlftp-XXXXXX")));
+    if (!temporal.open()) {
+        AvisoFtp(p.carpetaLocal, temporal.errorString());
+        return kArchivoLocal;
+    }
+
+    auto descargar = [&](const QString& nombre) {
+        temporal.resize(0);
+        temporal.seek(0);
+        CURL* c = s.Preparar(s.Url(nombre));
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, EscribirEnArchivo);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &temporal);
+        return curl_easy_perform(c);
+    };
+
+    QString remoto = p.archivo;
+    CURLcode r = descargar(remoto);
+    if (r == CURLE_REMOTE_FILE_NOT_FOUND) {
+        // Peers record names in any case, and the server's file system tells case apart.
+        int codigo = kCompleta;
+        remoto = NombreSinMayusculas(s, p, codigo);
+        if (codigo != kCompleta)
+            return codigo;
+        r = descargar(remoto);
+    }
+    if (const int codigo = s.Resultado(r, remoto); codigo != kCompleta)
+        return codigo;
+
+    curl_off_t esperado = -1;
+    curl_easy_getinfo(s.Handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &esperado);
+    if (!temporal.flush()) {
+        AvisoFtp(temporal.fileName(), temporal.errorString());
+        return kArchivoLocal;
+    }
+    if (esperado >= 0 && temporal.size() != esperado) {
+        AvisoFtp(remoto, QStringLiteral("received %1 of %2 bytes").arg(temporal.size()).arg(esperado));
+        return kIncompleta;
+    }
+    const QString destino = QDir(p.carpetaLocal).filePath(p.archivo);
+    temporal.close();
+    if (std::rename(QFile::encodeName(temporal.fileName()).constData(), QFile::encodeName(destino).constData()) != 0) {
+        AvisoFtp(destino, QStringLiteral("cannot rename the received file"));
+        return kArchivoLocal;
+    }
+    temporal.setAutoRemove(false);
+    QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return kCompleta;
+}
+
+QByteArray LeerEntrada()
+{
+    QFile entrada;
+    if (!entrada.open(stdin, QIODevice::ReadOnly))
+        return {};
+    return entrada.readAll();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The secret must never be on a command line, where every local user can read it.
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]).contains(QLatin1String("PASSWORD="), Qt::CaseInsensitive)) {
+            AvisoFtp(QStringLiteral("arguments"), QStringLiteral("refused: the parameters go on standard input only"));
+            return kParametros;
+        }
+    }
+    if (argc > 1) {
+        AvisoFtp(QStringLiteral("arguments"), QStringLiteral("none expected: the parameters go on standard input"));
+        return kParametros;
+    }
+    QCoreApplication app(argc, argv);
+
+    QString error;
+    const auto parametros = LeerParametros(QString::fromUtf8(LeerEntrada()), error);
+    if (!parametros) {
+        AvisoFtp(QStringLiteral("parameters"), error);
+        return kParametros;
+    }
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        AvisoFtp(QStringLiteral("libcurl"), QStringLiteral("cannot start"));
+        return kSinConexion;
+    }
+    int codigo = kSinConexion;
+    {
+        Sesion sesion(*parametros, SegundosEspera());
+        if (sesion.Valido())
+            codigo = parametros->descarga ? Bajar(sesion, *parametros) : Subir(sesion, *parametros);
+    }
+    curl_global_cleanup();
+    return codigo;
+}

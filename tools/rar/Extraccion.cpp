@@ -1,0 +1,218 @@
+#include "Extraccion.h"
+
+#include "Aviso.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+void AvisoRar(const QString& que, const QString& porque)
+{
+    Aviso("rar", que, porque);
+}
+
+QString ErrorSistema()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString NombreEntrada(archive_entry* e)
+{
+    if (const char* utf8 = archive_entry_pathname_utf8(e))
+        return QString::fromUtf8(utf8);
+    if (const char* local = archive_entry_pathname(e))
+        return QString::fromLocal8Bit(local);
+    return {};
+}
+
+mode_t ModoArchivosNuevos()
+{
+    const mode_t mascara = ::umask(0);
+    ::umask(mascara);
+    return 0666 & ~mascara;
+}
+
+// Writes the entry's data to a temporary file beside `ruta` and renames it into place, so an
+// existing file is replaced whole (a link standing there is replaced, not followed) and a
+// failed entry leaves no partial file.
+bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta)
+{
+    const QByteArray destino = QFile::encodeName(ruta);
+    QByteArray plantilla = QFile::encodeName(QFileInfo(ruta).absolutePath()) + "/.rar-XXXXXX";
+    const int fd = ::mkstemp(plantilla.data());
+    if (fd < 0) {
+        AvisoRar(ruta, ErrorSistema());
+        return false;
+    }
+    bool bien = true;
+    const void* bloque = nullptr;
+    size_t largo = 0;
+    la_int64_t desplazamiento = 0;
+    la_int64_t escrito = 0;
+    for (;;) {
+        const int r = archive_read_data_block(ar, &bloque, &largo, &desplazamiento);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r < ARCHIVE_OK) {
+            AvisoRar(ruta, QString::fromLocal8Bit(archive_error_string(ar)));
+            bien = false;
+            break;
+        }
+        // Sparse entries give offsets past what was written: the hole reads as zeros.
+        if (desplazamiento != escrito && ::lseek(fd, desplazamiento, SEEK_SET) < 0) {
+            AvisoRar(ruta, ErrorSistema());
+            bien = false;
+            break;
+        }
+        const char* p = static_cast<const char*>(bloque);
+        size_t resta = largo;
+        while (resta > 0) {
+            const ssize_t n = ::write(fd, p, resta);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                AvisoRar(ruta, ErrorSistema());
+                bien = false;
+                break;
+            }
+            p += n;
+            resta -= static_cast<size_t>(n);
+        }
+        if (!bien)
+            break;
+        escrito = desplazamiento + static_cast<la_int64_t>(largo);
+    }
+    if (bien && archive_entry_size_is_set(e) && escrito < archive_entry_size(e) &&
+        ::ftruncate(fd, archive_entry_size(e)) != 0) {
+        AvisoRar(ruta, ErrorSistema());
+        bien = false;
+    }
+    if (bien) {
+        ::fchmod(fd, ModoArchivosNuevos());
+        if (archive_entry_mtime_is_set(e)) {
+            const struct timespec tiempos[2] = {
+                {archive_entry_mtime(e), archive_entry_mtime_nsec(e)},
+                {archive_entry_mtime(e), archive_entry_mtime_nsec(e)}};
+            ::futimens(fd, tiempos);
+        }
+    }
+    if (::close(fd) != 0 && bien) {
+        AvisoRar(ruta, ErrorSistema());
+        bien = false;
+    }
+    if (bien && ::rename(plantilla.constData(), destino.constData()) != 0) {
+        AvisoRar(ruta, ErrorSistema());
+        bien = false;
+    }
+    if (!bien)
+        ::unlink(plantilla.constData());
+    return bien;
+}
+
+struct CerrarArchivo {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+
+} // namespace
+
+std::optional<QStringList> RutaSegura(const QString& nombre)
+{
+    QString n = nombre;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    static const QRegularExpression unidad(QStringLiteral("^[A-Za-z]:"));
+    if (n.startsWith(QLatin1Char('/')) || unidad.match(n).hasMatch())
+        return std::nullopt;
+    QStringList partes;
+    for (const QString& p : n.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (p == QLatin1String(".."))
+            return std::nullopt;
+        if (p != QLatin1String("."))
+            partes.append(p);
+    }
+    if (partes.isEmpty())
+        return std::nullopt;
+    return partes;
+}
+
+int Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
+{
+    if (!QDir().mkpath(destino)) {
+        AvisoRar(destino, QStringLiteral("cannot create the folder"));
+        return 1;
+    }
+    std::unique_ptr<archive, CerrarArchivo> ar(archive_read_new());
+    archive_read_support_format_rar(ar.get());
+    archive_read_support_format_rar5(ar.get());
+    archive_read_support_format_zip(ar.get());
+    archive_read_support_filter_none(ar.get());
+    if (archive_read_open_filename(ar.get(), QFile::encodeName(archivo).constData(), 1 << 16) !=
+        ARCHIVE_OK) {
+        AvisoRar(archivo, QString::fromLocal8Bit(archive_error_string(ar.get())));
+        return 1;
+    }
+
+    const QDir raiz(destino);
+    int fallos = 0;
+    archive_entry* e = nullptr;
+    for (;;) {
+        const int r = archive_read_next_header(ar.get(), &e);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
+            AvisoRar(archivo, QString::fromLocal8Bit(archive_error_string(ar.get())));
+            ++fallos;
+            break;
+        }
+        const QString nombre = NombreEntrada(e);
+        const auto partes = RutaSegura(nombre);
+        if (!partes) {
+            AvisoRar(nombre, QStringLiteral("unsafe path, skipped"));
+            ++fallos;
+            continue;
+        }
+        const mode_t tipo = archive_entry_filetype(e);
+        if (archive_entry_hardlink(e) != nullptr || tipo == AE_IFLNK) {
+            AvisoRar(nombre, QStringLiteral("link, skipped"));
+            ++fallos;
+            continue;
+        }
+        if (tipo == AE_IFDIR) {
+            if (modo == ModoExtraccion::ConCarpetas && !raiz.mkpath(partes->join(QLatin1Char('/')))) {
+                AvisoRar(nombre, QStringLiteral("cannot create the folder"));
+                ++fallos;
+            }
+            continue;
+        }
+        if (tipo != AE_IFREG) {
+            AvisoRar(nombre, QStringLiteral("device or special file, skipped"));
+            ++fallos;
+            continue;
+        }
+        QString relativa = partes->last();
+        if (modo == ModoExtraccion::ConCarpetas) {
+            relativa = partes->join(QLatin1Char('/'));
+            if (partes->size() > 1 && !raiz.mkpath(partes->mid(0, partes->size() - 1).join(QLatin1Char('/')))) {
+                AvisoRar(nombre, QStringLiteral("cannot create the folder"));
+                ++fallos;
+                continue;
+            }
+        }
+        if (!EscribirDatos(ar.get(), e, raiz.filePath(relativa)))
+            ++fallos;
+    }
+    return fallos;
+}

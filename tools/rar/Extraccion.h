@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The safe relative form of an archive entry's name: "\" read as "/", empty and "."
+// components dropped. Nothing for a name that could land outside the target folder: an
+// absolute path, a drive letter, a ".." component, or nothing left at all.
+std::optional<QStringList> RutaSegura(const QString& nombre);
+
+enum class ModoExtraccion { ConCarpetas, Plano };   // `x` and `e`
+
+// Extracts a RAR 4, RAR 5 or ZIP archive into `destino` (created when missing), overwriting
+// existing files. Entries with an unsafe name, links and devices are skipped and reported.
+// Returns the number of failures, each already reported on stderr.
+int Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo);

@@ -1,0 +1,68 @@
+// rar: the archiver the package runs call. `a` packs listed files into a stored RAR 4
+// archive; `x` and `e` unpack RAR 4, RAR 5 and ZIP archives with or without their folders.
+#include "Aviso.h"
+#include "Empaquetado.h"
+#include "Extraccion.h"
+
+#include <QString>
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+
+constexpr int kUsoIncorrecto = 2;
+
+enum class Modo { Agregar, Extraer, ExtraerPlano };
+
+struct OrdenRar {
+    Modo modo = Modo::Agregar;
+    QString archivo;
+    QString lista;     // a: the list file (without its "@")
+    QString destino;   // x, e: the target folder
+};
+
+int Uso(const QString& porque)
+{
+    Aviso("rar", QStringLiteral("usage"), porque);
+    std::fputs("usage: rar a <archive> @<list> | rar x <archive> <folder>/ | rar e <archive> <folder>/\n",
+               stderr);
+    return kUsoIncorrecto;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Entry names are converted to the locale's character set by the archive library, and
+    // Qt takes file names as UTF-8 whatever the locale says: make the two agree.
+    std::setlocale(LC_ALL, "C.UTF-8");
+
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    if (args.size() != 3)
+        return Uso(QStringLiteral("three arguments expected"));
+
+    OrdenRar orden;
+    const QString comando = args[0].toLower();
+    orden.archivo = args[1];
+    if (comando == QLatin1String("a")) {
+        if (!args[2].startsWith(QLatin1Char('@')) || args[2].size() < 2)
+            return Uso(QStringLiteral("the files to pack must be given as @<list>"));
+        orden.modo = Modo::Agregar;
+        orden.lista = args[2].mid(1);
+    } else if (comando == QLatin1String("x") || comando == QLatin1String("e")) {
+        orden.modo = comando == QLatin1String("x") ? Modo::Extraer : Modo::ExtraerPlano;
+        orden.destino = args[2];
+    } else {
+        return Uso(QStringLiteral("unknown command ") + args[0]);
+    }
+
+    const int fallos =
+        orden.modo == Modo::Agregar
+            ? Empaquetar(orden.archivo, orden.lista)
+            : Extraer(orden.archivo, orden.destino,
+                      orden.modo == Modo::Extraer ? ModoExtraccion::ConCarpetas : ModoExtraccion::Plano);
+    return fallos == 0 ? 0 : 1;
+}
