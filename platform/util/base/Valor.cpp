@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -21,17 +22,73 @@ namespace {
     }
 }
 
-// A whole text that is a number: blanks around, a sign, digits and one decimal mark.
-bool NumeroCompleto(const QString& texto, double& d)
+// A text read as a number: sign, whole digits, decimal digits and an optional exponent.
+struct Numero {
+    bool negativo = false;
+    QString enteros;
+    QString decimales;
+    QString exponente;
+
+    double Doble() const
+    {
+        const QString t = (negativo ? QStringLiteral("-") : QString()) +
+                          (enteros.isEmpty() ? QStringLiteral("0") : enteros) + QLatin1Char('.') +
+                          (decimales.isEmpty() ? QStringLiteral("0") : decimales) +
+                          (exponente.isEmpty() ? QString() : QLatin1Char('e') + exponente);
+        return t.toDouble();
+    }
+};
+
+// A whole text that is a number: blanks around, a sign, digits, one decimal mark ("." or ",")
+// and an optional exponent.
+std::optional<Numero> NumeroCompleto(const QString& texto)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?\\s*$"));
-    if (!re.match(texto).hasMatch())
-        return false;
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    d = t.toDouble(&ok);
-    return ok;
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*([+-]?)(?:(\\d+)(?:[.,](\\d*))?|[.,](\\d+))(?:[eE]([+-]?\\d+))?\\s*$"));
+    const auto m = re.match(texto);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return Numero{m.captured(1) == QLatin1String("-"), m.captured(2),
+                  m.captured(3).isEmpty() ? m.captured(4) : m.captured(3), m.captured(5)};
+}
+
+// The leading number of a text: blanks, a sign, digits and one decimal mark.
+Numero NumeroAlComienzo(const QString& texto)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)\\s*(\\d*)(?:[.,](\\d*))?"));
+    const auto m = re.match(texto);
+    return Numero{m.captured(1) == QLatin1String("-"), m.captured(2), m.captured(3), {}};
+}
+
+// Sign, whole digits and decimal digits to currency, exactly (a double would turn "0.00015"
+// into 1.4999...): the digits after the fourth decimal round half to even. Error 6 beyond
+// the currency range.
+Moneda MonedaDeDigitos(const Numero& n)
+{
+    qint64 escalado = 0;
+    auto sumar = [&](qint64 por, qint64 mas) {
+        if (__builtin_mul_overflow(escalado, por, &escalado) ||
+            __builtin_add_overflow(escalado, mas, &escalado))
+            Falla(ErroresVB::DesbordamientoNumero);
+    };
+    for (QChar c : n.enteros)
+        sumar(10, c.unicode() - '0');
+    for (int i = 0; i < 4; ++i)
+        sumar(10, i < n.decimales.size() ? n.decimales[i].unicode() - '0' : 0);
+    if (n.decimales.size() > 4) {  // only the first digit and whether any other is not 0 count
+        const int primero = n.decimales[4].unicode() - '0';
+        bool masAlla = false;
+        for (qsizetype i = 5; i < n.decimales.size(); ++i)
+            masAlla = masAlla || n.decimales[i] != QLatin1Char('0');
+        if (primero > 5 || (primero == 5 && (masAlla || (escalado & 1))))
+            sumar(1, 1);
+    }
+    return {n.negativo ? -escalado : escalado};
+}
+
+Moneda MonedaDeNumero(const Numero& n)
+{
+    return n.exponente.isEmpty() ? MonedaDeDigitos(n) : Moneda::DesdeDoble(n.Doble());
 }
 
 qint64 RedondeoPar(double d, double minimo, double maximo)
@@ -42,6 +99,34 @@ qint64 RedondeoPar(double d, double minimo, double maximo)
     if (r < minimo || r > maximo)
         Falla(ErroresVB::DesbordamientoNumero);
     return qint64(r);
+}
+
+int Siglo(int anio, qsizetype digitos)
+{
+    return digitos == 2 ? anio + (anio < 30 ? 2000 : 1900) : anio;
+}
+
+// The date of a text in the forms EsFecha accepts.
+std::optional<QDateTime> LeerFecha(const QString& texto)
+{
+    static const QRegularExpression dma(QStringLiteral(
+        "^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    static const QRegularExpression iso(QStringLiteral(
+        "^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?\\s*$"));
+    QDate dia;
+    QRegularExpressionMatch m = dma.match(texto);
+    if (m.hasMatch()) {
+        dia = QDate(Siglo(m.captured(3).toInt(), m.captured(3).size()), m.captured(2).toInt(),
+                    m.captured(1).toInt());
+    } else if (m = iso.match(texto); m.hasMatch()) {
+        dia = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    } else {
+        return std::nullopt;
+    }
+    const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!dia.isValid() || !hora.isValid())
+        return std::nullopt;
+    return QDateTime(dia, hora);
 }
 
 } // namespace
@@ -95,62 +180,25 @@ QString TextoFecha(const QDateTime& fecha)
 
 double NumeroInicial(const QString& texto)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)\\s*(\\d*)(?:[.,](\\d*))?"));
-    const auto m = re.match(texto);
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
-        return 0;
-    const QString t = m.captured(1) + (m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2)) +
-                      QLatin1Char('.') + (m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3));
-    return t.toDouble();
+    return NumeroAlComienzo(texto).Doble();
+}
+
+Moneda MonedaInicial(const QString& texto)
+{
+    return MonedaDeDigitos(NumeroAlComienzo(texto));
 }
 
 bool EsFecha(const QString& texto)
 {
-    static const QRegularExpression dma(QStringLiteral(
-        "^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
-    static const QRegularExpression iso(QStringLiteral(
-        "^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?\\s*$"));
-    QDateTime f;
-    if (auto m = dma.match(texto); m.hasMatch()) {
-        int anio = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            anio += anio < 30 ? 2000 : 1900;
-        f = QDateTime(QDate(anio, m.captured(2).toInt(), m.captured(1).toInt()),
-                      QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()));
-        return f.date().isValid() && f.time().isValid();
-    }
-    if (auto m = iso.match(texto); m.hasMatch()) {
-        f = QDateTime(QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()),
-                      QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()));
-        return f.date().isValid() && f.time().isValid();
-    }
-    return false;
+    return LeerFecha(texto).has_value();
 }
 
 QDateTime AFecha(const QString& texto)
 {
-    if (!EsFecha(texto))
+    const auto f = LeerFecha(texto);
+    if (!f)
         Falla(ErroresVB::TiposNoCoinciden);
-    const QString t = texto.trimmed();
-    if (t.size() >= 10 && t[4] == QLatin1Char('-')) {
-        QDateTime f = QDateTime::fromString(t.left(19).replace(QLatin1Char('T'), QLatin1Char(' ')),
-                                            t.size() > 10 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
-                                                          : QStringLiteral("yyyy-MM-dd"));
-        if (!f.isValid() && t.size() == 16)
-            f = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm"));
-        return f;
-    }
-    const QStringList partes = t.split(QRegularExpression(QStringLiteral("\\s+")));
-    const QStringList dma = partes[0].split(QLatin1Char('/'));
-    int anio = dma[2].toInt();
-    if (dma[2].size() == 2)
-        anio += anio < 30 ? 2000 : 1900;
-    QTime hora(0, 0);
-    if (partes.size() > 1) {
-        const QStringList hms = partes[1].split(QLatin1Char(':'));
-        hora = QTime(hms[0].toInt(), hms[1].toInt(), hms.size() > 2 ? hms[2].toInt() : 0);
-    }
-    return QDateTime(QDate(anio, dma[1].toInt(), dma[0].toInt()), hora);
+    return *f;
 }
 
 bool Valor::EsNumero() const
@@ -178,19 +226,36 @@ QString Valor::Texto() const
     return {};
 }
 
+namespace {
+
+// A text as VB's numeric conversions read it: a number, or "True"/"False"; else error 13.
+std::optional<Numero> NumeroDeTexto(const QString& texto, bool& esVerdad)
+{
+    if (auto n = NumeroCompleto(texto))
+        return n;
+    const QString t = texto.trimmed();
+    if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+        esVerdad = true;
+        return std::nullopt;
+    }
+    if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
+        esVerdad = false;
+        return std::nullopt;
+    }
+    Falla(ErroresVB::TiposNoCoinciden);
+}
+
+} // namespace
+
 double Valor::Doble() const
 {
     switch (tipo()) {
     case Tipo::Vacio: return 0;
     case Tipo::Nulo: Falla(ErroresVB::UsoInvalidoNulo);
     case Tipo::Texto: {
-        double d = 0;
-        if (NumeroCompleto(std::get<QString>(v_), d))
-            return d;
-        const QString t = std::get<QString>(v_).trimmed();
-        if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return -1;
-        if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return 0;
-        Falla(ErroresVB::TiposNoCoinciden);
+        bool verdad = false;
+        const auto n = NumeroDeTexto(std::get<QString>(v_), verdad);
+        return n ? n->Doble() : (verdad ? -1 : 0);
     }
     case Tipo::Entero: return double(std::get<qint64>(v_));
     case Tipo::Doble: return std::get<double>(v_);
@@ -206,18 +271,37 @@ double Valor::Doble() const
     return 0;
 }
 
+namespace {
+
+qint64 EnteroPar(Moneda m)
+{
+    const qint64 e = m.escalado;
+    qint64 q = e / 10000, r = e % 10000;
+    if (r > 5000 || (r == 5000 && (q & 1))) ++q;
+    else if (r < -5000 || (r == -5000 && (q & 1))) --q;
+    return q;
+}
+
+} // namespace
+
 qint64 Valor::Entero() const
 {
-    if (tipo() == Tipo::Entero)
-        return std::get<qint64>(v_);
-    if (tipo() == Tipo::Moneda) {
-        const qint64 e = std::get<::Moneda>(v_).escalado;
-        qint64 q = e / 10000, r = e % 10000;
-        if (r > 5000 || (r == 5000 && (q & 1))) ++q;
-        else if (r < -5000 || (r == -5000 && (q & 1))) --q;
-        return q;
+    switch (tipo()) {
+    case Tipo::Entero: return std::get<qint64>(v_);
+    case Tipo::Moneda: return EnteroPar(std::get<::Moneda>(v_));
+    case Tipo::Texto: {
+        // A decimal text rounds exactly ("2.5" is 2, "2.50000000000000001" is 3); a long or
+        // exponent one goes through a double.
+        bool verdad = false;
+        const auto n = NumeroDeTexto(std::get<QString>(v_), verdad);
+        if (!n)
+            return verdad ? -1 : 0;
+        if (n->exponente.isEmpty() && n->enteros.size() <= 14)
+            return EnteroPar(MonedaDeDigitos(*n));
+        return RedondeoPar(n->Doble(), -9.2e18, 9.2e18);
     }
-    return RedondeoPar(Doble(), -9.2e18, 9.2e18);
+    default: return RedondeoPar(Doble(), -9.2e18, 9.2e18);
+    }
 }
 
 int Valor::CInt() const
@@ -240,13 +324,16 @@ qint64 Valor::CLng() const
 {
     switch (tipo()) {
     case Tipo::Moneda: return std::get<::Moneda>(v_);
-    case Tipo::Entero: return ::Moneda::DesdeEntero(std::get<qint64>(v_));
+    case Tipo::Entero: {
+        qint64 escalado = 0;
+        if (__builtin_mul_overflow(std::get<qint64>(v_), qint64(10000), &escalado))
+            Falla(ErroresVB::DesbordamientoNumero);
+        return {escalado};
+    }
     case Tipo::Texto: {
-        // Exact decimal reading, so "0.1" is 1000 and not a rounded double.
-        double d = 0;
-        if (!NumeroCompleto(std::get<QString>(v_), d))
-            return ::Moneda::DesdeDoble(Doble());
-        return ::Moneda::DesdeDoble(d);
+        bool verdad = false;
+        const auto n = NumeroDeTexto(std::get<QString>(v_), verdad);
+        return n ? MonedaDeNumero(*n) : ::Moneda::DesdeEntero(verdad ? -1 : 0);
     }
     default: return ::Moneda::DesdeDoble(Doble());
     }
@@ -272,10 +359,5 @@ bool Valor::Booleano() const
 {
     if (tipo() == Tipo::Booleano)
         return std::get<bool>(v_);
-    if (tipo() == Tipo::Texto) {
-        const QString t = std::get<QString>(v_).trimmed();
-        if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
-        if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return false;
-    }
     return Doble() != 0;
 }

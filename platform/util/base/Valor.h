@@ -56,8 +56,9 @@ public:
     bool EsTexto() const { return tipo() == Tipo::Texto; }
     bool EsFecha() const { return tipo() == Tipo::Fecha; }
 
-    // VB's conversions, strict: error 94 for Null (13 for Null to a number), 13 for a text
-    // that is no number or date, 6 out of range; whole numbers round half to even.
+    // VB's conversions, strict: error 94 for Null, 13 for a text that is no number ("True"
+    // and "False" are -1 and 0) or no date, 6 out of range; whole numbers and currency round
+    // half to even, exactly for decimal texts. Empty is 0, "" and 30/12/1899.
     QString Texto() const;                      // CStr
     qint64 Entero() const;                      // CLng (64-bit here)
     int CInt() const;                           // 16-bit range
@@ -81,6 +82,9 @@ private:
 // The leading number of a text: blanks, a sign, digits and one decimal mark ("." or ",").
 // A blank text, or one that starts with no number, gives 0.
 double NumeroInicial(const QString& texto);
+// The same leading number as currency, read exactly and rounded half to even at the fourth
+// decimal; error 6 beyond the currency range.
+Moneda MonedaInicial(const QString& texto);
 
 // Whether a text is a date as the program writes and reads them: day first d/m/yyyy or
 // d/m/yy (00-29 is 20xx), optional h:mm[:ss]; or ISO yyyy-mm-dd[ hh:mm:ss].

@@ -1,7 +1,11 @@
 #include "ErrorVB.h"
 #include "Valor.h"
 
+#include "ImprimirQt.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(Valor, TextoDeCadaTipo)
 {
@@ -28,5 +32,98 @@ TEST(Valor, NuloComoTextoEsError94)
         FAIL();
     } catch (const ErrorVB& e) {
         EXPECT_EQ(e.Numero(), 94);
+    }
+}
+
+namespace {
+
+// The result of a conversion as text, or "#n" for the VB error n it raises.
+QString Resultado(const std::function<QString()>& f)
+{
+    try {
+        return f();
+    } catch (const ErrorVB& e) {
+        return QStringLiteral("#%1").arg(e.Numero());
+    }
+}
+
+} // namespace
+
+TEST(Valor, NumeroInicialYMonedaInicial)
+{
+    const struct { const char* texto; double numero; qint64 escalado; } casos[] = {
+        {"", 0, 0},           {"   ", 0, 0},          {"12,5", 12.5, 125000},
+        {"1234.5", 1234.5, 12345000}, {"-3", -3, -30000}, {"12abc", 12, 120000},
+        {"abc", 0, 0},        {"  +7.25x", 7.25, 72500}, {".5", 0.5, 5000},
+        {"-", 0, 0},          {"0.00015", 0.00015, 2},  // ties to even at the fourth decimal
+        {"0.00025", 0.00025, 2}, {"0.000251", 0.000251, 3}, {"1,2.3", 1.2, 12000},
+    };
+    for (const auto& c : casos) {
+        EXPECT_DOUBLE_EQ(NumeroInicial(c.texto), c.numero) << c.texto;
+        EXPECT_EQ(MonedaInicial(c.texto).escalado, c.escalado) << c.texto;
+    }
+    EXPECT_EQ(Resultado([] { return MonedaInicial("99999999999999999").Texto(); }), "#6");
+}
+
+TEST(Valor, ConversionesEstrictas)
+{
+    const Valor nulo = Valor::Nulo();
+    const struct { const char* caso; std::function<QString()> f; QString esperado; } casos[] = {
+        {"CInt 2.5", [] { return QString::number(Valor(2.5).CInt()); }, "2"},
+        {"CInt 3.5", [] { return QString::number(Valor(3.5).CInt()); }, "4"},
+        {"CInt -2.5", [] { return QString::number(Valor(-2.5).CInt()); }, "-2"},
+        {"CInt '2,5'", [] { return QString::number(Valor("2,5").CInt()); }, "2"},
+        {"CInt ' 7 '", [] { return QString::number(Valor(" 7 ").CInt()); }, "7"},
+        {"CInt 40000", [] { return QString::number(Valor(40000).CInt()); }, "#6"},
+        {"CInt abc", [] { return QString::number(Valor("abc").CInt()); }, "#13"},
+        {"CInt Null", [&] { return QString::number(nulo.CInt()); }, "#94"},
+        {"CInt Empty", [] { return QString::number(Valor().CInt()); }, "0"},
+        {"CInt True", [] { return QString::number(Valor(true).CInt()); }, "-1"},
+        {"CLng 2^31", [] { return QString::number(Valor(2147483648.0).CLng()); }, "#6"},
+        {"CLng 'True'", [] { return QString::number(Valor("True").CLng()); }, "-1"},
+        {"CDbl '12,5'", [] { return TextoDoble(Valor("12,5").Doble()); }, "12.5"},
+        {"CDbl ''", [] { return TextoDoble(Valor("").Doble()); }, "#13"},
+        {"CDbl '1e3'", [] { return TextoDoble(Valor("1e3").Doble()); }, "1000"},
+        {"CDbl '12abc'", [] { return TextoDoble(Valor("12abc").Doble()); }, "#13"},
+        {"CCur '0.00015'", [] { return Valor("0.00015").AMoneda().Texto(); }, "0.0002"},
+        {"CCur 1/3", [] { return Valor(1.0 / 3).AMoneda().Texto(); }, "0.3333"},
+        {"CCur 1e16", [] { return Valor(1e16).AMoneda().Texto(); }, "#6"},
+        {"CCur Null", [&] { return nulo.AMoneda().Texto(); }, "#94"},
+        {"CBool '0'", [] { return Valor(Valor("0").Booleano()).Texto(); }, "False"},
+        {"CBool 'true'", [] { return Valor(Valor("true").Booleano()).Texto(); }, "True"},
+        {"CBool abc", [] { return Valor(Valor("abc").Booleano()).Texto(); }, "#13"},
+        {"CDate 31/02/2021", [] { return TextoFecha(Valor("31/02/2021").Fecha()); }, "#13"},
+        {"CDate 1.5", [] { return TextoFecha(Valor(1.5).Fecha()); }, "31/12/1899 12:00:00"},
+        {"CStr Null", [&] { return nulo.Texto(); }, "#94"},
+        {"CStr 1e20", [] { return Valor(1e20).Texto(); }, "1E+20"},
+        {"CStr 1/3", [] { return Valor(1.0 / 3).Texto(); }, "0.333333333333333"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Resultado(c.f), c.esperado) << c.caso;
+}
+
+TEST(Valor, Fechas)
+{
+    const struct { const char* texto; QDateTime fecha; } casos[] = {
+        {"1/2/21 9:05", QDateTime(QDate(2021, 2, 1), QTime(9, 5))},
+        {"2021-02-23 10:00:00", QDateTime(QDate(2021, 2, 23), QTime(10, 0))},
+        {"2021-02-23T10:00", QDateTime(QDate(2021, 2, 23), QTime(10, 0))},
+        {"2021-02-23", QDateTime(QDate(2021, 2, 23), QTime(0, 0))},
+        {" 23/02/2021 23:59:59 ", QDateTime(QDate(2021, 2, 23), QTime(23, 59, 59))},
+        {"1/1/29", QDateTime(QDate(2029, 1, 1), QTime(0, 0))},
+        {"1/1/30", QDateTime(QDate(1930, 1, 1), QTime(0, 0))},
+        {"29/02/2020", QDateTime(QDate(2020, 2, 29), QTime(0, 0))},
+        {"31/02/2021", {}},
+        {"29/02/2021", {}},
+        {"1/2/2021 24:00", {}},
+        {"2021-13-01", {}},
+        {"12.5", {}},
+        {"", {}},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(EsFecha(c.texto), c.fecha.isValid()) << c.texto;
+        if (c.fecha.isValid()) {
+            EXPECT_EQ(AFecha(c.texto), c.fecha) << c.texto;
+        }
     }
 }
