@@ -1,0 +1,355 @@
+#include "SentenciaOrigen.h"
+
+#include "ErrorVB.h"
+#include "ReglasTexto.h"
+#include "Valor.h"
+
+#include <initializer_list>
+
+namespace {
+
+bool EsUna(const QString& tabla, std::initializer_list<const char*> nombres)
+{
+    for (const char* n : nombres)
+        if (tabla.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool EmpiezaCon(const QString& tabla, std::initializer_list<const char*> prefijos)
+{
+    for (const char* p : prefijos)
+        if (tabla.startsWith(QLatin1String(p), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool EnBlanco(const QString& texto)
+{
+    return texto.trimmed().isEmpty();
+}
+
+// Table families, each with its own statement.
+enum class Familia {
+    Asientos, CuentasCliente, AnexosCuenta, Configuracion, Acciones, Aplicacion, Stock,
+    CabeceraC, DetalleC, CabeceraV, DetalleV, Electronicos, Viajes, Maestra, Proforma,
+    Franquicia, Otra
+};
+
+Familia FamiliaDe(const QString& t)
+{
+    if (EsUna(t, {"V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV"})) return Familia::DetalleV;
+    if (EsUna(t, {"C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS", "C_MV_CPTE_OBSERV"})) return Familia::DetalleC;
+    if (EsUna(t, {"MV_ASIENTOS", "MV_ASIENTOSCCOSTO"})) return Familia::Asientos;
+    if (EsUna(t, {"MA_CUENTAS"})) return Familia::CuentasCliente;
+    if (EsUna(t, {"MA_CUENTASADIC", "MA_CUENTASSUC"})) return Familia::AnexosCuenta;
+    if (EsUna(t, {"TA_CONFIGURACION"})) return Familia::Configuracion;
+    if (EsUna(t, {"V_MV_CPTEACCIONES"})) return Familia::Acciones;
+    if (EsUna(t, {"MV_APLICACION"})) return Familia::Aplicacion;
+    if (EsUna(t, {"V_MV_STOCK"})) return Familia::Stock;
+    if (EsUna(t, {"C_MV_CPTE"})) return Familia::CabeceraC;
+    if (EsUna(t, {"V_MV_CPTE"})) return Familia::CabeceraV;
+    if (EsUna(t, {"V_MV_CPTE_ELECTRONICOS"})) return Familia::Electronicos;
+    if (EsUna(t, {"MV_VIAJES"})) return Familia::Viajes;
+    if (EsUna(t, {"VT_DETALLEIVAPROFORMA_COMPLETO"})) return Familia::Proforma;
+    if (EsUna(t, {"TMP_FRANQUICIA", "TMP_CAJA_FRANQUICIA"})) return Familia::Franquicia;
+    if (EmpiezaCon(t, {"TA", "MA", "V_TA", "V_MA"})) return Familia::Maestra;
+    return Familia::Otra;
+}
+
+// Replaces `buscar` (any case) outside the text literals only, so that a typed value holding
+// "where" or "and" is never rewritten.
+QString FueraDeLiterales(const QString& texto, const QString& buscar, const QString& poner)
+{
+    QString r;
+    bool enLiteral = false;
+    for (qsizetype i = 0; i < texto.size();) {
+        const QChar c = texto[i];
+        if (c == QLatin1Char('\'')) {
+            enLiteral = !enLiteral;          // a doubled apostrophe toggles twice
+        } else if (!enLiteral && QStringView(texto).mid(i, buscar.size()).compare(buscar, Qt::CaseInsensitive) == 0) {
+            r += poner;
+            i += buscar.size();
+            continue;
+        }
+        r += c;
+        ++i;
+    }
+    return r;
+}
+
+QString FiltroFechas(const QString& columna, const QString& desde, const QString& hasta)
+{
+    const QString mayor = QStringLiteral(" AND ") + columna + QStringLiteral(" >= ");
+    const QString menor = QStringLiteral(" AND ") + columna + QStringLiteral(" <= ");
+    if (desde.isEmpty() && hasta.isEmpty())
+        return {};
+    if (!desde.isEmpty() && !hasta.isEmpty())
+        return mayor + LiteralTexto(desde) + menor + LiteralTexto(hasta);
+    if (!desde.isEmpty())
+        return EsFecha(desde) ? mayor + LiteralTexto(desde) : QString();
+    return menor + LiteralTexto(hasta);
+}
+
+// The fragment without its leading " AND": a blank and the column name first.
+QString CondicionFecha(const QString& fragmento)
+{
+    return fragmento.trimmed().mid(3);
+}
+
+// A date-only statement: `antes` + "WHERE " + the date condition, or `antes` alone (no condition
+// at all) when there is no date.
+QString SoloFechas(const QString& antes, const QString& fragmento)
+{
+    if (fragmento.isEmpty())
+        return antes;
+    return antes + QStringLiteral("WHERE ") + CondicionFecha(fragmento);
+}
+
+// When nothing else restricts the rows, a row filter that starts with AND needs a WHERE to follow.
+void ReglaInicioAnd(QString& filtroTransmision, const QString& filtroFilas)
+{
+    if (EnBlanco(filtroTransmision) && filtroFilas.trimmed().startsWith(QLatin1String("AND"), Qt::CaseInsensitive))
+        filtroTransmision = QStringLiteral(" WHERE (TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS NULL)");
+}
+
+QString NumeroTransmision(const QString& texto)
+{
+    bool ok = false;
+    const qlonglong n = texto.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw ErrorVB(ErroresVB::TiposNoCoinciden, QStringLiteral("No coinciden los tipos"));
+    return QString::number(n);
+}
+
+struct Filtros {
+    QString transmision;
+    QString filas;
+};
+
+Filtros FormarFiltros(const PedidoOrigen& p, const QString& t, Familia familia)
+{
+    const bool retransmision = p.retransmitirMovimientos && EsTablaMovimiento(t);
+    const bool hayTc = !EnBlanco(p.tc);
+    const bool hayUnidad = !EnBlanco(p.unegocio);
+    const QString tc = LiteralTexto(reglas_texto::FormatoCodigo(p.tc, 4));
+    const QString un = LiteralTexto(reglas_texto::FormatoCodigo(p.unegocio, 4));
+    const QString S = QStringLiteral(" ");
+
+    QString condTc, unSolo, unAgregado;       // the TC condition and the two business-unit forms
+    if (retransmision) {
+        unSolo = QStringLiteral(" And UNEGOCIO=") + un + S;
+        unAgregado = QStringLiteral(" AND UNEGOCIO =") + un + S;
+        condTc = QStringLiteral(" Where ") + t + QStringLiteral(".TC=") + tc + S;
+        if (familia == Familia::Viajes) {
+            condTc = unSolo = unAgregado = QString();
+        } else if (familia == Familia::DetalleV) {
+            unSolo = QStringLiteral(" And V_MV_CPTE.UNEGOCIO=") + un + S;
+            unAgregado = QStringLiteral(" AND V_MV_CPTE.UNEGOCIO =") + un + S;
+        } else if (familia == Familia::DetalleC) {
+            condTc = QStringLiteral(" Where C_MV_CPTE.TC=") + tc + S;
+            unSolo = QStringLiteral(" And C_MV_CPTE.UNEGOCIO=") + un + S;
+            unAgregado = QStringLiteral(" AND C_MV_CPTE.UNEGOCIO =") + un + S;
+        } else if (EsUna(t, {"MV_ASIENTOSCCOSTO"})) {
+            condTc = QString();
+        } else if (familia == Familia::Aplicacion) {
+            condTc = QStringLiteral(" Where (") + t + QStringLiteral(".TC=") + tc + QStringLiteral(" OR ") + t +
+                     QStringLiteral(".TCO_ORIGEN=") + tc + QStringLiteral(") ");
+        }
+    } else {
+        unSolo = unAgregado = QStringLiteral(" AND (UNEGOCIO=") + un + QStringLiteral(") ");
+        if (familia == Familia::Viajes) {
+            unSolo = unAgregado = QString();
+        } else if (familia == Familia::DetalleV) {
+            condTc = QStringLiteral(" AND V_MV_CPTE.TC=") + tc + S;
+            unSolo = QStringLiteral(" And V_MV_CPTE.UNEGOCIO=") + un + S;
+            unAgregado = QStringLiteral(" AND V_MV_CPTE.UNEGOCIO =") + un + S;
+        } else if (familia == Familia::DetalleC) {
+            condTc = QStringLiteral(" AND C_MV_CPTE.TC=") + tc + S;
+            unSolo = QStringLiteral(" And C_MV_CPTE.UNEGOCIO=") + un + S;
+            unAgregado = QStringLiteral(" AND C_MV_CPTE.UNEGOCIO =") + un + S;
+        } else if (EsUna(t, {"v_mv_cpte", "c_mv_cpte", "mv_asientos", "v_mv_stock"})) {
+            condTc = QStringLiteral(" AND ") + t + QStringLiteral(".TC=") + tc + S;
+        } else if (familia == Familia::Aplicacion) {
+            condTc = QStringLiteral(" AND (") + t + QStringLiteral(".TC=") + tc + QStringLiteral(" OR ") + t +
+                     QStringLiteral(".TCO_ORIGEN=") + tc + QStringLiteral(") ");
+        }
+    }
+
+    Filtros f;
+    if (hayTc)
+        f.filas = condTc;
+    if (hayUnidad)
+        f.filas += f.filas.isEmpty() ? unSolo : unAgregado;
+
+    if (retransmision) {
+        f.transmision = S;
+    } else if (familia == Familia::Aplicacion) {
+        // Only the rows not yet handed over, each tested on its own id.
+        f.transmision = QStringLiteral(" WHERE NOT EXISTS(SELECT 1 FROM AUX_MV_APLICACION_TR A WHERE "
+                                       "A.IdAplicacion = VT_APLICACION_FH.ID) ");
+    } else if (familia == Familia::DetalleC) {
+        // These details are never marked themselves: they travel with a header that is unsent or
+        // was marked earlier in this same send.
+        const QString n = NumeroTransmision(p.transmision);
+        f.transmision = QStringLiteral(" WHERE (C_MV_CPTE.TRANSMISION=") + n +
+                        QStringLiteral(" OR C_MV_CPTE.TRANSMISION=0 OR C_MV_CPTE.TRANSMISION IS NULL) ");
+    } else {
+        f.transmision = QStringLiteral(" WHERE (") + t + QStringLiteral(".TRANSMISION=0 OR ") + t +
+                        QStringLiteral(".TRANSMISION IS NULL) ");
+    }
+    return f;
+}
+
+QString CondicionCuentasCliente(const QString& titulo)
+{
+    // Without a customer title no account is a customer account (a blank prefix would match all).
+    if (titulo.isEmpty())
+        return QStringLiteral(" (1=0) ");
+    return QStringLiteral(" (MA_CUENTAS.CODIGO LIKE ") + LiteralTexto(titulo + QLatin1Char('%')) +
+           QStringLiteral(" AND LEN(MA_CUENTAS.CODIGO)>5) ");
+}
+
+} // namespace
+
+QString LiteralTexto(const QString& valor)
+{
+    QString v = valor;
+    v.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+bool EsTablaMovimiento(const QString& tabla)
+{
+    return EmpiezaCon(tabla, {"MV", "V_MV", "C_MV", "P_MV"});
+}
+
+QString Generawhere(const QString& fechaDesde, const QString& fechaHasta)
+{
+    return FiltroFechas(QStringLiteral("FECHA"), fechaDesde, fechaHasta);
+}
+
+QString GenerawhereElec(const QString& fechaDesde, const QString& fechaHasta)
+{
+    return FiltroFechas(QStringLiteral("FECHA_CPTE"), fechaDesde, fechaHasta);
+}
+
+SentenciaOrigen ArmarSentenciaOrigen(const PedidoOrigen& p)
+{
+    SentenciaOrigen r;
+    r.tabla = p.tabla;
+    if (p.tabla.compare(QLatin1String("CTA.CTE. CLIENTES"), Qt::CaseInsensitive) == 0) {
+        r.tabla = QStringLiteral("MV_ASIENTOS");
+        r.cuentasCliente = true;
+    }
+    const QString& T = r.tabla;
+    const Familia familia = FamiliaDe(T);
+    auto [tf, rf] = FormarFiltros(p, T, familia);
+    const QString fechas = Generawhere(p.fechaDesde, p.fechaHasta);
+    const QString cac = CondicionCuentasCliente(p.tituloClientes.trimmed());
+    const QString SELECT = QStringLiteral("SELECT * FROM ") + T;
+    const auto soloFechas = [&] { return EnBlanco(tf) && EnBlanco(rf); };
+    QString& s = r.sentencia;
+
+    switch (familia) {
+    case Familia::Asientos:
+        rf = FueraDeLiterales(rf, QStringLiteral("WHERE"), QStringLiteral(" AND "));
+        s = SELECT +
+            (p.retransmitirMovimientos
+                 ? QStringLiteral(" with(nolock)  WHERE (TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS NULL OR TRANSMISION='') ")
+                 : QStringLiteral(" with(nolock)  WHERE (TRANSMISION=0 OR TRANSMISION IS NULL) ")) +
+            rf + fechas +
+            QStringLiteral(" ORDER BY PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA");
+        break;
+    case Familia::CuentasCliente:
+        s = p.retransmitirMaestros ? SELECT + QStringLiteral(" WHERE ") + cac
+                                   : SELECT + QStringLiteral(" ") + tf + QStringLiteral(" AND ") + cac;
+        break;
+    case Familia::AnexosCuenta:
+        s = p.retransmitirMaestros
+                ? QStringLiteral(" SELECT ") + T + QStringLiteral(".* FROM ") + T +
+                      QStringLiteral("  with(nolock) INNER JOIN MA_CUENTAS  ON ") + T +
+                      QStringLiteral(".CODIGO = MA_CUENTAS.CODIGO  WHERE ") + cac
+                : QStringLiteral(" SELECT ") + T + QStringLiteral(".* FROM ") + T +
+                      QStringLiteral(" with(nolock) INNER JOIN MA_CUENTAS  ON ") + T +
+                      QStringLiteral(".CODIGO = MA_CUENTAS.CODIGO  WHERE (MA_CUENTAS.TRANSMISION=0 OR "
+                                     "MA_CUENTAS.TRANSMISION IS NULL) AND ") + cac;
+        break;
+    case Familia::Configuracion:
+        s = SELECT + QStringLiteral(" with(nolock)  ") +
+            FueraDeLiterales(tf, QStringLiteral("WHERE"), QStringLiteral("WHERE(")) +
+            QStringLiteral(") AND CLAVE LIKE '%DIGITOS%'");
+        break;
+    case Familia::Acciones:
+        s = SELECT + QStringLiteral("  with(nolock) ") +
+            (EnBlanco(tf) ? QStringLiteral(" WHERE TIPO_ACCION='B' ")
+                          : FueraDeLiterales(tf, QStringLiteral("WHERE"), QStringLiteral("WHERE(")) +
+                                QStringLiteral(") AND TIPO_ACCION='B'"));
+        break;
+    case Familia::Aplicacion: {
+        const QString vista = QStringLiteral("SELECT * FROM VT_APLICACION_FH ");
+        if (EnBlanco(tf) && rf.trimmed().startsWith(QLatin1String("AND"), Qt::CaseInsensitive))
+            rf = FueraDeLiterales(rf, QStringLiteral("AND"), QStringLiteral("where "));
+        if (soloFechas()) {
+            s = SoloFechas(vista, fechas);
+        } else {
+            rf = FueraDeLiterales(rf, QStringLiteral("MV_APLICACION"), QStringLiteral("VT_APLICACION_FH "));
+            s = vista + tf + rf + fechas.trimmed();
+        }
+        break;
+    }
+    case Familia::Stock:
+        ReglaInicioAnd(tf, rf);
+        s = soloFechas() ? SoloFechas(SELECT + QStringLiteral(" with(nolock) "), fechas)
+                         : SELECT + QStringLiteral(" with(nolock) ") + tf + rf + QStringLiteral(" ") +
+                               (fechas.isEmpty() ? QString() : QStringLiteral(" and ")) + CondicionFecha(fechas);
+        break;
+    case Familia::CabeceraC:
+        ReglaInicioAnd(tf, rf);
+        s = soloFechas() ? SoloFechas(SELECT + QStringLiteral(" with(nolock) "), fechas)
+                         : SELECT + QStringLiteral("  with(nolock) ") + tf + rf + fechas;
+        break;
+    case Familia::DetalleC:
+        s = QStringLiteral("SELECT ") + T + QStringLiteral(".* FROM ") + T + QStringLiteral(" INNER JOIN C_MV_CPTE ON ") +
+            T + QStringLiteral(".TC = C_MV_Cpte.TC AND ") + T +
+            QStringLiteral(".IDCOMPROBANTE = C_MV_Cpte.IDCOMPROBANTE ") + tf + rf + fechas;
+        break;
+    case Familia::CabeceraV:
+        ReglaInicioAnd(tf, rf);
+        s = soloFechas() ? SoloFechas(SELECT + QStringLiteral(" "), fechas)
+                         : SELECT + QStringLiteral(" ") + tf + rf + fechas;
+        break;
+    case Familia::DetalleV: {
+        // No AND-start rule here: a row filter beginning with "And" continues the join condition.
+        const QString cabeza = QStringLiteral("SELECT ") + T + QStringLiteral(".* FROM ") + T +
+                               QStringLiteral(" INNER JOIN V_MV_Cpte ON V_MV_Cpte.TC = ") + T +
+                               QStringLiteral(".TC AND ") + T +
+                               QStringLiteral(".IDCOMPROBANTE = V_MV_Cpte.IDCOMPROBANTE AND ") + T +
+                               QStringLiteral(".IDCOMPLEMENTO = V_MV_Cpte.IDCOMPLEMENTO ");
+        s = soloFechas() ? SoloFechas(cabeza + QStringLiteral(" "), fechas) : cabeza + tf + rf + fechas;
+        break;
+    }
+    case Familia::Electronicos:
+        s = SoloFechas(QStringLiteral("SELECT ") + T + QStringLiteral(".* FROM ") + T +
+                           QStringLiteral(" INNER JOIN V_MV_Cpte ON V_MV_Cpte.TC = ") + T + QStringLiteral(".TC AND ") +
+                           T + QStringLiteral(".IDCOMPROBANTE = V_MV_Cpte.IDCOMPROBANTE "),
+                       GenerawhereElec(p.fechaDesde, p.fechaHasta));
+        break;
+    case Familia::Viajes:
+        s = EnBlanco(tf) ? SoloFechas(SELECT + QStringLiteral(" "), fechas) : SELECT + QStringLiteral(" ") + tf;
+        break;
+    case Familia::Maestra:
+        s = p.retransmitirMaestros ? SELECT : SELECT + QStringLiteral(" ") + tf;
+        break;
+    case Familia::Franquicia:
+        s = SELECT;
+        r.cursorDinamico = true;
+        break;
+    case Familia::Proforma:
+    case Familia::Otra:
+        s = SELECT + QStringLiteral(" ") + tf;
+        break;
+    }
+    r.filtroFilas = rf;
+    return r;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// What the export of one table reads: the source statement and the row filter, from the table
+// name, the two check boxes, the TC, UNEGOCIO and date boxes, the customer title of the
+// configuration and the send's transmission number. No database is touched here.
+struct PedidoOrigen {
+    QString tabla;                           // as the sending run passes it
+    bool retransmitirMovimientos = false;    // ChkMovimientos ticked
+    bool retransmitirMaestros = false;       // ChkMaestros ticked
+    QString tc;                              // box TC, as typed
+    QString unegocio;                        // box UNEGOCIO, as typed
+    QString fechaDesde;                      // box Fecha_Desde, as typed (not trimmed)
+    QString fechaHasta;                      // box Fecha_Hasta, as typed (not trimmed)
+    QString tituloClientes;                  // configuration value TituloClientes, as read
+    QString transmision;                     // box Transmision
+};
+
+struct SentenciaOrigen {
+    QString tabla;                           // "CTA.CTE. CLIENTES" becomes "MV_ASIENTOS"
+    bool cuentasCliente = false;             // the customer-account entries were asked for
+    QString filtroFilas;                     // voucher-type and business-unit conditions
+    QString sentencia;
+    bool cursorDinamico = false;             // TMP_FRANQUICIA, TMP_CAJA_FRANQUICIA
+};
+
+// Throws ErrorVB 13 when the statement needs the transmission number and the box holds no whole
+// number.
+SentenciaOrigen ArmarSentenciaOrigen(const PedidoOrigen& pedido);
+
+// The date fragment of the two date boxes on FECHA, and on FECHA_CPTE for the electronic vouchers:
+// empty, or beginning with " AND FECHA".
+QString Generawhere(const QString& fechaDesde, const QString& fechaHasta);
+QString GenerawhereElec(const QString& fechaDesde, const QString& fechaHasta);
+
+// A text literal: apostrophes doubled, between apostrophes. Every value typed in a box or read
+// from the configuration enters the statements through it.
+QString LiteralTexto(const QString& valor);
+
+// MV, V_MV, C_MV and P_MV tables: the ones whose rows "Retransmitir Movimientos" sends again.
+bool EsTablaMovimiento(const QString& tabla);
