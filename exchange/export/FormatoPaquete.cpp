@@ -1,5 +1,6 @@
 #include "FormatoPaquete.h"
 
+#include "ArchivosTexto.h"
 #include "ReglasTexto.h"
 
 using namespace reglas_texto;
@@ -11,7 +12,7 @@ QString NombreArchivoTabla(const QString& tabla)
 
 QByteArray BytesLinea(const QString& linea)
 {
-    return CodificarWindows1252(linea) + QByteArrayLiteral("\r\n");
+    return ACp1252(linea) + QByteArrayLiteral("\r\n");
 }
 
 QByteArray BytesPaquete(const QStringList& lineas)

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 // Small text rules the package writer needs. Each follows the shared routine it is named after
 // (the utility library's LimpiarTexto, FormatoCodigo and ConBarra, TextoABooleano of the shared
-// routines, the Windows-1252 codec); they live here until the shared ones are available, and
-// callers should move to those then.
+// routines); they live here until the shared ones are available, and callers move to those then.
 namespace reglas_texto {
 
 // CR, LF and TAB removed, so that a value stays one field of one line.
@@ -21,8 +19,5 @@ bool TextoABooleano(const QString& texto, bool porDefecto);
 
 // The folder with exactly one trailing "/" (nothing added to an empty text).
 QString ConBarra(const QString& carpeta);
-
-// Windows-1252 bytes; a character the code page cannot hold becomes "?".
-QByteArray CodificarWindows1252(const QString& texto);
 
 } // namespace reglas_texto
