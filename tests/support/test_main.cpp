@@ -26,14 +26,17 @@ public:
         qputenv("INTERCAMBIO_HOME", home.toLocal8Bit());
         qputenv("TEMP", temp.toLocal8Bit());
 #ifdef INTERCAMBIO_CON_UI
-        Mensajes::IniciarPrueba();
+        // A question without a queued answer fails the running test where it is asked.
+        Mensajes::IniciarPrueba([](const QString& fallo) { ADD_FAILURE() << fallo.toStdString(); });
 #endif
     }
 
     void OnTestEnd(const ::testing::TestInfo&) override
     {
 #ifdef INTERCAMBIO_CON_UI
-        Mensajes::TerminarPrueba();
+        // Answers queued and never used mean the code asked fewer questions than the test said.
+        for (const QString& fallo : Mensajes::TerminarPrueba())
+            ADD_FAILURE() << fallo.toStdString();
 #endif
         carpeta_.reset();
     }

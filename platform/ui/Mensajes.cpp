@@ -1,0 +1,401 @@
+#include "Mensajes.h"
+
+#include "Carpetas.h"
+#include "LogError.h"
+
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace Mensajes {
+namespace {
+
+struct Texto { QString valor; };
+struct Ruta { QString valor; };
+using Accion = std::function<void(QDialog&)>;
+using Respuesta = std::variant<int, Texto, Ruta, QDate, Accion>;
+
+struct Estado {
+    std::optional<Modo> modo;
+    std::deque<Respuesta> cola;
+    std::vector<Pregunta> preguntas;
+    std::function<void(const QString&)> alFallar;
+    QStringList fallos;
+};
+
+Estado& E()
+{
+    static Estado e;
+    return e;
+}
+
+const char* NombreClase(ClasePregunta c)
+{
+    switch (c) {
+    case ClasePregunta::Caja: return "MsgBox";
+    case ClasePregunta::Entrada: return "InputBox";
+    case ClasePregunta::Archivo: return "ElegirArchivo";
+    case ClasePregunta::Fecha: return "ElegirFecha";
+    case ClasePregunta::Ventana: return "MostrarModal";
+    }
+    return "?";
+}
+
+QString Describir(const Pregunta& p)
+{
+    return QStringLiteral("%1(\"%2\", %3, \"%4\")")
+        .arg(QLatin1String(NombreClase(p.clase)), p.texto)
+        .arg(p.estilo)
+        .arg(p.titulo);
+}
+
+QString Describir(const Respuesta& r)
+{
+    switch (r.index()) {
+    case 0: return QStringLiteral("código %1").arg(std::get<int>(r));
+    case 1: return QStringLiteral("texto \"%1\"").arg(std::get<Texto>(r).valor);
+    case 2: return QStringLiteral("ruta \"%1\"").arg(std::get<Ruta>(r).valor);
+    case 3: return QStringLiteral("fecha %1").arg(std::get<QDate>(r).toString(Qt::ISODate));
+    default: return QStringLiteral("acción sobre una ventana");
+    }
+}
+
+void Fallar(const QString& descripcion)
+{
+    if (E().alFallar)
+        E().alFallar(descripcion);
+    else
+        E().fallos << descripcion;
+}
+
+// Scripted mode: records the question and takes the next answer if it is of the kind T;
+// a missing or mismatched answer is a fault of the test.
+template <typename T>
+std::optional<T> Tomar(const Pregunta& p)
+{
+    E().preguntas.push_back(p);
+    if (E().cola.empty()) {
+        Fallar(QStringLiteral("Pregunta sin respuesta en la cola: ") + Describir(p));
+        return std::nullopt;
+    }
+    Respuesta r = std::move(E().cola.front());
+    E().cola.pop_front();
+    if (!std::holds_alternative<T>(r)) {
+        Fallar(QStringLiteral("Respuesta de otra clase (%1) para ").arg(Describir(r)) + Describir(p));
+        return std::nullopt;
+    }
+    return std::get<T>(std::move(r));
+}
+
+int Botones(int estilo) { return estilo & 0x0F; }
+
+// The codes of a style's buttons, left to right.
+std::vector<int> CodigosBotones(int estilo)
+{
+    switch (Botones(estilo)) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
+int BotonPredeterminado(int estilo)
+{
+    const std::vector<int> botones = CodigosBotones(estilo);
+    const size_t i = size_t((estilo >> 8) & 0x03);
+    return i < botones.size() ? botones[i] : botones.front();   // as Windows: else the first
+}
+
+QString Leyenda(int codigo)
+{
+    switch (codigo) {
+    case vbOK: return QStringLiteral("Aceptar");
+    case vbCancel: return QStringLiteral("Cancelar");
+    case vbAbort: return QStringLiteral("Anular");
+    case vbRetry: return QStringLiteral("Reintentar");
+    case vbIgnore: return QStringLiteral("Omitir");
+    case vbYes: return QStringLiteral("Sí");
+    case vbNo: return QStringLiteral("No");
+    }
+    return {};
+}
+
+QMessageBox::ButtonRole Papel(int codigo)
+{
+    switch (codigo) {
+    case vbOK: case vbYes: return QMessageBox::AcceptRole;
+    case vbNo: return QMessageBox::NoRole;
+    case vbCancel: case vbAbort: return QMessageBox::RejectRole;
+    default: return QMessageBox::ActionRole;
+    }
+}
+
+QString TituloVisible(const QString& titulo)
+{
+    return titulo.isEmpty() ? QCoreApplication::applicationName() : titulo;
+}
+
+// Unattended: the box becomes one line of the temporary folder's error log, its title as the
+// routine. A text of several lines is joined with blanks so that the log keeps one line per box.
+void Registrar(const QString& rutina, const QString& texto, int respuesta)
+{
+    static const QRegularExpression saltos(QStringLiteral("[\\r\\n]+"));
+    QString linea = texto;
+    linea.replace(saltos, QStringLiteral(" "));
+    LineaLogError(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG")), rutina, linea, respuesta);
+}
+
+int CajaInteractiva(const QString& texto, int estilo, const QString& titulo)
+{
+    QMessageBox caja;
+    caja.setWindowTitle(TituloVisible(titulo));
+    caja.setText(texto);
+    switch (estilo & 0x70) {
+    case vbCritical: caja.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: caja.setIcon(QMessageBox::Question); break;
+    case vbExclamation: caja.setIcon(QMessageBox::Warning); break;
+    case vbInformation: caja.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    const std::vector<int> codigos = CodigosBotones(estilo);
+    const int predeterminado = BotonPredeterminado(estilo);
+    std::vector<std::pair<QAbstractButton*, int>> botones;
+    for (int codigo : codigos) {
+        QPushButton* b = caja.addButton(Leyenda(codigo), Papel(codigo));
+        botones.emplace_back(b, codigo);
+        if (codigo == predeterminado)
+            caja.setDefaultButton(b);
+        // Escape answers Cancel where there is one, OK on a box with OK alone.
+        if (codigo == vbCancel || codigos.size() == 1)
+            caja.setEscapeButton(b);
+    }
+    caja.exec();
+    for (const auto& [boton, codigo] : botones)
+        if (caja.clickedButton() == boton)
+            return codigo;
+    return codigos.size() == 1 ? vbOK : vbCancel;
+}
+
+} // namespace
+
+void FijarModo(Modo modo) { E().modo = modo; }
+
+Modo ModoActual()
+{
+    if (!E().modo)
+        E().modo = ModoParaArranque(false);
+    return *E().modo;
+}
+
+bool HayPantalla()
+{
+    QString plataforma = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        plataforma = QGuiApplication::platformName();
+    else if (QCoreApplication::instance())
+        return false;   // a QtCore-only program has no windows at all
+    if (plataforma.startsWith(QLatin1String("offscreen")) || plataforma.startsWith(QLatin1String("minimal")))
+        return false;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+Modo ModoParaArranque(bool corridaDesatendida)
+{
+    return corridaDesatendida || !HayPantalla() ? Modo::Desatendido : Modo::Interactivo;
+}
+
+int RespuestaDesatendida(int estilo, int pedida)
+{
+    const std::vector<int> botones = CodigosBotones(estilo);
+    if (pedida != 0 && pedida != vbRetry && std::find(botones.begin(), botones.end(), pedida) != botones.end())
+        return pedida;
+    switch (Botones(estilo)) {
+    case vbOKOnly: return vbOK;
+    case vbAbortRetryIgnore: return vbIgnore;
+    case vbYesNo:
+    case vbYesNoCancel: return BotonPredeterminado(estilo);
+    default: return vbCancel;   // OK/Cancel, Retry/Cancel: never try again unattended
+    }
+}
+
+QString FiltroQt(const QString& filtroVB)
+{
+    if (filtroVB.isEmpty())
+        return {};
+    const QStringList partes = filtroVB.split(QLatin1Char('|'));
+    QStringList filtros;
+    for (qsizetype i = 0; i < partes.size(); i += 2) {
+        const QString desc = partes[i].trimmed();
+        QString patrones = i + 1 < partes.size() ? partes[i + 1].trimmed() : QStringLiteral("*");
+        patrones.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // The description often repeats the patterns: "Bases (*.mdb)"; Qt reads the last
+        // parenthesis as the patterns, so keep the description as it is then.
+        filtros << (desc.endsWith(QLatin1Char(')')) && desc.contains(patrones)
+                        ? desc
+                        : desc + QStringLiteral(" (") + patrones + QLatin1Char(')'));
+    }
+    return filtros.join(QStringLiteral(";;"));
+}
+
+int MsgBox(const QString& texto, int estilo, const QString& titulo, const OpcionesCaja& opciones)
+{
+    switch (ModoActual()) {
+    case Modo::Guion: {
+        const auto r = Tomar<int>({ClasePregunta::Caja, texto, estilo, titulo});
+        if (!r)
+            return vbCancel;
+        const std::vector<int> botones = CodigosBotones(estilo);
+        if (std::find(botones.begin(), botones.end(), *r) == botones.end())
+            Fallar(QStringLiteral("La respuesta %1 no es un botón de ").arg(*r)
+                   + Describir(Pregunta{ClasePregunta::Caja, texto, estilo, titulo}));
+        return *r;
+    }
+    case Modo::Desatendido: {
+        const int r = RespuestaDesatendida(estilo, opciones.respuestaDesatendida);
+        if (!opciones.sinLineaLog)
+            Registrar(titulo, texto, r);
+        return r;
+    }
+    case Modo::Interactivo:
+        break;
+    }
+    return CajaInteractiva(texto, estilo, titulo);
+}
+
+QString InputBox(const QString& texto, const QString& titulo, const QString& predeterminado)
+{
+    switch (ModoActual()) {
+    case Modo::Guion:
+        if (const auto r = Tomar<Texto>({ClasePregunta::Entrada, texto, 0, titulo}))
+            return r->valor;
+        return {};
+    case Modo::Desatendido:
+        Registrar(titulo, texto, 0);
+        return {};
+    case Modo::Interactivo:
+        break;
+    }
+    QInputDialog d;
+    d.setWindowTitle(TituloVisible(titulo));
+    d.setLabelText(texto);
+    d.setTextValue(predeterminado);
+    d.setOkButtonText(QStringLiteral("Aceptar"));
+    d.setCancelButtonText(QStringLiteral("Cancelar"));
+    return d.exec() == QDialog::Accepted ? d.textValue() : QString();
+}
+
+QString ElegirArchivo(const PedidoArchivo& pedido)
+{
+    switch (ModoActual()) {
+    case Modo::Guion:
+        if (const auto r = Tomar<Ruta>({ClasePregunta::Archivo, pedido.filtro, pedido.guardar ? 1 : 0, pedido.titulo}))
+            return r->valor;
+        return {};
+    case Modo::Desatendido:
+        Registrar(pedido.titulo, pedido.filtro, 0);
+        return {};
+    case Modo::Interactivo:
+        break;
+    }
+    QString inicial = pedido.carpeta;
+    if (!pedido.nombre.isEmpty())
+        inicial = inicial.isEmpty() ? pedido.nombre : QDir(inicial).filePath(pedido.nombre);
+    const QString filtro = FiltroQt(pedido.filtro);
+    return pedido.guardar ? QFileDialog::getSaveFileName(nullptr, pedido.titulo, inicial, filtro)
+                          : QFileDialog::getOpenFileName(nullptr, pedido.titulo, inicial, filtro);
+}
+
+QDate ElegirFecha(const QString& titulo, const QDate& inicial)
+{
+    switch (ModoActual()) {
+    case Modo::Guion:
+        if (const auto r = Tomar<QDate>({ClasePregunta::Fecha, inicial.toString(QStringLiteral("dd/MM/yyyy")), 0, titulo}))
+            return *r;
+        return {};
+    case Modo::Desatendido:
+        Registrar(titulo, inicial.toString(QStringLiteral("dd/MM/yyyy")), 0);
+        return {};
+    case Modo::Interactivo:
+        break;
+    }
+    QDialog d;
+    d.setWindowTitle(TituloVisible(titulo));
+    auto* calendario = new QCalendarWidget(&d);
+    calendario->setSelectedDate(inicial.isValid() ? inicial : QDate::currentDate());
+    auto* botones = new QDialogButtonBox(&d);
+    botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    QObject::connect(botones, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    QObject::connect(calendario, &QCalendarWidget::activated, &d, &QDialog::accept);
+    auto* capa = new QVBoxLayout(&d);
+    capa->addWidget(calendario);
+    capa->addWidget(botones);
+    return d.exec() == QDialog::Accepted ? calendario->selectedDate() : QDate();
+}
+
+int MostrarModal(QDialog& ventana)
+{
+    switch (ModoActual()) {
+    case Modo::Guion: {
+        ventana.setResult(QDialog::Rejected);
+        if (const auto accion = Tomar<Accion>({ClasePregunta::Ventana, ventana.objectName(), 0, ventana.windowTitle()})) {
+            (*accion)(ventana);
+            return ventana.result();
+        }
+        return QDialog::Rejected;
+    }
+    case Modo::Desatendido:
+        Registrar(ventana.windowTitle(), ventana.objectName(), 0);
+        return QDialog::Rejected;
+    case Modo::Interactivo:
+        break;
+    }
+    return ventana.exec();
+}
+
+void IniciarPrueba(std::function<void(const QString&)> alFallar)
+{
+    E() = Estado{};
+    E().modo = Modo::Guion;
+    E().alFallar = std::move(alFallar);
+}
+
+QStringList TerminarPrueba()
+{
+    QStringList fallos = E().fallos;
+    for (const Respuesta& r : E().cola)
+        fallos << QStringLiteral("Respuesta nunca usada: ") + Describir(r);
+    E() = Estado{};
+    E().modo = Modo::Guion;
+    return fallos;
+}
+
+void Responder(int codigo) { E().cola.emplace_back(codigo); }
+void ResponderTexto(const QString& texto) { E().cola.emplace_back(Texto{texto}); }
+void ResponderRuta(const QString& ruta) { E().cola.emplace_back(Ruta{ruta}); }
+void ResponderFecha(const QDate& fecha) { E().cola.emplace_back(fecha); }
+void ResponderVentana(std::function<void(QDialog&)> accion) { E().cola.emplace_back(Accion(std::move(accion))); }
+
+const std::vector<Pregunta>& Preguntas() { return E().preguntas; }
+int RespuestasPendientes() { return int(E().cola.size()); }
+
+} // namespace Mensajes

@@ -1,0 +1,203 @@
+#include "Mensajes.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+QStringList LineasLog()
+{
+    QFile f(QDir(qEnvironmentVariable("TEMP")).filePath(QStringLiteral("QLERR.LOG")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith("\r\n"));
+    QStringList lineas;
+    for (const QByteArray& l : bytes.split('\n'))
+        if (!l.isEmpty())
+            lineas << QString::fromLatin1(l.chopped(l.endsWith('\r') ? 1 : 0));
+    return lineas;
+}
+
+TEST(MensajesDesatendido, AnswerAndLogLinePerStyle)
+{
+    Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+    const struct {
+        int estilo;
+        Mensajes::OpcionesCaja opciones;
+        int respuesta;
+        const char* palabra;
+    } casos[] = {
+        {vbOKOnly, {}, vbOK, ""},
+        {vbOKCancel + vbQuestion, {}, vbCancel, "Cancelar"},
+        {vbAbortRetryIgnore + vbCritical, {}, vbIgnore, "Ignorar"},
+        {vbYesNoCancel, {}, vbYes, "S\xed"},
+        {vbYesNoCancel + vbDefaultButton3, {}, vbCancel, "Cancelar"},
+        {vbYesNo, {}, vbYes, "S\xed"},
+        {vbYesNo + vbDefaultButton2, {}, vbNo, "No"},
+        {vbYesNo + vbDefaultButton3, {}, vbYes, "S\xed"},           // no third button: the first
+        {vbYesNo, {.respuestaDesatendida = vbNo}, vbNo, "No"},     // Yes would mean "try again"
+        {vbRetryCancel, {}, vbCancel, "Cancelar"},
+        {vbRetryCancel, {.respuestaDesatendida = vbRetry}, vbCancel, "Cancelar"},   // never Retry
+        {vbAbortRetryIgnore, {.respuestaDesatendida = vbAbort}, vbAbort, "Abortar"},
+    };
+    int i = 0;
+    for (const auto& c : casos)
+        EXPECT_EQ(MsgBox(QStringLiteral("Texto %1 ").arg(i++), c.estilo, QStringLiteral("Rutina X"), c.opciones),
+                  c.respuesta) << "estilo " << c.estilo;
+
+    const QStringList lineas = LineasLog();
+    ASSERT_EQ(lineas.size(), std::size(casos));
+    static const QRegularExpression forma(
+        QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d Rutina: - Rutina X Mensaje Texto (\\d+) Respondi\xf3 : (.*)$"));
+    for (qsizetype n = 0; n < lineas.size(); ++n) {
+        const auto m = forma.match(lineas[n]);
+        ASSERT_TRUE(m.hasMatch()) << lineas[n].toStdString();
+        EXPECT_EQ(m.captured(1).toInt(), n);
+        EXPECT_EQ(m.captured(2), QString::fromLatin1(casos[n].palabra)) << lineas[n].toStdString();
+    }
+    EXPECT_EQ(QDateTime::fromString(lineas[0].left(19), QStringLiteral("MM-dd-yyyy HH:mm:ss")).date(),
+              QDate::currentDate());
+}
+
+TEST(MensajesDesatendido, ReporterWithItsOwnLineAndUntitledMultilineBox)
+{
+    Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+    EXPECT_EQ(MsgBox(QStringLiteral("propia"), vbAbortRetryIgnore, QStringLiteral("R"), {.sinLineaLog = true}), vbIgnore);
+    EXPECT_EQ(MsgBox(QStringLiteral("uno\r\ndos"), vbOKOnly), vbOK);
+    const QStringList lineas = LineasLog();
+    ASSERT_EQ(lineas.size(), 1);
+    EXPECT_TRUE(lineas[0].endsWith(QStringLiteral(" Rutina:  Mensaje uno dos Respondi\xf3 : "))) << lineas[0].toStdString();
+}
+
+TEST(MensajesDesatendido, InputsDialogsAndWindowsAreCancelled)
+{
+    Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+    EXPECT_EQ(InputBox(QStringLiteral("Clave"), QStringLiteral("T"), QStringLiteral("x")), QString());
+    EXPECT_EQ(Mensajes::ElegirArchivo({.titulo = QStringLiteral("Abrir"), .filtro = QStringLiteral("Bases|*.MDB")}), QString());
+    EXPECT_FALSE(Mensajes::ElegirFecha(QStringLiteral("Fecha"), QDate(2021, 3, 25)).isValid());
+    QDialog ventana;
+    ventana.setObjectName(QStringLiteral("frmAcceso"));
+    EXPECT_EQ(Mensajes::MostrarModal(ventana), int(QDialog::Rejected));
+    EXPECT_FALSE(ventana.isVisible());
+    EXPECT_EQ(LineasLog().size(), 4);
+}
+
+TEST(MensajesModo, NoDisplayMeansUnattended)
+{
+    EXPECT_FALSE(Mensajes::HayPantalla());   // the tests run on the offscreen platform
+    EXPECT_EQ(Mensajes::ModoParaArranque(false), Mensajes::Modo::Desatendido);
+    EXPECT_EQ(Mensajes::ModoParaArranque(true), Mensajes::Modo::Desatendido);
+}
+
+TEST(MensajesGuion, AnswersInOrderAndQuestionsRecorded)
+{
+    Mensajes::Responder(vbNo);
+    Mensajes::ResponderTexto(QStringLiteral("1234"));
+    Mensajes::ResponderRuta(QStringLiteral("/tmp/a.mdb"));
+    Mensajes::ResponderFecha(QDate(2021, 2, 23));
+    Mensajes::ResponderVentana([](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("txtUsuario"))->setText(QStringLiteral("ana"));
+        d.accept();
+    });
+
+    EXPECT_EQ(MsgBox(QStringLiteral("¿Seguir?"), vbYesNo + vbQuestion, QStringLiteral("Envío")), vbNo);
+    EXPECT_EQ(InputBox(QStringLiteral("Clave")), QStringLiteral("1234"));
+    EXPECT_EQ(Mensajes::ElegirArchivo({.filtro = QStringLiteral("Bases|*.MDB")}), QStringLiteral("/tmp/a.mdb"));
+    EXPECT_EQ(Mensajes::ElegirFecha(), QDate(2021, 2, 23));
+    QDialog ventana;
+    ventana.setObjectName(QStringLiteral("frmAcceso"));
+    ventana.setWindowTitle(QStringLiteral("Acceso"));
+    auto* usuario = new QLineEdit(&ventana);
+    usuario->setObjectName(QStringLiteral("txtUsuario"));
+    EXPECT_EQ(Mensajes::MostrarModal(ventana), int(QDialog::Accepted));
+    EXPECT_EQ(usuario->text(), QStringLiteral("ana"));
+
+    const auto& p = Mensajes::Preguntas();
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(p[0].clase, Mensajes::ClasePregunta::Caja);
+    EXPECT_EQ(p[0].texto, QStringLiteral("¿Seguir?"));
+    EXPECT_EQ(p[0].estilo, vbYesNo + vbQuestion);
+    EXPECT_EQ(p[0].titulo, QStringLiteral("Envío"));
+    EXPECT_EQ(p[1].clase, Mensajes::ClasePregunta::Entrada);
+    EXPECT_EQ(p[2].texto, QStringLiteral("Bases|*.MDB"));
+    EXPECT_EQ(p[4].texto, QStringLiteral("frmAcceso"));
+    EXPECT_EQ(p[4].titulo, QStringLiteral("Acceso"));
+    EXPECT_TRUE(LineasLog().isEmpty());   // scripted boxes write no log
+}
+
+TEST(MensajesGuion, QuestionWithoutFittingAnswerFailsAtOnce)
+{
+    int r = 0;
+    EXPECT_NONFATAL_FAILURE(r = MsgBox(QStringLiteral("¿Reintentar?"), vbRetryCancel), "sin respuesta");
+    EXPECT_EQ(r, vbCancel);   // never "try again", so the code under test cannot loop
+
+    Mensajes::ResponderTexto(QStringLiteral("x"));
+    EXPECT_NONFATAL_FAILURE(r = MsgBox(QStringLiteral("a"), vbOKOnly), "otra clase");
+    EXPECT_EQ(Mensajes::RespuestasPendientes(), 0);
+
+    Mensajes::Responder(vbYes);
+    EXPECT_NONFATAL_FAILURE(MsgBox(QStringLiteral("b"), vbOKCancel), "no es un bot");
+}
+
+TEST(MensajesGuion, UnusedAnswersAreReportedAtTheEnd)
+{
+    Mensajes::Responder(vbOK);
+    Mensajes::ResponderTexto(QStringLiteral("sobra"));
+    EXPECT_EQ(MsgBox(QStringLiteral("a")), vbOK);
+    const QStringList fallos = Mensajes::TerminarPrueba();
+    ASSERT_EQ(fallos.size(), 1);
+    EXPECT_TRUE(fallos[0].contains(QStringLiteral("sobra")));
+    EXPECT_EQ(Mensajes::RespuestasPendientes(), 0);
+}
+
+TEST(MensajesInteractivo, SpanishButtonsDefaultAndAnswer)
+{
+    Mensajes::FijarModo(Mensajes::Modo::Interactivo);
+    QStringList leyendas;
+    QString predeterminado;
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* caja = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMessageBox*>(w); m && m->isVisible())
+                caja = m;
+        ASSERT_NE(caja, nullptr);   // cannot hang: exec() only runs this while the box is up
+        titulo = caja->windowTitle();
+        for (QAbstractButton* b : caja->buttons())
+            leyendas << b->text();
+        predeterminado = caja->defaultButton()->text();
+        for (QAbstractButton* b : caja->buttons())
+            if (b->text() == QStringLiteral("Cancelar"))
+                b->click();
+    });
+    EXPECT_EQ(MsgBox(QStringLiteral("¿Grabar?"), vbYesNoCancel + vbDefaultButton2, QStringLiteral("Aviso")), vbCancel);
+    leyendas.sort();
+    EXPECT_EQ(leyendas, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("No"), QStringLiteral("Sí")}));
+    EXPECT_EQ(predeterminado, QStringLiteral("No"));
+    EXPECT_EQ(titulo, QStringLiteral("Aviso"));
+}
+
+TEST(MensajesFiltro, VbFilterToQt)
+{
+    const struct { const char* vb; const char* qt; } casos[] = {
+        {"Bases Access|*.MDB", "Bases Access (*.MDB)"},
+        {"Textos|*.txt;*.dat|Todos|*.*", "Textos (*.txt *.dat);;Todos (*.*)"},
+        {"Paquetes (*.rar)|*.rar", "Paquetes (*.rar)"},
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Mensajes::FiltroQt(QString::fromUtf8(c.vb)), QString::fromUtf8(c.qt)) << c.vb;
+}
+
+} // namespace
