@@ -1,0 +1,3 @@
+#include "Entorno.h"
+
+ObjetoGlobal<Entorno> gEntorno;
