@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,16 +54,16 @@ const char* NombreClase(ClasePregunta c)
     case ClasePregunta::Archivo: return "ElegirArchivo";
     case ClasePregunta::Fecha: return "ElegirFecha";
     case ClasePregunta::Ventana: return "MostrarModal";
+    case ClasePregunta::Documento: return "AbrirDocumento";
     }
     return "?";
 }
 
 QString Describir(const Pregunta& p)
 {
-    return QStringLiteral("%1(\"%2\", %3, \"%4\")")
-        .arg(QLatin1String(NombreClase(p.clase)), p.texto)
-        .arg(p.estilo)
-        .arg(p.titulo);
+    // Concatenated, not arg()-chained: a text holding "%1" must show as it stands.
+    return QLatin1String(NombreClase(p.clase)) + QStringLiteral("(\"") + p.texto + QStringLiteral("\", ") +
+           QString::number(p.estilo) + QStringLiteral(", \"") + p.titulo + QStringLiteral("\")");
 }
 
 QString Describir(const Respuesta& r)
@@ -370,6 +372,20 @@ int MostrarModal(QDialog& ventana)
         break;
     }
     return ventana.exec();
+}
+
+bool AbrirDocumento(const QString& ruta)
+{
+    switch (ModoActual()) {
+    case Modo::Guion:
+        E().preguntas.push_back({ClasePregunta::Documento, ruta, 0, {}});
+        return true;
+    case Modo::Desatendido:
+        return false;
+    case Modo::Interactivo:
+        break;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
 }
 
 void IniciarPrueba(std::function<void(const QString&)> alFallar)
