@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -15,7 +14,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,16 +52,16 @@ const char* NombreClase(ClasePregunta c)
     case ClasePregunta::Archivo: return "ElegirArchivo";
     case ClasePregunta::Fecha: return "ElegirFecha";
     case ClasePregunta::Ventana: return "MostrarModal";
-    case ClasePregunta::Documento: return "AbrirDocumento";
     }
     return "?";
 }
 
 QString Describir(const Pregunta& p)
 {
-    // Concatenated, not arg()-chained: a text holding "%1" must show as it stands.
-    return QLatin1String(NombreClase(p.clase)) + QStringLiteral("(\"") + p.texto + QStringLiteral("\", ") +
-           QString::number(p.estilo) + QStringLiteral(", \"") + p.titulo + QStringLiteral("\")");
+    return QStringLiteral("%1(\"%2\", %3, \"%4\")")
+        .arg(QLatin1String(NombreClase(p.clase)), p.texto)
+        .arg(p.estilo)
+        .arg(p.titulo);
 }
 
 QString Describir(const Respuesta& r)
@@ -372,20 +370,6 @@ int MostrarModal(QDialog& ventana)
         break;
     }
     return ventana.exec();
-}
-
-bool AbrirDocumento(const QString& ruta)
-{
-    switch (ModoActual()) {
-    case Modo::Guion:
-        E().preguntas.push_back({ClasePregunta::Documento, ruta, 0, {}});
-        return true;
-    case Modo::Desatendido:
-        return false;
-    case Modo::Interactivo:
-        break;
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
 }
 
 void IniciarPrueba(std::function<void(const QString&)> alFallar)

@@ -89,11 +89,6 @@ QDate ElegirFecha(const QString& titulo = {}, const QDate& inicial = {});
 // Unattended: not shown, Rejected.
 int MostrarModal(QDialog& ventana);
 
-// Opens a document with the desktop's program for it (the system's "open" of a file).
-// Scripted: recorded as a question of class Documento, no answer needed; unattended:
-// nothing is opened (false).
-bool AbrirDocumento(const QString& ruta);
-
 // The Qt filter for a "desc|*.ext" filter: "desc (*.ext)", pairs joined by ";;".
 QString FiltroQt(const QString& filtroVB);
 
@@ -102,12 +97,11 @@ int RespuestaDesatendida(int estilo, int pedida = 0);
 
 // ---- Scripted mode (tests) ----
 
-enum class ClasePregunta { Caja, Entrada, Archivo, Fecha, Ventana, Documento };
+enum class ClasePregunta { Caja, Entrada, Archivo, Fecha, Ventana };
 
 struct Pregunta {
     ClasePregunta clase = ClasePregunta::Caja;
-    QString texto;    // box and input: the text; file: the filter; window: its objectName;
-                      // document: its path
+    QString texto;    // box and input: the text; file: the filter; window: its objectName
     int estilo = 0;   // box: the style
     QString titulo;   // title (window: its windowTitle)
 };

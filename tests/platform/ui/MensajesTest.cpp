@@ -90,7 +90,6 @@ TEST(MensajesDesatendido, InputsDialogsAndWindowsAreCancelled)
     ventana.setObjectName(QStringLiteral("frmAcceso"));
     EXPECT_EQ(Mensajes::MostrarModal(ventana), int(QDialog::Rejected));
     EXPECT_FALSE(ventana.isVisible());
-    EXPECT_FALSE(Mensajes::AbrirDocumento(QStringLiteral("/tmp/x.txt")));
     EXPECT_EQ(LineasLog().size(), 4);
 }
 
@@ -123,10 +122,9 @@ TEST(MensajesGuion, AnswersInOrderAndQuestionsRecorded)
     usuario->setObjectName(QStringLiteral("txtUsuario"));
     EXPECT_EQ(Mensajes::MostrarModal(ventana), int(QDialog::Accepted));
     EXPECT_EQ(usuario->text(), QStringLiteral("ana"));
-    EXPECT_TRUE(Mensajes::AbrirDocumento(QStringLiteral("/tmp/log.xls")));   // needs no answer
 
     const auto& p = Mensajes::Preguntas();
-    ASSERT_EQ(p.size(), 6u);
+    ASSERT_EQ(p.size(), 5u);
     EXPECT_EQ(p[0].clase, Mensajes::ClasePregunta::Caja);
     EXPECT_EQ(p[0].texto, QStringLiteral("¿Seguir?"));
     EXPECT_EQ(p[0].estilo, vbYesNo + vbQuestion);
@@ -135,7 +133,6 @@ TEST(MensajesGuion, AnswersInOrderAndQuestionsRecorded)
     EXPECT_EQ(p[2].texto, QStringLiteral("Bases|*.MDB"));
     EXPECT_EQ(p[4].texto, QStringLiteral("frmAcceso"));
     EXPECT_EQ(p[4].titulo, QStringLiteral("Acceso"));
-    EXPECT_EQ(p[5].clase, Mensajes::ClasePregunta::Documento);
     EXPECT_TRUE(LineasLog().isEmpty());   // scripted boxes write no log
 }
 
