@@ -58,10 +58,9 @@ const char* NombreClase(ClasePregunta c)
 
 QString Describir(const Pregunta& p)
 {
-    return QStringLiteral("%1(\"%2\", %3, \"%4\")")
-        .arg(QLatin1String(NombreClase(p.clase)), p.texto)
-        .arg(p.estilo)
-        .arg(p.titulo);
+    // Concatenated, not arg()-chained: a text holding "%1" must show as it stands.
+    return QLatin1String(NombreClase(p.clase)) + QStringLiteral("(\"") + p.texto + QStringLiteral("\", ") +
+           QString::number(p.estilo) + QStringLiteral(", \"") + p.titulo + QStringLiteral("\")");
 }
 
 QString Describir(const Respuesta& r)
