@@ -1,6 +1,11 @@
 #include "InfoSistema.h"
 
+#include "Mensajes.h"
+
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QSysInfo>
 
 #include <pwd.h>
@@ -35,4 +40,19 @@ QString InfoSistema::CarpetaSistema() const
             return QDir::cleanPath(v);
     }
     return QStringLiteral("/tmp");
+}
+
+bool InfoSistema::AbrirDocumento(QWidget*, const QString&, const QString& documento, const QString&,
+                                 const QString&, int) const
+{
+    if (documento.trimmed().isEmpty() || Mensajes::ModoActual() != Mensajes::Modo::Interactivo)
+        return false;
+    const QString d = documento.trimmed();
+    // A path that exists is a file; anything else is an address ("www.x.com" gets http).
+    QUrl url;
+    if (QFileInfo::exists(d))
+        url = QUrl::fromLocalFile(QFileInfo(d).absoluteFilePath());
+    else
+        url = QUrl::fromUserInput(d);
+    return url.isValid() && QDesktopServices::openUrl(url);
 }

@@ -1,6 +1,12 @@
 #include "Utilidades.h"
 
+#include "Carpetas.h"
 #include "Cifrado.h"
+#include "ControlesVB.h"
+#include "LogError.h"
+#include "Mensajes.h"
+
+#include <QGuiApplication>
 
 #include <QRegularExpression>
 
@@ -156,4 +162,43 @@ QString Utilidades::Cifrar(const QString& texto) const
 QString Utilidades::Descifrar(const QString& texto) const
 {
     return ::Descifrar(texto);
+}
+
+int Utilidades::ReportarError(const ErrorVB& error, int botones, const QString& rutina) const
+{
+    if (error.Numero() == 0)
+        return 0;
+    const QString mensaje = MensajeError(error.Numero(), error.Descripcion());
+    const QString titulo = error.Fuente() + (rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina);
+    const int respuesta = Mensajes::MsgBox(mensaje, botones, titulo, {.sinLineaLog = true});
+    LineaLogError(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG")), rutina, mensaje, respuesta);
+    return respuesta;
+}
+
+QString Utilidades::ElegirFecha(QString& fecha) const
+{
+    const QDate inicial = EsFecha(fecha) ? AFecha(fecha).date() : QDate::currentDate();
+    const QDate elegida = Mensajes::ElegirFecha({}, inicial);
+    fecha = elegida.isValid() ? elegida.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return fecha;
+}
+
+void Utilidades::RestaurarPuntero(int, bool) const
+{
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void Utilidades::AjustarFormulario(QWidget*, bool) const
+{
+}
+
+bool Utilidades::EsArregloControles(const QWidget* control) const
+{
+    return control && ::EsArregloControles(*control);
+}
+
+void Utilidades::EsArregloControles(const QWidget* control, bool& es) const
+{
+    es = EsArregloControles(control);
 }

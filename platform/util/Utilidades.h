@@ -53,6 +53,23 @@ public:
     void PartesRuta(const QString& ruta, QString& carpeta, QString& nombre, QString& extension,
                     QString& unidad) const;
 
+    // The library's error box: "Ha ocurrido el Siguiente Error (n) desc" titled with the
+    // error's source, " - " and the routine; one line in QLERR.LOG of the temporary folder.
+    // Returns the answer (4 retry, 5 go on, other leave); 0, with nothing shown or written,
+    // for error 0. Unattended: Ignore for the default buttons (Abort, Retry, Ignore).
+    int ReportarError(const ErrorVB& error, int botones = 18, const QString& rutina = {}) const;
+
+    // Date picker starting at `fecha` (today when it holds no date): `fecha` becomes the
+    // picked date as "dd/mm/yyyy", or "" when cancelled. Returns the new `fecha`.
+    QString ElegirFecha(QString& fecha) const;
+    // The normal mouse pointer again (every override cursor removed).
+    void RestaurarPuntero(int = 0, bool = false) const;
+    // Final window set-up at load: the windows lay themselves out, nothing is left to do.
+    void AjustarFormulario(QWidget* ventana, bool = false) const;
+    // Whether the control is one of an indexed control set.
+    bool EsArregloControles(const QWidget* control) const;
+    void EsArregloControles(const QWidget* control, bool& es) const;
+
     // Stored secrets (see Cifrado.h).
     QString Cifrar(const QString& texto) const;
     QString Descifrar(const QString& texto) const;
