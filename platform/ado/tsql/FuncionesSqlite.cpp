@@ -154,6 +154,92 @@ void Lower(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     ResultadoTexto(ctx, TextoDe(argv[0]).toLower());
 }
 
+// ---- LIKE ------------------------------------------------------------------------------
+
+// One element of a LIKE pattern at p[j]: whether it matches c, and how long it is. "_" is any
+// character, "[abc]", "[a-c]" and "[^abc]" are sets, the escape character makes the next one
+// plain; all without regard to case.
+bool ElementoCoincide(const QString& p, qsizetype j, QChar escape, QChar c, qsizetype& largo)
+{
+    const QChar cc = c.toCaseFolded();
+    if (!escape.isNull() && p[j] == escape && j + 1 < p.size()) {
+        largo = 2;
+        return p[j + 1].toCaseFolded() == cc;
+    }
+    if (p[j] == u'_') {
+        largo = 1;
+        return true;
+    }
+    if (p[j] == u'[') {
+        const qsizetype cierre = p.indexOf(u']', j + 2);
+        if (cierre > 0) {
+            largo = cierre - j + 1;
+            qsizetype k = j + 1;
+            const bool negado = p[k] == u'^' && k + 1 < cierre;
+            if (negado)
+                ++k;
+            bool dentro = false;
+            for (; k < cierre; ++k) {
+                if (k + 2 < cierre && p[k + 1] == u'-') {
+                    dentro = dentro || (cc >= p[k].toCaseFolded() && cc <= p[k + 2].toCaseFolded());
+                    k += 2;
+                } else {
+                    dentro = dentro || p[k].toCaseFolded() == cc;
+                }
+            }
+            return dentro != negado;
+        }
+    }
+    largo = 1;
+    return p[j].toCaseFolded() == cc;
+}
+
+bool Like(const QString& texto, const QString& patron, QChar escape)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    qsizetype comodinJ = -1;  // pattern position after the last "%", to go back to
+    qsizetype comodinI = 0;
+    while (i < texto.size()) {
+        if (j < patron.size() && patron[j] == u'%') {
+            while (j < patron.size() && patron[j] == u'%')
+                ++j;
+            comodinJ = j;
+            comodinI = i;
+            continue;
+        }
+        qsizetype largo = 1;
+        if (j < patron.size() && ElementoCoincide(patron, j, escape, texto[i], largo)) {
+            ++i;
+            j += largo;
+            continue;
+        }
+        if (comodinJ < 0)
+            return false;
+        i = ++comodinI;
+        j = comodinJ;
+    }
+    while (j < patron.size() && patron[j] == u'%')
+        ++j;
+    return j == patron.size();
+}
+
+// "x LIKE y [ESCAPE z]" calls like(y, x[, z]). SQLite's own folds only ASCII letters and
+// knows no [sets]; the server's "ñ" matches "Ñ" and "[0-9]%" is a digit first.
+void LikeTSql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (HayNulo(argc, argv))
+        return sqlite3_result_null(ctx);
+    QChar escape;
+    if (argc > 2) {
+        const QString e = TextoDe(argv[2]);
+        if (e.size() != 1)
+            return ResultadoError(ctx, QStringLiteral("The invalid escape character \"%1\" was specified in a LIKE predicate.").arg(e));
+        escape = e[0];
+    }
+    sqlite3_result_int(ctx, Like(TextoDe(argv[1]), TextoDe(argv[0]), escape) ? 1 : 0);
+}
+
 // ---- CONVERT ---------------------------------------------------------------------------
 
 // Dates are stored as ISO text: "yyyy-mm-dd[ hh:mm[:ss[.fff]]]" (also with a "T").
@@ -364,6 +450,8 @@ const Funcion kFunciones[] = {
     {"LOWER", 1, true, Lower},
     {"CONVERT", 2, true, Convert},
     {"CONVERT", 3, true, Convert},
+    {"LIKE", 2, true, LikeTSql},
+    {"LIKE", 3, true, LikeTSql},
 };
 
 } // namespace

@@ -8,8 +8,8 @@ namespace ado::tsql {
 
 // Registers on `db` what T-SQL statements expect of the server: the collation "SQLSERVER"
 // (no regard to letter case or trailing blanks, as SQL Server compares text) and the
-// functions GETDATE, ISNULL, LEN, SUBSTRING, CHARINDEX, UPPER, LOWER and CONVERT with their
-// T-SQL meaning. The database layer calls it on every connection it opens.
+// functions GETDATE, ISNULL, LEN, SUBSTRING, CHARINDEX, UPPER, LOWER, CONVERT and the LIKE
+// operator with their T-SQL meaning. The database layer calls it on every connection it opens.
 void RegistrarFuncionesTSql(sqlite3* db);
 
 // Absolute path of the SQLite loadable extension that registers the same collation and

@@ -106,6 +106,17 @@ TEST(FuncionesSqlite, FuncionesTSql)
         {"CONVERT('DECIMAL', 12.7)", "13"},
         {"CONVERT('MONEY', 1.23456)", "1.2346"},
         {"CONVERT('GEOGRAPHY', 1)", "ERROR: Type geography is not a defined system type."},
+        {"'Peña' LIKE '%PEÑA%'", "1"},
+        {"'abcabd' LIKE '%ab_'", "1"},
+        {"'abcabd' LIKE '%ac%'", "0"},
+        {"'1a' LIKE '[0-9]%'", "1"},
+        {"'a1' LIKE '[0-9]%'", "0"},
+        {"'x' LIKE '[^abc]'", "1"},
+        {"'[a' LIKE '[a'", "1"},
+        {"'10%' LIKE '10!%' ESCAPE '!'", "1"},
+        {"'10x' LIKE '10!%' ESCAPE '!'", "0"},
+        {"'' LIKE '%'", "1"},
+        {"NULL LIKE 'a'", kNulo},
     };
     Base db;
     for (const auto& c : casos)
