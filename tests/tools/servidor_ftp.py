@@ -1,0 +1,28 @@
+# FTP server for the tests: serves <root> on a free loopback port to one user with every
+# right, prints the port on its first line and runs until its standard input closes.
+import sys
+import threading
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+raiz, usuario, clave = sys.argv[1:4]
+autorizador = DummyAuthorizer()
+autorizador.add_user(usuario, clave, raiz, perm="elradfmwMT")
+FTPHandler.authorizer = autorizador
+FTPHandler.banner = "prueba"
+servidor = FTPServer(("127.0.0.1", 0), FTPHandler)
+print(servidor.socket.getsockname()[1], flush=True)
+
+
+def vigilar_entrada():
+    sys.stdin.read()
+    servidor.close_all()
+
+
+threading.Thread(target=vigilar_entrada, daemon=True).start()
+try:
+    servidor.serve_forever(handle_exit=False)
+except Exception:
+    pass
