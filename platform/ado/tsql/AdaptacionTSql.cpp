@@ -16,12 +16,12 @@ namespace {
 
 using Tipo = Token::Tipo;
 
-[[noreturn]] void Falla(const QString& motivo, const Tokens& sentencia = {})
+// The description names what could not be adapted, not the statement: a statement can hold
+// values (a password being changed) that have no place in an error log.
+[[noreturn]] void Falla(const QString& motivo)
 {
-    QString descripcion = QStringLiteral("No se puede adaptar la sentencia a SQLite: ") + motivo;
-    if (!sentencia.empty())
-        descripcion += QStringLiteral(" (") + Escribir(sentencia) + QLatin1Char(')');
-    throw ErrorVB(ErrorAdaptacion, descripcion, QStringLiteral("AdaptacionTSql"));
+    throw ErrorVB(ErrorAdaptacion, QStringLiteral("No se puede adaptar la sentencia a SQLite: ") + motivo,
+                  QStringLiteral("AdaptacionTSql"));
 }
 
 bool EsUnaDe(const Token& t, std::initializer_list<QStringView> palabras)
@@ -152,11 +152,11 @@ std::vector<Tokens> Dividir(const Tokens& todos)
         if (t.EsSimbolo(u"("))
             ++nivel;
         else if (t.EsSimbolo(u")") && --nivel < 0)
-            Falla(QStringLiteral("paréntesis de cierre sin apertura"), actual);
+            Falla(QStringLiteral("paréntesis de cierre sin apertura"));
         actual.push_back(t);
     }
     if (nivel != 0)
-        Falla(QStringLiteral("paréntesis sin cerrar"), actual);
+        Falla(QStringLiteral("paréntesis sin cerrar"));
     cerrar();
     return sentencias;
 }
@@ -252,13 +252,13 @@ void Conversiones(Tokens& s)
         Tokens estilo;
         if (s[i].EsPalabra(u"CAST")) {
             if (cortes.empty())
-                Falla(QStringLiteral("CAST sin AS"), s);
+                Falla(QStringLiteral("CAST sin AS"));
             tipo = LeerTipo(s, cortes.back() + 1, cierre);
             exprTokens.assign(s.begin() + static_cast<std::ptrdiff_t>(abre + 1),
                               s.begin() + static_cast<std::ptrdiff_t>(cortes.back()));
         } else {
             if (cortes.empty() || cortes.size() > 2)
-                Falla(QStringLiteral("CONVERT necesita un tipo, un valor y opcionalmente un estilo"), s);
+                Falla(QStringLiteral("CONVERT necesita un tipo, un valor y opcionalmente un estilo"));
             tipo = LeerTipo(s, abre + 1, cortes[0]);
             const std::size_t finExpr = cortes.size() == 2 ? cortes[1] : cierre;
             exprTokens.assign(s.begin() + static_cast<std::ptrdiff_t>(cortes[0] + 1),
@@ -267,13 +267,13 @@ void Conversiones(Tokens& s)
                 estilo.assign(s.begin() + static_cast<std::ptrdiff_t>(cortes[1] + 1),
                               s.begin() + static_cast<std::ptrdiff_t>(cierre));
                 if (estilo.size() != 1 || estilo[0].tipo != Tipo::Numero)
-                    Falla(QStringLiteral("el estilo de CONVERT debe ser un número"), s);
+                    Falla(QStringLiteral("el estilo de CONVERT debe ser un número"));
             }
         }
         if (tipo.isEmpty())
-            Falla(QStringLiteral("tipo de conversión no reconocido"), s);
+            Falla(QStringLiteral("tipo de conversión no reconocido"));
         if (exprTokens.empty())
-            Falla(QStringLiteral("conversión sin valor"), s);
+            Falla(QStringLiteral("conversión sin valor"));
 
         Tokens nuevo;
         if (exprTokens.size() == 1 && exprTokens[0].tipo == Tipo::Texto && EsTipoTexto(tipo)) {
@@ -308,7 +308,7 @@ void DeleteConFrom(Tokens& s)
     if (s.size() < 2 || !s[0].EsPalabra(u"DELETE"))
         return;
     if (s[1].EsPalabra(u"TOP"))
-        Falla(QStringLiteral("DELETE TOP no se admite"), s);
+        Falla(QStringLiteral("DELETE TOP no se admite"));
     if (!s[1].EsPalabra(u"FROM"))
         s.insert(s.begin() + 1, NuevaPalabra(QStringLiteral("FROM")));
 }
@@ -321,7 +321,7 @@ void UpdateFrom(Tokens& s)
     if (s.size() < 2 || !s[0].EsPalabra(u"UPDATE"))
         return;
     if (s[1].EsPalabra(u"TOP"))
-        Falla(QStringLiteral("UPDATE TOP no se admite"), s);
+        Falla(QStringLiteral("UPDATE TOP no se admite"));
     const Token& destino = s[1];
     int nivel = 0;
     std::size_t desde = 0;
@@ -349,7 +349,7 @@ void UpdateFrom(Tokens& s)
     }
     for (std::size_t i = desde + 1; i < hasta; ++i)
         if (mismo(s[i]))
-            Falla(QStringLiteral("UPDATE ... FROM que une la tabla actualizada con otras"), s);
+            Falla(QStringLiteral("UPDATE ... FROM que une la tabla actualizada con otras"));
 }
 
 // "SELECT [DISTINCT] TOP n ..." becomes "SELECT ... LIMIT n" at the end of that SELECT, in
@@ -377,16 +377,16 @@ void TopALimit(Tokens& s)
         bool ok = false;
         const qlonglong filas = cuenta.toLongLong(&ok);
         if (!ok || filas < 0)
-            Falla(QStringLiteral("TOP sin un número de filas entero"), s);
+            Falla(QStringLiteral("TOP sin un número de filas entero"));
         bool porciento = false;
         if (j < s.size() && s[j].EsPalabra(u"PERCENT")) {
             porciento = true;
             ++j;
         }
         if (j < s.size() && s[j].EsPalabra(u"WITH"))
-            Falla(QStringLiteral("TOP ... WITH TIES no se admite"), s);
+            Falla(QStringLiteral("TOP ... WITH TIES no se admite"));
         if (porciento && filas != 100)
-            Falla(QStringLiteral("TOP n PERCENT no se admite"), s);
+            Falla(QStringLiteral("TOP n PERCENT no se admite"));
         Borrar(s, top, j);
 
         // The end of this SELECT: the ")" that closes its group, or the end of the statement.
@@ -398,7 +398,7 @@ void TopALimit(Tokens& s)
             else if (s[fin].EsSimbolo(u")") && --nivel < 0)
                 break;
             else if (nivel == 0 && EsUnaDe(s[fin], {u"UNION", u"EXCEPT", u"INTERSECT"}))
-                Falla(QStringLiteral("TOP en una consulta con UNION"), s);
+                Falla(QStringLiteral("TOP en una consulta con UNION"));
         }
         if (!porciento) {
             const Token limite[] = {NuevaPalabra(QStringLiteral("LIMIT")),
@@ -408,7 +408,7 @@ void TopALimit(Tokens& s)
     }
     for (const Token& t : s)
         if (t.EsPalabra(u"TOP"))
-            Falla(QStringLiteral("TOP fuera de un SELECT"), s);
+            Falla(QStringLiteral("TOP fuera de un SELECT"));
 }
 
 bool EsFuncionDeTexto(const Token& nombre)
@@ -581,14 +581,14 @@ void SinVariables(const Tokens& s)
 {
     for (const Token& t : s)
         if (t.tipo == Tipo::Palabra && t.texto.startsWith(u'@'))
-            Falla(QStringLiteral("las variables (%1) no se admiten").arg(t.texto), s);
+            Falla(QStringLiteral("las variables (%1) no se admiten").arg(t.texto));
 }
 
 // A SELECT, INSERT, UPDATE, DELETE or DDL statement as SQLite text.
 QString AdaptarSql(Tokens s)
 {
     if (!EsUnaDe(s[0], {u"SELECT", u"INSERT", u"UPDATE", u"DELETE", u"CREATE", u"DROP", u"ALTER"}))
-        Falla(QStringLiteral("sentencia no admitida"), s);
+        Falla(QStringLiteral("sentencia no admitida"));
     SinVariables(s);
     QuitarDbo(s);
     QuitarNolock(s);
@@ -620,7 +620,7 @@ std::optional<Sentencia::Clase> Transaccion(const Tokens& s)
                      || (conPalabra && s.size() == 3 && s[2].EsNombre() && !s[2].texto.startsWith(u'@'));
     if (!valida)
         Falla(s[0].EsPalabra(u"BEGIN") ? QStringLiteral("bloques BEGIN ... END no se admiten")
-                                       : QStringLiteral("transacción mal escrita"), s);
+                                       : QStringLiteral("transacción mal escrita"));
     return clase;
 }
 
@@ -631,7 +631,7 @@ Sentencia Procedimiento(Tokens s)
     p.clase = Sentencia::Clase::Procedimiento;
     QuitarDbo(s);
     if (s.size() < 2 || !s[1].EsNombre() || s[1].texto.startsWith(u'@'))
-        Falla(QStringLiteral("EXEC sin nombre de procedimiento"), s);
+        Falla(QStringLiteral("EXEC sin nombre de procedimiento"));
     p.sql = s[1].texto;
     std::size_t i = 2;
     while (i < s.size()) {
@@ -641,7 +641,7 @@ Sentencia Procedimiento(Tokens s)
             ++i;
         }
         if (i >= s.size())
-            Falla(QStringLiteral("argumento de EXEC incompleto"), s);
+            Falla(QStringLiteral("argumento de EXEC incompleto"));
         const Token& a = s[i];
         if (a.tipo == Tipo::Numero)
             p.argumentos << signo + a.texto;
@@ -650,11 +650,11 @@ Sentencia Procedimiento(Tokens s)
         else if (signo.isEmpty() && a.EsPalabra(u"NULL"))
             p.argumentos << QStringLiteral("NULL");
         else
-            Falla(QStringLiteral("argumento de EXEC no admitido: %1").arg(Escribir(a)), s);
+            Falla(QStringLiteral("argumento de EXEC no admitido"));
         ++i;
         if (i < s.size()) {
             if (!s[i].EsSimbolo(u",") || i + 1 == s.size())
-                Falla(QStringLiteral("argumentos de EXEC mal separados"), s);
+                Falla(QStringLiteral("argumentos de EXEC mal separados"));
             ++i;
         }
     }
@@ -666,24 +666,24 @@ std::optional<Sentencia> AdaptarSentencia(const Tokens& s)
 {
     if (const std::size_t finGuardia = FinGuardia(s); finGuardia > 0) {
         if (finGuardia == s.size())
-            Falla(QStringLiteral("IF EXISTS sin sentencia"), s);
+            Falla(QStringLiteral("IF EXISTS sin sentencia"));
         const bool negada = s[1].EsPalabra(u"NOT");
         const std::size_t abre = negada ? 3 : 2;
         const Tokens consulta(s.begin() + static_cast<std::ptrdiff_t>(abre + 1),
                               s.begin() + static_cast<std::ptrdiff_t>(finGuardia - 1));
         if (consulta.empty() || !consulta[0].EsPalabra(u"SELECT"))
-            Falla(QStringLiteral("la condición de IF EXISTS debe ser un SELECT"), s);
+            Falla(QStringLiteral("la condición de IF EXISTS debe ser un SELECT"));
         const Tokens resto(s.begin() + static_cast<std::ptrdiff_t>(finGuardia), s.end());
         std::optional<Sentencia> guardada = AdaptarSentencia(resto);
         if (!guardada || !guardada->guardia.isEmpty()
             || (guardada->clase != Sentencia::Clase::Sql && guardada->clase != Sentencia::Clase::Procedimiento))
-            Falla(QStringLiteral("IF EXISTS solo puede guardar una sentencia de datos"), s);
+            Falla(QStringLiteral("IF EXISTS solo puede guardar una sentencia de datos"));
         guardada->guardia = AdaptarSql(consulta);
         guardada->guardiaNegada = negada;
         return guardada;
     }
     if (s[0].EsPalabra(u"IF"))
-        Falla(QStringLiteral("solo se admite IF [NOT] EXISTS (...)"), s);
+        Falla(QStringLiteral("solo se admite IF [NOT] EXISTS (...)"));
     if (const auto clase = Transaccion(s)) {
         Sentencia t;
         t.clase = *clase;
@@ -692,7 +692,7 @@ std::optional<Sentencia> AdaptarSentencia(const Tokens& s)
     if (s[0].EsPalabra(u"SET")) {
         if (s.size() == 3 && s[1].EsPalabra(u"NOCOUNT") && EsUnaDe(s[2], {u"ON", u"OFF"}))
             return std::nullopt;
-        Falla(QStringLiteral("opción SET no admitida"), s);
+        Falla(QStringLiteral("opción SET no admitida"));
     }
     if (EsUnaDe(s[0], {u"EXEC", u"EXECUTE"}))
         return Procedimiento(s);
