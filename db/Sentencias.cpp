@@ -37,7 +37,9 @@ QString EnlaceCondicion(const QString& condicion)
 
 QString ValorCadena(const QString& valor)
 {
-    if (!valor.contains(QLatin1Char(';')) && !valor.startsWith(QLatin1Char('{')))
+    const bool comillaInicial = !valor.isEmpty() && (valor[0] == QLatin1Char('{') || valor[0] == QLatin1Char('\'') ||
+                                                     valor[0] == QLatin1Char('"'));
+    if (!valor.contains(QLatin1Char(';')) && !comillaInicial)
         return valor;
     QString v = valor;
     return QLatin1Char('{') + v.replace(QLatin1Char('}'), QLatin1String("}}")) + QLatin1Char('}');

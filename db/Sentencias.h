@@ -7,7 +7,8 @@
 // The texts DB_Dll builds: connection strings, lookup statements, box messages and the error
 // log line. Pure text, each with one builder.
 
-// Connection strings as the suite writes them. A value holding ";" (or beginning with "{") is
+// Connection strings as the suite writes them. A value holding ";" (or beginning with a brace or
+// a quote, which a reader takes as quoting) is
 // written in braces with "}" doubled, so it cannot add a keyword; other values stand as typed.
 QString ValorCadena(const QString& valor);
 QString CadenaOracle(const QString& base, const QString& usuario, const QString& clave);

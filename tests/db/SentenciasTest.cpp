@@ -12,6 +12,7 @@ TEST(CadenasConexion, TextosExactos)
         {"sqlite:/var/lib/x", "SUC1", "u", "a;b}c",
          "PROVIDER=SQLOLEDB;Server=sqlite:/var/lib/x;Database =SUC1;UId=u;Pwd={a;b}}c};"},
         {"srv", "oracle_db", "oracle", "ab}c", "PROVIDER=SQLOLEDB;Server=srv;Database =oracle_db;UId=oracle;Pwd=ab}c;"},
+        {"srv", "b", "u", "'x", "PROVIDER=SQLOLEDB;Server=srv;Database =b;UId=u;Pwd={'x};"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(CadenaServidor(c.servidor, c.base, c.usuario, c.clave, ""), c.cadena) << c.cadena.toStdString();
