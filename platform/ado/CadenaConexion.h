@@ -10,6 +10,7 @@ struct DestinoConexion {
     enum class Tipo { Sqlite, Odbc };
     Tipo tipo = Tipo::Odbc;
     QString archivo;          // Sqlite: the database file
+    QString carpeta;          // Sqlite from "Server=sqlite:<folder>": the folder of databases
     bool crearProhibido = true;
     bool esJet = false;       // a Jet string: open failures are reported with Jet's states
     QString odbc;             // Odbc: the string handed to the driver manager
@@ -31,6 +32,10 @@ DestinoConexion ResolverCadena(const QString& cadena, const QString& usuario = {
 
 // The value of a keyword of a "k=v;k=v" string (case and blanks ignored), empty when missing.
 QString ValorClave(const QString& cadena, const QString& clave);
+
+// The file of database <base> in a folder: "<base>.db", found without regard to case (the
+// exact name first, then the one case-insensitive match).
+QString ArchivoEnCarpeta(const QString& carpeta, const QString& base);
 
 // An ODBC attribute value: "{" + value with "}" doubled + "}".
 QString ValorOdbc(const QString& valor);

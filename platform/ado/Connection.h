@@ -13,8 +13,7 @@
 namespace ado {
 
 namespace detalle {
-class Enlace;
-class Cursor;
+struct Sesion;
 }
 
 // One database connection: SQLite directly, or ODBC (SQL Server, Oracle, or the SQLite ODBC
@@ -82,10 +81,10 @@ public:
     // order; an Empty criterion matches all, names compare without regard to case.
     Recordset OpenSchema(int esquema, const std::vector<Valor>& criterios = {});
 
-    // For the layer.
-    detalle::Enlace* EnlaceAbierto();
-
 private:
+    friend class Recordset;
+    friend class Command;
+    std::shared_ptr<detalle::Sesion> SesionAbierta();   // 3709 when not open
     struct Datos;
     std::unique_ptr<Datos> d_;
 };

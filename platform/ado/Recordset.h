@@ -49,7 +49,7 @@ public:
     void MoveLast();
     void Move(long n);
     long RecordCount();               // rows of the result
-    long AbsolutePosition() const;    // 1-based; -1 at BOF, -3 at EOF (ADO's adPosBOF/adPosEOF)
+    long AbsolutePosition() const;    // 1-based; -2 at BOF, -3 at EOF (ADO's adPosBOF/adPosEOF)
 
     ado::Fields& Fields();
     Field& Fields(const QString& nombre) { return Fields().Item(nombre); }
@@ -68,6 +68,7 @@ public:
 
 private:
     friend class Connection;
+    friend class Command;
     explicit Recordset(std::shared_ptr<detalle::Cursor> c) : c_(std::move(c)) {}
     std::shared_ptr<detalle::Cursor> c_;
 };

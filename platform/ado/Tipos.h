@@ -19,7 +19,9 @@ enum DataTypeEnum : int {
     adBoolean = 11,
     adDecimal = 14,
     adTinyInt = 16,
+    adUnsignedTinyInt = 17,
     adBigInt = 20,
+    adGUID = 72,
     adBinary = 128,
     adChar = 129,
     adWChar = 130,
@@ -29,6 +31,8 @@ enum DataTypeEnum : int {
     adLongVarChar = 201,
     adVarWChar = 202,
     adLongVarWChar = 203,
+    adVarBinary = 204,
+    adLongVarBinary = 205,
 };
 
 enum CursorTypeEnum : int {

@@ -1,0 +1,617 @@
+#include "Connection.h"
+
+#include "CadenaConexion.h"
+#include "Cursor.h"
+#include "EnlaceOdbc.h"
+#include "EnlaceSqlite.h"
+#include "Sesion.h"
+#include "TiposSql.h"
+
+#include <ErrorVB.h>
+
+#if INTERCAMBIO_CON_TSQL
+#include "AdaptacionTSql.h"
+#endif
+
+namespace ado {
+
+using detalle::FalloBD;
+using detalle::Lanzar;
+using detalle::TipoDeclarado;
+using detalle::Operar;
+using detalle::Resultado;
+using detalle::Sesion;
+
+namespace {
+
+#if INTERCAMBIO_CON_TSQL
+using ado::tsql::AdaptarLote;
+using ado::tsql::Sentencia;
+#else
+// Without the adaptation unit the batch runs as plain SQLite SQL, one statement per ";" or
+// line, transaction texts recognised.
+struct Sentencia {
+    enum class Clase { Sql, Comenzar, Confirmar, Deshacer, Procedimiento };
+    Clase clase = Clase::Sql;
+    QString sql;
+    QStringList argumentos;
+    QString guardia;
+    bool guardiaNegada = false;
+};
+
+std::vector<Sentencia> AdaptarLote(const QString& tsql)
+{
+    std::vector<Sentencia> lista;
+    QString actual;
+    bool comilla = false;
+    auto cerrar = [&] {
+        const QString t = actual.trimmed();
+        actual.clear();
+        if (t.isEmpty())
+            return;
+        Sentencia s;
+        const QString m = t.toUpper().simplified();
+        if (m.startsWith(QLatin1String("BEGIN TRAN")))
+            s.clase = Sentencia::Clase::Comenzar;
+        else if (m.startsWith(QLatin1String("COMMIT")))
+            s.clase = Sentencia::Clase::Confirmar;
+        else if (m.startsWith(QLatin1String("ROLLBACK")))
+            s.clase = Sentencia::Clase::Deshacer;
+        s.sql = t;
+        lista.push_back(s);
+    };
+    for (const QChar c : tsql) {
+        if (c == QLatin1Char('\''))
+            comilla = !comilla;
+        if (!comilla && (c == QLatin1Char(';') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))) {
+            cerrar();
+            continue;
+        }
+        actual += c;
+    }
+    cerrar();
+    return lista;
+}
+#endif
+
+// A procedure body may hold several statements: split on ";" outside literals.
+QStringList PartirCuerpo(const QString& cuerpo)
+{
+    QStringList partes;
+    QString actual;
+    QChar comilla;
+    for (const QChar c : cuerpo) {
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+        } else if (c == QLatin1Char(';')) {
+            if (!actual.trimmed().isEmpty())
+                partes << actual.trimmed();
+            actual.clear();
+            continue;
+        }
+        actual += c;
+    }
+    if (!actual.trimmed().isEmpty())
+        partes << actual.trimmed();
+    return partes;
+}
+
+void Sumar(long* total, long n)
+{
+    if (total && n >= 0)
+        *total = (*total < 0 ? 0 : *total) + n;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Sesion
+
+namespace detalle {
+
+Enlace& Sesion::Vivo() const
+{
+    if (!enlace)
+        Lanzar(err::ConexionInvalida,
+               QStringLiteral("La conexión no se puede usar para realizar esta operación. Está "
+                              "cerrada o no es válida en este contexto."));
+    return *enlace;
+}
+
+void Sesion::Comenzar()
+{
+    if (nivelTransaccion == 0)
+        Vivo().Comenzar();
+    ++nivelTransaccion;
+}
+
+void Sesion::Confirmar()
+{
+    if (nivelTransaccion == 0)
+        Lanzar(err::ErroresEnComando,
+               QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
+               QStringLiteral("25000"), 3902);
+    if (--nivelTransaccion == 0)
+        Vivo().Confirmar();
+}
+
+void Sesion::Deshacer()
+{
+    if (nivelTransaccion == 0)
+        Lanzar(err::ErroresEnComando,
+               QStringLiteral("La solicitud ROLLBACK TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
+               QStringLiteral("25000"), 3903);
+    nivelTransaccion = 0;
+    Vivo().Deshacer();
+}
+
+Resultado Sesion::EjecutarProcedimiento(const QString& nombre, const std::vector<Valor>& argumentos,
+                                        long* afectados)
+{
+    Enlace& e = Vivo();
+    if (!Adapta()) {
+        QStringList marcas;
+        for (size_t i = 0; i < argumentos.size(); ++i)
+            marcas << QStringLiteral("?");
+        size_t usados = 0;
+        Resultado r = e.Ejecutar(QStringLiteral("{call ") + nombre + QLatin1Char('(')
+                                     + marcas.join(QLatin1Char(',')) + QStringLiteral(")}"),
+                                 argumentos, usados);
+        Sumar(afectados, r.afectados);
+        return r;
+    }
+    // On SQLite a procedure is its body in PROCEDIMIENTOS, its arguments bound as ?1..?n.
+    size_t usados = 0;
+    Resultado cuerpo = e.Ejecutar(QStringLiteral("SELECT CUERPO FROM PROCEDIMIENTOS WHERE UPPER(NOMBRE) = UPPER(?)"),
+                                  {Valor(nombre.trimmed())}, usados);
+    std::vector<Valor> fila;
+    if (!cuerpo.filas || !cuerpo.filas->Siguiente(fila) || fila.empty() || fila[0].EsNuloOVacio())
+        Lanzar(err::ErroresEnComando,
+               QStringLiteral("No se encontró el procedimiento almacenado '%1'.").arg(nombre),
+               QStringLiteral("42000"), 2812);
+    const QString texto = fila[0].Texto();
+    cuerpo.filas.reset();
+    Resultado primero;
+    for (const QString& parte : PartirCuerpo(texto)) {
+        std::vector<int> orden;
+        const QString sql = MarcadoresPlanos(parte, orden);
+        std::vector<Valor> valores;
+        for (int n : orden)
+            valores.push_back(n >= 1 && size_t(n) <= argumentos.size() ? argumentos[size_t(n - 1)] : Valor::Nulo());
+        size_t u = 0;
+        Resultado r = e.Ejecutar(sql, valores, u);
+        Sumar(afectados, r.afectados);
+        if (r.filas && !primero.filas)
+            primero.filas = std::move(r.filas);
+    }
+    return primero;
+}
+
+Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& parametros, long* afectados)
+{
+    Enlace& e = Vivo();
+    if (afectados)
+        *afectados = -1;
+    size_t usados = 0;
+    if (!Adapta()) {
+        Resultado r = e.Ejecutar(sql, parametros, usados);
+        Sumar(afectados, r.afectados);
+        return r;
+    }
+    std::vector<Sentencia> sentencias;
+    try {
+        sentencias = AdaptarLote(sql);
+    } catch (const ErrorVB& e) {
+        // What cannot be adapted fails as the server fails a statement it cannot parse.
+        throw FalloBD(Error{e.Numero(), e.Descripcion(), QStringLiteral("SQLite"),
+                            e.EstadoSql().isEmpty() ? QStringLiteral("42000") : e.EstadoSql(),
+                            e.CodigoNativo() ? e.CodigoNativo() : nativo::Sintaxis});
+    }
+    Resultado primero;
+    try {
+        for (const Sentencia& s : sentencias) {
+            if (!s.guardia.isEmpty()) {
+                size_t u = 0;
+                Resultado g = e.Ejecutar(s.guardia, {}, u);
+                std::vector<Valor> fila;
+                const bool hay = g.filas && g.filas->Siguiente(fila);
+                if (hay == s.guardiaNegada)
+                    continue;
+            }
+            switch (s.clase) {
+            case Sentencia::Clase::Comenzar: Comenzar(); break;
+            case Sentencia::Clase::Confirmar: Confirmar(); break;
+            case Sentencia::Clase::Deshacer: Deshacer(); break;
+            case Sentencia::Clase::Procedimiento: {
+                std::vector<Valor> args;
+                for (const QString& a : s.argumentos)
+                    args.push_back(ValorDeLiteral(a));
+                Resultado r = EjecutarProcedimiento(s.sql, args, afectados);
+                if (r.filas && !primero.filas)
+                    primero.filas = std::move(r.filas);
+                break;
+            }
+            case Sentencia::Clase::Sql: {
+                Resultado r = e.Ejecutar(s.sql, parametros, usados);
+                Sumar(afectados, r.afectados);
+                if (r.filas && !primero.filas)
+                    primero.filas = std::move(r.filas);
+                break;
+            }
+            }
+        }
+    } catch (...) {
+        // Some failures end SQLite's transaction by themselves: the count follows.
+        if (nivelTransaccion > 0 && !e.TransaccionViva())
+            nivelTransaccion = 0;
+        throw;
+    }
+    return primero;
+}
+
+void Sesion::Cerrar()
+{
+    for (auto& w : cursores)
+        if (auto c = w.lock())
+            c->Desconectar();
+    cursores.clear();
+    if (enlace) {
+        enlace->Cerrar();
+        enlace.reset();
+    }
+    nivelTransaccion = 0;
+}
+
+} // namespace detalle
+
+// ---------------------------------------------------------------- Connection
+
+struct Connection::Datos {
+    std::shared_ptr<ado::Errors> errores = std::make_shared<ado::Errors>();
+    std::shared_ptr<Sesion> sesion;          // null while closed
+    QString cadena;
+    long tiempo = 30;
+    long aislamiento = adXactReadCommitted;
+    int ubicacion = adUseServer;
+    QString base;
+
+    Sesion* S() { return sesion.get(); }
+};
+
+Connection::Connection() : d_(std::make_unique<Datos>()) {}
+
+Connection::~Connection()
+{
+    if (d_->sesion)
+        d_->sesion->Cerrar();
+}
+
+namespace {
+
+// Errors of the connection object itself, recorded like the provider's.
+[[noreturn]] void FalloConexion(ado::Errors& errores, long numero)
+{
+    const QString texto = numero == err::ObjetoAbierto
+        ? QStringLiteral("No se permite esta operación si el objeto está abierto.")
+        : numero == err::ObjetoCerrado
+        ? QStringLiteral("No se permite esta operación si el objeto está cerrado.")
+        : QStringLiteral("La conexión no se puede usar para realizar esta operación. Está cerrada "
+                         "o no es válida en este contexto.");
+    const Error e = detalle::ErrorAdo(numero, texto);
+    errores.Clear();
+    errores.Agregar(e);
+    throw AErrorVB(e);
+}
+
+} // namespace
+
+void Connection::Open(const QString& connectionString, const QString& user, const QString& password)
+{
+    if (d_->sesion)
+        FalloConexion(*d_->errores, err::ObjetoAbierto);
+    if (!connectionString.isEmpty())
+        d_->cadena = connectionString;
+    auto s = std::make_shared<Sesion>();
+    s->errores = d_->errores;
+    s->tiempo = d_->tiempo;
+    // Errors of the open go to this connection's collection through the new session.
+    Operar(s.get(), [&] {
+        s->destino = ResolverCadena(d_->cadena, user, password, DriversDeAjustes());
+        if (s->destino.tipo == DestinoConexion::Tipo::Sqlite)
+            s->enlace = detalle::AbrirSqlite(s->destino, d_->tiempo);
+        else
+            s->enlace = detalle::AbrirOdbc(s->destino.odbc, d_->tiempo);
+        if (d_->aislamiento != adXactReadCommitted)
+            s->enlace->FijarAislamiento(d_->aislamiento);
+    });
+    d_->sesion = std::move(s);
+    d_->base = d_->sesion->enlace->Base();
+}
+
+void Connection::Close()
+{
+    if (!d_->sesion)
+        FalloConexion(*d_->errores, err::ObjetoCerrado);
+    d_->errores->Clear();
+    d_->sesion->Cerrar();
+    d_->sesion.reset();
+}
+
+int Connection::State() const
+{
+    return d_->sesion ? adStateOpen : adStateClosed;
+}
+
+std::shared_ptr<Sesion> Connection::SesionAbierta()
+{
+    if (!d_->sesion)
+        FalloConexion(*d_->errores, err::ConexionInvalida);
+    return d_->sesion;
+}
+
+Recordset Connection::Execute(const QString& sql, long* registrosAfectados)
+{
+    return Execute(sql, {}, registrosAfectados);
+}
+
+Recordset Connection::Execute(const QString& sql, const std::vector<Valor>& parametros, long* registrosAfectados)
+{
+    if (!d_->sesion)
+        FalloConexion(*d_->errores, err::ObjetoCerrado);
+    auto s = d_->sesion;
+    auto c = std::make_shared<detalle::Cursor>();
+    Operar(s.get(), [&] {
+        Resultado r = s->EjecutarLote(sql, parametros, registrosAfectados);
+        if (r.filas) {
+            c->RecordarConsulta(sql, parametros);
+            c->Cargar(s, std::move(r), true, false);
+        }
+    });
+    return Recordset(c);
+}
+
+long Connection::BeginTrans()
+{
+    if (!d_->sesion)
+        FalloConexion(*d_->errores, err::ObjetoCerrado);
+    Operar(d_->S(), [&] { d_->sesion->Comenzar(); });
+    return d_->sesion->nivelTransaccion;
+}
+
+void Connection::CommitTrans()
+{
+    if (!d_->sesion)
+        FalloConexion(*d_->errores, err::ObjetoCerrado);
+    Operar(d_->S(), [&] { d_->sesion->Confirmar(); });
+}
+
+void Connection::RollbackTrans()
+{
+    if (!d_->sesion)
+        FalloConexion(*d_->errores, err::ObjetoCerrado);
+    Operar(d_->S(), [&] { d_->sesion->Deshacer(); });
+}
+
+long Connection::CommandTimeout() const { return d_->tiempo; }
+
+void Connection::SetCommandTimeout(long segundos)
+{
+    d_->tiempo = segundos < 0 ? 0 : segundos;
+    if (d_->sesion && d_->sesion->enlace) {
+        d_->sesion->tiempo = d_->tiempo;
+        d_->sesion->enlace->FijarTiempo(d_->tiempo);
+    }
+}
+
+long Connection::IsolationLevel() const { return d_->aislamiento; }
+
+void Connection::SetIsolationLevel(long nivel)
+{
+    if (d_->sesion)
+        Operar(d_->S(), [&] { d_->sesion->Vivo().FijarAislamiento(nivel); });
+    d_->aislamiento = nivel;
+}
+
+QString Connection::DefaultDatabase() const
+{
+    return d_->sesion && d_->sesion->enlace ? d_->sesion->enlace->Base() : d_->base;
+}
+
+void Connection::SetDefaultDatabase(const QString& base)
+{
+    if (!d_->sesion)
+        FalloConexion(*d_->errores, err::ObjetoCerrado);
+    Operar(d_->S(), [&] { d_->sesion->Vivo().FijarBase(base); });
+    d_->base = base;
+}
+
+int Connection::CursorLocation() const { return d_->ubicacion; }
+void Connection::SetCursorLocation(int ubicacion) { d_->ubicacion = ubicacion; }
+
+QString Connection::ConnectionString() const { return d_->cadena; }
+
+void Connection::SetConnectionString(const QString& cadena)
+{
+    if (d_->sesion)
+        FalloConexion(*d_->errores, err::ObjetoAbierto);
+    d_->cadena = cadena;
+}
+
+ado::Errors& Connection::Errors() { return *d_->errores; }
+const ado::Errors& Connection::Errors() const { return *d_->errores; }
+
+Motor Connection::Dialecto() const
+{
+    if (d_->sesion && d_->sesion->enlace)
+        return d_->sesion->enlace->Dialecto();
+    // Closed: what the string leads to, without opening anything.
+    try {
+        const DestinoConexion destino = ResolverCadena(d_->cadena, {}, {}, DriversDeAjustes());
+        if (destino.tipo == DestinoConexion::Tipo::Sqlite)
+            return Motor::Sqlite;
+        const QString proveedor = ValorClave(d_->cadena, QStringLiteral("Provider")).toLower();
+        const QString driver = ValorClave(destino.odbc, QStringLiteral("DRIVER")).toLower();
+        if (proveedor.contains(QLatin1String("ora")) || driver.contains(QLatin1String("oracle")))
+            return Motor::Oracle;
+        if (driver.contains(QLatin1String("sqlite")))
+            return Motor::Sqlite;
+    } catch (const std::exception&) {
+    }
+    return Motor::SqlServer;
+}
+
+qint64 Connection::UltimoIdInsertado()
+{
+    if (!d_->sesion)
+        FalloConexion(*d_->errores, err::ObjetoCerrado);
+    qint64 id = 0;
+    Operar(d_->S(), [&] { id = d_->sesion->Vivo().UltimoId(); });
+    return id;
+}
+
+// ---------------------------------------------------------------- OpenSchema
+
+namespace {
+
+class FilasMemoria final : public detalle::Filas {
+public:
+    FilasMemoria(std::vector<DescripcionCampo> campos, std::vector<std::vector<Valor>> filas)
+        : campos_(std::move(campos)), filas_(std::move(filas)) {}
+    const std::vector<DescripcionCampo>& Campos() const override { return campos_; }
+    bool Siguiente(std::vector<Valor>& fila) override
+    {
+        if (i_ >= filas_.size())
+            return false;
+        fila = filas_[i_++];
+        return true;
+    }
+    void Soltar() override { i_ = filas_.size(); }
+
+private:
+    std::vector<DescripcionCampo> campos_;
+    std::vector<std::vector<Valor>> filas_;
+    size_t i_ = 0;
+};
+
+DescripcionCampo Columna(const char* nombre, int tipo)
+{
+    DescripcionCampo d;
+    d.nombre = QString::fromLatin1(nombre);
+    d.tipo = tipo;
+    d.tamano = tipo == adVarWChar ? 128 : tipo == adBoolean ? 2 : 8;
+    return d;
+}
+
+std::vector<std::vector<Valor>> Leer(Sesion& s, const QString& sql, const std::vector<Valor>& parametros = {})
+{
+    size_t u = 0;
+    Resultado r = s.Vivo().Ejecutar(sql, parametros, u);
+    std::vector<std::vector<Valor>> filas;
+    std::vector<Valor> fila;
+    if (r.filas)
+        while (r.filas->Siguiente(fila))
+            filas.push_back(fila);
+    return filas;
+}
+
+bool Cumple(const std::vector<Valor>& fila, const std::vector<Valor>& criterios)
+{
+    for (size_t i = 0; i < criterios.size() && i < fila.size(); ++i) {
+        if (criterios[i].EsNuloOVacio())
+            continue;
+        if (fila[i].EsNuloOVacio()
+            || fila[i].Texto().compare(criterios[i].Texto(), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Recordset Connection::OpenSchema(int esquema, const std::vector<Valor>& criterios)
+{
+    if (!d_->sesion)
+        FalloConexion(*d_->errores, err::ObjetoCerrado);
+    auto s = d_->sesion;
+    auto c = std::make_shared<detalle::Cursor>();
+    Operar(s.get(), [&] {
+        if (esquema != adSchemaTables && esquema != adSchemaColumns)
+            Lanzar(Hresult(0x800A0CB3u), QStringLiteral("El proveedor no admite este esquema."));
+        const Motor motor = s->Dialecto();
+        const Valor catalogo = Valor(s->Vivo().Base());
+        std::vector<std::vector<Valor>> tablas;   // name, type
+        if (motor == Motor::Sqlite)
+            tablas = Leer(*s, QStringLiteral("SELECT name, CASE type WHEN 'view' THEN 'VIEW' ELSE 'TABLE' END "
+                                             "FROM sqlite_master WHERE type IN ('table','view') "
+                                             "AND name NOT LIKE 'sqlite%' ORDER BY name"));
+        else if (motor == Motor::Oracle)
+            tablas = Leer(*s, QStringLiteral("SELECT TABLE_NAME, 'TABLE' FROM USER_TABLES UNION ALL "
+                                             "SELECT VIEW_NAME, 'VIEW' FROM USER_VIEWS ORDER BY 1"));
+        else
+            tablas = Leer(*s, QStringLiteral("SELECT TABLE_NAME, CASE TABLE_TYPE WHEN 'VIEW' THEN 'VIEW' "
+                                             "ELSE 'TABLE' END FROM INFORMATION_SCHEMA.TABLES ORDER BY TABLE_NAME"));
+        std::vector<std::vector<Valor>> filas;
+        std::vector<DescripcionCampo> campos;
+        if (esquema == adSchemaTables) {
+            campos = {Columna("TABLE_CATALOG", adVarWChar), Columna("TABLE_SCHEMA", adVarWChar),
+                      Columna("TABLE_NAME", adVarWChar), Columna("TABLE_TYPE", adVarWChar)};
+            for (const auto& t : tablas) {
+                std::vector<Valor> fila{catalogo, Valor::Nulo(), t[0], t[1]};
+                if (Cumple(fila, criterios))
+                    filas.push_back(fila);
+            }
+        } else {
+            campos = {Columna("TABLE_CATALOG", adVarWChar), Columna("TABLE_SCHEMA", adVarWChar),
+                      Columna("TABLE_NAME", adVarWChar), Columna("COLUMN_NAME", adVarWChar),
+                      Columna("ORDINAL_POSITION", adInteger), Columna("DATA_TYPE", adInteger),
+                      Columna("CHARACTER_MAXIMUM_LENGTH", adInteger), Columna("IS_NULLABLE", adBoolean)};
+            for (const auto& t : tablas) {
+                const QString tabla = t[0].Texto();
+                if (criterios.size() > 2 && !criterios[2].EsNuloOVacio()
+                    && tabla.compare(criterios[2].Texto(), Qt::CaseInsensitive) != 0)
+                    continue;
+                // name, declared type, nullable, position, length, precision, scale
+                std::vector<std::vector<Valor>> cols;
+                if (motor == Motor::Sqlite)
+                    cols = Leer(*s, QStringLiteral("SELECT name, type, \"notnull\" = 0, cid + 1 FROM pragma_table_info(?) ORDER BY cid"),
+                                {Valor(tabla)});
+                else if (motor == Motor::Oracle)
+                    cols = Leer(*s, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE || CASE WHEN DATA_TYPE LIKE '%CHAR%' THEN "
+                                                   "'(' || CHAR_LENGTH || ')' WHEN DATA_PRECISION IS NOT NULL THEN '(' || "
+                                                   "DATA_PRECISION || ',' || NVL(DATA_SCALE,0) || ')' END, "
+                                                   "CASE NULLABLE WHEN 'Y' THEN 1 ELSE 0 END, COLUMN_ID FROM USER_TAB_COLUMNS "
+                                                   "WHERE TABLE_NAME = ? ORDER BY COLUMN_ID"),
+                                {Valor(tabla)});
+                else
+                    cols = Leer(*s, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE + CASE WHEN CHARACTER_MAXIMUM_LENGTH IS NOT NULL "
+                                                   "THEN '(' + CAST(CHARACTER_MAXIMUM_LENGTH AS varchar(12)) + ')' "
+                                                   "WHEN DATA_TYPE IN ('decimal','numeric') THEN '(' + CAST(NUMERIC_PRECISION AS varchar(4)) "
+                                                   "+ ',' + CAST(NUMERIC_SCALE AS varchar(4)) + ')' ELSE '' END, "
+                                                   "CASE IS_NULLABLE WHEN 'YES' THEN 1 ELSE 0 END, ORDINAL_POSITION "
+                                                   "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                                {Valor(tabla)});
+                for (const auto& col : cols) {
+                    DescripcionCampo d;
+                    TipoDeclarado(col[1].EsNuloOVacio() ? QString() : col[1].Texto(), d);
+                    const bool texto = d.tipo == adChar || d.tipo == adWChar || d.tipo == adVarChar
+                                       || d.tipo == adVarWChar || d.tipo == adLongVarChar || d.tipo == adLongVarWChar;
+                    std::vector<Valor> fila{catalogo, Valor::Nulo(), Valor(tabla), col[0],
+                                            Valor(col[3].Entero()), Valor(qint64(d.tipo)),
+                                            texto ? Valor(qint64(d.tamano)) : Valor::Nulo(),
+                                            Valor(col[2].Entero() != 0)};
+                    if (Cumple(fila, criterios))
+                        filas.push_back(fila);
+                }
+            }
+        }
+        Resultado r;
+        r.filas = std::make_unique<FilasMemoria>(std::move(campos), std::move(filas));
+        c->cursorType = adOpenStatic;
+        c->Cargar(s, std::move(r), false, false);
+    });
+    return Recordset(c);
+}
+
+} // namespace ado

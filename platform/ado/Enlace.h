@@ -1,0 +1,72 @@
+#pragma once
+
+// The layer's inside: what one back end (SQLite's C API, an ODBC driver) must do. The
+// Connection runs batches, transactions and the T-SQL adaptation over it; the Cursor reads
+// rows from it. Not for callers of the layer.
+
+#include "Errors.h"
+#include "Field.h"
+#include "Tipos.h"
+#include "Valor.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace ado::detalle {
+
+// A failure of the back end with all its entries, first one first.
+struct FalloBD : std::exception {
+    std::vector<Error> errores;
+    explicit FalloBD(std::vector<Error> e) : errores(std::move(e)) {}
+    explicit FalloBD(Error e) { errores.push_back(std::move(e)); }
+    const char* what() const noexcept override { return "database error"; }
+};
+
+// The rows of one executed statement, read one at a time.
+class Filas {
+public:
+    virtual ~Filas() = default;
+    virtual const std::vector<DescripcionCampo>& Campos() const = 0;
+    // Reads the next row (values already in the program's types); false at the end.
+    virtual bool Siguiente(std::vector<Valor>& fila) = 0;
+    // Lets the statement go (the connection is closing); Siguiente then reports the end.
+    virtual void Soltar() = 0;
+};
+
+struct Resultado {
+    std::unique_ptr<Filas> filas;   // null when the statement gives no columns
+    long afectados = -1;            // rows touched, -1 when not known
+};
+
+class Enlace {
+public:
+    virtual ~Enlace() = default;
+    virtual Motor Dialecto() const = 0;
+    // One statement in the back end's own SQL with values for its "?" markers, taken from
+    // parametros starting at usados (which moves past those used).
+    virtual Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros,
+                               size_t& usados) = 0;
+    virtual void Comenzar() = 0;
+    virtual void Confirmar() = 0;
+    virtual void Deshacer() = 0;
+    // Whether a transaction is still open (a failure may have ended it on its own).
+    virtual bool TransaccionViva() const { return true; }
+    // The primary key columns of a table, for updating rows of a recordset.
+    virtual QStringList ClavesPrimarias(const QString& tabla) { return {}; }
+    virtual qint64 UltimoId() = 0;
+    virtual void FijarTiempo(long segundos) = 0;
+    virtual void FijarAislamiento(long nivel) = 0;
+    virtual void FijarBase(const QString& base) = 0;
+    virtual QString Base() const = 0;
+    virtual void Cerrar() = 0;
+};
+
+// Error entries the layer raises itself.
+Error ErrorAdo(long numero, const QString& descripcion, const QString& estado = {},
+               long nativo = 0);
+
+} // namespace ado::detalle

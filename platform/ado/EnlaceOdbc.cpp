@@ -1,0 +1,526 @@
+#include "EnlaceOdbc.h"
+
+#include "EnlaceSqlite.h"
+#include "Sesion.h"
+#include "TiposSql.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace ado::detalle {
+
+namespace {
+
+const QString kFuente = QStringLiteral("ODBC");
+
+QByteArray Utf8(const QString& s)
+{
+    return s.toUtf8();
+}
+
+// Every diagnostic record of a handle, first one first. The numbers follow the SQL state as
+// an OLE DB provider reports them; behind SQLite the driver's messages are SQLite's, so they
+// map as on the direct back end.
+std::vector<Error> Diagnosticos(SQLSMALLINT tipo, SQLHANDLE h, bool sqlite)
+{
+    std::vector<Error> lista;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLCHAR estado[8] = {0};
+        SQLINTEGER nativo = 0;
+        SQLCHAR mensaje[2048] = {0};
+        SQLSMALLINT largo = 0;
+        const SQLRETURN rc = SQLGetDiagRec(tipo, h, i, estado, &nativo, mensaje, sizeof mensaje, &largo);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        const QString desc = QString::fromUtf8(reinterpret_cast<const char*>(mensaje));
+        const QString st = QString::fromLatin1(reinterpret_cast<const char*>(estado));
+        Error e;
+        if (sqlite && !st.startsWith(QLatin1String("08")) && !st.startsWith(QLatin1String("IM"))) {
+            e = ErrorDeSqlite(0, desc, kFuente);
+        } else {
+            e.Description = desc;
+            e.Source = kFuente;
+            e.SQLState = st;
+            e.NativeError = long(nativo);
+            if (st == QLatin1String("23000"))
+                e.Number = err::ViolacionIntegridad;
+            else if (st == QLatin1String("42S02"))
+                e.Number = err::TablaNoExiste;
+            else if (st == QLatin1String("HYT00") || st == QLatin1String("HYT01"))
+                e.Number = err::TiempoAgotado;
+            else if (st.startsWith(QLatin1String("08")) || st.startsWith(QLatin1String("IM"))
+                     || st.startsWith(QLatin1String("28")))
+                e.Number = err::FalloGeneral;
+            else
+                e.Number = err::ErroresEnComando;
+        }
+        lista.push_back(e);
+    }
+    if (lista.empty())
+        lista.push_back(ErrorAdo(err::FalloGeneral, QStringLiteral("Error no especificado del controlador ODBC."),
+                                 QStringLiteral("HY000")));
+    return lista;
+}
+
+[[noreturn]] void Fallar(SQLSMALLINT tipo, SQLHANDLE h, bool sqlite)
+{
+    throw FalloBD(Diagnosticos(tipo, h, sqlite));
+}
+
+int TipoDeSql(SQLSMALLINT t)
+{
+    switch (t) {
+    case SQL_CHAR: return adChar;
+    case SQL_VARCHAR: return adVarChar;
+    case SQL_LONGVARCHAR: return adLongVarChar;
+    case SQL_WCHAR: return adWChar;
+    case SQL_WVARCHAR: return adVarWChar;
+    case SQL_WLONGVARCHAR: return adLongVarWChar;
+    case SQL_SMALLINT: return adSmallInt;
+    case SQL_INTEGER: return adInteger;
+    case SQL_TINYINT: return adUnsignedTinyInt;
+    case SQL_BIGINT: return adBigInt;
+    case SQL_BIT: return adBoolean;
+    case SQL_DECIMAL: case SQL_NUMERIC: return adNumeric;
+    case SQL_REAL: return adSingle;
+    case SQL_FLOAT: case SQL_DOUBLE: return adDouble;
+    case SQL_TYPE_DATE: case SQL_TYPE_TIMESTAMP: case SQL_DATE: case SQL_TIMESTAMP: return adDBTimeStamp;
+    case SQL_BINARY: return adBinary;
+    case SQL_VARBINARY: return adVarBinary;
+    case SQL_LONGVARBINARY: return adLongVarBinary;
+    case SQL_GUID: return adGUID;
+    default: return 0;
+    }
+}
+
+class FilasOdbc final : public Filas {
+public:
+    FilasOdbc(SQLHSTMT st, bool sqlite) : st_(st), sqlite_(sqlite)
+    {
+        SQLSMALLINT n = 0;
+        SQLNumResultCols(st, &n);
+        campos_.resize(size_t(n));
+        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(n); ++i) {
+            DescripcionCampo& d = campos_[i - 1];
+            SQLCHAR nombre[512] = {0};
+            SQLSMALLINT largo = 0, tipoSql = 0, decimales = 0, nulo = 0;
+            SQLULEN tam = 0;
+            SQLDescribeCol(st, i, nombre, sizeof nombre, &largo, &tipoSql, &tam, &decimales, &nulo);
+            d.nombre = QString::fromUtf8(reinterpret_cast<const char*>(nombre));
+            const QString tipoNombre = Atributo(i, SQL_DESC_TYPE_NAME);
+            d.tabla = Atributo(i, SQL_DESC_BASE_TABLE_NAME);
+            d.columnaBase = Atributo(i, SQL_DESC_BASE_COLUMN_NAME);
+            if (d.columnaBase.isEmpty() && !d.tabla.isEmpty())
+                d.columnaBase = d.nombre;
+            // The declared type name says what the schema says (money, bit, varchar(4));
+            // the ODBC type only when the name is not one the layer knows.
+            if (!tipoNombre.isEmpty() && TipoDeclarado(tipoNombre, d)) {
+                if (!tipoNombre.contains(QLatin1Char('(')) && tam > 0
+                    && (d.tipo == adVarChar || d.tipo == adVarWChar || d.tipo == adChar || d.tipo == adWChar
+                        || d.tipo == adBinary || d.tipo == adVarBinary))
+                    d.tamano = long(tam);
+                if (!tipoNombre.contains(QLatin1Char('(')) && d.tipo == adNumeric && tam > 0) {
+                    d.precision = int(tam);
+                    d.escala = decimales;
+                    // The SQLite driver reports decimal(12,2) as size 12 and "precision" 2.
+                    SQLLEN p = 0;
+                    if (sqlite && d.escala == 0
+                        && SQL_SUCCEEDED(SQLColAttribute(st, i, SQL_DESC_PRECISION, nullptr, 0, nullptr, &p))
+                        && p > 0 && SQLULEN(p) < tam)
+                        d.escala = int(p);
+                }
+            } else if (const int t = TipoDeSql(tipoSql)) {
+                d.tipo = t;
+                d.tamano = long(tam);
+                d.precision = int(tam);
+                d.escala = decimales;
+            } else {
+                d.desdeValor = true;
+            }
+            // An expression behind SQLite has no declared type: its values say what it is.
+            if (sqlite && d.tabla.isEmpty() && tipoNombre.isEmpty())
+                d.desdeValor = true;
+        }
+    }
+    ~FilasOdbc() override { Soltar(); }
+
+    const std::vector<DescripcionCampo>& Campos() const override { return campos_; }
+
+    bool Siguiente(std::vector<Valor>& fila) override
+    {
+        if (!st_)
+            return false;
+        const SQLRETURN rc = SQLFetch(st_);
+        if (rc == SQL_NO_DATA) {
+            Soltar();
+            return false;
+        }
+        if (!SQL_SUCCEEDED(rc)) {
+            auto errores = Diagnosticos(SQL_HANDLE_STMT, st_, sqlite_);
+            Soltar();
+            throw FalloBD(errores);
+        }
+        fila.resize(campos_.size());
+        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(campos_.size()); ++i)
+            fila[i - 1] = Leer(i, campos_[i - 1]);
+        return true;
+    }
+
+    void Soltar() override
+    {
+        if (st_) {
+            SQLFreeHandle(SQL_HANDLE_STMT, st_);
+            st_ = nullptr;
+        }
+    }
+
+private:
+    QString Atributo(SQLUSMALLINT i, SQLUSMALLINT campo)
+    {
+        SQLCHAR buf[512] = {0};
+        SQLSMALLINT largo = 0;
+        if (!SQL_SUCCEEDED(SQLColAttribute(st_, i, campo, buf, sizeof buf, &largo, nullptr)))
+            return {};
+        return QString::fromUtf8(reinterpret_cast<const char*>(buf)).trimmed();
+    }
+
+    Valor Leer(SQLUSMALLINT i, const DescripcionCampo& d)
+    {
+        SQLLEN ind = 0;
+        switch (d.desdeValor ? 0 : d.tipo) {
+        case adSmallInt: case adInteger: case adTinyInt: case adUnsignedTinyInt: case adBigInt:
+        case adBoolean: {
+            SQLBIGINT n = 0;
+            if (!SQL_SUCCEEDED(SQLGetData(st_, i, SQL_C_SBIGINT, &n, sizeof n, &ind)))
+                break;   // not a number after all: read it as text below
+            if (ind == SQL_NULL_DATA)
+                return Valor::Nulo();
+            return Convertir(Valor(qint64(n)), d.tipo);
+        }
+        case adSingle: case adDouble: {
+            double x = 0;
+            if (!SQL_SUCCEEDED(SQLGetData(st_, i, SQL_C_DOUBLE, &x, sizeof x, &ind)))
+                break;
+            if (ind == SQL_NULL_DATA)
+                return Valor::Nulo();
+            return Valor(x);
+        }
+        default:
+            break;
+        }
+        // Text in pieces, whatever its length.
+        QByteArray datos;
+        char buf[4096];
+        for (;;) {
+            ind = 0;
+            const SQLRETURN rc = SQLGetData(st_, i, SQL_C_CHAR, buf, sizeof buf, &ind);
+            if (rc == SQL_NO_DATA)
+                break;
+            if (!SQL_SUCCEEDED(rc))
+                Fallar(SQL_HANDLE_STMT, st_, sqlite_);
+            if (ind == SQL_NULL_DATA)
+                return Valor::Nulo();
+            if (rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= SQLLEN(sizeof buf))) {
+                datos.append(buf, int(sizeof buf) - 1);
+                continue;
+            }
+            datos.append(buf, int(ind));
+            break;
+        }
+        const Valor texto(QString::fromUtf8(datos));
+        if (d.desdeValor) {
+            // Behind SQLite an expression's text may be a number: keep numbers numbers.
+            bool ok = false;
+            const qint64 n = texto.SiTexto()->toLongLong(&ok);
+            if (ok)
+                return Valor(n);
+            const double x = texto.SiTexto()->toDouble(&ok);
+            if (ok && !texto.SiTexto()->trimmed().isEmpty())
+                return Valor(x);
+            return texto;
+        }
+        return Convertir(texto, d.tipo);
+    }
+
+    SQLHSTMT st_;
+    bool sqlite_;
+    std::vector<DescripcionCampo> campos_;
+};
+
+class EnlaceOdbc final : public Enlace {
+public:
+    ~EnlaceOdbc() override { Cerrar(); }
+
+    void Conectar(const QString& cadena, long tiempo)
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
+            Lanzar(err::FalloGeneral, QStringLiteral("No se pudo iniciar ODBC."), QStringLiteral("HY001"));
+        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
+        SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLLEN(15)), 0);
+        QByteArray c = Utf8(cadena);
+        SQLCHAR salida[2048];
+        SQLSMALLINT largo = 0;
+        const SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(c.data()), SQL_NTS,
+                                              salida, sizeof salida, &largo, SQL_DRIVER_NOPROMPT);
+        if (!SQL_SUCCEEDED(rc)) {
+            auto errores = Diagnosticos(SQL_HANDLE_DBC, dbc_, false);
+            for (Error& e : errores)
+                e.Number = err::FalloGeneral;   // whatever the driver says, the open failed
+            Cerrar();
+            throw FalloBD(errores);
+        }
+        conectado_ = true;
+        SQLCHAR dbms[256] = {0};
+        SQLGetInfo(dbc_, SQL_DBMS_NAME, dbms, sizeof dbms, nullptr);
+        const QString nombre = QString::fromUtf8(reinterpret_cast<const char*>(dbms)).toLower();
+        motor_ = nombre.contains(QLatin1String("oracle")) ? Motor::Oracle
+               : nombre.contains(QLatin1String("sqlite")) ? Motor::Sqlite : Motor::SqlServer;
+        if (motor_ == Motor::Sqlite) {
+            // As on the direct back end: foreign keys hold as on the server.
+            size_t u = 0;
+            Ejecutar(QStringLiteral("PRAGMA foreign_keys=ON"), {}, u);
+        }
+        tiempo_ = tiempo;
+    }
+
+    Motor Dialecto() const override { return motor_; }
+
+    Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros, size_t& usados) override
+    {
+        SQLHSTMT st = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st)))
+            Fallar(SQL_HANDLE_DBC, dbc_, false);
+        struct Liberar {
+            SQLHSTMT& h;
+            ~Liberar() { if (h) SQLFreeHandle(SQL_HANDLE_STMT, h); }
+        } liberar{st};
+        if (tiempo_ > 0)
+            SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(tiempo_)), 0);
+
+        QByteArray texto = Utf8(sql);
+        const int marcadores = ContarMarcadores(sql);
+        // Values bound by address: they must live until the statement has run.
+        const size_t cuantos = static_cast<size_t>(marcadores);
+        std::vector<QByteArray> textos(cuantos);
+        std::vector<SQLBIGINT> enteros(cuantos);
+        std::vector<double> dobles(cuantos);
+        std::vector<SQL_TIMESTAMP_STRUCT> fechas(cuantos);
+        std::vector<SQLLEN> indicadores(cuantos);
+        SQLRETURN rc;
+        if (marcadores > 0) {
+            rc = SQLPrepare(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS);
+            if (!SQL_SUCCEEDED(rc))
+                Fallar(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
+            for (int k = 0; k < marcadores; ++k) {
+                if (usados >= parametros.size())
+                    Lanzar(Hresult(0x80040E10u),
+                           QStringLiteral("No se especificó valor para algún parámetro requerido."),
+                           QStringLiteral("07002"));
+                Enlazar(st, SQLUSMALLINT(k + 1), parametros[usados++], textos[size_t(k)],
+                        enteros[size_t(k)], dobles[size_t(k)], fechas[size_t(k)], indicadores[size_t(k)]);
+            }
+            rc = SQLExecute(st);
+        } else {
+            rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS);
+        }
+        Resultado r;
+        if (rc == SQL_NO_DATA) {
+            r.afectados = 0;
+            return r;
+        }
+        if (!SQL_SUCCEEDED(rc))
+            Fallar(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
+        // A batch may give several results: the first one with columns is the answer, the
+        // counts before it are summed.
+        for (;;) {
+            SQLSMALLINT columnas = 0;
+            SQLNumResultCols(st, &columnas);
+            if (columnas > 0) {
+                r.filas = std::make_unique<FilasOdbc>(st, motor_ == Motor::Sqlite);
+                st = SQL_NULL_HSTMT;   // the rows own it now
+                return r;
+            }
+            SQLLEN n = -1;
+            if (SQL_SUCCEEDED(SQLRowCount(st, &n)) && n >= 0)
+                r.afectados = (r.afectados < 0 ? 0 : r.afectados) + long(n);
+            rc = SQLMoreResults(st);
+            if (rc == SQL_NO_DATA)
+                return r;
+            if (!SQL_SUCCEEDED(rc))
+                Fallar(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
+        }
+    }
+
+    void Comenzar() override
+    {
+        if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                             reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+            Fallar(SQL_HANDLE_DBC, dbc_, motor_ == Motor::Sqlite);
+    }
+    void Confirmar() override { Terminar(SQL_COMMIT); }
+    void Deshacer() override { Terminar(SQL_ROLLBACK); }
+
+    QStringList ClavesPrimarias(const QString& tabla) override
+    {
+        QStringList claves;
+        SQLHSTMT st = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st)))
+            return claves;
+        QByteArray t = Utf8(tabla);
+        if (SQL_SUCCEEDED(SQLPrimaryKeys(st, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(t.data()), SQL_NTS))) {
+            while (SQL_SUCCEEDED(SQLFetch(st))) {
+                SQLCHAR col[256] = {0};
+                SQLLEN ind = 0;
+                if (SQL_SUCCEEDED(SQLGetData(st, 4, SQL_C_CHAR, col, sizeof col, &ind)) && ind > 0)
+                    claves << QString::fromUtf8(reinterpret_cast<const char*>(col));
+            }
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        return claves;
+    }
+
+    qint64 UltimoId() override
+    {
+        const QString sql = motor_ == Motor::Sqlite ? QStringLiteral("SELECT last_insert_rowid()")
+                          : motor_ == Motor::SqlServer ? QStringLiteral("SELECT @@IDENTITY")
+                          : QString();
+        if (sql.isEmpty())
+            return 0;
+        size_t u = 0;
+        Resultado r = Ejecutar(sql, {}, u);
+        std::vector<Valor> fila;
+        if (r.filas && r.filas->Siguiente(fila) && !fila.empty() && !fila[0].EsNuloOVacio())
+            return qint64(fila[0].Doble());
+        return 0;
+    }
+
+    void FijarTiempo(long segundos) override { tiempo_ = segundos; }
+
+    void FijarAislamiento(long nivel) override
+    {
+        SQLULEN odbc = SQL_TXN_READ_COMMITTED;
+        switch (nivel) {
+        case adXactReadUncommitted: odbc = SQL_TXN_READ_UNCOMMITTED; break;
+        case adXactRepeatableRead: odbc = SQL_TXN_REPEATABLE_READ; break;
+        case adXactSerializable: odbc = SQL_TXN_SERIALIZABLE; break;
+        default: break;
+        }
+        const SQLRETURN rc = SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(odbc), 0);
+        // SQLite has one writer and no dirty reads to ask for: its driver may refuse.
+        if (!SQL_SUCCEEDED(rc) && motor_ != Motor::Sqlite)
+            Fallar(SQL_HANDLE_DBC, dbc_, false);
+    }
+
+    void FijarBase(const QString& base) override
+    {
+        if (base.trimmed().isEmpty() || base.compare(Base(), Qt::CaseInsensitive) == 0)
+            return;
+        QByteArray b = Utf8(base);
+        const SQLRETURN rc = SQLSetConnectAttr(dbc_, SQL_ATTR_CURRENT_CATALOG, b.data(), SQL_NTS);
+        if (!SQL_SUCCEEDED(rc) && motor_ != Motor::Sqlite)
+            Fallar(SQL_HANDLE_DBC, dbc_, false);
+        base_ = base;
+    }
+
+    QString Base() const override
+    {
+        if (!base_.isEmpty())
+            return base_;
+        SQLCHAR buf[512] = {0};
+        SQLINTEGER largo = 0;
+        if (SQL_SUCCEEDED(SQLGetConnectAttr(dbc_, SQL_ATTR_CURRENT_CATALOG, buf, sizeof buf, &largo)))
+            return QString::fromUtf8(reinterpret_cast<const char*>(buf));
+        return {};
+    }
+
+    void Cerrar() override
+    {
+        if (dbc_) {
+            if (conectado_)
+                SQLDisconnect(dbc_);
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+            dbc_ = nullptr;
+        }
+        if (env_) {
+            SQLFreeHandle(SQL_HANDLE_ENV, env_);
+            env_ = nullptr;
+        }
+        conectado_ = false;
+    }
+
+private:
+    void Terminar(SQLSMALLINT como)
+    {
+        const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, como);
+        SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        if (!SQL_SUCCEEDED(rc))
+            Fallar(SQL_HANDLE_DBC, dbc_, motor_ == Motor::Sqlite);
+    }
+
+    void Enlazar(SQLHSTMT st, SQLUSMALLINT i, const Valor& v, QByteArray& texto, SQLBIGINT& entero,
+                 double& doble, SQL_TIMESTAMP_STRUCT& fecha, SQLLEN& ind)
+    {
+        SQLRETURN rc;
+        switch (v.tipo()) {
+        case Valor::Tipo::Vacio:
+        case Valor::Tipo::Nulo:
+            ind = SQL_NULL_DATA;
+            rc = SQLBindParameter(st, i, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &ind);
+            break;
+        case Valor::Tipo::Entero:
+        case Valor::Tipo::Booleano:
+            entero = v.tipo() == Valor::Tipo::Booleano ? (v.Booleano() ? 1 : 0) : v.Entero();
+            ind = 0;
+            rc = SQLBindParameter(st, i, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &entero, 0, &ind);
+            break;
+        case Valor::Tipo::Doble:
+        case Valor::Tipo::Moneda:
+            doble = v.tipo() == Valor::Tipo::Moneda ? v.AMoneda().ADoble() : v.Doble();
+            ind = 0;
+            rc = SQLBindParameter(st, i, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &doble, 0, &ind);
+            break;
+        case Valor::Tipo::Fecha:
+            if (motor_ != Motor::Sqlite) {
+                // A server reads a date text by its own date format: send the date itself.
+                const QDateTime f = v.Fecha();
+                fecha = SQL_TIMESTAMP_STRUCT{SQLSMALLINT(f.date().year()), SQLUSMALLINT(f.date().month()),
+                                             SQLUSMALLINT(f.date().day()), SQLUSMALLINT(f.time().hour()),
+                                             SQLUSMALLINT(f.time().minute()), SQLUSMALLINT(f.time().second()),
+                                             SQLUINTEGER(f.time().msec()) * 1000000u};
+                ind = 0;
+                rc = SQLBindParameter(st, i, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3,
+                                      &fecha, 0, &ind);
+                break;
+            }
+            [[fallthrough]];
+        default:
+            texto = Utf8(v.tipo() == Valor::Tipo::Fecha ? TextoIsoFecha(v.Fecha()) : *v.SiTexto());
+            ind = SQLLEN(texto.size());
+            rc = SQLBindParameter(st, i, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                  SQLULEN(std::max<qsizetype>(1, texto.size())), 0, texto.data(),
+                                  SQLLEN(texto.size()), &ind);
+            break;
+        }
+        if (!SQL_SUCCEEDED(rc))
+            Fallar(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
+    }
+
+    SQLHENV env_ = SQL_NULL_HENV;
+    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    bool conectado_ = false;
+    Motor motor_ = Motor::SqlServer;
+    long tiempo_ = 30;
+    QString base_;
+};
+
+} // namespace
+
+std::unique_ptr<Enlace> AbrirOdbc(const QString& cadena, long tiempo)
+{
+    auto e = std::make_unique<EnlaceOdbc>();
+    e->Conectar(cadena, tiempo);
+    return e;
+}
+
+} // namespace ado::detalle

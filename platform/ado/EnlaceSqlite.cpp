@@ -1,0 +1,357 @@
+#include "EnlaceSqlite.h"
+
+#include "Sesion.h"
+#include "TiposSql.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <climits>
+
+#if INTERCAMBIO_CON_TSQL
+#include "FuncionesSqlite.h"
+#endif
+
+namespace ado::detalle {
+
+namespace {
+
+const QString kFuente = QStringLiteral("SQLite");
+
+QString Texto16(const void* p)
+{
+    return p ? QString::fromUtf16(static_cast<const char16_t*>(p)) : QString();
+}
+
+Error ErrorDe(sqlite3* db, int rc)
+{
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    return ErrorDeSqlite(ext, msg, kFuente);
+}
+
+class FilasSqlite final : public Filas {
+public:
+    FilasSqlite(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st)
+    {
+        const int n = sqlite3_column_count(st);
+        campos_.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            DescripcionCampo& d = campos_[size_t(i)];
+            d.nombre = Texto16(sqlite3_column_name16(st, i));
+            const char* decl = sqlite3_column_decltype(st, i);
+            if (!decl || !TipoDeclarado(QString::fromUtf8(decl), d))
+                d.desdeValor = true;
+            const char* tabla = sqlite3_column_table_name(st, i);
+            const char* origen = sqlite3_column_origin_name(st, i);
+            if (tabla && origen) {
+                d.tabla = QString::fromUtf8(tabla);
+                d.columnaBase = QString::fromUtf8(origen);
+                int pk = 0;
+                if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(st, i), tabla,
+                                                  origen, nullptr, nullptr, nullptr, &pk, nullptr)
+                    == SQLITE_OK)
+                    d.clave = pk != 0;
+            }
+        }
+    }
+    ~FilasSqlite() override { Soltar(); }
+
+    const std::vector<DescripcionCampo>& Campos() const override { return campos_; }
+
+    bool Siguiente(std::vector<Valor>& fila) override
+    {
+        if (!st_)
+            return false;
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_DONE) {
+            Soltar();
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            const Error e = ErrorDe(db_, rc);
+            Soltar();
+            throw FalloBD(e);
+        }
+        fila.resize(campos_.size());
+        for (size_t i = 0; i < campos_.size(); ++i) {
+            const int c = int(i);
+            Valor bruto;
+            switch (sqlite3_column_type(st_, c)) {
+            case SQLITE_INTEGER: bruto = Valor(qint64(sqlite3_column_int64(st_, c))); break;
+            case SQLITE_FLOAT: bruto = Valor(sqlite3_column_double(st_, c)); break;
+            case SQLITE_NULL: bruto = Valor::Nulo(); break;
+            case SQLITE_BLOB:
+                bruto = Valor(QString::fromLatin1(static_cast<const char*>(sqlite3_column_blob(st_, c)),
+                                                  sqlite3_column_bytes(st_, c)));
+                break;
+            default:
+                bruto = Valor(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st_, c)),
+                                                 sqlite3_column_bytes16(st_, c) / 2));
+                break;
+            }
+            fila[i] = campos_[i].desdeValor ? bruto : Convertir(bruto, campos_[i].tipo);
+        }
+        return true;
+    }
+
+    void Soltar() override
+    {
+        if (st_) {
+            sqlite3_finalize(st_);
+            st_ = nullptr;
+        }
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_;
+    std::vector<DescripcionCampo> campos_;
+};
+
+class EnlaceSqlite final : public Enlace {
+public:
+    EnlaceSqlite(sqlite3* db, DestinoConexion destino) : db_(db), destino_(std::move(destino))
+    {
+        base_ = QFileInfo(destino_.archivo).completeBaseName();
+    }
+    ~EnlaceSqlite() override { Cerrar(); }
+
+    Motor Dialecto() const override { return Motor::Sqlite; }
+
+    Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros,
+                       size_t& usados) override
+    {
+        sqlite3_stmt* st = nullptr;
+        const void* resto = nullptr;
+        const int rc = sqlite3_prepare16_v2(db_, sql.utf16(), int(sql.size() * 2), &st, &resto);
+        if (rc != SQLITE_OK)
+            throw FalloBD(ErrorDe(db_, rc));
+        if (!st)   // nothing but blanks or comments
+            return {};
+        const QString cola = Texto16(resto).trimmed();
+        if (!cola.isEmpty() && cola != QLatin1String(";")) {
+            sqlite3_finalize(st);
+            Lanzar(err::ErroresEnComando,
+                   QStringLiteral("Solo se admite una sentencia por ejecución: %1").arg(cola.left(40)),
+                   QStringLiteral("42000"));
+        }
+        const int n = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= n; ++i) {
+            if (usados >= parametros.size()) {
+                sqlite3_finalize(st);
+                Lanzar(Hresult(0x80040E10u),
+                       QStringLiteral("No se especificó valor para algún parámetro requerido."),
+                       QStringLiteral("07002"));
+            }
+            Enlazar(st, i, parametros[usados++]);
+        }
+        Resultado r;
+        if (sqlite3_column_count(st) > 0) {
+            r.filas = std::make_unique<FilasSqlite>(db_, st);
+            return r;
+        }
+        int paso;
+        while ((paso = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        if (paso != SQLITE_DONE) {
+            const Error e = ErrorDe(db_, paso);
+            sqlite3_finalize(st);
+            throw FalloBD(e);
+        }
+        const bool cambia = !sqlite3_stmt_readonly(st);
+        sqlite3_finalize(st);
+        r.afectados = cambia ? long(sqlite3_changes(db_)) : -1;
+        return r;
+    }
+
+    void Comenzar() override { Simple("BEGIN"); }
+    void Confirmar() override { Simple("COMMIT"); }
+    void Deshacer() override
+    {
+        if (!sqlite3_get_autocommit(db_))
+            Simple("ROLLBACK");
+    }
+    bool TransaccionViva() const override { return !sqlite3_get_autocommit(db_); }
+
+    qint64 UltimoId() override { return sqlite3_last_insert_rowid(db_); }
+
+    void FijarTiempo(long segundos) override
+    {
+        sqlite3_busy_timeout(db_, segundos <= 0 ? INT_MAX : int(std::min<long>(segundos, INT_MAX / 1000) * 1000));
+    }
+    void FijarAislamiento(long) override {}   // one writer, readers see committed data
+
+    // A server text "sqlite:<folder>" names a folder of databases, so another database of
+    // the same folder can be chosen as on a server; a single file cannot change.
+    void FijarBase(const QString& base) override
+    {
+        if (base.compare(base_, Qt::CaseInsensitive) == 0 || base.trimmed().isEmpty())
+            return;
+        if (destino_.carpeta.isEmpty())
+            Lanzar(err::FalloGeneral,
+                   QStringLiteral("No se puede cambiar la base de datos de un archivo."),
+                   QStringLiteral("42000"), 4060);
+        DestinoConexion otro = destino_;
+        otro.archivo = ArchivoEnCarpeta(destino_.carpeta, base);
+        sqlite3* nuevo = AbrirArchivo(otro);
+        sqlite3_close_v2(db_);
+        db_ = nuevo;
+        destino_ = otro;
+        base_ = base;
+    }
+    QString Base() const override { return base_; }
+
+    void Cerrar() override
+    {
+        if (db_) {
+            sqlite3_close_v2(db_);   // statements still held close it when they go
+            db_ = nullptr;
+        }
+    }
+
+    static sqlite3* AbrirArchivo(const DestinoConexion& d);
+
+private:
+    void Simple(const char* sql)
+    {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+        sqlite3_free(msg);
+        if (rc != SQLITE_OK)
+            throw FalloBD(ErrorDe(db_, rc));
+    }
+
+    static void Enlazar(sqlite3_stmt* st, int i, const Valor& v)
+    {
+        switch (v.tipo()) {
+        case Valor::Tipo::Vacio:
+        case Valor::Tipo::Nulo: sqlite3_bind_null(st, i); break;
+        case Valor::Tipo::Entero: sqlite3_bind_int64(st, i, v.Entero()); break;
+        case Valor::Tipo::Doble: sqlite3_bind_double(st, i, v.Doble()); break;
+        case Valor::Tipo::Moneda: sqlite3_bind_double(st, i, v.AMoneda().ADoble()); break;
+        case Valor::Tipo::Booleano: sqlite3_bind_int(st, i, v.Booleano() ? 1 : 0); break;
+        case Valor::Tipo::Fecha: {
+            const QString t = TextoIsoFecha(v.Fecha());
+            sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            break;
+        }
+        case Valor::Tipo::Texto: {
+            const QString& t = *v.SiTexto();
+            sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+
+    sqlite3* db_;
+    DestinoConexion destino_;
+    QString base_;
+};
+
+sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d)
+{
+    const QFileInfo info(d.archivo);
+    if (!info.exists()) {
+        if (d.esJet)
+            Lanzar(err::FalloGeneral,
+                   QStringLiteral("No se pudo encontrar el archivo '%1'.").arg(d.archivo),
+                   QStringLiteral("3024"));
+        if (!d.carpeta.isEmpty() && !QFileInfo(d.carpeta).isDir())
+            Lanzar(err::FalloGeneral,
+                   QStringLiteral("[SQLite]El servidor no existe o se ha denegado el acceso."),
+                   QStringLiteral("08001"), 17);
+        Lanzar(err::FalloGeneral,
+               QStringLiteral("No se puede abrir la base de datos \"%1\" solicitada por el inicio "
+                              "de sesión. Error de inicio de sesión.")
+                   .arg(info.completeBaseName()),
+               QStringLiteral("42000"), 4060);
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(d.archivo).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // journal_mode reads the file: a file that is no database fails here, not later.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                              "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        Lanzar(err::FalloGeneral,
+               d.esJet ? QStringLiteral("No se puede abrir el archivo '%1': %2").arg(d.archivo, msg)
+                       : QStringLiteral("No se puede abrir la base de datos: %1").arg(msg),
+               d.esJet ? QStringLiteral("3051") : QStringLiteral("08004"));
+    }
+#if INTERCAMBIO_CON_TSQL
+    ado::tsql::RegistrarFuncionesTSql(db);
+#endif
+    return db;
+}
+
+} // namespace
+
+Error ErrorDeSqlite(int ext, const QString& mensaje, const QString& fuente)
+{
+    Error e;
+    e.Description = mensaje;
+    e.Source = fuente;
+    const QString m = mensaje.toLower();
+    const int primario = ext & 0xff;
+    if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE
+        || m.contains(QLatin1String("unique constraint failed"))
+        || m.contains(QLatin1String("primary key must be unique"))
+        || m.contains(QLatin1String("is not unique"))) {
+        e.Number = err::ViolacionIntegridad;
+        e.NativeError = nativo::ClaveDuplicada;
+        e.SQLState = QStringLiteral("23000");
+    } else if (ext == SQLITE_CONSTRAINT_FOREIGNKEY || ext == SQLITE_CONSTRAINT_CHECK
+               || m.contains(QLatin1String("foreign key constraint failed"))
+               || m.contains(QLatin1String("check constraint failed"))) {
+        e.Number = err::ViolacionIntegridad;
+        e.NativeError = nativo::Restriccion;
+        e.SQLState = QStringLiteral("23000");
+    } else if (ext == SQLITE_CONSTRAINT_NOTNULL || m.contains(QLatin1String("not null constraint failed"))
+               || m.contains(QLatin1String("may not be null"))) {
+        e.Number = err::ViolacionIntegridad;
+        e.NativeError = nativo::NuloNoPermitido;
+        e.SQLState = QStringLiteral("23000");
+    } else if (primario == SQLITE_CONSTRAINT) {
+        e.Number = err::ViolacionIntegridad;
+        e.NativeError = nativo::Restriccion;
+        e.SQLState = QStringLiteral("23000");
+    } else if (m.contains(QLatin1String("no such table")) || m.contains(QLatin1String("no such view"))) {
+        e.Number = err::TablaNoExiste;
+        e.NativeError = nativo::ObjetoNoExiste;
+        e.SQLState = QStringLiteral("42S02");
+    } else if (m.contains(QLatin1String("syntax error")) || m.contains(QLatin1String("incomplete input"))
+               || m.contains(QLatin1String("unrecognized token"))) {
+        e.Number = err::ErroresEnComando;
+        e.NativeError = nativo::Sintaxis;
+        e.SQLState = QStringLiteral("42000");
+    } else if (m.contains(QLatin1String("no such column"))) {
+        e.Number = err::ErroresEnComando;
+        e.NativeError = 207;
+        e.SQLState = QStringLiteral("42S22");
+    } else if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED) {
+        e.Number = err::TiempoAgotado;
+        e.SQLState = QStringLiteral("HYT00");
+    } else if (primario == SQLITE_CANTOPEN || primario == SQLITE_NOTADB || primario == SQLITE_IOERR) {
+        e.Number = err::FalloGeneral;
+        e.SQLState = QStringLiteral("08S01");
+    } else {
+        e.Number = err::ErroresEnComando;
+        e.SQLState = QStringLiteral("42000");
+    }
+    return e;
+}
+
+std::unique_ptr<Enlace> AbrirSqlite(const DestinoConexion& destino, long tiempo)
+{
+    auto e = std::make_unique<EnlaceSqlite>(EnlaceSqlite::AbrirArchivo(destino), destino);
+    e->FijarTiempo(tiempo);
+    return e;
+}
+
+} // namespace ado::detalle

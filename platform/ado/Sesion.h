@@ -1,0 +1,75 @@
+#pragma once
+
+// Inside the layer: the state a connection shares with the recordsets it opened, so that a
+// recordset can record its errors and write its rows while the connection object lives on
+// elsewhere.
+
+#include "CadenaConexion.h"
+#include "Enlace.h"
+#include "Errors.h"
+#include "Tipos.h"
+#include "Valor.h"
+
+#include <ErrorVB.h>
+
+#include <memory>
+#include <vector>
+
+namespace ado::detalle {
+
+class Cursor;
+
+struct Sesion {
+    std::unique_ptr<Enlace> enlace;
+    std::shared_ptr<ado::Errors> errores = std::make_shared<ado::Errors>();   // the connection's
+    DestinoConexion destino;
+    long tiempo = 30;
+    int nivelTransaccion = 0;
+    std::vector<std::weak_ptr<Cursor>> cursores;   // open streaming cursors
+
+    Enlace& Vivo() const;   // the link, or error 3709 when the connection was closed
+    Motor Dialecto() const { return Vivo().Dialecto(); }
+    bool Adapta() const { return enlace->Dialecto() == Motor::Sqlite; }
+
+    // Runs a statement or batch (T-SQL adapted when SQLite is behind): the first result that
+    // has columns, with the rows touched summed into afectados. Throws FalloBD or ErrorVB.
+    Resultado EjecutarLote(const QString& sql, const std::vector<Valor>& parametros,
+                           long* afectados);
+    // Runs a stored procedure with its arguments.
+    Resultado EjecutarProcedimiento(const QString& nombre, const std::vector<Valor>& argumentos,
+                                    long* afectados);
+
+    void Comenzar();
+    void Confirmar();
+    void Deshacer();
+
+    // Closes the streaming cursors (their statements go) and the link.
+    void Cerrar();
+};
+
+// Runs f with the errors of the session cleared first; a failure is recorded there and
+// thrown as ErrorVB. Without a session the failure is only thrown.
+template <typename F>
+auto Operar(Sesion* s, F&& f) -> decltype(f())
+{
+    if (s)
+        s->errores->Clear();
+    try {
+        return f();
+    } catch (const FalloBD& e) {
+        if (s)
+            for (const Error& x : e.errores)
+                s->errores->Agregar(x);
+        throw AErrorVB(e.errores.empty() ? Error{} : e.errores.front());
+    } catch (const ErrorVB& e) {
+        if (s)
+            s->errores->Agregar(Error{e.Numero(), e.Descripcion(), e.Fuente(), e.EstadoSql(),
+                                     e.CodigoNativo()});
+        throw;
+    }
+}
+
+[[noreturn]] void Lanzar(long numero, const QString& descripcion, const QString& estado = {},
+                         long nativo = 0);
+
+} // namespace ado::detalle

@@ -1,0 +1,322 @@
+#include "TiposSql.h"
+
+#include "Tipos.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace ado::detalle {
+
+namespace {
+
+struct TipoConocido {
+    const char* nombre;
+    int tipo;
+    long tamano;
+    int precision;
+    int escala;
+};
+
+// Sizes as SQL Server's provider reports them.
+constexpr TipoConocido kTipos[] = {
+    {"varchar", adVarChar, 1, 0, 0},          {"nvarchar", adVarWChar, 1, 0, 0},
+    {"varchar2", adVarChar, 1, 0, 0},         {"nvarchar2", adVarWChar, 1, 0, 0},
+    {"char", adChar, 1, 0, 0},                {"nchar", adWChar, 1, 0, 0},
+    {"character", adChar, 1, 0, 0},
+    {"text", adLongVarChar, 2147483647, 0, 0}, {"ntext", adLongVarWChar, 1073741823, 0, 0},
+    {"clob", adLongVarChar, 2147483647, 0, 0}, {"nclob", adLongVarWChar, 1073741823, 0, 0},
+    {"int", adInteger, 4, 10, 0},             {"integer", adInteger, 4, 10, 0},
+    {"smallint", adSmallInt, 2, 5, 0},        {"tinyint", adUnsignedTinyInt, 1, 3, 0},
+    {"bigint", adBigInt, 8, 19, 0},           {"bit", adBoolean, 2, 255, 0},
+    {"money", adCurrency, 8, 19, 4},          {"smallmoney", adCurrency, 4, 10, 4},
+    {"decimal", adNumeric, 19, 18, 0},        {"numeric", adNumeric, 19, 18, 0},
+    {"number", adNumeric, 19, 38, 0},
+    {"float", adDouble, 8, 15, 0},            {"double", adDouble, 8, 15, 0},
+    {"double precision", adDouble, 8, 15, 0}, {"real", adSingle, 4, 7, 0},
+    {"datetime", adDBTimeStamp, 16, 23, 3},   {"smalldatetime", adDBTimeStamp, 16, 16, 0},
+    {"datetime2", adDBTimeStamp, 16, 27, 7},  {"date", adDBTimeStamp, 16, 10, 0},
+    {"timestamp", adDBTimeStamp, 16, 23, 3},
+    {"uniqueidentifier", adGUID, 16, 0, 0},
+    {"binary", adBinary, 1, 0, 0},            {"varbinary", adVarBinary, 1, 0, 0},
+    {"image", adLongVarBinary, 2147483647, 0, 0}, {"blob", adLongVarBinary, 2147483647, 0, 0},
+};
+
+bool EsTexto(int tipo)
+{
+    switch (tipo) {
+    case adBSTR: case adChar: case adWChar: case adVarChar: case adLongVarChar:
+    case adVarWChar: case adLongVarWChar: case adGUID:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool TipoDeclarado(const QString& declarado, DescripcionCampo& d)
+{
+    static const QRegularExpression forma(
+        QStringLiteral(R"(^\s*([a-z_][a-z0-9_ ]*)\s*(?:\(\s*(max|\d+)\s*(?:,\s*(\d+)\s*)?\))?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = forma.match(declarado);
+    if (!m.hasMatch())
+        return false;
+    QString nombre = m.captured(1).toLower().simplified();
+    // "int identity", "integer primary key", "unsigned big int": the first word that names
+    // a type decides, "double precision" being the one two-word name.
+    if (nombre != QLatin1String("double precision"))
+        nombre = nombre.section(QLatin1Char(' '), 0, 0);
+    for (const auto& t : kTipos) {
+        if (nombre != QLatin1String(t.nombre))
+            continue;
+        d.tipo = t.tipo;
+        d.tamano = t.tamano;
+        d.precision = t.precision;
+        d.escala = t.escala;
+        const QString n1 = m.captured(2).toLower();
+        const QString n2 = m.captured(3);
+        if (n1 == QLatin1String("max")) {
+            d.tipo = d.tipo == adVarWChar ? adLongVarWChar
+                   : d.tipo == adVarBinary ? adLongVarBinary : adLongVarChar;
+            d.tamano = d.tipo == adLongVarWChar ? 1073741823 : 2147483647;
+        } else if (!n1.isEmpty()) {
+            const long n = n1.toLong();
+            if (d.tipo == adNumeric) {
+                d.precision = int(n);
+                d.escala = n2.isEmpty() ? 0 : n2.toInt();
+                if (nombre == QLatin1String("number") && d.escala == 0 && d.precision <= 9) {
+                    d.tipo = adInteger;   // Oracle's whole numbers
+                    d.tamano = 4;
+                }
+            } else if (d.tipo == adDouble && nombre == QLatin1String("float")) {
+                if (n <= 24) { d.tipo = adSingle; d.tamano = 4; d.precision = 7; }
+            } else if (EsTexto(d.tipo) || d.tipo == adBinary || d.tipo == adVarBinary) {
+                d.tamano = n;
+            }
+        } else if (nombre == QLatin1String("number")) {
+            d.tipo = adNumeric;   // NUMBER without precision: any number
+        }
+        return true;
+    }
+    return false;
+}
+
+void TipoDeValor(const Valor& v, DescripcionCampo& d)
+{
+    switch (v.tipo()) {
+    case Valor::Tipo::Entero: {
+        const qint64 n = v.Entero();
+        const bool ancho = n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min();
+        d.tipo = ancho ? adBigInt : adInteger;
+        d.tamano = ancho ? 8 : 4;
+        d.precision = ancho ? 19 : 10;
+        break;
+    }
+    case Valor::Tipo::Doble:
+        d.tipo = adDouble; d.tamano = 8; d.precision = 15; break;
+    case Valor::Tipo::Moneda:
+        d.tipo = adCurrency; d.tamano = 8; d.precision = 19; d.escala = 4; break;
+    case Valor::Tipo::Fecha:
+        d.tipo = adDBTimeStamp; d.tamano = 16; d.precision = 23; d.escala = 3; break;
+    case Valor::Tipo::Booleano:
+        d.tipo = adBoolean; d.tamano = 2; break;
+    default:
+        d.tipo = adVarWChar;
+        d.tamano = v.SiTexto() ? std::max<long>(1, v.SiTexto()->size()) : 255;
+        break;
+    }
+}
+
+QString TextoIsoFecha(const QDateTime& f)
+{
+    return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool LeerFechaIso(const QString& t, QDateTime& f)
+{
+    static const QRegularExpression iso(QStringLiteral(
+        R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?)?\s*$)"));
+    const auto m = iso.match(t);
+    if (!m.hasMatch())
+        return false;
+    const QDate dia(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    QTime hora(0, 0);
+    if (m.hasCaptured(4)) {
+        const int ms = m.hasCaptured(7) ? m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt() : 0;
+        hora = QTime(m.captured(4).toInt(), m.captured(5).toInt(),
+                     m.hasCaptured(6) ? m.captured(6).toInt() : 0, ms);
+    }
+    if (!dia.isValid() || !hora.isValid())
+        return false;
+    f = QDateTime(dia, hora);
+    return true;
+}
+
+Valor Convertir(const Valor& bruto, int tipo)
+{
+    if (bruto.EsNuloOVacio())
+        return Valor::Nulo();
+    const QString* texto = bruto.SiTexto();
+    switch (tipo) {
+    case adBSTR: case adChar: case adWChar: case adVarChar: case adLongVarChar:
+    case adVarWChar: case adLongVarWChar: case adGUID:
+        if (texto)
+            return bruto;
+        if (bruto.tipo() == Valor::Tipo::Doble)
+            return Valor(TextoDoble(bruto.Doble()));
+        return Valor(bruto.Texto());
+    case adSmallInt: case adInteger: case adTinyInt: case adUnsignedTinyInt: case adBigInt:
+        if (bruto.tipo() == Valor::Tipo::Entero)
+            return bruto;
+        if (bruto.tipo() == Valor::Tipo::Doble) {
+            const double d = bruto.Doble();
+            if (d == std::floor(d) && std::abs(d) < 9.2e18)
+                return Valor(qint64(d));
+            return bruto;
+        }
+        if (texto) {
+            bool ok = false;
+            const qint64 n = texto->trimmed().toLongLong(&ok);
+            return ok ? Valor(n) : bruto;
+        }
+        return bruto;
+    case adSingle: case adDouble: case adDecimal: case adNumeric:
+        if (bruto.tipo() == Valor::Tipo::Doble)
+            return bruto;
+        if (bruto.tipo() == Valor::Tipo::Entero)
+            return Valor(double(bruto.Entero()));
+        if (texto) {
+            bool ok = false;
+            const double d = texto->trimmed().toDouble(&ok);
+            return ok ? Valor(d) : bruto;
+        }
+        return bruto;
+    case adCurrency:
+        if (bruto.tipo() == Valor::Tipo::Entero)
+            return Valor(Moneda::DesdeEntero(bruto.Entero()));
+        if (bruto.tipo() == Valor::Tipo::Doble)
+            return Valor(Moneda::DesdeDoble(bruto.Doble()));
+        if (texto) {
+            bool ok = false;
+            const double d = texto->trimmed().toDouble(&ok);
+            return ok ? Valor(Moneda::DesdeDoble(d)) : bruto;
+        }
+        return bruto;
+    case adBoolean:
+        if (bruto.tipo() == Valor::Tipo::Entero)
+            return Valor(bruto.Entero() != 0);
+        if (bruto.tipo() == Valor::Tipo::Doble)
+            return Valor(bruto.Doble() != 0.0);
+        if (texto) {
+            const QString t = texto->trimmed().toLower();
+            if (t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("-1"))
+                return Valor(true);
+            if (t == QLatin1String("0") || t == QLatin1String("false"))
+                return Valor(false);
+        }
+        return bruto;
+    case adDate: case adDBTimeStamp:
+        if (texto) {
+            QDateTime f;
+            if (LeerFechaIso(*texto, f))
+                return Valor(f);
+        }
+        return bruto;
+    default:
+        return bruto;
+    }
+}
+
+Valor ValorDeLiteral(const QString& literal)
+{
+    const QString t = literal.trimmed();
+    if (t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 || t.isEmpty())
+        return Valor::Nulo();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\''))) {
+        QString s = t.mid(1, t.size() - 2);
+        s.replace(QLatin1String("''"), QLatin1String("'"));
+        return Valor(s);
+    }
+    if (t.size() >= 3 && (t.startsWith(QLatin1String("N'")) || t.startsWith(QLatin1String("n'")))
+        && t.endsWith(QLatin1Char('\'')))
+        return ValorDeLiteral(t.mid(1));
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (ok)
+        return Valor(n);
+    const double d = t.toDouble(&ok);
+    if (ok)
+        return Valor(d);
+    return Valor(t);
+}
+
+namespace {
+
+// Walks a statement's text, calling f(i) for each "?" outside literals, quoted names and
+// comments.
+template <typename F>
+void RecorrerMarcadores(const QString& sql, F&& f)
+{
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            ++i;
+            while (i < n) {
+                if (sql[i] == cierre) {
+                    if (cierre != QLatin1Char(']') && i + 1 < n && sql[i + 1] == cierre) {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            i += 2;
+            while (i + 1 < n && !(sql[i] == QLatin1Char('*') && sql[i + 1] == QLatin1Char('/')))
+                ++i;
+            ++i;
+        } else if (c == QLatin1Char('?')) {
+            i = f(i);
+        }
+    }
+}
+
+} // namespace
+
+QString MarcadoresPlanos(const QString& sql, std::vector<int>& orden)
+{
+    QString salida;
+    int desde = 0;
+    int ultimo = 0;
+    RecorrerMarcadores(sql, [&](int i) {
+        int j = i + 1;
+        while (j < sql.size() && sql[j].isDigit())
+            ++j;
+        const int numero = j > i + 1 ? sql.mid(i + 1, j - i - 1).toInt() : ultimo + 1;
+        ultimo = numero;
+        orden.push_back(numero);
+        salida += sql.mid(desde, i - desde) + QLatin1Char('?');
+        desde = j;
+        return j - 1;
+    });
+    salida += sql.mid(desde);
+    return salida;
+}
+
+int ContarMarcadores(const QString& sql)
+{
+    int n = 0;
+    RecorrerMarcadores(sql, [&](int i) { ++n; return i; });
+    return n;
+}
+
+} // namespace ado::detalle

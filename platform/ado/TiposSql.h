@@ -1,0 +1,42 @@
+#pragma once
+
+// Column types and values between the databases and the program (inside the layer).
+
+#include "Field.h"
+#include "Valor.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+namespace ado::detalle {
+
+// Sets type, size, precision and scale from a declared SQL Server (or Oracle, or SQLite)
+// type name such as "varchar(4)", "decimal(12,2)", "money", "int identity".
+// False when the name says nothing the layer knows.
+bool TipoDeclarado(const QString& declarado, DescripcionCampo& d);
+
+// The type of an expression column (COUNT(*), MAX(x)) from a value it gave.
+void TipoDeValor(const Valor& v, DescripcionCampo& d);
+
+// A value read from the database, in the program's type for an ADO type code: dates stored
+// as ISO text become dates, money becomes currency, bit becomes Boolean. A value that does
+// not read as the type is kept as it came, never lost.
+Valor Convertir(const Valor& bruto, int tipo);
+
+// Dates are stored as ISO text "yyyy-mm-dd hh:mm:ss".
+QString TextoIsoFecha(const QDateTime& f);
+bool LeerFechaIso(const QString& t, QDateTime& f);
+
+// The value of a SQLite literal: 'O''Neil', 12, -1.5, NULL.
+Valor ValorDeLiteral(const QString& literal);
+
+// Turns the numbered markers ?1..?n of a statement (outside literals) into plain "?" and
+// gives, for each marker in order, its number (1-based); plain "?" count on from the last.
+QString MarcadoresPlanos(const QString& sql, std::vector<int>& orden);
+
+// Whether the text holds a "?" marker outside literals and quoted names.
+int ContarMarcadores(const QString& sql);
+
+} // namespace ado::detalle

@@ -1,0 +1,406 @@
+// The layer over a real database, the same cases on both back ends: SQLite through its C API
+// and the SQLite ODBC driver through unixODBC.
+#include "Command.h"
+#include "Connection.h"
+#include "Recordset.h"
+#include "Tipos.h"
+
+#include <ErrorVB.h>
+#include <FuncionesSqlite.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace ado;
+
+namespace {
+
+const char* const kEsquema = R"(
+CREATE TABLE MA_RUBROS (IDRUBRO varchar(4) COLLATE SQLSERVER NOT NULL PRIMARY KEY,
+                        DESCRIPCION nvarchar(20) COLLATE SQLSERVER);
+CREATE TABLE MA_ARTICULOS (
+    IDARTICULO varchar(4) COLLATE SQLSERVER NOT NULL PRIMARY KEY,
+    DESCRIPCION nvarchar(20) COLLATE SQLSERVER NOT NULL,
+    IDRUBRO varchar(4) COLLATE SQLSERVER REFERENCES MA_RUBROS(IDRUBRO),
+    ACTIVO bit, STOCK int, PRECIO money, COSTO decimal(12,2), ALTA datetime,
+    NOTAS text COLLATE SQLSERVER, UNIDAD char(3) COLLATE SQLSERVER,
+    TRANSMISION int DEFAULT 0);
+CREATE TABLE AUX_ERR (id INTEGER PRIMARY KEY AUTOINCREMENT, Proceso varchar(50) COLLATE SQLSERVER,
+                      Error int, Descripcion varchar(255) COLLATE SQLSERVER, PC varchar(20) DEFAULT 'PC1');
+CREATE TABLE PROCEDIMIENTOS (NOMBRE varchar(100) COLLATE SQLSERVER PRIMARY KEY, CUERPO text);
+INSERT INTO MA_RUBROS VALUES ('R1', 'Almacén'), ('R2', 'Niños');
+INSERT INTO MA_ARTICULOS VALUES ('A1', 'Café', 'R1', 1, 10, 12.5, 3.25, '2021-02-23 00:00:00', NULL, 'UN', 0),
+                                ('A2', 'Té', 'R1', 0, 0, 1.1, 0.5, '2021-11-05 10:30:00', 'x', 'KG', 0),
+                                ('A3', 'Señal', 'R2', 1, 5, 7, 1, '2020-12-31 23:59:59', NULL, 'UN', 3);
+INSERT INTO PROCEDIMIENTOS VALUES ('sp_Marcar', 'UPDATE MA_ARTICULOS SET TRANSMISION = ?2 WHERE IDARTICULO = ?1; SELECT COUNT(*) AS N FROM MA_ARTICULOS WHERE TRANSMISION = ?2');
+)";
+
+enum class Via { Sqlite, Odbc };
+
+class BaseDeDatos : public ::testing::TestWithParam<Via> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        archivo_ = dir_.filePath("prueba.db");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
+        ado::tsql::RegistrarFuncionesTSql(db);
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(db, kEsquema, nullptr, nullptr, &msg);
+        const QString error = QString::fromUtf8(msg ? msg : "");
+        sqlite3_free(msg);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << error.toStdString();
+        cn_.Open(Cadena());
+    }
+
+    QString Cadena() const
+    {
+        if (GetParam() == Via::Sqlite)
+            return "Provider=SQLOLEDB;Server=sqlite:" + dir_.path() + ";Database =PRUEBA;UId=sa;Pwd=;";
+        return "DRIVER=SQLite3;Database=" + archivo_ + ";LoadExt=" + ado::tsql::RutaExtensionSqlite() + ";";
+    }
+
+    long Contar(const QString& where = {})
+    {
+        Recordset rs = cn_.Execute("SELECT COUNT(*) AS N FROM MA_ARTICULOS" + where);
+        return long(rs.Fields("N").Value().Entero());
+    }
+
+    QTemporaryDir dir_;
+    QString archivo_;
+    Connection cn_;
+};
+
+// The error raised is the collection's first entry.
+long FallaCon(Connection& cn, const QString& sql)
+{
+    try {
+        cn.Execute(sql);
+    } catch (const ErrorVB& e) {
+        EXPECT_GE(cn.Errors().Count(), 1);
+        if (cn.Errors().Count() > 0) {
+            EXPECT_EQ(e.Numero(), cn.Errors()[0].Number);
+            EXPECT_EQ(e.CodigoNativo(), cn.Errors()[0].NativeError);
+        }
+        return e.Numero();
+    }
+    ADD_FAILURE() << "no error: " << sql.toStdString();
+    return 0;
+}
+
+} // namespace
+
+TEST_P(BaseDeDatos, ErroresDescribenLaUltimaOperacion)
+{
+    const struct {
+        const char* sql;
+        long numero;
+        long nativo;
+        const char* estado;
+    } casos[] = {
+        {"INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R1')", err::ViolacionIntegridad, 2627, "23000"},
+        {"INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('B1', 'x', 'NO')",
+         err::ViolacionIntegridad, 547, "23000"},
+        {"INSERT INTO MA_ARTICULOS (IDARTICULO) VALUES ('B2')", err::ViolacionIntegridad, 515, "23000"},
+        {"SELECT * FROM NO_EXISTE", err::TablaNoExiste, 208, "42S02"},
+        {"SELEC * FROM MA_RUBROS", err::ErroresEnComando, 102, "42000"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(FallaCon(cn_, QString::fromUtf8(c.sql)), c.numero);
+        ASSERT_EQ(cn_.Errors().Count(), 1);
+        EXPECT_EQ(cn_.Errors()[0].NativeError, c.nativo);
+        EXPECT_EQ(cn_.Errors()[0].SQLState, c.estado);
+        EXPECT_FALSE(cn_.Errors()[0].Description.isEmpty());
+        cn_.Execute("UPDATE MA_RUBROS SET DESCRIPCION = DESCRIPCION WHERE 1 = 0");
+        EXPECT_EQ(cn_.Errors().Count(), 0);
+    }
+}
+
+TEST_P(BaseDeDatos, LoteEnTransaccionConClaveDuplicadaSeDeshace)
+{
+    FallaCon(cn_, "BEGIN TRANSACTION \r\r"
+                  "INSERT INTO MA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('R7', 'uno')\r"
+                  "INSERT INTO MA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('r7  ', 'dos')\r");
+    EXPECT_EQ(cn_.Errors()[0].NativeError, 2627);
+    cn_.Execute("ROLLBACK TRANSACTION");
+    EXPECT_EQ(cn_.Errors().Count(), 0);
+    Recordset rs = cn_.Execute("SELECT COUNT(*) AS N FROM MA_RUBROS WHERE IDRUBRO = 'R7'");
+    EXPECT_EQ(rs.Fields(0).Value().Entero(), 0);
+
+    // The API's transactions nest as the server's do: only the outer commit writes.
+    cn_.BeginTrans();
+    cn_.BeginTrans();
+    cn_.Execute("INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R8')");
+    cn_.CommitTrans();
+    cn_.RollbackTrans();
+    EXPECT_EQ(cn_.Execute("SELECT COUNT(*) FROM MA_RUBROS WHERE IDRUBRO = 'R8'").Fields(0).Value().Entero(), 0);
+    EXPECT_THROW(cn_.Execute("COMMIT TRANSACTION"), ErrorVB);
+}
+
+TEST_P(BaseDeDatos, TiposYTamanosDeLosTiposDeclarados)
+{
+    Recordset rs;
+    rs.Open("SELECT IDARTICULO, DESCRIPCION, ACTIVO, STOCK, PRECIO, COSTO, ALTA, NOTAS, UNIDAD "
+            "FROM MA_ARTICULOS WHERE IDARTICULO = 'A1'", cn_);
+    const struct {
+        const char* campo;
+        int tipo;
+        long tamano;
+        int precision, escala;
+    } casos[] = {
+        {"IDARTICULO", adVarChar, 4, 0, 0},   {"DESCRIPCION", adVarWChar, 20, 0, 0},
+        {"ACTIVO", adBoolean, 2, -1, -1},      {"STOCK", adInteger, 4, -1, -1},
+        {"PRECIO", adCurrency, 8, 19, 4},      {"COSTO", adNumeric, 19, 12, 2},
+        {"ALTA", adDBTimeStamp, 16, -1, -1},   {"NOTAS", adLongVarChar, 2147483647, -1, -1},
+        {"UNIDAD", adChar, 3, -1, -1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        const Field& f = rs.Fields(c.campo);
+        EXPECT_EQ(f.Type(), c.tipo);
+        EXPECT_EQ(f.DefinedSize(), c.tamano);
+        if (c.precision >= 0) {
+            EXPECT_EQ(f.Precision(), c.precision);
+            EXPECT_EQ(f.NumericScale(), c.escala);
+        }
+    }
+    EXPECT_EQ(rs.Fields("DESCRIPCION").Value(), Valor("Café"));
+    EXPECT_EQ(rs.Fields("ACTIVO").Value(), Valor(true));
+    EXPECT_EQ(rs.Fields("PRECIO").Value(), Valor(Moneda::DesdeDoble(12.5)));
+    EXPECT_EQ(rs.Fields("COSTO").Value(), Valor(3.25));
+    EXPECT_EQ(rs.Fields("ALTA").Value(), Valor(QDateTime(QDate(2021, 2, 23), QTime(0, 0))));
+    EXPECT_TRUE(rs.Fields("NOTAS").Value().EsNulo());
+
+    // An expression takes its type from its value.
+    Recordset agregado = cn_.Execute("SELECT COUNT(*) AS N, MAX(DESCRIPCION) AS M FROM MA_ARTICULOS");
+    EXPECT_EQ(agregado.Fields("N").Type(), adInteger);
+    EXPECT_EQ(agregado.Fields("N").Value(), Valor(qint64(3)));
+    EXPECT_EQ(agregado.Fields("M").Value(), Valor("Té"));
+}
+
+TEST_P(BaseDeDatos, TextoComoElServidorYFechasEnOrden)
+{
+    EXPECT_EQ(Contar(" WHERE UNIDAD = 'un   '"), 2);
+    EXPECT_EQ(Contar(" WHERE DESCRIPCION = 'CAFÉ'"), 1);
+    // The key compares the same way: 'a1  ' is the key 'A1'.
+    EXPECT_EQ(FallaCon(cn_, "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('a1  ', 'x')"),
+              err::ViolacionIntegridad);
+    Recordset rs;
+    rs.Open("SELECT TOP 1 * FROM MA_ARTICULOS WITH (NOLOCK) WHERE IDARTICULO = 'a3 '", cn_);
+    ASSERT_FALSE(rs.EOF_());
+    EXPECT_EQ(rs.Fields("IDARTICULO").Value(), Valor("A3"));
+
+    // Dates stored ISO sort as dates; a dd/mm/yyyy literal reads as that date.
+    QStringList orden;
+    for (Recordset r = cn_.Execute("SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY ALTA"); !r.EOF_(); r.MoveNext())
+        orden << r.Fields(0).Value().Texto();
+    EXPECT_EQ(orden, QStringList({"A3", "A1", "A2"}));
+    EXPECT_EQ(Contar(" WHERE ALTA >= '23/02/2021' AND ALTA < '01/12/2021'"), 2);
+}
+
+TEST_P(BaseDeDatos, ValoresEnlazadosYProcedimientos)
+{
+    long afectados = 0;
+    cn_.Execute("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, ALTA, PRECIO, NOTAS) VALUES (?, ?, ?, ?, ?)",
+                {Valor("B1"), Valor("D'Ors; '--"), Valor(QDateTime(QDate(2022, 1, 2), QTime(3, 4, 5))),
+                 Valor(Moneda::DesdeDoble(9.99)), Valor::Nulo()},
+                &afectados);
+    EXPECT_EQ(afectados, 1);
+    Recordset rs = cn_.Execute("SELECT * FROM MA_ARTICULOS WHERE DESCRIPCION = ?", {Valor("d'ors; '--")});
+    ASSERT_FALSE(rs.EOF_());
+    EXPECT_EQ(rs.Fields("ALTA").Value(), Valor(QDateTime(QDate(2022, 1, 2), QTime(3, 4, 5))));
+    EXPECT_EQ(rs.Fields("PRECIO").Value(), Valor(Moneda::DesdeDoble(9.99)));
+
+    // exec runs the body kept in PROCEDIMIENTOS with the arguments as ?1..?n.
+    Recordset proc = cn_.Execute("exec sp_Marcar 'A2', 7");
+    ASSERT_EQ(proc.State(), adStateOpen);
+    EXPECT_EQ(proc.Fields("N").Value().Entero(), 1);
+    EXPECT_EQ(Contar(" WHERE TRANSMISION = 7 AND IDARTICULO = 'A2'"), 1);
+
+    Command cmd;
+    cmd.ActiveConnection = &cn_;
+    cmd.CommandText = "SP_MARCAR";
+    cmd.CommandType = adCmdStoredProc;
+    cmd.Parameters().push_back(Command::CreateParameter("@id", adVarChar, adParamInput, 4, Valor("A3")));
+    cmd.Parameters().push_back(Command::CreateParameter("@t", adInteger, adParamInput, 4, Valor(7)));
+    EXPECT_EQ(cmd.Execute().Fields("N").Value().Entero(), 2);
+    EXPECT_EQ(FallaCon(cn_, "exec sp_NoExiste 1"), err::ErroresEnComando);
+
+    // A guard decides whether its statement runs.
+    cn_.Execute("IF NOT EXISTS (SELECT * FROM MA_RUBROS WHERE IDRUBRO = 'R1') "
+                "INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R1')");
+    cn_.Execute("IF NOT EXISTS (SELECT * FROM MA_RUBROS WHERE IDRUBRO = 'R9') "
+                "INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R9')");
+    EXPECT_EQ(cn_.Execute("SELECT COUNT(*) FROM MA_RUBROS").Fields(0).Value().Entero(), 3);
+}
+
+TEST_P(BaseDeDatos, RecorridosHaciaAdelanteYEstaticos)
+{
+    // Forward-only: streamed; counting reads the rest and keeps the position.
+    Recordset rs;
+    rs.Open("SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO", cn_);
+    EXPECT_FALSE(rs.BOF_());
+    EXPECT_EQ(rs.AbsolutePosition(), 1);
+    rs.MoveNext();
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs.Fields(0).Value(), Valor("A2"));
+    rs.MovePrevious();
+    EXPECT_EQ(rs.Fields(0).Value(), Valor("A1"));
+    rs.Close();
+
+    // Streamed past the first row, moving back runs the query again.
+    rs.Open("SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO", cn_);
+    rs.MoveNext();
+    rs.MoveNext();
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields(0).Value(), Valor("A1"));
+    rs.Close();
+
+    Recordset st;
+    st.Open("SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY IDARTICULO", cn_, adOpenStatic, adLockReadOnly);
+    st.MoveLast();
+    EXPECT_EQ(st.AbsolutePosition(), 3);
+    st.MoveNext();
+    EXPECT_TRUE(st.EOF_());
+    EXPECT_THROW(st.Fields(0).Value(), ErrorVB);
+    st.Move(-2);
+    EXPECT_EQ(st.Fields(0).Value(), Valor("A2"));
+    st.Move(-5);
+    EXPECT_TRUE(st.BOF_());
+
+    Recordset vacio = cn_.Execute("SELECT * FROM MA_ARTICULOS WHERE 1 = 0");
+    EXPECT_TRUE(vacio.BOF_() && vacio.EOF_());
+    EXPECT_EQ(vacio.RecordCount(), 0);
+
+    // A copy of the handle is the same cursor.
+    Recordset copia = st;
+    copia.MoveFirst();
+    EXPECT_EQ(st.AbsolutePosition(), 1);
+}
+
+TEST_P(BaseDeDatos, AltaYEdicionEnConsultasDeUnaTabla)
+{
+    Recordset rs;
+    rs.Open("select top 1 * from AUX_ERR  with(nolock) ", cn_, adOpenDynamic, adLockOptimistic);
+    rs.AddNew();
+    EXPECT_EQ(rs.EditMode(), adEditAdd);
+    rs.Fields("Proceso").SetValue(Valor("intercambio"));
+    rs.Fields("Error") = Valor(2627);
+    rs.Update();
+    // The identity and the defaults come back from the database.
+    EXPECT_EQ(rs.Fields("id").Value(), Valor(qint64(cn_.UltimoIdInsertado())));
+    EXPECT_EQ(rs.Fields("PC").Value(), Valor("PC1"));
+    rs.Close();
+
+    Recordset ed;
+    ed.Open("SELECT * FROM MA_ARTICULOS WHERE IDARTICULO = 'A2'", cn_, adOpenKeyset, adLockOptimistic);
+    ed.Fields("STOCK").SetValue(Valor(42));
+    EXPECT_THROW(ed.Close(), ErrorVB);   // 3219 while an edit is pending
+    ed.Update();
+    ed.Fields("PRECIO").SetValue(Valor(1));
+    ed.CancelUpdate();
+    ed.Close();
+    EXPECT_EQ(Contar(" WHERE STOCK = 42 AND PRECIO = 1.1"), 1);
+
+    Recordset solo;
+    solo.Open("SELECT * FROM MA_ARTICULOS", cn_);
+    try {
+        solo.Fields("STOCK").SetValue(Valor(1));
+        ADD_FAILURE() << "a read-only recordset took a value";
+    } catch (const ErrorVB& e) {
+        EXPECT_EQ(e.Numero(), err::NoSoportado);
+    }
+}
+
+TEST_P(BaseDeDatos, EstadosDeLaConexionYEsquema)
+{
+    EXPECT_EQ(cn_.Dialecto(), Motor::Sqlite);
+    EXPECT_EQ(cn_.State(), adStateOpen);
+    try {
+        cn_.Open();
+        ADD_FAILURE();
+    } catch (const ErrorVB& e) {
+        EXPECT_EQ(e.Numero(), err::ObjetoAbierto);
+    }
+
+    Recordset tablas = cn_.OpenSchema(adSchemaTables, {Valor(), Valor(), Valor("ma_rubros")});
+    ASSERT_EQ(tablas.RecordCount(), 1);
+    EXPECT_EQ(tablas.Fields("TABLE_NAME").Value(), Valor("MA_RUBROS"));
+    Recordset columnas = cn_.OpenSchema(adSchemaColumns, {Valor(), Valor(), Valor("MA_ARTICULOS"), Valor("precio")});
+    ASSERT_EQ(columnas.RecordCount(), 1);
+    EXPECT_EQ(columnas.Fields("DATA_TYPE").Value().Entero(), adCurrency);
+
+    Recordset abierto = cn_.Execute("SELECT * FROM MA_ARTICULOS");
+    cn_.Close();
+    EXPECT_EQ(abierto.State(), adStateClosed);   // its statement went with the connection
+    const struct {
+        const char* nombre;
+        std::function<void()> f;
+        long numero;
+    } casos[] = {
+        {"execute", [&] { cn_.Execute("SELECT 1"); }, err::ObjetoCerrado},
+        {"close", [&] { cn_.Close(); }, err::ObjetoCerrado},
+        {"open recordset", [&] { Recordset r; r.Open("SELECT 1", cn_); }, err::ConexionInvalida},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        try {
+            c.f();
+            ADD_FAILURE();
+        } catch (const ErrorVB& e) {
+            EXPECT_EQ(e.Numero(), c.numero);
+            ASSERT_EQ(cn_.Errors().Count(), 1);
+            EXPECT_EQ(cn_.Errors()[0].Number, c.numero);
+        }
+    }
+    // Reopened with the string it reports.
+    cn_.Open(cn_.ConnectionString());
+    EXPECT_EQ(Contar(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, BaseDeDatos, ::testing::Values(Via::Sqlite, Via::Odbc),
+                         [](const auto& info) { return info.param == Via::Sqlite ? "Sqlite" : "Odbc"; });
+
+TEST(AperturaSqlite, ArchivosQueFaltanONoSonBases)
+{
+    QTemporaryDir dir;
+    QFile basura(dir.filePath("roto.mdb"));
+    ASSERT_TRUE(basura.open(QIODevice::WriteOnly));
+    basura.write(QByteArray(4096, 'x'));
+    basura.close();
+    const struct {
+        const char* nombre;
+        QString cadena;
+        long numero;
+        const char* estado;
+    } casos[] = {
+        {"missing database in a folder", "Provider=SQLOLEDB;Server=sqlite:" + dir.path() + ";Database=NADA;",
+         err::FalloGeneral, "42000"},
+        {"missing jet file", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source =" + dir.filePath("no.mdb") + ";",
+         err::FalloGeneral, "3024"},
+        {"jet file that is no database", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source =" + basura.fileName() + ";",
+         err::FalloGeneral, "3051"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Connection cn;
+        try {
+            cn.Open(c.cadena);
+            ADD_FAILURE() << "opened";
+        } catch (const ErrorVB& e) {
+            EXPECT_EQ(e.Numero(), c.numero);
+            ASSERT_EQ(cn.Errors().Count(), 1);
+            EXPECT_EQ(cn.Errors()[0].SQLState, c.estado);
+        }
+        EXPECT_EQ(cn.State(), adStateClosed);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("NADA.db")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("no.mdb")));
+}
