@@ -1,5 +1,6 @@
 # FTP server for the tests: serves <root> on a free loopback port to one user with every
 # right, prints the port on its first line and runs until its standard input closes.
+import os
 import sys
 import threading
 
@@ -12,17 +13,15 @@ autorizador = DummyAuthorizer()
 autorizador.add_user(usuario, clave, raiz, perm="elradfmwMT")
 FTPHandler.authorizer = autorizador
 FTPHandler.banner = "prueba"
+FTPHandler.auth_failed_timeout = 0  # answer a wrong password at once
 servidor = FTPServer(("127.0.0.1", 0), FTPHandler)
 print(servidor.socket.getsockname()[1], flush=True)
 
 
 def vigilar_entrada():
     sys.stdin.read()
-    servidor.close_all()
+    os._exit(0)
 
 
 threading.Thread(target=vigilar_entrada, daemon=True).start()
-try:
-    servidor.serve_forever(handle_exit=False)
-except Exception:
-    pass
+servidor.serve_forever()

@@ -1,0 +1,163 @@
+// The FTP client stand-in against a real FTP server on loopback (pyftpdlib).
+#include "Fixtures.h"
+#include "Herramientas.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kUsuario = QStringLiteral("sucursal");
+const QString kClave = QStringLiteral("Cl4ve-secreta");
+
+QByteArray Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Escribir(const QString& ruta, const QByteArray& datos)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(datos);
+}
+
+QStringList Archivos(const QString& carpeta)
+{
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+QByteArray Parametros(bool descarga, int puerto, const QString& clave, const QString& archivo,
+                      const QString& dirWeb, const QString& dirDestino)
+{
+    return (QStringLiteral("DOWNLOAD=%1;SERVER=127.0.0.1:%2;USUARIO=%3;PASSWORD=%4;ARCHIVO=%5;DIRWEB=%6;DIRDESTINO=%7;")
+                .arg(descarga ? "SI" : "NO")
+                .arg(puerto)
+                .arg(kUsuario, clave, archivo, dirWeb, dirDestino))
+        .toUtf8();
+}
+
+class Qlftp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(Remota());
+        servidor = std::make_unique<ServidorPython>(QStringLiteral("servidor_ftp.py"),
+                                                    QStringList{Remota(), kUsuario, kClave});
+        ASSERT_GT(servidor->Puerto(), 0) << servidor->Diagnostico().toStdString();
+    }
+
+    QString Remota() const { return base.filePath(QStringLiteral("servidor")); }
+    QString Local(const QString& rel = {}) const { return base.filePath(QStringLiteral("local/") + rel); }
+
+    Corrida Transferir(const QByteArray& parametros) const
+    {
+        const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")), {}, parametros);
+        EXPECT_FALSE(r.error.contains(kClave.toUtf8()) || r.salida.contains(kClave.toUtf8()));
+        return r;
+    }
+
+    QTemporaryDir base;
+    std::unique_ptr<ServidorPython> servidor;
+};
+
+// A branch folder may begin with a blank (a missing branch code gives " -EMPRESA").
+TEST_F(Qlftp, UploadCreatesTheFoldersAndDownloadBringsTheSameBytesUnderTheAskedName)
+{
+    QByteArray datos;
+    for (int i = 0; i < 300000; ++i)
+        datos.append(static_cast<char>(i * 7));
+    Escribir(Local(QStringLiteral("Archivos_2021111513940.Rar")), datos);
+    const QString carpeta = QStringLiteral("Clientes/C0042/ -EMPRESA");
+
+    const Corrida subida = Transferir(Parametros(false, servidor->Puerto(), kClave, QStringLiteral("Archivos_2021111513940.Rar"),
+                                                 carpeta, Local()));
+    ASSERT_EQ(subida.codigo, 0) << subida.error.toStdString();
+    EXPECT_EQ(Leer(Remota() + QStringLiteral("/Clientes/C0042/ -EMPRESA/Archivos_2021111513940.Rar")), datos);
+
+    const QString bajada = base.filePath(QStringLiteral("bajada"));
+    QDir().mkpath(bajada);
+    for (const QString& pedido : {QStringLiteral("Archivos_2021111513940.Rar"), QStringLiteral("ARCHIVOS_2021111513940.rar")}) {
+        SCOPED_TRACE(pedido.toStdString());
+        const Corrida r = Transferir(Parametros(true, servidor->Puerto(), kClave, pedido, carpeta, bajada + QLatin1Char('/')));
+        ASSERT_EQ(r.codigo, 0) << r.error.toStdString();
+        EXPECT_EQ(Leer(bajada + QLatin1Char('/') + pedido), datos);
+    }
+    EXPECT_EQ(Archivos(bajada), QStringList({"ARCHIVOS_2021111513940.rar", "Archivos_2021111513940.Rar"}));
+}
+
+TEST_F(Qlftp, EveryFailureHasItsCodeAndLeavesNoLocalFile)
+{
+    Escribir(Remota() + QStringLiteral("/Clientes/C/B/p.rar"), "remote");
+    Escribir(Remota() + QStringLiteral("/Clientes/C/B/dos.rar"), "1");
+    Escribir(Remota() + QStringLiteral("/Clientes/C/B/DOS.rar"), "2");
+    QDir().mkpath(Local());
+    const int puerto = servidor->Puerto();
+    const QString b = QStringLiteral("Clientes/C/B");
+    const struct {
+        const char* caso;
+        QByteArray parametros;
+        int codigo;
+    } casos[] = {
+        {"wrong password", Parametros(true, puerto, QStringLiteral("otra"), "p.rar", b, Local()), 5},
+        {"missing remote file", Parametros(true, puerto, kClave, "q.rar", b, Local()), 6},
+        {"missing remote folder", Parametros(true, puerto, kClave, "p.rar", "Clientes/X", Local()), 6},
+        {"two names in other case", Parametros(true, puerto, kClave, "Dos.RAR", b, Local()), 6},
+        {"closed port", Parametros(true, PuertoCerrado(), kClave, "p.rar", b, Local()), 4},
+        {"missing local file", Parametros(false, puerto, kClave, "falta.rar", b, Local()), 3},
+        {"missing local folder", Parametros(true, puerto, kClave, "p.rar", b, Local("no/")), 3},
+        {"path in ARCHIVO", Parametros(true, puerto, kClave, "../x", b, Local()), 2},
+        {"key added by ARCHIVO", Parametros(true, puerto, kClave, "p.rar;DIRDESTINO=/tmp", b, Local()), 2},
+        {"parent folder in DIRWEB", Parametros(true, puerto, kClave, "p.rar", "Clientes/../..", Local()), 2},
+        {"absolute DIRWEB", Parametros(true, puerto, kClave, "p.rar", "/etc", Local()), 2},
+        {"key given twice", Parametros(true, puerto, kClave, "p.rar", b, Local()) + "ARCHIVO=q.rar;", 2},
+        {"bad port", Parametros(true, 70000, kClave, "p.rar", b, Local()), 2},
+        {"no direction", "SERVER=127.0.0.1;ARCHIVO=p.rar;DIRDESTINO=/tmp;", 2},
+    };
+    for (const auto& c : casos) {
+        const Corrida r = Transferir(c.parametros);
+        EXPECT_EQ(r.codigo, c.codigo) << c.caso << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.error.startsWith("qlftp: ")) << c.caso;
+        EXPECT_EQ(Archivos(Local()), QStringList()) << c.caso;
+    }
+
+    // The parameter string on the command line is refused before anything is read.
+    const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")),
+                             {QString::fromUtf8(Parametros(true, puerto, kClave, "p.rar", b, Local()))});
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_FALSE(r.error.contains(kClave.toUtf8()));
+    EXPECT_EQ(Archivos(Local()), QStringList());
+}
+
+// A server that accepts the connection and never greets: the time-out from the settings.
+TEST(QlftpEspera, SilentServerTimesOutAsNoConnection)
+{
+    EscribirAjustes(QStringLiteral("[FTP]\nTiempoEspera=1\n"));
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof a;
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(s, 4), 0);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo);
+
+    QTemporaryDir local;
+    const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")), {},
+                             Parametros(true, ntohs(a.sin_port), kClave, "p.rar", "C", local.path()));
+    ::close(s);
+    EXPECT_EQ(r.codigo, 4) << r.error.toStdString();
+    EXPECT_EQ(Archivos(local.path()), QStringList());
+}
+
+} // namespace
