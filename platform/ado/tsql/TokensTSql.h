@@ -27,7 +27,10 @@ struct Token {
     bool EsSimbolo(QStringView simbolo) const { return tipo == Tipo::Simbolo && texto == simbolo; }
     // A table or column name, bare or quoted.
     bool EsNombre() const { return tipo == Tipo::Palabra || tipo == Tipo::Citado; }
-    bool TrasSaltoDeLinea() const { return espacio.contains(QLatin1Char('\n')); }
+    bool TrasSaltoDeLinea() const
+    {
+        return espacio.contains(QLatin1Char('\n')) || espacio.contains(QLatin1Char('\r'));
+    }
 };
 
 using Tokens = std::vector<Token>;

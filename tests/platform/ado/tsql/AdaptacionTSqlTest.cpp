@@ -106,8 +106,8 @@ const Caso kCasos[] = {
     {"una sentencia en varias líneas no se corta",
      "INSERT INTO T (A)\r\nSELECT A FROM U\r\nUNION\r\nSELECT B FROM V\r\nUPDATE T SET A = 1\r\nWHERE B = 2\r\nSELECT 1 SELECT 2",
      {"INSERT INTO T (A) SELECT A FROM U UNION SELECT B FROM V", "UPDATE T SET A = 1 WHERE B = 2", "SELECT 1", "SELECT 2"}},
-    {"SET NOCOUNT, GO y líneas vacías", "SET NOCOUNT ON\r\n\r\nSELECT 1\r\nGO\r\nSELECT 2;;\nSET NOCOUNT OFF",
-     {"SELECT 1", "SELECT 2"}},
+    {"SET NOCOUNT, GO y líneas vacías", "SET NOCOUNT ON\r\n\r\nSELECT 1\rGO\rSELECT 2;;\nSET NOCOUNT OFF\nSELECT GO",
+     {"SELECT 1", "SELECT 2", "SELECT GO"}},
     {"IF NOT EXISTS en la misma línea",
      "IF NOT EXISTS(SELECT * FROM MV_TransmisionesCFG WHERE Nombre='SINCRONIZACION' AND Tipo='R') "
      "INSERT INTO MV_TransmisionesCFG (Nombre,Tipo) VALUES ('SINCRONIZACION','R')",
