@@ -476,9 +476,10 @@ CREATE TABLE V_TA_CAJAS (
   RECEPCION   int
 );
 
--- Product families: two characters per level ("01", "0103").
+-- Product families: two characters per level ("01", "0103"), kept left-aligned (lookups test
+-- prefixes and lengths), hence a column wide enough to be taken trimmed.
 CREATE TABLE V_TA_FAMILIAS (
-  IdFamilia   varchar(10) COLLATE SQLSERVER NOT NULL PRIMARY KEY,
+  IdFamilia   varchar(30) COLLATE SQLSERVER NOT NULL PRIMARY KEY,
   DESCRIPCION varchar(100) COLLATE SQLSERVER,
   TRANSMISION int DEFAULT 0,
   RECEPCION   int
@@ -518,7 +519,7 @@ CREATE TABLE V_MA_ARTICULOS (
   UMCB4              varchar(4) COLLATE SQLSERVER,
   IDRUBRO            varchar(4) COLLATE SQLSERVER,
   IDTIPO             varchar(4) COLLATE SQLSERVER,
-  IDFAMILIA          varchar(10) COLLATE SQLSERVER,
+  IDFAMILIA          varchar(30) COLLATE SQLSERVER,
   COSTO              money DEFAULT 0,
   PRECIO1            money DEFAULT 0,
   PRECIO2            money DEFAULT 0,

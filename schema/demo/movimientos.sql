@@ -4,6 +4,9 @@
 -- branches' data differ. Everything is computed from row numbers: the same input gives the same
 -- rows on every run.
 --
+-- Entry numbers are the branch's own range (10001 on, 20001 on), so the two branches' entries
+-- stay apart at the head office.
+--
 -- Per branch: 240 sales vouchers (tickets, invoices, credit notes) with their lines, stock
 -- movements and accounting entries (three lines each), 180 payment applications, 40 purchase
 -- invoices, and a few rows in every other voucher table.
@@ -17,7 +20,8 @@ CREATE TEMP TABLE demo_cpte AS
          printf('%08d', v.k) AS numero, v.letra, v.cuenta,
          b.sucursal || printf('%08d', v.k) || v.letra AS idcomprobante,
          strftime('%Y-%m-%d 00:00:00', '2026-11-01', '+' || ((v.i - 1) / 8) || ' days') AS fecha,
-         1 + (v.i * 5 + b.semilla) % 3 AS lineas
+         1 + (v.i * 5 + b.semilla) % 3 AS lineas,
+         b.semilla * 10000 + v.i AS asiento
     FROM (SELECT i, tc, row_number() OVER (PARTITION BY tc ORDER BY i) AS k,
                  CASE WHEN tc = 'TK' OR cliente % 3 <> 0 THEN 'B' ELSE 'A' END AS letra,
                  CASE WHEN tc = 'TK' THEN '1.1.3.01.0000' ELSE '1.1.3.01.' || printf('%04d', cliente) END AS cuenta
@@ -73,7 +77,7 @@ INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO,
 INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, FECHA, TC,
                          SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, DETALLE, UNEGOCIO, AJUSTE_HASTA,
                          TRANSMISION)
-  SELECT 2026, '   1', 11, c.i, s.secuencia,
+  SELECT 2026, '   1', 11, c.asiento, s.secuencia,
          CASE s.secuencia WHEN 1 THEN CASE WHEN c.tc = 'TK' THEN '1.1.1.01' ELSE c.cuenta END
                           WHEN 2 THEN '4.1.1.01' ELSE '2.1.3.01' END,
          c.fecha, c.tc, c.sucursal, c.numero, c.letra,
@@ -88,7 +92,7 @@ INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SEC
     JOIN temp.demo_total t ON t.i = c.i
     JOIN MA_CUENTAS m ON m.CODIGO = c.cuenta
     JOIN (SELECT 1 AS secuencia UNION ALL SELECT 2 UNION ALL SELECT 3) s
-   ORDER BY c.i, s.secuencia;
+   ORDER BY c.asiento, s.secuencia;
 
 INSERT INTO MV_ASIENTOSCCOSTO (PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, SECUENCIA, CCOSTO, TIPO_REG,
                                FECHA, UNEGOCIO, [DEBE-HABER], IMPORTE, TRANSMISION)
@@ -140,11 +144,11 @@ INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, IDREQUERIMIENTO, FECHA_CP
 INSERT INTO V_MV_CPTEACCIONES (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_ACCION, FECHAHORA, SYSTEMUSER, Tipo_Reg,
                                Periodo, Mes_Operativo, NumeroAsiento, DETALLE, TRANSMISION)
   SELECT tc, idcomprobante, 0, 'A', strftime('%Y-%m-%d %H:%M:%S', fecha, '+10 hours', '+' || (i % 60) || ' minutes'),
-         'ADMIN', '   1', 2026, 11, i, 'Alta del comprobante', 0
+         'ADMIN', '   1', 2026, 11, asiento, 'Alta del comprobante', 0
     FROM temp.demo_cpte WHERE i % 20 = 0
   UNION ALL
   SELECT tc, idcomprobante, 0, 'B', strftime('%Y-%m-%d %H:%M:%S', fecha, '+18 hours', '+30 minutes'),
-         'VENDEDOR', '   1', 2026, 11, i, 'Anulación pedida por el cliente: ¡error de precio!', 0
+         'VENDEDOR', '   1', 2026, 11, asiento, 'Anulación pedida por el cliente: ¡error de precio!', 0
     FROM temp.demo_cpte WHERE i % 80 = 0;
 
 INSERT INTO V_MV_CPTEDOC (TC, IDCOMPROBANTE, IDCOMPLEMENTO, DOCUMENTO, DESCRIPCION, TRANSMISION)
