@@ -137,21 +137,60 @@ QString TextoIsoFecha(const QDateTime& f)
 
 bool LeerFechaIso(const QString& t, QDateTime& f)
 {
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?)?\s*$)"));
-    const auto m = iso.match(t);
-    if (!m.hasMatch())
+    // By hand, not by pattern: every date of every row read goes through here.
+    const QString s = t.trimmed();
+    const int n = int(s.size());
+    int i = 0;
+    auto numero = [&](int minimo, int maximo, int& valor) {
+        const int inicio = i;
+        valor = 0;
+        while (i < n && i - inicio < maximo && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+            valor = valor * 10 + (s[i++].unicode() - '0');
+        return i - inicio >= minimo;
+    };
+    auto signo = [&](char c) {
+        if (i < n && s[i] == QLatin1Char(c)) {
+            ++i;
+            return true;
+        }
         return false;
-    const QDate dia(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    QTime hora(0, 0);
-    if (m.hasCaptured(4)) {
-        const int ms = m.hasCaptured(7) ? m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt() : 0;
-        hora = QTime(m.captured(4).toInt(), m.captured(5).toInt(),
-                     m.hasCaptured(6) ? m.captured(6).toInt() : 0, ms);
+    };
+    int anio = 0, mes = 0, dia = 0, hh = 0, mm = 0, ss = 0, ms = 0;
+    if (!numero(4, 4, anio) || !signo('-') || !numero(1, 2, mes) || !signo('-') || !numero(1, 2, dia))
+        return false;
+    if (i < n) {
+        if (!signo(' ') && !signo('T'))
+            return false;
+        if (!numero(1, 2, hh) || !signo(':') || !numero(2, 2, mm))
+            return false;
+        if (signo(':')) {
+            if (!numero(2, 2, ss))
+                return false;
+            if (signo('.')) {
+                const int inicio = i;
+                int fraccion = 0;
+                if (!numero(1, 9, fraccion))
+                    return false;
+                int digitos = i - inicio;
+                while (digitos > 3) {
+                    fraccion /= 10;
+                    --digitos;
+                }
+                while (digitos < 3) {
+                    fraccion *= 10;
+                    ++digitos;
+                }
+                ms = fraccion;
+            }
+        }
+        if (i != n)
+            return false;
     }
-    if (!dia.isValid() || !hora.isValid())
+    const QDate fecha(anio, mes, dia);
+    const QTime hora(hh, mm, ss, ms);
+    if (!fecha.isValid() || !hora.isValid())
         return false;
-    f = QDateTime(dia, hora);
+    f = QDateTime(fecha, hora);
     return true;
 }
 

@@ -63,7 +63,7 @@ protected:
     {
         if (GetParam() == Via::Sqlite)
             return "Provider=SQLOLEDB;Server=sqlite:" + dir_.path() + ";Database =PRUEBA;UId=sa;Pwd=;";
-        return "DRIVER=SQLite3;Database=" + archivo_ + ";LoadExt=" + ado::tsql::RutaExtensionSqlite() + ";";
+        return "DRIVER=SQLite3;Database=" + archivo_ + ";StepAPI=1;LoadExt=" + ado::tsql::RutaExtensionSqlite() + ";";
     }
 
     long Contar(const QString& where = {})
