@@ -18,6 +18,7 @@
 #include <archive_entry.h>
 
 #include <clocale>
+#include <tuple>
 
 namespace {
 
@@ -289,6 +290,24 @@ TEST_F(Rar, ZipUnpacksWithAndWithoutFoldersOverwritingFiles)
     EXPECT_EQ(Contenido(Ruta("e")), QStringList({"dos.txt", "uno.txt"}));
 }
 
+// A RAR 4 archive made on Unix carries the file mode: a symlink or a FIFO comes as a stored
+// entry whose attribute says so. ZIP cannot carry FIFOs, so this is built by hand.
+QByteArray Rar4Unix(const QList<std::tuple<QString, quint32, QByteArray>>& entradas)
+{
+    QByteArray r = rar4::BloqueMarca() + rar4::CabeceraArchivo();
+    for (const auto& [nombre, modo, datos] : entradas) {
+        QByteArray h = rar4::CabeceraEntrada({nombre, static_cast<std::uint64_t>(datos.size()), rar4::Crc32(datos), {}});
+        h[15] = 3;  // host Unix
+        for (int i = 0; i < 4; ++i)
+            h[28 + i] = static_cast<char>((modo >> (8 * i)) & 0xff);
+        const std::uint32_t crc = rar4::Crc32(h.mid(2));
+        h[0] = static_cast<char>(crc & 0xff);
+        h[1] = static_cast<char>((crc >> 8) & 0xff);
+        r += h + datos;
+    }
+    return r + rar4::BloqueFin();
+}
+
 TEST_F(Rar, UnsafeEntriesAreSkippedAndReportedTheRestIsExtracted)
 {
     const QString absoluta = Ruta(QStringLiteral("abs.txt"));
@@ -299,16 +318,30 @@ TEST_F(Rar, UnsafeEntriesAreSkippedAndReportedTheRestIsExtracted)
               {QStringLiteral("a\\..\\..\\b"), AE_IFREG, "x", {}},
               {QStringLiteral("enlace"), AE_IFLNK, {}, Ruta(QStringLiteral("fuera"))},
               {QStringLiteral("bueno.txt"), AE_IFREG, "bien", {}}});
-    for (const char* modo : {"x", "e"}) {
-        SCOPED_TRACE(modo);
-        const QString destino = Ruta(QStringLiteral("t/") + QLatin1String(modo));
-        const Corrida r = Correr(Herramienta(QStringLiteral("rar")), {modo, Ruta("malo.zip"), destino + "/"});
-        EXPECT_EQ(r.codigo, 1);
-        EXPECT_EQ(r.error.count("rar: "), 5) << r.error.toStdString();
-        EXPECT_EQ(Contenido(destino), QStringList{"bueno.txt"});
-        EXPECT_EQ(Leer(destino + "/bueno.txt"), "bien");
+    Escribir(Ruta(QStringLiteral("unix.rar")), Rar4Unix({{QStringLiteral("enlace"), 0120777, QFile::encodeName(Ruta("fuera"))},
+                                                        {QStringLiteral("tubo"), 0010644, {}},
+                                                        {QStringLiteral("bueno.txt"), 0100644, "bien"}}));
+    const struct {
+        const char* archivo;
+        int rechazos;
+        const char* motivo;   // the refusal only this archive shows
+    } casos[] = {{"malo.zip", 5, "unsafe path"}, {"unix.rar", 2, "device"}};
+    for (const auto& c : casos) {
+        for (const char* modo : {"x", "e"}) {
+            SCOPED_TRACE(std::string(c.archivo) + " " + modo);
+            const QString destino = Ruta(QStringLiteral("t/") + QLatin1String(modo));
+            QDir(destino).removeRecursively();
+            const Corrida r = Correr(Herramienta(QStringLiteral("rar")), {modo, Ruta(c.archivo), destino + "/"});
+            EXPECT_EQ(r.codigo, 1);
+            EXPECT_EQ(r.error.count("rar: "), c.rechazos) << r.error.toStdString();
+            EXPECT_EQ(r.error.count(": link, skipped"), 1) << r.error.toStdString();
+            EXPECT_TRUE(r.error.contains(c.motivo)) << r.error.toStdString();
+            EXPECT_EQ(Contenido(destino), QStringList{"bueno.txt"});
+            EXPECT_EQ(Leer(destino + "/bueno.txt"), "bien");
+        }
     }
-    EXPECT_EQ(Contenido(base.path()), QStringList({"malo.zip", "t", "t/e", "t/e/bueno.txt", "t/x", "t/x/bueno.txt"}));
+    EXPECT_EQ(Contenido(base.path()),
+              QStringList({"malo.zip", "t", "t/e", "t/e/bueno.txt", "t/x", "t/x/bueno.txt", "unix.rar"}));
 }
 
 } // namespace
