@@ -1,4 +1,5 @@
 // The SQLite schemas and the demo databases: what the database layer and the exchange rely on.
+#include "Connection.h"
 #include "Fixtures.h"
 #include "FuncionesSqlite.h"
 
@@ -371,6 +372,59 @@ TEST(DatosDemo, CadaCorridaDaLasMismasFilas)
             const QString todo = QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(tabla);
             EXPECT_EQ(a.Filas(todo), b.Filas(todo)) << archivo << " " << tabla.toStdString();
         }
+    }
+}
+
+TEST(DatosDemo, SeAbrenPorLaCapaYRespondenALasSentenciasDelPrograma)
+{
+    QTemporaryDir dir;
+    const QString datos = CrearBasesDemo(dir, QStringLiteral("datos"));
+    ASSERT_FALSE(datos.isEmpty());
+
+    // Statements as the program writes them; dates typed dd/mm/yyyy must meet the stored ones,
+    // the last day of a range included.
+    const struct {
+        const char* base;
+        const char* sql;
+        const char* valor;
+    } casos[] = {
+        {"CASA_CENTRAL", "SELECT * FROM V_TA_TPV WHERE SUCURSAL+'-'+DBNAME='0003-SUCURSAL2'", "   3"},
+        {"SUCURSAL1", "SELECT COUNT(*) FROM V_MV_CPTE with(nolock) WHERE (V_MV_CPTE.TRANSMISION=0 OR "
+                      "V_MV_CPTE.TRANSMISION IS NULL) AND FECHA >= '01/11/2026' AND FECHA <= '30/11/2026'", "240"},
+        {"SUCURSAL2", "Select * from MV_EJERCICIOS  with(nolock)  where [FECHA DESDE] <= '31/12/2026' and "
+                      "[FECHA HASTA] >= '31/12/2026'", "2026"},
+        {"SUCURSAL2", "SELECT COUNT(*) FROM MA_CUENTAS  WHERE (MA_CUENTAS.TRANSMISION=0 OR MA_CUENTAS.TRANSMISION "
+                      "IS NULL)  AND  (MA_CUENTAS.CODIGO LIKE '1.1.3.01%' AND LEN(MA_CUENTAS.CODIGO)>5) ", "15"},
+        {"SUCURSAL2", "SELECT VALOR, valoraux FROM ta_configuracion with(nolock) WHERE CLAVE = 'tpv_sucursal'", "0003"},
+        {"SUCURSAL1", "SELECT TOP 1 NOMBRE FROM TA_USUARIOS WHERE NOMBRE = 'admin  ' AND ADMINISTRADOR = 1", "ADMIN"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        ado::Connection cn;
+        cn.Open(QStringLiteral("Provider=SQLOLEDB;Server=sqlite:%1;Database =%2;UId=sa;Pwd=;")
+                    .arg(datos, QString::fromLatin1(c.base)));
+        ado::Recordset rs = cn.Execute(QString::fromUtf8(c.sql));
+        ASSERT_FALSE(rs.EOF_());
+        EXPECT_EQ(rs.Fields(0).Value().Texto(), QString::fromUtf8(c.valor));
+    }
+
+    // Declared types give the fields' ADO types and sizes.
+    ado::Connection cn;
+    cn.Open(QStringLiteral("Provider=SQLOLEDB;Server=sqlite:%1;Database =SUCURSAL1;").arg(datos));
+    ado::Recordset rs = cn.Execute(QStringLiteral(
+        "SELECT TOP 1 c.IDCOMPROBANTE, c.FECHA, c.IMPORTE, c.ANULADO, c.TRANSMISION, i.CANTIDAD, i.IDARTICULO "
+        "FROM V_MV_CPTE c INNER JOIN V_MV_CPTEINSUMOS i ON i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE"));
+    const struct {
+        const char* campo;
+        int tipo;
+        long tamano;
+    } campos[] = {{"IDCOMPROBANTE", ado::adVarChar, 13}, {"FECHA", ado::adDBTimeStamp, 16},
+                  {"IMPORTE", ado::adCurrency, 8},      {"ANULADO", ado::adBoolean, 2},
+                  {"TRANSMISION", ado::adInteger, 4},   {"CANTIDAD", ado::adNumeric, 19},
+                  {"IDARTICULO", ado::adVarChar, 25}};
+    for (const auto& c : campos) {
+        EXPECT_EQ(rs.Fields(c.campo).Type(), c.tipo) << c.campo;
+        EXPECT_EQ(rs.Fields(c.campo).DefinedSize(), c.tamano) << c.campo;
     }
 }
 
