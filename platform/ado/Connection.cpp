@@ -99,6 +99,46 @@ QStringList PartirCuerpo(const QString& cuerpo)
     return partes;
 }
 
+// SQLite says only "FOREIGN KEY constraint failed"; callers read the table from the
+// description, as the server names it ("... in table MA_CUENTAS"). The statement runs once
+// more with the check deferred, inside a savepoint that is undone, to ask which table.
+void NombrarConflicto(detalle::Enlace& e, const QString& sql, const std::vector<Valor>& parametros,
+                      size_t desde, Error& error)
+{
+    if (!error.Description.contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive))
+        return;
+    QStringList tablas;
+    auto correr = [&](const QString& texto) {
+        size_t u = 0;
+        e.Ejecutar(texto, {}, u);
+    };
+    try {
+        correr(QStringLiteral("SAVEPOINT diagnostico_fk"));
+        try {
+            correr(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+            size_t u = desde;
+            e.Ejecutar(sql, parametros, u);
+            u = 0;
+            Resultado r = e.Ejecutar(QStringLiteral("SELECT DISTINCT \"table\", parent FROM pragma_foreign_key_check"), {}, u);
+            const bool borra = sql.trimmed().startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive);
+            std::vector<Valor> fila;
+            while (r.filas && r.filas->Siguiente(fila)) {
+                const QString t = fila[borra ? 0 : 1].Texto();
+                if (!tablas.contains(t, Qt::CaseInsensitive))
+                    tablas << t;
+            }
+        } catch (const std::exception&) {
+        }
+        correr(QStringLiteral("ROLLBACK TO diagnostico_fk"));
+        correr(QStringLiteral("PRAGMA defer_foreign_keys = OFF"));
+        correr(QStringLiteral("RELEASE diagnostico_fk"));
+    } catch (const std::exception&) {
+    }
+    if (!tablas.isEmpty())
+        error.Description += QStringLiteral(" The conflict occurred in table \"%1\".")
+                                 .arg(tablas.join(QStringLiteral("\", \"")));
+}
+
 void Sumar(long* total, long n)
 {
     if (total && n >= 0)
@@ -234,7 +274,15 @@ Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& par
                 break;
             }
             case Sentencia::Clase::Sql: {
-                Resultado r = e.Ejecutar(s.sql, parametros, usados);
+                const size_t desde = usados;
+                Resultado r;
+                try {
+                    r = e.Ejecutar(s.sql, parametros, usados);
+                } catch (FalloBD& f) {
+                    if (!f.errores.empty() && f.errores.front().NativeError == nativo::Restriccion)
+                        NombrarConflicto(e, s.sql, parametros, desde, f.errores.front());
+                    throw;
+                }
                 Sumar(afectados, r.afectados);
                 if (r.filas && !primero.filas)
                     primero.filas = std::move(r.filas);

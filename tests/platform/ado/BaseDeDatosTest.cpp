@@ -118,6 +118,9 @@ TEST_P(BaseDeDatos, ErroresDescribenLaUltimaOperacion)
         EXPECT_EQ(cn_.Errors()[0].NativeError, c.nativo);
         EXPECT_EQ(cn_.Errors()[0].SQLState, c.estado);
         EXPECT_FALSE(cn_.Errors()[0].Description.isEmpty());
+        if (c.nativo == 547) {   // the importer repairs a conflict by the table it names
+            EXPECT_TRUE(cn_.Errors()[0].Description.contains("MA_RUBROS")) << cn_.Errors()[0].Description.toStdString();
+        }
         cn_.Execute("UPDATE MA_RUBROS SET DESCRIPCION = DESCRIPCION WHERE 1 = 0");
         EXPECT_EQ(cn_.Errors().Count(), 0);
     }
@@ -142,6 +145,15 @@ TEST_P(BaseDeDatos, LoteEnTransaccionConClaveDuplicadaSeDeshace)
     cn_.RollbackTrans();
     EXPECT_EQ(cn_.Execute("SELECT COUNT(*) FROM MA_RUBROS WHERE IDRUBRO = 'R8'").Fields(0).Value().Entero(), 0);
     EXPECT_THROW(cn_.Execute("COMMIT TRANSACTION"), ErrorVB);
+
+    // Naming the table of a foreign-key conflict leaves the checks of an open transaction
+    // as they were: the next conflict still fails at once.
+    const QString huerfano = "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('%1', 'x', 'NO')";
+    cn_.Execute("BEGIN TRANSACTION");
+    EXPECT_EQ(FallaCon(cn_, huerfano.arg("H1")), err::ViolacionIntegridad);
+    EXPECT_EQ(FallaCon(cn_, huerfano.arg("H2")), err::ViolacionIntegridad);
+    cn_.Execute("COMMIT TRANSACTION");
+    EXPECT_EQ(Contar(" WHERE IDARTICULO IN ('H1', 'H2')"), 0);
 }
 
 TEST_P(BaseDeDatos, TiposYTamanosDeLosTiposDeclarados)
