@@ -1,6 +1,7 @@
 #include "Cifrado.h"
 
 #include "Ajustes.h"
+#include "Carpetas.h"
 #include "ErrorVB.h"
 
 #include <QByteArray>
@@ -74,7 +75,9 @@ QByteArray CrearClave(const QString& ruta)
 // The key; with `crear` false a missing key file gives an empty key.
 QByteArray Clave(bool crear)
 {
-    const QString ruta = Ajustes::Leer(QStringLiteral("Cifrado"), QStringLiteral("ArchivoClave"));
+    QString ruta = Ajustes::Leer(QStringLiteral("Cifrado"), QStringLiteral("ArchivoClave"));
+    if (QFileInfo(ruta).isRelative())  // a bare name in the settings means the program folder
+        ruta = EnCarpeta(CarpetaPrograma(), ruta);
     if (QFileInfo::exists(ruta))
         return LeerClave(ruta);
     return crear ? CrearClave(ruta) : QByteArray();

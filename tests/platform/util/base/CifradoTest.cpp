@@ -1,4 +1,5 @@
 #include "Ajustes.h"
+#include "Carpetas.h"
 #include "Cifrado.h"
 #include "ErrorVB.h"
 #include "ObjetoGlobal.h"
@@ -50,6 +51,15 @@ TEST(Cifrado, ClaveNuevaConModo0600)
     EXPECT_EQ(info.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFile::Permissions());
     EXPECT_EQ(Descifrar(" " + c + " "), "secreto");  // the stored text may come with blanks
+
+    // A bare name in the settings file is a file of the program folder.
+    QFile ini(Ajustes::Archivo());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Cifrado]\nArchivoClave=otra.key\n");
+    ini.close();
+    EXPECT_TRUE(EsInvalido(c));
+    EXPECT_EQ(Descifrar(Cifrar("x")), "x");
+    EXPECT_TRUE(QFileInfo::exists(CarpetaPrograma() + "/otra.key"));
 }
 
 TEST(Cifrado, OtraClaveOUnCambioFallan)
