@@ -2,8 +2,9 @@
 
 #include "ArchivosTexto.h"
 #include "ReglasTexto.h"
+#include "Utilidades.h"
 
-using namespace reglas_texto;
+using reglas_texto::TextoABooleano;
 
 QString NombreArchivoTabla(const QString& tabla)
 {
@@ -57,7 +58,7 @@ QString TextoValor(const Valor& valor, int tipoAdo)
     if (tipoAdo == tipos_ado::Binario || tipoAdo == tipos_ado::BinarioVariable ||
         tipoAdo == tipos_ado::BinarioLargo)
         return {};
-    return LimpiarTexto(valor.Texto());
+    return Utilidades().LimpiarTexto(Valor::Texto(valor.Texto()));
 }
 
 QString LineaDatos(const std::vector<ColumnaPaquete>& columnas, const std::vector<Valor>& valores)
@@ -78,7 +79,7 @@ QStringList LineasCabeceraControl(const CabeceraControl& c)
             c.responsable.trimmed(),
             c.fechaDesde.trimmed(),
             c.fechaHasta.trimmed(),
-            ConBarra(c.carpetaPaquete) + NombreControl,
+            Utilidades().ConBarra(c.carpetaPaquete) + NombreControl,
             c.baseDatos.trimmed()};
 }
 

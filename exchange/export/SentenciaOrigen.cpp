@@ -1,7 +1,7 @@
 #include "SentenciaOrigen.h"
 
 #include "ErrorVB.h"
-#include "ReglasTexto.h"
+#include "Utilidades.h"
 #include "Valor.h"
 
 #include <initializer_list>
@@ -132,8 +132,8 @@ Filtros FormarFiltros(const PedidoOrigen& p, const QString& t, Familia familia)
     const bool retransmision = p.retransmitirMovimientos && EsTablaMovimiento(t);
     const bool hayTc = !EnBlanco(p.tc);
     const bool hayUnidad = !EnBlanco(p.unegocio);
-    const QString tc = LiteralTexto(reglas_texto::FormatoCodigo(p.tc, 4));
-    const QString un = LiteralTexto(reglas_texto::FormatoCodigo(p.unegocio, 4));
+    const QString tc = LiteralTexto(Utilidades().FormatoCodigo(p.tc, 4));
+    const QString un = LiteralTexto(Utilidades().FormatoCodigo(p.unegocio, 4));
     const QString S = QStringLiteral(" ");
 
     QString condTc, unSolo, unAgregado;       // the TC condition and the two business-unit forms
