@@ -1,5 +1,6 @@
 // The SQLite schemas and the demo databases: what the database layer and the exchange rely on.
 #include "Connection.h"
+#include "ErrorVB.h"
 #include "Fixtures.h"
 #include "FuncionesSqlite.h"
 
@@ -408,9 +409,22 @@ TEST(DatosDemo, SeAbrenPorLaCapaYRespondenALasSentenciasDelPrograma)
         EXPECT_EQ(rs.Fields(0).Value().Texto(), QString::fromUtf8(c.valor));
     }
 
-    // Declared types give the fields' ADO types and sizes.
     ado::Connection cn;
     cn.Open(QStringLiteral("Provider=SQLOLEDB;Server=sqlite:%1;Database =SUCURSAL1;").arg(datos));
+
+    // An entry line on a missing account fails as on the server, naming the accounts table:
+    // the import completes the accounts on exactly this error.
+    EXPECT_THROW(cn.Execute(QStringLiteral(
+                     "INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA,"
+                     " FECHA, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE) VALUES (2026, '   1', 11, 1, 1,"
+                     " '9.9.9.99', '02/11/2026', 'FC', '0002', '99999999', 'A', 'D', 1)")),
+                 ErrorVB);
+    ASSERT_EQ(cn.Errors().Count(), 1);
+    EXPECT_EQ(cn.Errors()[0].NativeError, 547);
+    EXPECT_TRUE(cn.Errors()[0].Description.contains(QLatin1String("MA_CUENTAS"), Qt::CaseInsensitive))
+        << cn.Errors()[0].Description.toStdString();
+
+    // Declared types give the fields' ADO types and sizes.
     ado::Recordset rs = cn.Execute(QStringLiteral(
         "SELECT TOP 1 c.IDCOMPROBANTE, c.FECHA, c.IMPORTE, c.ANULADO, c.TRANSMISION, i.CANTIDAD, i.IDARTICULO "
         "FROM V_MV_CPTE c INNER JOIN V_MV_CPTEINSUMOS i ON i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE"));
