@@ -447,3 +447,22 @@ TEST_P(DbDirecta, ArchivoJet)
     EXPECT_EQ(otra.gCnn.State(), ado::adStateClosed);
     EXPECT_TRUE(otra.gConnString.isEmpty());
 }
+
+TEST_P(DbDirecta, ReconexionFallidaNoDejaLaMarca)
+{
+    CrearBase("NEGOCIO", kEsquema);
+    Abrir(*gDBPrincipal, "NEGOCIO");
+    DB_Dll& db = *gDBPrincipal;
+    db.gCnn.Close();
+    db.gCnn.SetConnectionString("PROVIDER=Nada;Data Source=x;");   // fails with an error of its own
+    Mensajes::Responder(vbIgnore);   // go on past the failed open
+    db.ReintentaConectar();
+    EXPECT_FALSE(db.gOpenFlag);
+    ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
+    EXPECT_TRUE(Mensajes::Preguntas()[0].titulo.endsWith(" - AbrirRecordset Aviso al operador!!! - 5 "));
+
+    db.gCnn.SetConnectionString("PROVIDER=SQLOLEDB;Server=sqlite:" + CarpetaPruebaActual() + ";Database =FALTA;");
+    db.ReintentaConectar();   // an unreachable server: silent
+    EXPECT_FALSE(db.gOpenFlag);
+    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
+}
