@@ -728,11 +728,12 @@ QString DB_Dll::SS_TSinonimos(const QString& sql)
     OpcionesEnrutado opciones;
     opciones.esAdmin = gEsAdmin;
     opciones.confidencialidad = gConfidencialidad;
-    if (!gEsAdmin) {
-        const QString programa = NombrePrograma();
-        opciones.excepcionDeposito = ProgramaEnLista(programa, ExcepcionesDeposito());
-        opciones.excepcionFamilias = ProgramaEnLista(programa, ExcepcionesFamilias());
-    }
+    // The settings file is read only for a statement that names one of the two tables: this
+    // runs for every query of an import.
+    if (!gEsAdmin && sql.contains(QLatin1String("V_TA_DEPOSITO"), CI))
+        opciones.excepcionDeposito = ProgramaEnLista(NombrePrograma(), ExcepcionesDeposito());
+    if (!gEsAdmin && sql.contains(QLatin1String("V_TA_FAMILIAS"), CI))
+        opciones.excepcionFamilias = ProgramaEnLista(NombrePrograma(), ExcepcionesFamilias());
     return RutearTablas(sql, opciones);
 }
 

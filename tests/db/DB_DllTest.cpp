@@ -183,6 +183,21 @@ TEST_P(DbDll, EnrutadoAlAbrirYMarcaAlEjecutar)
     EXPECT_EQ(db.DatosTabla("MA_CLIENTES", "2", "Nombre").Texto(), "x;y'z");
 }
 
+TEST_P(DbDll, CierraRecordsetConEdicionPendiente)
+{
+    DB_Dll& db = *gDBPrincipal;
+    QString sql = "SELECT * FROM MA_CLIENTES";
+    ado::Recordset rs;
+    db.AbrirRecordset(sql, rs, nullptr, ado::adOpenDynamic, ado::adLockOptimistic);
+    rs.AddNew();
+    rs.Fields("Codigo").SetValue(Valor("9"));
+    db.CierraRecordset(rs);
+    EXPECT_EQ(rs.State(), ado::adStateClosed);
+    EXPECT_FALSE(db.ExisteEnTabla("MA_CLIENTES", "9"));
+    db.CierraRecordset(rs);   // closed already: nothing
+    EXPECT_TRUE(Mensajes::Preguntas().empty());
+}
+
 TEST_P(DbDll, ErroresPorInstancia)
 {
     CrearBase("ESTADISTICAS", {"CREATE TABLE T (A int PRIMARY KEY)"});
@@ -203,6 +218,17 @@ TEST_P(DbDll, ErroresPorInstancia)
     gDBEstadisticas->EjecutaConsultaSQL(QString("INSERT INTO T VALUES (2)"));
     EXPECT_GT(gDBEstadisticas->gCnn.Errors().Count(), 0);
     EXPECT_TRUE(Mensajes::Preguntas().empty());
+
+    // The remote form shows what the provider errors do not already explain.
+    QString remota = "INSERT INTO T VALUES (2)";
+    Mensajes::Responder(vbOK);
+    gDBEstadisticas->EjecutaConsultaRSQL(remota);
+    ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
+    EXPECT_EQ(Mensajes::Preguntas()[0].titulo, "Aviso al operador!!!");
+    EXPECT_EQ(Mensajes::Preguntas()[0].estilo, vbCritical);
+    remota = "BEGIN TRANSACTION INSERT INTO T VALUES (2)";
+    gDBEstadisticas->EjecutaConsultaRSQL(remota);
+    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
 }
 
 TEST_P(DbDll, MaximosYMinimos)

@@ -97,3 +97,18 @@ TEST(Truncamiento, SeToleraYSeRegistra)
         "Rutina: - EjecutaConsultaSQL Mensaje Ha ocurrido el Siguiente Error (8152) Los datos se truncarian "
         "Sentencia: UPDATE T SET A = 'xyz'"));
 }
+
+TEST(SS_TSinonimos, ProgramaEnLaListaDeExcepciones)
+{
+    QFile ini(QDir(CarpetaPruebaActual()).filePath("intercambio.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Enrutado]\r\nExcepcionesDeposito=stock\r\n");
+    ini.close();
+    DB_Dll db;
+    DB_Dll::FijarNombrePrograma("Stock");
+    EXPECT_EQ(db.SS_TSinonimos("SELECT * FROM V_TA_DEPOSITO D, V_TA_FAMILIAS F"),
+              "SELECT * FROM V_TA_DEPOSITO D, SS_V_TA_FAMILIAS F");
+    db.gEsAdmin = true;
+    EXPECT_EQ(db.SS_TSinonimos("SELECT * FROM @Admin_V_TA_FAMILIAS, V_TA_FAMILIAS"),
+              "SELECT * FROM V_TA_FAMILIAS, V_TA_FAMILIAS");
+}
