@@ -1,5 +1,8 @@
 #include "DB_Dll.h"
 
+#include "CadenaConexion.h"
+#include "Sentencias.h"
+
 #include "Fixtures.h"
 #include "Mensajes.h"
 
@@ -111,4 +114,24 @@ TEST(SS_TSinonimos, ProgramaEnLaListaDeExcepciones)
     db.gEsAdmin = true;
     EXPECT_EQ(db.SS_TSinonimos("SELECT * FROM @Admin_V_TA_FAMILIAS, V_TA_FAMILIAS"),
               "SELECT * FROM V_TA_FAMILIAS, V_TA_FAMILIAS");
+}
+
+TEST(CadenasConexion, LleganAlMotorConSusValores)
+{
+    const struct { QString servidor, base, usuario, clave; bool sqlite; } casos[] = {
+        {"sqlite:/datos", "SUC1", "ana", "a;b}c", true},
+        {"SRV\\INST", "NEGOCIO", "sa", "a;b}c", false},
+        {"#ORA", "XE", "u;PWD=x", "p}", false},
+    };
+    for (const auto& c : casos) {
+        const ado::DestinoConexion d = ado::ResolverCadena(CadenaServidor(c.servidor, c.base, c.usuario, c.clave, ""));
+        if (c.sqlite) {
+            EXPECT_EQ(d.tipo, ado::DestinoConexion::Tipo::Sqlite);
+            EXPECT_EQ(d.archivo, "/datos/SUC1.db");
+            continue;
+        }
+        EXPECT_EQ(d.tipo, ado::DestinoConexion::Tipo::Odbc) << c.servidor.toStdString();
+        EXPECT_EQ(ado::ValorClave(d.odbc, "UID"), c.usuario) << d.odbc.toStdString();
+        EXPECT_EQ(ado::ValorClave(d.odbc, "PWD"), c.clave) << d.odbc.toStdString();
+    }
 }

@@ -283,6 +283,8 @@ TEST_P(DbDirecta, ArchivoFaltanteNoAbre)
         {"caja, No", true, Mensajes::Modo::Guion},
         {"desatendido", true, Mensajes::Modo::Desatendido},
     };
+    gDBPrincipal->gServidor = "PRINCIPAL";   // the hints name the main connection's data
+    gDBPrincipal->gUsuario = "jefe";
     for (const auto& c : casos) {
         DB_Dll db;
         Mensajes::FijarModo(c.modo);
@@ -294,6 +296,13 @@ TEST_P(DbDirecta, ArchivoFaltanteNoAbre)
         db.OpenServerADODB(false, 3, "", true, c.muestra);
         EXPECT_FALSE(db.gOpenFlag) << c.nombre;
         EXPECT_FALSE(QFile::exists(archivo)) << c.nombre;
+        if (c.muestra && c.modo == Mensajes::Modo::Guion) {
+            ASSERT_EQ(db.gCnn.Errors().Count(), 1);
+            const ado::Error& e = db.gCnn.Errors().Item(0);
+            EXPECT_EQ(Mensajes::Preguntas().back().texto,
+                      MensajeErrorConexion(e.SQLState, e.Number, e.Description, e.NativeError,
+                                           DB_Dll::NombrePrograma(), "PRINCIPAL", "jefe"));
+        }
     }
     // The scripted box, once, with the main connection's hints.
     ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
@@ -302,6 +311,7 @@ TEST_P(DbDirecta, ArchivoFaltanteNoAbre)
     EXPECT_EQ(p.estilo, vbYesNo + vbCritical);
     EXPECT_TRUE(p.texto.startsWith(" Estado de Sql: "));
     EXPECT_TRUE(p.texto.contains("\rNumero de Error: -2147467259\r"));
+    EXPECT_TRUE(p.texto.contains("Nombre de Proceso: test_db\r"));
     EXPECT_TRUE(p.texto.endsWith("\r\n\r\n\r\n - Desea Intentarlo Nuevamente??? "));
     EXPECT_TRUE(Leer(QDir(qEnvironmentVariable("TEMP")).filePath("QLERR.LOG")).contains("Error de Conexion"));
 }
