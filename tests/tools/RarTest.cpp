@@ -155,7 +155,9 @@ TEST_F(Rar, PackedPackageReadsBackEverywhereAndUnpacksWithAndWithoutFolders)
     if (!unar.isEmpty()) {
         const Corrida lista = Correr(QStandardPaths::findExecutable(QStringLiteral("lsar")), {Ruta(QStringLiteral("p.zip"))});
         EXPECT_EQ(lista.codigo, 0);
-        EXPECT_EQ(lista.salida.count(".dat") + lista.salida.count(".DAT"), 3) << lista.salida.toStdString();
+        EXPECT_EQ(lista.salida.count("TMPSINCROAUTOMATICA/"), 3) << lista.salida.toStdString();
+        for (const QString& nombre : paquete.keys())
+            EXPECT_TRUE(lista.salida.contains(("TMPSINCROAUTOMATICA/" + nombre).toUtf8())) << nombre.toStdString();
         const Corrida u = Correr(unar, {QStringLiteral("-q"), QStringLiteral("-o"), Ruta(QStringLiteral("unar")), Ruta(QStringLiteral("p.zip"))});
         EXPECT_EQ(u.codigo, 0) << u.error.toStdString();
         for (auto it = paquete.begin(); it != paquete.end(); ++it)
