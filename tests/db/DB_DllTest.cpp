@@ -502,3 +502,26 @@ TEST_P(DbDirecta, ReconexionFallidaNoDejaLaMarca)
     EXPECT_FALSE(db.gOpenFlag);
     EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
 }
+
+TEST_P(DbDirecta, SiEnElDiagnosticoVuelveAlDialogo)
+{
+    CrearBase("NEGOCIO", kEsquema);
+    DB_Dll& db = *gDBPrincipal;
+    db.gServidor = "sqlite:" + CarpetaPruebaActual();
+    db.gDBName = "FALTA";
+    db.gUsuario = "ana";
+    QStringList pedidas;
+    DB_Dll::PedirDatosConexion = [&](DB_Dll::DatosConexion& d) {
+        pedidas << d.base;
+        d.base = "negocio";   // the file name in any case
+        return true;
+    };
+    Mensajes::Responder(vbYes);
+    db.OpenServerADODB();
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_EQ(db.gCnn.State(), ado::adStateOpen);
+    EXPECT_EQ(pedidas, QStringList({"FALTA"}));
+    EXPECT_EQ(db.gProveedor, "SQLOLEDB");
+    EXPECT_TRUE(db.gConnString.contains("Database =negocio;"));
+    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
+}
