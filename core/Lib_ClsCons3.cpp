@@ -1,0 +1,3 @@
+#include "Lib_ClsCons3.h"
+
+ObjetoGlobal<Lib_ClsCons3> gConsulta;

@@ -1,0 +1,39 @@
+#include "Programa.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+QString& NombreFijado()
+{
+    static QString nombre;
+    return nombre;
+}
+
+} // namespace
+
+QString NombrePrograma()
+{
+    if (!NombreFijado().isEmpty())
+        return NombreFijado();
+    if (!QCoreApplication::instance())
+        return {};
+    // arguments()[0] is argv[0] as the program was called, link names included; the
+    // application's file path would follow the link to the real executable.
+    const QString llamado = QCoreApplication::arguments().value(0);
+    return QFileInfo(llamado).completeBaseName();
+}
+
+void FijarNombrePrograma(const QString& nombre)
+{
+    NombreFijado() = nombre;
+}
+
+QString LineaComando()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+}

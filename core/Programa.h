@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The program's own name: the base name of argv[0] without folder and extension. It is the
+// name the program was started under, not the file it resolves to, so a link named
+// "Quintrelo" to the executable runs as the host program it stands in for.
+QString NombrePrograma();
+// Replaces the name (tests, or a caller that knows better); "" returns to argv[0].
+void FijarNombrePrograma(const QString& nombre);
+
+// The command line after the program name, the arguments joined by one blank: the start-up
+// line the suite's programs hand over. It carries the password: never log or show it.
+QString LineaComando();
