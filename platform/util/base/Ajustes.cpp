@@ -27,6 +27,16 @@ constexpr Ajuste kAjustes[] = {
     {"Correo", "Remitente", "", false},
     {"Enrutado", "ExcepcionesDeposito", "", false},
     {"Enrutado", "ExcepcionesFamilias", "", false},
+    {"Estadisticas", "Clave", "", false},  // log-in password of the statistics database
+    // The remote control server's defaults, used when the statistics configuration has none.
+    {"Remoto", "Servidor", "", false},
+    {"Remoto", "Servidor2", "", false},    // a second address of the same server
+    {"Remoto", "Base", "", false},
+    {"Remoto", "Usuario", "", false},
+    {"Remoto", "Clave", "", false},
+    // The default log-in of a start-up line built from KR482vd.INI.
+    {"Inicio", "Usuario", "Quenlor", false},
+    {"Inicio", "Clave", "", false},
 };
 
 } // namespace
