@@ -292,6 +292,28 @@ TEST_F(Rar, ZipUnpacksWithAndWithoutFoldersOverwritingFiles)
     EXPECT_EQ(Contenido(Ruta("e")), QStringList({"dos.txt", "uno.txt"}));
 }
 
+// A damaged package must never unpack into a file that looks whole.
+TEST_F(Rar, DamagedArchiveLeavesNoFileBehind)
+{
+    const QByteArray datos(5000, 'd');
+    Escribir(Ruta(QStringLiteral("P/Tabla.dat")), datos);
+    Escribir(Ruta(QStringLiteral("lista.lst")), ACp1252(Ruta(QStringLiteral("P/*.dat"))));
+    ASSERT_EQ(Correr(Herramienta("rar"), {"a", Ruta("bien.rar"), "@" + Ruta("lista.lst")}).codigo, 0);
+    const QByteArray bien = Leer(Ruta(QStringLiteral("bien.rar")));
+    QByteArray cambiado = bien;
+    cambiado[bien.indexOf(datos) + 100] = 'X';
+    Escribir(Ruta(QStringLiteral("crc.rar")), cambiado);
+    Escribir(Ruta(QStringLiteral("corto.rar")), bien.left(bien.indexOf(datos) + 2500));
+    for (const char* archivo : {"crc.rar", "corto.rar"}) {
+        SCOPED_TRACE(archivo);
+        const QString destino = Ruta(QStringLiteral("t-") + QLatin1String(archivo));
+        const Corrida r = Correr(Herramienta("rar"), {"x", Ruta(archivo), destino});
+        EXPECT_NE(r.codigo, 0);
+        EXPECT_TRUE(r.error.startsWith("rar: ")) << r.error.toStdString();
+        EXPECT_EQ(Contenido(destino), QStringList({"P"}));
+    }
+}
+
 // A RAR 4 archive made on Unix carries the file mode: a symlink or a FIFO comes as a stored
 // entry whose attribute says so. ZIP cannot carry FIFOs, so this is built by hand.
 QByteArray Rar4Unix(const QList<std::tuple<QString, quint32, QByteArray>>& entradas)

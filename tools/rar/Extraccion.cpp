@@ -1,6 +1,7 @@
 #include "Extraccion.h"
 
 #include "Aviso.h"
+#include "FormatoRar4.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,8 @@ mode_t ModoArchivosNuevos()
 // Writes the entry's data to a temporary file beside `ruta` and renames it into place, so an
 // existing file is replaced whole (a link standing there is replaced, not followed) and a
 // failed entry leaves no partial file.
-bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta)
+bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta,
+                   std::optional<rar4::CabeceraLeida> esperado)
 {
     const QByteArray destino = QFile::encodeName(ruta);
     QByteArray plantilla = QFile::encodeName(QFileInfo(ruta).absolutePath()) + "/.rar-XXXXXX";
@@ -63,6 +65,7 @@ bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta)
     size_t largo = 0;
     la_int64_t desplazamiento = 0;
     la_int64_t escrito = 0;
+    std::uint32_t crc = 0;
     for (;;) {
         const int r = archive_read_data_block(ar, &bloque, &largo, &desplazamiento);
         if (r == ARCHIVE_EOF)
@@ -72,13 +75,14 @@ bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta)
             bien = false;
             break;
         }
-        // Sparse entries give offsets past what was written: the hole reads as zeros.
-        if (desplazamiento != escrito && ::lseek(fd, desplazamiento, SEEK_SET) < 0) {
-            AvisoRar(ruta, ErrorSistema());
+        // None of the formats read here has holes: data comes in one run.
+        if (desplazamiento != escrito) {
+            AvisoRar(ruta, QStringLiteral("data out of order"));
             bien = false;
             break;
         }
         const char* p = static_cast<const char*>(bloque);
+        crc = rar4::Crc32(crc, p, largo);
         size_t resta = largo;
         while (resta > 0) {
             const ssize_t n = ::write(fd, p, resta);
@@ -96,9 +100,13 @@ bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta)
             break;
         escrito = desplazamiento + static_cast<la_int64_t>(largo);
     }
-    if (bien && archive_entry_size_is_set(e) && escrito < archive_entry_size(e) &&
-        ::ftruncate(fd, archive_entry_size(e)) != 0) {
-        AvisoRar(ruta, ErrorSistema());
+    if (bien && archive_entry_size_is_set(e) && escrito != archive_entry_size(e)) {
+        AvisoRar(ruta, QStringLiteral("entry shorter or longer than its header says"));
+        bien = false;
+    }
+    if (bien && esperado &&
+        (esperado->crc != crc || esperado->tamano != static_cast<std::uint64_t>(escrito))) {
+        AvisoRar(ruta, QStringLiteral("CRC error"));
         bien = false;
     }
     if (bien) {
@@ -165,6 +173,11 @@ int Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
         return 1;
     }
 
+    // The archive library does not check the CRC of a stored RAR 4 entry, and a package is
+    // stored: check it here against the headers, taken in the same order.
+    const auto cabecerasRar4 = rar4::LeerCabecerasEntradas(archivo);
+    qsizetype indice = -1;
+
     const QDir raiz(destino);
     int fallos = 0;
     archive_entry* e = nullptr;
@@ -176,6 +189,16 @@ int Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
             AvisoRar(archivo, QString::fromLocal8Bit(archive_error_string(ar.get())));
             ++fallos;
             break;
+        }
+        ++indice;
+        std::optional<rar4::CabeceraLeida> esperado;
+        if (archive_format(ar.get()) == ARCHIVE_FORMAT_RAR) {
+            if (!cabecerasRar4 || indice >= cabecerasRar4->size()) {
+                AvisoRar(archivo, QStringLiteral("damaged RAR 4 headers"));
+                ++fallos;
+                break;
+            }
+            esperado = cabecerasRar4->at(indice);
         }
         const QString nombre = NombreEntrada(e);
         const auto partes = RutaSegura(nombre);
@@ -211,7 +234,7 @@ int Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
                 continue;
             }
         }
-        if (!EscribirDatos(ar.get(), e, raiz.filePath(relativa)))
+        if (!EscribirDatos(ar.get(), e, raiz.filePath(relativa), esperado))
             ++fallos;
     }
     return fallos;

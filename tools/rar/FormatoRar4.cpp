@@ -1,5 +1,7 @@
 #include "FormatoRar4.h"
 
+#include <QFile>
+
 #include <array>
 
 namespace rar4 {
@@ -161,6 +163,57 @@ QByteArray CabeceraEntrada(const EntradaArchivo& entrada)
     }
     resto.append(nombre);
     return ConCrc(resto);
+}
+
+std::optional<QList<CabeceraLeida>> LeerCabecerasEntradas(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly) || f.read(7) != BloqueMarca())
+        return std::nullopt;
+    const auto u16 = [](const QByteArray& b, int i) {
+        return static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[i]) | static_cast<std::uint8_t>(b[i + 1]) << 8);
+    };
+    const auto u32 = [&](const QByteArray& b, int i) { return u16(b, i) | u16(b, i + 2) << 16; };
+
+    QList<CabeceraLeida> r;
+    for (;;) {
+        const qint64 inicio = f.pos();
+        const QByteArray base = f.read(7);
+        if (base.isEmpty())
+            return r;  // an archive without end block ends here
+        if (base.size() < 7)
+            return std::nullopt;
+        const std::uint8_t tipo = static_cast<std::uint8_t>(base[2]);
+        const std::uint32_t flags = u16(base, 3);
+        const std::uint32_t tamanoCabecera = u16(base, 5);
+        if (tamanoCabecera < 7)
+            return std::nullopt;
+        f.seek(inicio);
+        const QByteArray cabecera = f.read(tamanoCabecera);
+        if (static_cast<std::uint32_t>(cabecera.size()) != tamanoCabecera)
+            return std::nullopt;
+        if (tipo == kTipoFin)
+            return r;
+        std::uint64_t datos = 0;
+        if (flags & kBloqueLargo) {
+            if (tamanoCabecera < 11)
+                return std::nullopt;
+            datos = u32(cabecera, 7);
+        }
+        if (tipo == kTipoEntrada) {
+            if (tamanoCabecera < kTamanoBaseEntrada + ((flags & kTamanosAltos) ? 8u : 0u) ||
+                (Crc32(cabecera.mid(2)) & 0xffff) != u16(cabecera, 0))
+                return std::nullopt;
+            std::uint64_t tamano = u32(cabecera, 11);
+            if (flags & kTamanosAltos) {
+                datos |= static_cast<std::uint64_t>(u32(cabecera, 32)) << 32;
+                tamano |= static_cast<std::uint64_t>(u32(cabecera, 36)) << 32;
+            }
+            r.append({u32(cabecera, 16), tamano});
+        }
+        if (!f.seek(inicio + tamanoCabecera + static_cast<qint64>(datos)))
+            return std::nullopt;
+    }
 }
 
 } // namespace rar4

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The RAR 4 archive layout, stored (uncompressed) entries only: what a Windows peer's
 // archiver and every RAR reader expect of a package archive.
@@ -30,6 +32,16 @@ struct EntradaArchivo {
 // size fields when the size passes 2 GB; an ASCII name as is, any other name in UTF-8 with
 // the Unicode name flag. Empty when the name does not fit a header.
 QByteArray CabeceraEntrada(const EntradaArchivo& entrada);
+
+// What the reader side needs of a file header: the data's CRC and size.
+struct CabeceraLeida {
+    std::uint32_t crc = 0;
+    std::uint64_t tamano = 0;
+};
+
+// The file headers of a RAR 4 archive, in archive order. Nothing when the file is not a
+// RAR 4 archive or its block chain is broken.
+std::optional<QList<CabeceraLeida>> LeerCabecerasEntradas(const QString& ruta);
 
 // MS-DOS date and time (local), clamped to the range the format can hold (1980-2107).
 std::uint32_t FechaDos(const QDateTime& momento);
