@@ -194,7 +194,9 @@ QString NombreSinMayusculas(Sesion& s, const ParametrosFtp& p, int& codigo)
         return {};
     QStringList candidatos;
     for (QByteArray linea : listado.split('\n')) {
-        const QString nombre = QString::fromUtf8(linea.trimmed());
+        // Some servers list "folder/name" even after changing into the folder.
+        QString nombre = QString::fromUtf8(linea.trimmed());
+        nombre = nombre.mid(nombre.lastIndexOf(QLatin1Char('/')) + 1);
         if (nombre.compare(p.archivo, Qt::CaseInsensitive) == 0)
             candidatos.append(nombre);
     }
