@@ -63,22 +63,22 @@ std::optional<ParametrosFtp> LeerParametros(const QString& texto, QString& error
         linea.chop(1);
 
     QMap<QString, QString> valores;
-    for (const QString& pieza : linea.split(QLatin1Char(';'))) {
-        if (pieza.isEmpty())
+    for (const QString& elemento : linea.split(QLatin1Char(';'))) {
+        if (elemento.isEmpty())
             continue;  // the closing ";"
-        const qsizetype igual = pieza.indexOf(QLatin1Char('='));
-        const QString clave = igual > 0 ? pieza.left(igual).toUpper() : QString();
+        const qsizetype igual = elemento.indexOf(QLatin1Char('='));
+        const QString clave = igual > 0 ? elemento.left(igual).toUpper() : QString();
         if (!claves.contains(clave)) {
-            // A piece without a known key is most likely the tail of a value holding ";":
-            // never echo it, it may be a piece of the password.
-            error = QStringLiteral("a piece of the parameter string has no known key");
+            // An item without a known key is most likely the tail of a value holding ";":
+            // never echo it, it may hold some of the password.
+            error = QStringLiteral("an item of the parameter string has no known key");
             return std::nullopt;
         }
         if (valores.contains(clave)) {
             error = QStringLiteral("key given twice: ") + clave;
             return std::nullopt;
         }
-        valores.insert(clave, pieza.mid(igual + 1));
+        valores.insert(clave, elemento.mid(igual + 1));
     }
 
     ParametrosFtp p;
