@@ -395,6 +395,8 @@ public:
         return 0;
     }
 
+    // Applied to each statement as its query time-out. The SQLite driver waits on a locked
+    // database by the Timeout= of its connection string instead.
     void FijarTiempo(long segundos) override { tiempo_ = segundos; }
 
     void FijarAislamiento(long nivel) override

@@ -334,7 +334,9 @@ Error ErrorDeSqlite(int ext, const QString& mensaje, const QString& fuente)
         e.Number = err::ErroresEnComando;
         e.NativeError = 207;
         e.SQLState = QStringLiteral("42S22");
-    } else if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED) {
+    } else if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED
+               || m.contains(QLatin1String("database is locked"))
+               || m.contains(QLatin1String("database table is locked"))) {
         e.Number = err::TiempoAgotado;
         e.SQLState = QStringLiteral("HYT00");
     } else if (primario == SQLITE_CANTOPEN || primario == SQLITE_NOTADB || primario == SQLITE_IOERR) {

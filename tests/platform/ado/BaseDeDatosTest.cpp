@@ -9,6 +9,7 @@
 #include <FuncionesSqlite.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -375,6 +376,25 @@ TEST_P(BaseDeDatos, EstadosDeLaConexionYEsquema)
     // Reopened with the string it reports.
     cn_.Open(cn_.ConnectionString());
     EXPECT_EQ(Contar(), 3);
+}
+
+TEST_P(BaseDeDatos, EsperaAlOcupadoSoloElTiempoDeLaConexion)
+{
+    cn_.SetIsolationLevel(adXactReadUncommitted);   // what the start-up asks of every connection
+    if (GetParam() == Via::Odbc)
+        GTEST_SKIP() << "the SQLite ODBC driver waits by the Timeout= of its string, not the query time-out";
+    Connection otra;
+    otra.SetCommandTimeout(1);
+    otra.Open(Cadena());
+    cn_.BeginTrans();
+    cn_.Execute("INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R5')");
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(FallaCon(otra, "INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R6')"), err::TiempoAgotado);
+    EXPECT_LT(reloj.elapsed(), 20000);
+    cn_.CommitTrans();
+    otra.Execute("INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R6')");
+    EXPECT_EQ(otra.Errors().Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, BaseDeDatos, ::testing::Values(Via::Sqlite, Via::Odbc),
