@@ -25,6 +25,8 @@ constexpr Ajuste kAjustes[] = {
     {"Correo", "Usuario", "", false},
     {"Correo", "Clave", "", false},
     {"Correo", "Remitente", "", false},
+    {"Correo", "Seguridad", "", false},    // "" STARTTLS when offered, "ninguna", "starttls", "ssl"
+    {"General", "MarcaSuite", "", false},  // the suite's command-line marker; "" accepts none
     {"Enrutado", "ExcepcionesDeposito", "", false},
     {"Enrutado", "ExcepcionesFamilias", "", false},
     {"Estadisticas", "Clave", "", false},  // log-in password of the statistics database
