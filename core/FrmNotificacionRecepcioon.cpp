@@ -1,0 +1,155 @@
+#include "FrmNotificacionRecepcioon.h"
+
+#include "ControlesVB.h"
+#include "GeometriaVB.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+
+ObjetoGlobal<FrmNotificacionRecepcioon> gFrmNotificacionRecepcioon;
+
+FrmNotificacionRecepcioon::FrmNotificacionRecepcioon(QWidget* padre)
+    : QWidget(padre, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FrmNotificacionRecepcioon"));
+    setWindowTitle(QStringLiteral("Recepcionando..."));
+    TamanoTwips(*this, 6285, 1830);
+
+    LblTitulo = new QLabel(QStringLiteral("Recepcionando información de Puntos de Venta"), this);
+    LblTitulo->setObjectName(QStringLiteral("LblTitulo"));
+    LblTitulo->setAlignment(Qt::AlignCenter);
+    UbicarTwips(*LblTitulo, 0, 120, 6255, 255);
+
+    LblInfo = new QLabel(QStringLiteral("..."), this);
+    LblInfo->setObjectName(QStringLiteral("LblInfo"));
+    LblInfo->setAlignment(Qt::AlignCenter);
+    LblInfo->setWordWrap(true);
+    UbicarTwips(*LblInfo, 0, 360, 6255, 735);
+
+    pb = new QProgressBar(this);
+    pb->setObjectName(QStringLiteral("pb"));
+    UbicarTwips(*pb, 0, 1200, 6255, 615);
+}
+
+std::optional<RectanguloPx> FranjaBarraTareas(const QRect& pantalla, const QRect& disponible)
+{
+    const int ancho = pantalla.width();
+    const int alto = pantalla.height();
+    // The available area relative to the screen's corner, right and bottom one past the end.
+    const int izq = disponible.x() - pantalla.x();
+    const int arr = disponible.y() - pantalla.y();
+    const int der = izq + disponible.width();
+    const int aba = arr + disponible.height();
+    if (aba < alto)
+        return RectanguloPx{0, aba, ancho, alto};
+    if (izq > 0)
+        return RectanguloPx{0, 0, izq, alto};
+    if (der < ancho)
+        return RectanguloPx{der, 0, ancho, alto};
+    if (arr > 0)
+        return RectanguloPx{0, 0, ancho, arr};
+    return std::nullopt;
+}
+
+std::optional<RectanguloPx> FranjaBarraTareas(const QScreen& pantalla)
+{
+    return FranjaBarraTareas(pantalla.geometry(), pantalla.availableGeometry());
+}
+
+UbicacionBarra UbicacionPorBarra(const std::optional<RectanguloPx>& barra)
+{
+    if (!barra)
+        return {BordeBarra::Abajo, 0};
+    const RectanguloPx& r = *barra;
+    const int alto = (r.bottom - r.top) * TwipsPorPixel;
+    if (r.left <= 0 && r.top > 0)
+        return {BordeBarra::Abajo, alto};
+    if (r.left > 0 && r.top <= 0)
+        return {BordeBarra::Derecha, (r.right - r.left) * TwipsPorPixel};
+    if (r.left <= 0 && r.top <= 0 && r.right < 600)
+        return {BordeBarra::Izquierda, r.right * TwipsPorPixel};
+    if (r.left <= 0 && r.top <= 0 && r.right > 600)
+        return {BordeBarra::Arriba, alto};
+    return {BordeBarra::Ninguno, 0};
+}
+
+std::optional<QPoint> PosicionNotificacion(const UbicacionBarra& u, const QSize& pantalla, const QSize& ventana)
+{
+    switch (u.borde) {
+    case BordeBarra::Abajo:
+        return QPoint(pantalla.width() - ventana.width(), pantalla.height() - ventana.height() - u.desplazamiento);
+    case BordeBarra::Derecha:
+        return QPoint(pantalla.width() - ventana.width() - u.desplazamiento, pantalla.height() - ventana.height());
+    case BordeBarra::Izquierda:
+        return QPoint(u.desplazamiento, pantalla.height() - ventana.height());
+    case BordeBarra::Arriba:
+        return QPoint(pantalla.width() - ventana.width(), u.desplazamiento);
+    case BordeBarra::Ninguno:
+        break;
+    }
+    return std::nullopt;
+}
+
+int DeslizarNotificacion(QWidget& ventana, bool cerrar, BordeBarra borde, int paso, int altoTwips)
+{
+    // Client coordinates throughout: the frame's position differs from the client area's by
+    // the border, and mixing the two would move the window a border's width every pass.
+    const QRect inicio = ventana.geometry();
+    const int pie = inicio.y() + inicio.height();   // the lower edge that stays put
+    int pasadas = 0;
+    for (int i = 0; i <= 1000; ++i) {
+        if (cerrar ? altoTwips < 520 : altoTwips > 1515)
+            break;
+        QCoreApplication::processEvents();
+        altoTwips += cerrar ? -paso : paso;
+        const int alto = std::max(0, TwipsAPixeles(altoTwips));
+        if (borde == BordeBarra::Arriba)
+            ventana.resize(inicio.width(), alto);
+        else
+            ventana.setGeometry(inicio.x(), pie - alto, inicio.width(), alto);
+        ++pasadas;
+    }
+    return pasadas;
+}
+
+void UbicarNotificacion(QWidget& ventana, qint32 cerrar, quint8 opacidad, qint16 paso, qint16 ancho, qint16 alto,
+                        const std::function<void()>& descargar,
+                        const std::optional<std::optional<RectanguloPx>>& barra)
+{
+    const QScreen* pantalla = ventana.screen() ? ventana.screen() : QGuiApplication::primaryScreen();
+    std::optional<RectanguloPx> franja;
+    if (barra)
+        franja = *barra;
+    else if (pantalla)
+        franja = FranjaBarraTareas(*pantalla);
+
+    UbicacionBarra ubicacion;
+    QSize tamano(PixelesATwips(ventana.width()), PixelesATwips(ventana.height()));
+    if (franja) {
+        tamano = QSize(ancho, alto);
+        ventana.resize(TwipsAPixeles(ancho), TwipsAPixeles(alto));
+        ubicacion = UbicacionPorBarra(franja);
+    }
+    ventana.setWindowOpacity(opacidad / 255.0);
+
+    if (cerrar != 0) {
+        DeslizarNotificacion(ventana, true, ubicacion.borde, paso, tamano.height());
+        ventana.hide();
+        if (descargar)
+            descargar();
+        return;
+    }
+
+    const QRect area = pantalla ? pantalla->geometry() : QRect();
+    const QSize areaTwips(PixelesATwips(area.width()), PixelesATwips(area.height()));
+    if (const auto lugar = PosicionNotificacion(ubicacion, areaTwips, tamano))
+        ventana.move(area.x() + TwipsAPixeles(lugar->x()), area.y() + TwipsAPixeles(lugar->y()));
+    ventana.setAttribute(Qt::WA_ShowWithoutActivating);
+    if (!(ventana.windowFlags() & Qt::WindowStaysOnTopHint))
+        ventana.setWindowFlag(Qt::WindowStaysOnTopHint);
+    ventana.show();
+    DeslizarNotificacion(ventana, false, ubicacion.borde, paso, tamano.height());
+}
