@@ -1,10 +1,8 @@
 #include "FormatoPaquete.h"
 
 #include "ArchivosTexto.h"
-#include "ReglasTexto.h"
+#include "RutinasComunes.h"
 #include "Utilidades.h"
-
-using reglas_texto::TextoABooleano;
 
 QString NombreArchivoTabla(const QString& tabla)
 {
