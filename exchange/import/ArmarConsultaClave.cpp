@@ -1,0 +1,153 @@
+#include "ArmarConsultaClave.h"
+
+#include "CamposImportacion.h"
+#include "ErrorVB.h"
+#include "RutinasComunes.h"
+#include "TextoSql.h"
+#include "Utilidades.h"
+
+namespace {
+
+using F = FormaClave;
+
+CondicionClave t(const char* c) { return {QString::fromLatin1(c), F::Texto}; }
+CondicionClave n(const char* c) { return {QString::fromLatin1(c), F::Numero}; }
+CondicionClave f4(const char* c) { return {QString::fromLatin1(c), F::Codigo4}; }
+CondicionClave f25(const char* c) { return {QString::fromLatin1(c), F::Codigo25}; }
+CondicionClave pv(const char* c) { return {QString::fromLatin1(c), F::PuntoVenta}; }
+
+// One entry whose looked-up table is its own name.
+EntradaClave Misma(const char* tabla, std::vector<CondicionClave> condiciones, Admision a = Admision::Siempre)
+{
+    return {{QString::fromLatin1(tabla)}, QString::fromLatin1(tabla), std::move(condiciones), a};
+}
+
+std::vector<EntradaClave> Construir()
+{
+    const Admision ventas = Admision::DetalleVentas;
+    const Admision cabecera = Admision::CabeceraPresente;
+    return {
+        Misma("MV_ASIENTOSCCOSTO", {t("CUENTA"), n("SECUENCIA"), n("MES_OPERATIVO"), n("[NUMERO ASIENTO]"),
+                                    t("PERIODO"), t("TIPO_REG"), t("CUENTA"), f4("CCOSTO")}),
+        {{"MA_CUENTAS", "ESP_MA_CUENTAS"}, "MA_CUENTAS", {t("CODIGO")}, Admision::Siempre},
+        {{"MA_CUENTASADIC", "ESP_MA_CUENTASADIC"}, "MA_CUENTASADIC", {t("CODIGO")}, Admision::Siempre},
+        Misma("MA_CUENTASSUC", {t("CODIGO"), n("SUCURSAL")}),
+        Misma("V_TA_VENDEDORES", {f4("IDVENDEDOR")}),
+        Misma("V_TA_MOTIVOCPRA", {f4("IDMOTIVOCPRA")}),
+        Misma("V_TA_MOTIVOVTA", {f4("IDMOTIVOVTA")}),
+        Misma("V_TA_CPRA_VTA", {f4("IDCond_Cpra_Vta")}),
+        Misma("V_TA_MOTIVOSTOCK", {f4("IdMotivoStock")}),
+        Misma("V_TA_UNIDAD", {f4("IdUnidad")}),
+        Misma("V_TA_UNIDADNEGOCIO", {f4("CODIGO")}),
+        Misma("V_TA_CATEGORIA", {f4("IDCATEGORIA")}),
+        Misma("V_TA_PERCEPCION", {f4("IDPERCEPCION")}),
+        Misma("V_TA_BANCOS", {f4("IDBANCO")}),
+        Misma("TA_COMPROBANTES", {f4("CODIGO"), n("TALONARIO")}),
+        Misma("V_TA_CPTE", {f4("CODIGO"), n("TALONARIO")}),
+        Misma("TA_TIPODOCUMENTO", {f4("CODIGO")}),
+        Misma("TA_ESTADOS", {f4("CODIGO")}),
+        Misma("TA_PAISES", {f4("CODIGO")}),
+        Misma("TA_CONFIGURACION", {t("CLAVE")}),
+        Misma("MV_EJERCICIOS", {t("PERIODO")}),
+        {{"V_MV_CPTEACCIONES"}, QString(), {}, Admision::Nunca},
+        Misma("TA_CCOSTO", {f4("CODIGO")}),
+        Misma("MV_APLICACION", {t("CUENTA"), t("TC"), t("SUCURSAL"), t("NUMERO"), t("LETRA"), t("TCO_ORIGEN"),
+                                t("SUCURSAL_ORIGEN"), t("NUMERO_ORIGEN"), t("LETRA_ORIGEN"), n("IMPORTE")},
+              ventas),
+        Misma("V_MV_STOCK", {t("TC"), t("IDCOMPROBANTE"), n("IDCOMPLEMENTO"), f25("IDARTICULO"), n("SECUENCIA"),
+                             t("FECHA")},
+              ventas),
+        Misma("V_MV_CPTE", {t("TC"), t("IDCOMPROBANTE"), t("FECHA")}, Admision::Remitos),
+        Misma("V_MV_CPTE_ELECTRONICOS", {t("TC"), t("IDCOMPROBANTE"), t("FECHA_CPTE")}),
+        Misma("V_MV_CPTE_OBSERV", {t("TC"), t("IDCOMPROBANTE"), t("TIPO_OBS")}, cabecera),
+        Misma("V_MV_CPTEDOC", {t("TC"), t("IDCOMPROBANTE")}),
+        Misma("V_MV_CPTEENCOMISION", {t("TC"), t("IDCOMPROBANTE")}),
+        Misma("V_MV_CPTEINSUMOS", {t("TC"), t("IDCOMPROBANTE"), f25("IDARTICULO"), n("SECUENCIA")}, cabecera),
+        Misma("V_MV_CPTETAREAS", {t("TC"), t("IDCOMPROBANTE"), f4("IDTAREA")}, cabecera),
+        Misma("V_MV_CPTETERCEROS", {t("TC"), t("IDCOMPROBANTE")}),
+        Misma("C_MV_CPTE", {t("TC"), t("IDCOMPROBANTE"), t("CUENTA")}),
+        Misma("C_MV_CPTE_OBSERV", {t("TC"), t("IDCOMPROBANTE"), t("CUENTA"), t("TIPO_OBS")}),
+        Misma("C_MV_CPTEINSUMOS", {t("TC"), t("IDCOMPROBANTE"), t("CUENTA"), f25("IDARTICULO")}),
+        Misma("C_MV_CPTETAREAS", {t("TC"), t("IDCOMPROBANTE"), t("CUENTA"), f4("IDTAREA")}),
+        Misma("MV_VIAJES", {t("TC"), t("IDCOMPROBANTE")}),
+        {{"VT_DETALLEIVAPROFORMA_COMPLETO"}, "MV_DETALLEIVAPROFORMA_COMPLETO",
+         {t("TC"), t("IDCOMPROBANTE"), f25("ARTICULO"), n("SECUENCIA")}, Admision::Siempre},
+        Misma("TMP_FRANQUICIA", {t("PERIODO"), f25("IDARTICULO"), pv("CODIGOTPV")}),
+        Misma("TMP_CAJA_FRANQUICIA", {t("CUENTA"), t("FECHA"), f4("IDCAJAS"), pv("CODIGOTPV")}),
+    };
+}
+
+QString Texto(const QString& v) { return LiteralSql(Valor(v), QStringLiteral("'")); }
+
+} // namespace
+
+const std::vector<EntradaClave>& EntradasClave()
+{
+    static const std::vector<EntradaClave> entradas = Construir();
+    return entradas;
+}
+
+const EntradaClave* BuscarEntradaClave(const QString& tabla)
+{
+    const QString nombre = tabla.trimmed();
+    for (const EntradaClave& e : EntradasClave())
+        if (e.tablas.contains(nombre, Qt::CaseInsensitive))
+            return &e;
+    return nullptr;
+}
+
+QString ValorClave(const QString& campos, const QString& linea, const QString& columna, const QString& separador)
+{
+    const int posicion = ExtraePosicion(campos, columna, separador);
+    if (posicion == 0)
+        throw ErrorVB(3265, QStringLiteral("Falta la columna %1 en CONTROL.DAT").arg(NombreRecibido(columna)));
+    return ExtraerToken(linea, posicion, separador);
+}
+
+QString ConsultaClave(const EntradaClave& entrada, const QString& campos, const QString& linea,
+                      const QString& codigoPuntoVenta, const QString& separador)
+{
+    QStringList condiciones;
+    for (const CondicionClave& c : entrada.condiciones) {
+        QString literal;
+        switch (c.forma) {
+        case FormaClave::Texto:
+            literal = Texto(ValorClave(campos, linea, c.columna, separador));
+            break;
+        case FormaClave::Numero: {
+            QString v = ValorClave(campos, linea, c.columna, separador);
+            // A voucher type sent without a pad number is pad 1.
+            if (NombreRecibido(c.columna).compare(QLatin1String("TALONARIO"), Qt::CaseInsensitive) == 0
+                && v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+                v = QStringLiteral("1");
+            literal = NumeroRecibido(v, NombreRecibido(c.columna));
+            break;
+        }
+        case FormaClave::Codigo4:
+            literal = Texto(gUtil->FormatoCodigo(ValorClave(campos, linea, c.columna, separador), 4));
+            break;
+        case FormaClave::Codigo25:
+            literal = Texto(gUtil->FormatoCodigo(ValorClave(campos, linea, c.columna, separador), 25));
+            break;
+        case FormaClave::PuntoVenta:
+            literal = Texto(gUtil->FormatoCodigo(codigoPuntoVenta, 4));
+            break;
+        }
+        condiciones << c.columna + QStringLiteral(" = ") + literal;
+    }
+    return QStringLiteral("SELECT * FROM ") + entrada.tablaBuscada + QStringLiteral(" WHERE ") +
+           condiciones.join(QStringLiteral(" AND "));
+}
+
+bool MismaUnidad(const QString& a, const QString& b)
+{
+    const QString x = a.trimmed();
+    const QString y = b.trimmed();
+    bool okx = false;
+    bool oky = false;
+    const qlonglong nx = x.toLongLong(&okx);
+    const qlonglong ny = y.toLongLong(&oky);
+    if (okx && oky)
+        return nx == ny;
+    return x.compare(y, Qt::CaseInsensitive) == 0;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class ImportacionTabla;
+
+// How a key value of the received line is written into the row's lookup.
+enum class FormaClave {
+    Texto,       // quoted, apostrophes doubled
+    Numero,      // bare, only after strict number validation
+    Codigo4,     // fitted to 4 characters (right-aligned), quoted
+    Codigo25,    // fitted to 25 characters, quoted
+    PuntoVenta,  // the point of sale being processed, fitted to 4, quoted; not from the line
+};
+
+// Which received lines of a table are written at all.
+enum class Admision {
+    Siempre,
+    Nunca,             // read and counted by the frame, never written
+    DetalleVentas,     // ChkVentas: only the user's business unit (MV_APLICACION also TC "VJ")
+    Remitos,           // ChkRemitosUNeg: only delivery notes addressed to the user's unit
+    CabeceraPresente,  // only when the local V_MV_CPTE holds the voucher's header
+};
+
+struct CondicionClave {
+    QString columna;     // as the statement names it: [NUMERO ASIENTO], IDCond_Cpra_Vta ...
+    FormaClave forma;
+};
+
+// One entry of the lookup table: the received table names it serves, the table the row is
+// looked up in (and written to), its conditions in order and its admission rule.
+struct EntradaClave {
+    QStringList tablas;
+    QString tablaBuscada;
+    std::vector<CondicionClave> condiciones;
+    Admision admision = Admision::Siempre;
+};
+
+// The 41 entries, in the order a table name is compared.
+const std::vector<EntradaClave>& EntradasClave();
+
+// The first entry serving `tabla` (letter case ignored), or nullptr for a table the import
+// does not write.
+const EntradaClave* BuscarEntradaClave(const QString& tabla);
+
+// The received key value of `columna`: the trimmed value at the column's position in the list.
+// A column the list lacks raises ErrorVB 3265 "Falta la columna <C> en CONTROL.DAT" instead of
+// taking another column's value.
+QString ValorClave(const QString& campos, const QString& linea, const QString& columna,
+                   const QString& separador);
+
+// SELECT * FROM <looked-up table> WHERE <conditions joined by AND>, every value in its form.
+// A bare key that is no number raises ErrorVB 13 "Valor no numérico en la columna <C>: <v>";
+// a TALONARIO of "null" is looked up as 1.
+QString ConsultaClave(const EntradaClave& entrada, const QString& campos, const QString& linea,
+                      const QString& codigoPuntoVenta, const QString& separador);
+
+// Business-unit codes as the filters compare them: two whole numbers by value ("0002" is
+// "   2"), anything else trimmed and without regard to case.
+bool MismaUnidad(const QString& a, const QString& b);
+
+// The per-line step of every table but MV_ASIENTOS: admission, the lookup, then the keyed write.
+void ArmarConsultaClave(ImportacionTabla& imp);

@@ -1,0 +1,158 @@
+#include "EstadisticasRecepcion.h"
+
+#include "ArchivosTexto.h"
+#include "Carpetas.h"
+#include "ErrorVB.h"
+#include "Valor.h"
+
+#include <QDir>
+
+#include <limits>
+
+const QStringList& TablasEstadistica()
+{
+    static const QStringList tablas = {
+        "TA_PAISES", "TA_ESTADOS", "TA_TIPODOCUMENTO", "V_TA_PERCEPCION", "V_TA_BANCOS",
+        "V_TA_CPRA_VTA", "V_TA_MOTIVOCPRA", "V_TA_MOTIVOVTA", "V_TA_CATEGORIA", "V_TA_VENDEDORES",
+        "TA_CCOSTO", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC", "MV_ASIENTOS",
+        "MV_ASIENTOSCCOSTO", "MV_EJERCICIOS", "TA_CONFIGURACION", "V_MV_CPTEACCIONES",
+        "MV_APLICACION", "V_MV_STOCK", "V_MV_CPTE", "TA_COMPROBANTES", "V_TA_CPTE",
+        "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC", "V_MV_CPTEENCOMISION", "V_MV_CPTEINSUMOS",
+        "V_MV_CPTETAREAS", "V_MV_CPTETERCEROS", "C_MV_CPTE", "C_MV_CPTE_OBSERV",
+        "C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS", "V_TA_MOTIVOSTOCK", "V_TA_UNIDAD",
+        "V_TA_UNIDADNEGOCIO"};
+    return tablas;
+}
+
+void InicializaEstadisticas(TablaEstadisticas& estadisticas)
+{
+    const QStringList& nombres = TablasEstadistica();
+    for (int i = 0; i < CantidadEstadisticas; ++i) {
+        estadisticas[i] = EstadisticaTabla();
+        estadisticas[i].NombreTabla = i < nombres.size() ? nombres[i] : QString();
+    }
+}
+
+short IndiceEstadistica(const TablaEstadisticas& estadisticas, const QString& tabla)
+{
+    for (short i = 0; i < SlotSobrante; ++i)
+        if (estadisticas[i].NombreTabla.compare(tabla, Qt::CaseInsensitive) == 0)
+            return i;
+    return SlotSobrante;
+}
+
+namespace {
+void Sumar(qint32& cuenta)
+{
+    if (cuenta == std::numeric_limits<qint32>::max())
+        throw ErrorVB(ErroresVB::DesbordamientoNumero, QStringLiteral("Desbordamiento"));
+    ++cuenta;
+}
+} // namespace
+
+void RegistraEstadistica(TablaEstadisticas& estadisticas, short indice, const QString& evento,
+                         const QString& valor)
+{
+    if (indice < 0 || indice >= CantidadEstadisticas)
+        throw ErrorVB(9, QStringLiteral("El subíndice está fuera del intervalo"));
+    EstadisticaTabla& slot = estadisticas[indice];
+    const QString e = evento.toUpper();
+    if (e == QLatin1String("INS"))
+        Sumar(slot.Insertados);
+    else if (e == QLatin1String("UPD"))
+        Sumar(slot.Actualizados);
+    else if (e == QLatin1String("TOT"))
+        slot.TotalRegistros = qint32(Valor(valor).CLng());
+    else if (e == QLatin1String("ERR"))
+        slot.Errores << valor;
+}
+
+QString CarpetaInformeHTML()
+{
+    QString carpeta;
+    if (!qEnvironmentVariable("TEMP").isEmpty())
+        carpeta = qEnvironmentVariable("TMP");
+    if (carpeta.isEmpty()) {
+        carpeta = EnCarpeta(CarpetaPrograma(), QStringLiteral("TMP"));
+        QDir().mkpath(carpeta);
+    }
+    return carpeta;
+}
+
+QString NombreInformeHTML(const QDateTime& momento)
+{
+    const QDate d = momento.date();
+    const QTime t = momento.time();
+    return QStringLiteral("Logging%1-%2-%3-%4-%5-%6.htm")
+        .arg(d.day()).arg(d.month()).arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(t.hour()).arg(t.minute()).arg(t.second());
+}
+
+namespace {
+// Table names and error descriptions come from the package and the database: a "<" in a
+// message must not open a tag in the report.
+QString Html(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('&'))
+            r += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            r += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            r += QStringLiteral("&gt;");
+        else
+            r += c;
+    }
+    return r;
+}
+
+QString Celda(const QString& texto) { return QStringLiteral("<TD>") + texto + QStringLiteral("</TD>"); }
+} // namespace
+
+QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas)
+{
+    QStringList l;
+    l << "<HTML><BODY>"
+      << "<BR><STRONG><U>Detalles de la Recepcion de informacion</U></STRONG>"
+      << "<TABLE id='TablaGeneral' border =1 Width = 100% > "
+      << "<TR>"
+      << "<TD><B>Tabla</B></TD>"
+      << "<TD><B>Registros Insertados</B></TD>"
+      << "<TD><B>Registros Actualizados</B></TD>"
+      << "<TD><B>Total Registros</B></TD>"
+      << "<TD><B>Cantidad Errores</B></TD>"
+      << "</TR>";
+    for (int i = 0; i < SlotSobrante; ++i) {
+        const EstadisticaTabla& s = estadisticas[i];
+        l << "<TR>" << Celda(Html(s.NombreTabla)) << Celda(QString::number(s.Insertados))
+          << Celda(QString::number(s.Actualizados)) << Celda(QString::number(s.TotalRegistros))
+          << Celda(QString::number(s.Errores.size())) << "</TR>";
+    }
+    l << "</TABLE>" << "<BR><BR><STRONG>ERRORES</STRONG>";
+    for (int i = 0; i < SlotSobrante; ++i) {
+        const EstadisticaTabla& s = estadisticas[i];
+        if (s.Errores.isEmpty())
+            continue;
+        l << QStringLiteral("<HR><TABLE border =1 bgcolor =#c0c0c0 id='TablaErrores_%1' Width = 100% > ").arg(i)
+          << QStringLiteral("<TR><td align=center colspan=2>TABLA ") + Html(s.NombreTabla) + QStringLiteral("</td></tr>");
+        for (int j = 0; j < s.Errores.size(); ++j)
+            l << "<TR>" << Celda(QString::number(j + 1)) << Celda(Html(s.Errores[j])) << "</TR>";
+        l << "</TABLE>";
+    }
+    l << "</BODY></HTML>";
+    return l;
+}
+
+QString GeneraInformeHTML(const TablaEstadisticas& estadisticas, const QDateTime& momento)
+{
+    try {
+        const QString ruta = EnCarpeta(CarpetaInformeHTML(), NombreInformeHTML(momento));
+        EscribirLineas(ruta, LineasInformeHTML(estadisticas));
+        return ruta;
+    } catch (const ErrorVB&) {
+        // The report is a by-product: a reception never fails because of it.
+        return {};
+    }
+}

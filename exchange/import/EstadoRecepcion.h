@@ -1,0 +1,53 @@
+#pragma once
+
+#include "EstadisticasRecepcion.h"
+#include "Recordset.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// One line the import failed to store, kept for the table's error file. Each text already
+// ends with CR LF, as the error file writes them one after the other.
+struct RegistroRechazado {
+    QString Tabla;
+    QString Mensaje;
+    QString Linea;
+};
+
+// The receiving window's members that the reception run and the table import read and write.
+// The window owns one and keeps it from one reception to the next; the run and the import
+// work on it headless, so they can be tested without widgets.
+struct EstadoRecepcion {
+    // ---- Set by the window or the synchronisation cycle before a run ----
+    bool EsManual = true;                 // false under a host program's name: unpack variant C
+    bool Franquicia = false;              // the package comes from a franchise point of sale
+    QString DirTmpSincroAutomatica;       // work folder of unattended receptions
+    bool ProcesandoSolicitud = false;     // a pending request is being received: no boxes, no sheet
+    QString FechaHoraSolicitud;           // date and time of that request
+    QString CodigoPuntoVenta;             // its point of sale ("" outside the cycle)
+    QString SeparadorCampos = QStringLiteral("\t");
+    QString TablaCabecera = QStringLiteral("MV_TRANSMISIONES");
+
+    // ---- Written by the run and the import ----
+    bool ErrorEnProceso = false;          // a check was declined or a step failed
+    qint64 RegistrosRecibidos = 0;        // data lines read in this reception
+    QString NroTransmisionOrigen;         // line 2 of CONTROL.DAT, as the last table import read it
+    QString ArchivoTexto;                 // the text file being read (LOG.DAT of the package)
+    int NroArchivo = 0;
+    std::vector<RegistroRechazado> LineasRechazadas;
+    TablaEstadisticas Estadisticas;
+    ado::Recordset rsCabecera;            // the header recordset on TablaCabecera
+
+    // The import's quote map: "'" or "" per column of `CamposComillas`; rebuilt whenever
+    // the column list changes.
+    QStringList Comillas;
+    QString CamposComillas;
+    bool Preparado = false;
+
+    // A reception run is under way: a second start returns at once.
+    bool RecepcionEnCurso = false;
+    // The report written by the last run ("" when none).
+    QString UltimoInformeHTML;
+};

@@ -1,0 +1,101 @@
+#include "LogTransmision.h"
+
+#include "DB_Dll.h"
+#include "Pasos.h"
+#include "TextoSql.h"
+#include "Utilidades.h"
+
+namespace {
+
+QString Texto(const QString& t) { return LiteralSql(Valor(t), QStringLiteral("'")); }
+
+QString CondicionClave(const ClaveLogRecepcion& c)
+{
+    return QStringLiteral("NRO = %1 AND NRORECEP = %2 AND TIPO = 'R' AND TABLA = %3 AND TC = %4 AND FECHA = %5")
+        .arg(Texto(c.nro), Texto(c.nroRecep), Texto(c.tabla), Texto(c.tc), Texto(c.fecha));
+}
+
+QString Importe(const ClaveLogRecepcion& c)
+{
+    return c.esCredito ? QStringLiteral("0") : LiteralSql(Valor(c.importe), QStringLiteral("@"));
+}
+
+// A column's text as the log rows key it: "" for a null, a date as "dd/mm/yyyy" with the
+// time when it is not midnight.
+QString TextoColumna(const Valor& v)
+{
+    if (v.EsFecha())
+        return TextoFecha(v.Fecha());
+    return gUtil->NuloATexto(v);
+}
+
+} // namespace
+
+QString SentenciaBuscarLog(const ClaveLogRecepcion& clave)
+{
+    return QStringLiteral("SELECT * FROM MV_TRANSMISIONESLOG WHERE ") + CondicionClave(clave);
+}
+
+QString SentenciaInsertarLog(const ClaveLogRecepcion& c)
+{
+    return QStringLiteral("INSERT INTO MV_TRANSMISIONESLOG (NRO, NRORECEP, TIPO, TABLA, TC, FECHA, REGISTROS, IMPORTE) "
+                          "VALUES (%1, %2, 'R', %3, %4, %5, 1, %6)")
+        .arg(Texto(c.nro), Texto(c.nroRecep), Texto(c.tabla), Texto(c.tc), Texto(c.fecha), Importe(c));
+}
+
+QString SentenciaActualizarLog(const ClaveLogRecepcion& c)
+{
+    const QString suma = c.esCredito ? QString() : QStringLiteral(", IMPORTE = IMPORTE + ") + Importe(c);
+    return QStringLiteral("UPDATE MV_TRANSMISIONESLOG SET REGISTROS = REGISTROS + 1") + suma +
+           QStringLiteral(" WHERE ") + CondicionClave(c);
+}
+
+void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vista,
+                             const QString& tabla, ado::Recordset& registro)
+{
+    const auto reportar = [](const ErrorVB& e) { return gUtil->ReportarError(e); };
+    ClaveLogRecepcion clave;
+    clave.nro = estado.NroTransmisionOrigen;
+    clave.tabla = tabla;
+
+    if (ConReintento([&] { clave.nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed(); },
+                     reportar) == Paso::Abortado)
+        return;
+
+    QString marca;
+    if (ConReintento([&] {
+            ado::Fields& campos = registro.Fields();
+            for (long i = 0; i < campos.Count(); ++i) {
+                const QString nombre = campos.Item(i).Name();
+                if (nombre.compare(QLatin1String("TC"), Qt::CaseInsensitive) == 0)
+                    clave.tc = TextoColumna(campos.Item(i).Value());
+                else if (nombre.compare(QLatin1String("Fecha"), Qt::CaseInsensitive) == 0)
+                    clave.fecha = TextoColumna(campos.Item(i).Value());
+                else if (nombre.compare(QLatin1String("Importe"), Qt::CaseInsensitive) == 0)
+                    clave.importe = TextoColumna(campos.Item(i).Value());
+                else if (nombre.compare(QLatin1String("DEBE-HABER"), Qt::CaseInsensitive) == 0)
+                    marca = TextoColumna(campos.Item(i).Value());
+            }
+        }, reportar) == Paso::Abortado)
+        return;
+    clave.esCredito = tabla.compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0 &&
+                      marca.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0;
+
+    bool existe = false;
+    ado::Recordset filas;
+    if (ConReintento([&] {
+            filas = gDBPrincipal->AbrirRecordset(SentenciaBuscarLog(clave));
+            existe = filas.State() == ado::adStateOpen && !filas.EOF_();
+        }, reportar) == Paso::Abortado)
+        return;
+
+    // The layer keeps a refused statement to itself; a silent refusal would leave the totals
+    // check comparing against a count that was never written.
+    gDBPrincipal->EjecutaConsultaSQL(existe ? SentenciaActualizarLog(clave) : SentenciaInsertarLog(clave));
+    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+    if (errores.Count() > 0)
+        RegistraEstadistica(estado.Estadisticas, IndiceEstadistica(estado.Estadisticas, tabla),
+                            QStringLiteral("ERR"), errores[0].Description);
+
+    ConReintento([&] { gDBPrincipal->CierraRecordset(filas); }, reportar);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "EstadoRecepcion.h"
+#include "Recordset.h"
+#include "VistaRecepcion.h"
+
+#include <QString>
+
+// Counts one stored record of `tabla` on the reception's log rows of MV_TRANSMISIONESLOG:
+// the row keyed by NRO, NRORECEP, TIPO 'R', TABLA, TC and FECHA gets REGISTROS + 1 and
+// IMPORTE + the record's "Importe" (a credit entry of MV_ASIENTOS adds no amount), or is
+// inserted with REGISTROS 1. `registro` is positioned on the record just stored.
+//
+// A statement the database refuses posts "ERR" with its description on the table's
+// statistics slot, without a box. Any other error goes to the utility library's error box:
+// Retry runs the step again, Ignore goes on with the next step, any other answer returns.
+void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vista,
+                             const QString& tabla, ado::Recordset& registro);
+
+// The six key values of a record and its amount, as the log row is written.
+struct ClaveLogRecepcion {
+    QString nro, nroRecep, tabla, tc, fecha;
+    QString importe;          // the amount's text ("" when the record has none)
+    bool esCredito = false;   // MV_ASIENTOS entry whose DEBE-HABER is not "D"
+};
+
+// The statements of the log row, every value a literal: the lookup, the insert and the
+// update. The amount goes through SQLValue "@" (an empty amount gives 0).
+QString SentenciaBuscarLog(const ClaveLogRecepcion& clave);
+QString SentenciaInsertarLog(const ClaveLogRecepcion& clave);
+QString SentenciaActualizarLog(const ClaveLogRecepcion& clave);
