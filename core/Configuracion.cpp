@@ -1,9 +1,12 @@
 #include "Configuracion.h"
 
 #include "Carpetas.h"
+#include "ConfiguracionTabla.h"
+#include "DB_Dll.h"
 #include "ErrorVB.h"
 #include "Pasos.h"
 #include "Programa.h"
+#include "TextoSql.h"
 #include "Utilidades.h"
 #include "ValoresGlobales.h"
 
@@ -218,4 +221,27 @@ void CargarValoresConfiguracion(const QString& carpetaPrograma,
         if (numero == 45 && gTopDefault.trimmed().isEmpty())
             gTopDefault = QStringLiteral("1000");
     }
+}
+
+void CargarConfiguracion(const QString& carpetaPrograma)
+{
+    auto filaUsuario = [] {
+        DB_Dll& db = *gDBPrincipal;
+        QString sql = QStringLiteral("select * from ta_usuarios with(nolock) where Nombre = ") +
+                      LiteralSql(Valor::Texto(gUsuarioLogeado));
+        ado::Recordset rs;
+        db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+        // The recordset is closed whatever the conversions below raise.
+        struct Cierre {
+            DB_Dll& db;
+            ado::Recordset& rs;
+            ~Cierre() { db.CierraRecordset(rs); }
+        } cierre{db, rs};
+        if (rs.BOF_() || rs.EOF_())
+            return;
+        gUNegocio = gUtil->NuloATexto(rs.Fields("UNegocio").Value());
+        if (gUsaFacturaProforma)
+            gUsaFacturaProforma = rs.Fields("verproforma").Value().Booleano();
+    };
+    CargarValoresConfiguracion(carpetaPrograma, [](const QString& clave) { return Cfg(clave); }, filaUsuario);
 }

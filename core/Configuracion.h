@@ -105,3 +105,7 @@ void AsignarAjuste(const FilaAjuste& fila, const QString& texto);
 void CargarValoresConfiguracion(const QString& carpetaPrograma,
                                 const std::function<QString(const QString&)>& leer,
                                 const std::function<void()>& filaUsuario);
+
+// Loads every value above from the business configuration table (gDBPrincipal open) and the
+// logged user's row of ta_usuarios. May be called again: every value is read afresh.
+void CargarConfiguracion(const QString& carpetaPrograma);

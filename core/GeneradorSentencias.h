@@ -42,3 +42,40 @@ QString ScriptTransaccion(const QStringList& sentencias);
 // "top " loses the TOP clause before its "*" and gets " WHERE ROWNUM <= n" at its end (error 5
 // when no "*" follows). Any other statement is returned as it is.
 QString AdaptarSQLOracleTexto(const QString& sentencia);
+
+// ---- On the business connection ----
+
+class ErrorVB;
+namespace ado {
+class Recordset;
+}
+
+// The pair of a column of an open recordset, with the literal chosen from the column's type:
+// text (blank gives Null; under 30 characters fitted with FormatoCodigo, else trimmed), number
+// and currency "@", Boolean "1"/"0" quoted, date quoted when the value reads as one (else Null),
+// anything else quoted. Square brackets are removed from the column name, also in `campo`.
+void AgregarCampoPorTipo(ado::Recordset& rs, QString& campo, const QString& valor, bool reiniciar = false);
+
+// Sets a column of the current row of an updatable recordset from text, by the column's type
+// (the package importer's field setter). Brackets are removed from `campo`. Errors raise.
+void AsignarCampo(ado::Recordset& rs, QString& campo, const QString& texto);
+
+// Runs the non-blank statements as one transaction on gDBPrincipal. On a failure it rolls back,
+// records the script in AUX_ERR and, unless tolerated or `mostrarMensaje` is off, shows the
+// database's messages. `fallo`, `numeroError` (native code of the first error, 0 when clean),
+// `script` and `descripcion` tell the caller. An all-blank list runs nothing and leaves the
+// outputs as they were.
+void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, long& numeroError,
+                           bool toleraDuplicado, bool toleraRestriccion, QString& script,
+                           QString& descripcion, bool mostrarMensaje = true);
+
+// One AUX_ERR row for a failed script; `proceso` empty becomes the program's name (also in the
+// caller's variable). Fails silently.
+void GrabarAuxErr(const QString& script, QString& proceso, long numeroError, const QString& descripcion);
+
+// Explains a failed save to the operator; 3, 4 or 5 when the general error box was asked and
+// answered Abort, Retry or Ignore, else 0.
+int MensajeErrorGrabacion(const ErrorVB& error, const QString& descripcionCampo);
+
+// AdaptarSQLOracleTexto on an Oracle business connection; any other returns the statement.
+QString AdaptarSQLOracle(const QString& sentencia);

@@ -60,3 +60,12 @@ class CajaImagen;
 void DibujarPorcentaje(CajaImagen& caja, double porcentaje, quint32 color, const QString& texto);
 // The caption DibujarPorcentaje prints.
 QString TextoPorcentaje(double porcentaje, const QString& texto);
+
+// The fiscal period of MV_EJERCICIOS that holds the date (both bounds included); 0 when none
+// does or the text is no date. Errors of the query reach the caller.
+qint16 PeriodoDeFecha(const QString& fecha);
+
+// The operation date: the database server's date and time to the second. When the server gives
+// no row: FECHAOPERHASTA of the configuration when UTILIZARFECHADIA is on and it is a date,
+// else the computer's clock; without a usable business connection, the computer's clock.
+QDateTime FechaOperacion();

@@ -1,0 +1,278 @@
+#include "Inicio.h"
+
+#include "Ajustes.h"
+#include "ArchivoIni.h"
+#include "ArchivosTexto.h"
+#include "AyudaCampos.h"
+#include "Carpetas.h"
+#include "Conexiones.h"
+#include "Configuracion.h"
+#include "Entorno.h"
+#include "GeneradorSentencias.h"
+#include "InfoSistema.h"
+#include "Lib_ClsCons3.h"
+#include "LineaSesion.h"
+#include "LogError.h"
+#include "MascarasConsultas.h"
+#include "Mensajes.h"
+#include "Pasos.h"
+#include "Programa.h"
+#include "RutinasComunes.h"
+#include "Terminar.h"
+#include "TextoSql.h"
+#include "Utilidades.h"
+#include "ValoresGlobales.h"
+
+#include <QFileInfo>
+
+std::function<bool(DB_Dll::DatosConexion&)> gDialogoConexion;
+std::function<void()> gLiberarDisplay;
+QString gArchivoAyuda;
+
+namespace {
+
+constexpr long LecturaNoConfirmada = 256;   // adXactReadUncommitted
+
+QString Ini()
+{
+    return QStringLiteral("KR482vd.INI");
+}
+
+qint64 TamanoLog()
+{
+    return QFileInfo(ArchivoLogErrores()).size();
+}
+
+// Programs whose start records no menu task.
+bool SinTareaDeMenu(const QString& proceso)
+{
+    for (const char* nombre : {"Quintrelo", "Corvexa_Art", "CORVEXARECEPMAESTROS", "QLMAPA"})
+        if (proceso.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The business connection did not open: the run cannot go on. One line tells why, unless the
+// connection's own error box already wrote it.
+[[noreturn]] void LogInFallido(qint64 tamanoAntes, bool datosVacios)
+{
+    if (TamanoLog() == tamanoAntes) {
+        const DB_Dll& db = *gDBPrincipal;
+        const QString motivo = datosVacios ? QStringLiteral("Faltan el servidor o el usuario de la conexion")
+                                           : QStringLiteral("No se pudo abrir la base de datos ") + db.gDBName +
+                                                 QStringLiteral(" del servidor ") + db.gServidor;
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("InicializarSistema"), motivo, 0);
+    }
+    TerminarPrograma(1);
+}
+
+void AbrirConexionPrincipal(const QString& linea, QString& cadenaConexion, long ubicacionCursor)
+{
+    DatosLineaSesion d = LeerLineaSesion(linea);
+    gParametroAdicional = d.parametroAdicional;
+    gMenu = d.menu;
+    gUsuarioLogeado = d.usuarioLogeado;
+    gCaja = d.caja;
+    const bool anfitrion = EsCorridaAnfitrion();
+    if (anfitrion)
+        gParametroAdicional = QStringLiteral("AUTO");
+    const bool desatendida = anfitrion || !gParametroAdicional.trimmed().isEmpty();
+    // Decided before the connection opens: no box may wait for an operator who is not there.
+    if (desatendida)
+        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+    else if (Mensajes::ModoActual() != Mensajes::Modo::Guion)
+        Mensajes::FijarModo(Mensajes::ModoParaArranque(false));
+
+    AplicarMarcaOracle(d.servidor, cadenaConexion, d.base, d.usuario, d.clave);
+    DB_Dll& db = *gDBPrincipal;
+    db.gUsuario = d.usuario;
+    db.gDBName = d.base;
+    db.gUserPassWord = d.clave;
+    db.gServidor = LimpiarServidor(d.servidor);
+    if (gDialogoConexion)
+        DB_Dll::PedirDatosConexion = gDialogoConexion;
+
+    const bool faltanDatos = d.servidor.trimmed().isEmpty() || d.usuario.trimmed().isEmpty();
+    const qint64 tamanoLog = TamanoLog();
+    if (faltanDatos && Mensajes::ModoActual() == Mensajes::Modo::Desatendido)
+        LogInFallido(tamanoLog, true);
+    db.OpenServerADODB(faltanDatos, ubicacionCursor, cadenaConexion, true, true);
+    cadenaConexion = db.gConnString;
+    if (!db.gOpenFlag)
+        LogInFallido(tamanoLog, faltanDatos);
+}
+
+} // namespace
+
+bool EsCorridaAnfitrion()
+{
+    const QString nombre = NombrePrograma();
+    return nombre.compare(QLatin1String("Quintrelo"), Qt::CaseInsensitive) == 0 ||
+           nombre.compare(QLatin1String("dolvenar"), Qt::CaseInsensitive) == 0;
+}
+
+QString LineaDesdeIni()
+{
+    const QString seccion = gSistema->NombrePC().toUpper() + QLatin1Char('|') + gSistema->NombreUsuario().toUpper() +
+                            QStringLiteral("BaseDeDatos");
+    const QString servidor = gIni->LeerIni(Ini(), seccion, QStringLiteral("Servidor"), QString());
+    const QString base = gIni->LeerIni(Ini(), seccion, QStringLiteral("DbName"), QString());
+    const QString usuario = gUtil->Descifrar(gIni->LeerIni(
+        Ini(), seccion, QStringLiteral("Usuario"), gUtil->Cifrar(Ajustes::Leer(QStringLiteral("Inicio"), QStringLiteral("Usuario")))));
+    const QString clave = gUtil->Descifrar(gIni->LeerIni(
+        Ini(), seccion, QStringLiteral("UserPassWord"), gUtil->Cifrar(Ajustes::Leer(QStringLiteral("Inicio"), QStringLiteral("Clave")))));
+    const QString barra = QStringLiteral("|");
+    return QStringLiteral("@server=") + gUtil->TextoDespues(servidor, barra) + QStringLiteral("; @dbname= ") +
+           gUtil->TextoDespues(base, barra) + QStringLiteral("; @usuario= ") + gUtil->TextoDespues(usuario, barra) +
+           QStringLiteral("; @Password= ") + gUtil->TextoDespues(clave, barra) +
+           QStringLiteral("; @ParametroAdicional=; @Caja=1;zeph@");
+}
+
+bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& cadenaConexion, long ubicacionCursor)
+{
+    Pasos paso(QStringLiteral("InicializarSistema"), Pasos::Regla::PasarError5);
+    QString carpeta;
+    QString linea;
+    DB_Dll& db = *gDBPrincipal;
+    DB_Dll::FijarNombrePrograma(NombrePrograma());
+
+    paso([&] { carpeta = gUtil->ConBarra(CarpetaPrograma()); });
+    paso([&] { gArchivoAyuda = carpeta + QStringLiteral("htmlhelp/zephranplus.chm"); });
+    paso([&] {
+        gColorLetra = 0;
+        gColorFondo = 0xFFFFFF;
+    });
+    paso([&] { linea = lineaSustituta.isEmpty() ? LineaComando() : lineaSustituta; });
+    if (leerIni && linea.trimmed().isEmpty())
+        paso([&] { linea = LineaDesdeIni(); });
+    paso([&] {
+        gClaveIniPC = gSistema->NombrePC().toUpper() + QLatin1Char('|') + gSistema->NombreUsuario().toUpper();
+        if (gClaveIniPC.trimmed().size() > 50)
+            gClaveIniPC = gClaveIniPC.left(50);
+    });
+    paso([&] {
+        gFlatToolbars = Valor(NumeroInicial(gIni->LeerIni(Ini(), gClaveIniPC, QStringLiteral("FlatToolbars"),
+                                                          QStringLiteral("1"))));
+    });
+    if (!db.gOpenFlag) {
+        paso([&] { AbrirConexionPrincipal(linea, cadenaConexion, ubicacionCursor); });
+        paso(ConectarEstadisticas);
+        paso([&] { gUsuarioLogeado = db.gUsuario; });
+        paso([&] {
+            db.gCnn.SetCommandTimeout(gTimeOut);
+            db.gCnn.SetIsolationLevel(LecturaNoConfirmada);
+        });
+    }
+    if (!db.gDBName.isEmpty()) {
+        paso([&] { gEntorno->FijarRuta(carpeta); });
+        paso([&] { db.gCnn.SetDefaultDatabase(db.gDBName); });
+        paso([&] {
+            gConsulta->gConnString = db.gConnString;
+            gConsulta->gUsarMascarasConsultas = true;
+            gConsulta->gRutaMascaraConsultas = carpeta + QStringLiteral("consultas.qrx");
+        });
+        paso([&] {
+            // Another letter case of the name is the same file to the program.
+            const QFileInfo info(gConsulta->gRutaMascaraConsultas);
+            if (!QFileInfo::exists(ResolverArchivo(info.path(), info.fileName())))
+                CrearMascarasConsultas();
+        });
+        paso([&] { db.gCnn.SetDefaultDatabase(db.gDBName); });
+        paso([&] { CargarConfiguracion(carpeta); });
+    }
+    bool registrado = false;
+    paso([&] { registrado = RegistrarAcceso(QString()); });
+    return registrado && !paso.Detenido();
+}
+
+QString TareaSinMenu(const QString& programa, const QString& usuario, const QString& base)
+{
+    if (programa.compare(QLatin1String("KR482VD"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Menu Principal");
+    if (usuario == base || usuario == QLatin1String("SUPERVISOR QUENLOR MC"))
+        return programa;
+    return {};
+}
+
+bool RegistrarAcceso(const QString& procesoDado)
+{
+    Pasos paso(QStringLiteral("RegistrarAcceso"), Pasos::Regla::OmitirFallidos, false);
+    DB_Dll& db = *gDBPrincipal;
+    const QString programa = NombrePrograma();
+    const QString proceso = procesoDado.isEmpty() ? programa : procesoDado;
+    gUsuarioLogeado = db.gUsuario;
+
+    QString tarea;
+    if (!SinTareaDeMenu(proceso)) {
+        ado::Recordset rs;
+        paso([&] {
+            QString sql = QStringLiteral("select TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
+                                         "from TA_TAREAS with(nolock) inner join TA_MENU with(nolock) "
+                                         "on TA_TAREAS.TAREA = TA_MENU.Clave where TA_TAREAS.USUARIO = ") +
+                          LiteralSql(Valor::Texto(gUsuarioLogeado)) + QStringLiteral(" and TA_MENU.Proceso like ") +
+                          LiteralSql(Valor::Texto(QLatin1Char('%') + proceso + QLatin1Char('%')));
+            db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+        });
+        paso([&] {
+            if (!rs.BOF_() && !rs.EOF_())
+                tarea = gUtil->NuloATexto(rs.Fields("Nombre").Value());
+            else
+                tarea = TareaSinMenu(programa, db.gUsuario, db.gDBName);
+        });
+        paso([&] { db.CierraRecordset(rs); });
+    }
+
+    bool fallo = true;
+    paso([&] {
+        const QString ahora = FormatearFecha(QDateTime::currentDateTime(), FormatoFecha() + QLatin1Char(' ') + FormatoHora());
+        AgregarCampoValor(QStringLiteral("Maquina"), gSistema->NombrePC().trimmed().toUpper(), QStringLiteral("'"), true);
+        AgregarCampoValor(QStringLiteral("Usuario"), gUsuarioLogeado.trimmed().toUpper());
+        AgregarCampoValor(QStringLiteral("Formulario"), proceso.trimmed().toUpper());
+        AgregarCampoValor(QStringLiteral("Tarea"), tarea.trimmed().toUpper());
+        AgregarCampoValor(QStringLiteral("Ingreso"), ahora);
+        AgregarCampoValor(QStringLiteral("NombreUsuario"), gUsuarioLogeado);
+        QStringList sentencias{QString()};
+        QString condicion;
+        ArmarSentencia(gCamposValores, sentencias, QStringLiteral("Control_Acceso"), false, condicion);
+        long numero = 0;
+        QString script;
+        QString descripcion;
+        GActualizarDatoScript(sentencias, fallo, numero, false, false, script, descripcion, true);
+    });
+    if (fallo)
+        return false;
+    return paso([&] { gIdAcceso = qint32(db.gCnn.UltimoIdInsertado()); });
+}
+
+void RegistrarEgreso()
+{
+    DB_Dll& db = *gDBPrincipal;
+    const QString ahora = FormatearFecha(QDateTime::currentDateTime(), FormatoFecha() + QLatin1Char(' ') + FormatoHora());
+    QString sql = QStringLiteral("UPDATE CONTROL_ACCESO SET EGRESO = ") + LiteralSql(Valor::Texto(ahora)) +
+                  QStringLiteral(" WHERE ID = ") + QString::number(gIdAcceso) + QStringLiteral(" AND EGRESO IS NULL");
+    db.EjecutaConsultaSQL(sql);
+    if (db.gCnn.Errors().Count() > 0)
+        MsgBox(db.gCnn.Errors().Item(0).Description, vbOKOnly);
+}
+
+void FinalizarSistema()
+{
+    RegistrarEgreso();
+    gIni.Liberar();
+    gUtil.Liberar();
+    if (gLiberarDisplay)
+        gLiberarDisplay();
+    gCampos.Liberar();
+    gDBPrincipal.Liberar();
+    gSistema.Liberar();
+    gEntorno.Liberar();
+}
+
+bool EsAdministrador(const QString& usuario)
+{
+    const Valor v = gDBPrincipal->DatosTabla(QStringLiteral("TA_USUARIOS"), usuario, QStringLiteral("ADMINISTRADOR"),
+                                             QStringLiteral("NOMBRE"), Valor(8), QString(), true, false);
+    if (gUtil->NuloATexto(v).trimmed().isEmpty())
+        return false;
+    return v.Booleano();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DB_Dll.h"
+
+#include <QString>
+
+#include <functional>
+
+// The start-up every run passes through, and the end of an interactive run.
+
+// The connection dialog the start-up hands to DB_Dll::PedirDatosConexion before it opens the
+// business connection. The program sets it to frmAcceso; unset, a missing log-in fails. An
+// unattended run never calls it.
+extern std::function<bool(DB_Dll::DatosConexion&)> gDialogoConexion;
+// Releases the progress window gDisplay at shut-down; set by the file that defines it.
+extern std::function<void()> gLiberarDisplay;
+
+// The program's help file, set by the start-up.
+extern QString gArchivoAyuda;
+
+// Whether the program runs under the name of a host program of the suite (Quintrelo,
+// dolvenar): an unattended run that nobody started from a start-up line with a run parameter.
+bool EsCorridaAnfitrion();
+
+// The start-up. Reads the start-up line (`lineaSustituta` when not empty, else the command
+// line; with `leerIni` and an empty line, the one built from KR482vd.INI), opens the business
+// connection unless it is open already, then the statistics connection, prepares the lookup
+// engine and consultas.qrx, loads the configuration and records the access.
+//  - In an unattended run (run parameter, host-name run, no display) the message service turns
+//    unattended first; a host-name run's parameter becomes "AUTO".
+//  - A log-in that fails (or an empty server or login in an unattended run) writes a line to
+//    QLERR.LOG and ends the program with status 1 through TerminarPrograma.
+//  - An error 5 in a step is passed over; any other stops the start-up, is logged under
+//    "InicializarSistema" and gives False. True once the access is recorded.
+// `cadenaConexion` may give the connection string and receives the one used.
+bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& cadenaConexion,
+                        long ubicacionCursor = 3);
+
+// The start-up line built from KR482vd.INI for this computer and user.
+QString LineaDesdeIni();
+
+// Closes this run's access record and releases the program-wide objects.
+void FinalizarSistema();
+
+// One Control_Acceso row for this start (process name "" is the program's name); gIdAcceso
+// gets its id. True when the row was written.
+bool RegistrarAcceso(const QString& proceso = {});
+// Writes the end time into this run's Control_Acceso row when it has none yet.
+void RegistrarEgreso();
+
+// The task Control_Acceso records when the menu gives none.
+QString TareaSinMenu(const QString& programa, const QString& usuario, const QString& base);
+
+// Whether the user is an administrator in TA_USUARIOS. Errors reach the caller.
+bool EsAdministrador(const QString& usuario);

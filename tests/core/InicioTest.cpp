@@ -1,0 +1,185 @@
+#include "BasesDePrueba.h"
+#include "Carpetas.h"
+#include "Conexiones.h"
+#include "Configuracion.h"
+#include "DB_Dll.h"
+#include "Inicio.h"
+#include "Lib_ClsCons3.h"
+#include "Mensajes.h"
+#include "Programa.h"
+#include "Terminar.h"
+#include "ValoresGlobales.h"
+
+#include "ImprimirQt.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QStringList kUsuarios = {
+    "INSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR, UNegocio, verproforma) VALUES ('ADMIN', 'G', 1, '   2', 0)",
+};
+
+QByteArray LogErrores()
+{
+    QFile f(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The program's end as a test sees it: the code, and the exception that stops the caller.
+class FinCapturado {
+public:
+    FinCapturado() { anterior_ = ReemplazarTerminarPrograma([this](int c) { codigo = c; }); }
+    ~FinCapturado() { ReemplazarTerminarPrograma(anterior_); }
+    int codigo = -1;
+
+private:
+    std::function<void(int)> anterior_;
+};
+
+class Inicio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bases::Reiniciar();
+        FijarNombrePrograma(QStringLiteral("intercambio"));
+        gDialogoConexion = [](DB_Dll::DatosConexion&) {
+            ADD_FAILURE() << "no dialog may be shown";
+            return false;
+        };
+    }
+    void TearDown() override
+    {
+        gDialogoConexion = nullptr;
+        FijarNombrePrograma({});
+        bases::Reiniciar();
+    }
+};
+
+TEST_F(Inicio, ArrancaRegistraYCierraElAcceso)
+{
+    bases::CrearNegocio(QStringLiteral("SUCURSAL1"), kUsuarios);
+    bases::CrearEstadisticas();
+    QString cadena;
+    ASSERT_TRUE(InicializarSistema(false, bases::Linea(), cadena, 3));
+    EXPECT_TRUE(gDBPrincipal->gOpenFlag);
+    EXPECT_EQ(gUsuarioLogeado, "ADMIN");
+    EXPECT_EQ(gCaja, "1");
+    EXPECT_EQ(gUNegocio, "   2");
+    EXPECT_FALSE(cadena.isEmpty());
+    EXPECT_EQ(gConsulta->gConnString, gDBPrincipal->gConnString);
+
+    // The missing time-out is written upper-case in its group and 360 is used.
+    EXPECT_EQ(bases::Filas("QL_ESTADISTICAS", "select Clave, Grupo, Valor from TA_CONFIGURACION"),
+              (std::vector<QStringList>{{"TIMEOUT", "BaseDeDatos", "0"}}));
+    EXPECT_EQ(gTimeOut, 360);
+    EXPECT_EQ(gDBPrincipal->gCnn.CommandTimeout(), 360);
+    EXPECT_EQ(gDBPrincipal->gCnn.IsolationLevel(), 256);
+
+    const QString qrx = EnCarpeta(CarpetaPrograma(), QStringLiteral("consultas.qrx"));
+    EXPECT_EQ(QFileInfo(qrx).size(), 13222);
+    QFile editado(qrx);
+    ASSERT_TRUE(editado.open(QIODevice::WriteOnly));
+    editado.write("editado");
+    editado.close();
+
+    auto filas = bases::Filas("SUCURSAL1", "select id, Formulario, Usuario, NombreUsuario, Tarea, Egreso from Control_Acceso");
+    ASSERT_EQ(filas.size(), 1u);
+    EXPECT_EQ(filas[0], (QStringList{QString::number(gIdAcceso), "INTERCAMBIO", "ADMIN", "ADMIN", "", ""}));
+    const qint32 primero = gIdAcceso;
+
+    // A second start while connected opens nothing, leaves the masks alone and adds a row.
+    ASSERT_TRUE(InicializarSistema(false, QStringLiteral("@Server=otro;@DbName=OTRA;"), cadena, 3));
+    EXPECT_EQ(gDBPrincipal->gDBName, "SUCURSAL1");
+    EXPECT_EQ(QFileInfo(qrx).size(), 7);
+    EXPECT_NE(gIdAcceso, primero);
+    EXPECT_EQ(bases::Valor("SUCURSAL1", "select count(*) from Control_Acceso"), "2");
+
+    FinalizarSistema();
+    filas = bases::Filas("SUCURSAL1", "select id, Egreso from Control_Acceso order by id");
+    ASSERT_EQ(filas.size(), 2u);
+    EXPECT_EQ(filas[0][1], "");
+    EXPECT_FALSE(filas[1][1].isEmpty());
+    EXPECT_FALSE(gDBPrincipal->gOpenFlag);   // released: a fresh, closed object
+    EXPECT_TRUE(Mensajes::Preguntas().empty());
+}
+
+TEST_F(Inicio, SinBaseDeEstadisticasNoHayAvisoY360)
+{
+    bases::CrearNegocio(QStringLiteral("SUCURSAL1"), kUsuarios);
+    bases::CrearEstadisticas({"INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('BaseDeDatos', 'TIMEOUT', '120')"});
+    QString cadena;
+    ASSERT_TRUE(InicializarSistema(false, bases::Linea(), cadena, 3));
+    EXPECT_EQ(gTimeOut, 120);
+
+    QFile::remove(EnCarpeta(bases::Carpeta(), QStringLiteral("QL_ESTADISTICAS.db")));
+    ConectarEstadisticas();
+    EXPECT_FALSE(gDBEstadisticas->gOpenFlag);
+    EXPECT_EQ(gTimeOut, 360);
+    EXPECT_FALSE(QFile::exists(EnCarpeta(bases::Carpeta(), QStringLiteral("QL_ESTADISTICAS.db"))));
+    EXPECT_TRUE(Mensajes::Preguntas().empty());
+}
+
+TEST_F(Inicio, CorridaAnfitrionaConBaseErroneaTerminaConUnaLinea)
+{
+    bases::CrearNegocio(QStringLiteral("SUCURSAL1"), kUsuarios);
+    FijarNombrePrograma(QStringLiteral("quintrelo"));
+    FinCapturado fin;
+    QString cadena;
+    EXPECT_THROW(InicializarSistema(false, bases::Linea(QStringLiteral("NOEXISTE")), cadena, 3), ProgramaTerminado);
+    EXPECT_EQ(fin.codigo, 1);
+    EXPECT_EQ(gParametroAdicional, "AUTO");
+    EXPECT_EQ(Mensajes::ModoActual(), Mensajes::Modo::Desatendido);
+    EXPECT_EQ(LogErrores().count("\r\n"), 1) << LogErrores().toStdString();
+    EXPECT_FALSE(LogErrores().contains("@Password"));
+}
+
+TEST_F(Inicio, CorridaDesatendidaSinServidorNoPideDatos)
+{
+    FinCapturado fin;
+    QString cadena;
+    EXPECT_THROW(InicializarSistema(false, QStringLiteral("@ParametroAdicional=AUTO;@Usuario=ADMIN;"), cadena, 3),
+                 ProgramaTerminado);
+    EXPECT_EQ(fin.codigo, 1);
+    EXPECT_EQ(LogErrores().count("\r\n"), 1);
+    EXPECT_TRUE(LogErrores().contains("Rutina: - InicializarSistema"));
+}
+
+TEST_F(Inicio, UnPasoQueFallaDevuelveFalsoYQuedaEnElLog)
+{
+    bases::CrearNegocio(QStringLiteral("SUCURSAL1"), kUsuarios);
+    // Two mask files that differ only in letter case: which one is meant cannot be told.
+    for (const char* nombre : {"Consultas.qrx", "CONSULTAS.QRX"}) {
+        QFile f(EnCarpeta(CarpetaPrograma(), QString::fromLatin1(nombre)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString cadena;
+    EXPECT_FALSE(InicializarSistema(false, bases::Linea(), cadena, 3));
+    EXPECT_TRUE(gDBPrincipal->gOpenFlag);
+    EXPECT_EQ(bases::Valor("SUCURSAL1", "select count(*) from Control_Acceso"), "0");
+    EXPECT_TRUE(LogErrores().contains("Rutina: - InicializarSistema Mensaje Ha ocurrido el Siguiente Error (53)"));
+}
+
+TEST_F(Inicio, TareaSinMenuYAdministrador)
+{
+    EXPECT_EQ(TareaSinMenu("intercambio", "SUCURSAL1", "SUCURSAL1"), "intercambio");
+    EXPECT_EQ(TareaSinMenu("intercambio", "SUPERVISOR QUENLOR MC", "X"), "intercambio");
+    EXPECT_EQ(TareaSinMenu("kr482vd", "ana", "X"), "Menu Principal");
+    EXPECT_EQ(TareaSinMenu("intercambio", "ana", "X"), "");
+
+    bases::CrearNegocio(QStringLiteral("SUCURSAL1"),
+                        {kUsuarios[0], "INSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR) VALUES ('VENDEDOR', 'G', 0)",
+                         "INSERT INTO TA_MENU (Menu, Clave, Proceso, Nombre) VALUES ('M', 'T1', 'C:\\QL\\INTERCAMBIO.EXE', 'Intercambio de datos')",
+                         "INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('ADMIN', 'S', 'T1')"});
+    QString cadena;
+    ASSERT_TRUE(InicializarSistema(false, bases::Linea(), cadena, 3));
+    EXPECT_EQ(bases::Valor("SUCURSAL1", "select Tarea from Control_Acceso"), "INTERCAMBIO DE DATOS");
+    EXPECT_TRUE(EsAdministrador(QStringLiteral("ADMIN")));
+    EXPECT_FALSE(EsAdministrador(QStringLiteral("VENDEDOR")));
+    EXPECT_FALSE(EsAdministrador(QStringLiteral("NADIE")));
+}
+
+} // namespace
