@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -64,6 +65,91 @@ TEST(Estadisticas, ANewRunForgetsThePreviousCounts)
     EXPECT_EQ(e[0].Insertados, 0);
     EXPECT_TRUE(e[37].Errores.isEmpty());
     EXPECT_EQ(e[0].NombreTabla, "TA_PAISES");
+}
+
+} // namespace
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class Entorno {
+public:
+    Entorno(const char* nombre, const QByteArray& valor) : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)),
+        antes_(qgetenv(nombre))
+    {
+        qputenv(nombre, valor);
+    }
+    ~Entorno()
+    {
+        if (habia_)
+            qputenv(nombre_, antes_);
+        else
+            qunsetenv(nombre_);
+    }
+
+private:
+    const char* nombre_;
+    bool habia_;
+    QByteArray antes_;
+};
+
+QByteArray Contenido(const QString& ruta)
+{
+    QFile f(ruta);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+TEST(InformeHTML, GoldenReportWithEscapedErrorsAndNoSpareSlot)
+{
+    TablaEstadisticas e = Nuevas();
+    const short cuentas = IndiceEstadistica(e, "MA_CUENTAS");
+    RegistraEstadistica(e, cuentas, "INS", "");
+    RegistraEstadistica(e, cuentas, "INS", "");
+    RegistraEstadistica(e, cuentas, "UPD", "");
+    RegistraEstadistica(e, cuentas, "TOT", "4");
+    RegistraEstadistica(e, cuentas, "ERR", "<b>&");
+    RegistraEstadistica(e, cuentas, "ERR", QString::fromUtf8("Descripción ñ"));
+    // The spare slot counts tables outside the report: never printed.
+    RegistraEstadistica(e, 37, "INS", "");
+    RegistraEstadistica(e, 37, "ERR", "MV_VIAJES falla");
+
+    const QString ruta = GeneraInformeHTML(e, QDateTime(QDate(2021, 3, 5), QTime(9, 7, 2)));
+    EXPECT_EQ(QFileInfo(ruta).fileName(), "Logging5-3-2021-9-7-2.htm");
+    EXPECT_EQ(Contenido(ruta), Contenido(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/tests/exchange/import/datos/InformeConError.htm")));
+}
+
+TEST(InformeHTML, WithoutErrorsTheHeadingIsFollowedByTheClosingLine)
+{
+    const QStringList l = LineasInformeHTML(Nuevas());
+    ASSERT_GE(l.size(), 2);
+    EXPECT_EQ(l[l.size() - 2], "<BR><BR><STRONG>ERRORES</STRONG>");
+    EXPECT_EQ(l.size(), 10 + 37 * 7 + 3);
+}
+
+TEST(InformeHTML, FolderIsTmpWhenTempIsSetElseTheProgramFoldersTmp)
+{
+    QDir prueba(CarpetaPruebaActual());
+    const QString tmp = prueba.filePath("otra");
+    QDir().mkpath(tmp);
+    {
+        Entorno t("TMP", tmp.toLocal8Bit());
+        EXPECT_EQ(CarpetaInformeHTML(), tmp);
+        Entorno sinTemp("TEMP", "");
+        const QString propia = prueba.filePath("TMP");
+        EXPECT_EQ(QDir::cleanPath(CarpetaInformeHTML()), QDir::cleanPath(propia));
+        EXPECT_TRUE(QFileInfo(propia).isDir());
+    }
+    {
+        Entorno t("TMP", "");
+        EXPECT_EQ(QDir::cleanPath(CarpetaInformeHTML()), QDir::cleanPath(prueba.filePath("TMP")));
+    }
+}
+
+TEST(InformeHTML, AnUnwritableFolderWritesNothingAndRaisesNothing)
+{
+    Entorno t("TMP", QByteArray("/proc/no/existe"));
+    EXPECT_EQ(GeneraInformeHTML(Nuevas()), "");
 }
 
 } // namespace
