@@ -9,6 +9,8 @@
 
 #include <ErrorVB.h>
 
+#include <QRegularExpression>
+
 #if INTERCAMBIO_CON_TSQL
 #include "AdaptacionTSql.h"
 #endif
@@ -160,8 +162,31 @@ Enlace& Sesion::Vivo() const
     return *enlace;
 }
 
+// A streaming recordset reads from a statement still running on the connection. Writing
+// through the same connection while it runs would let the scan see its own changes (a row
+// moved ahead by an update comes round again, one moved back is never seen), and a server
+// without several active results per connection refuses any second statement. So the rows
+// still to read are read first, which is what a client cursor always did: a plain scan
+// keeps flat memory, a scan that writes as it goes holds the rest of its rows.
+void Sesion::Preparar(bool lectura)
+{
+    if (lectura && Adapta())
+        return;
+    std::vector<std::shared_ptr<Cursor>> pendientes;
+    std::vector<std::weak_ptr<Cursor>> quedan;
+    for (auto& w : cursores)
+        if (auto c = w.lock(); c && c->Pendiente()) {
+            pendientes.push_back(c);
+            quedan.push_back(w);
+        }
+    cursores = std::move(quedan);
+    for (auto& c : pendientes)
+        c->LeerResto();
+}
+
 void Sesion::Comenzar()
 {
+    Preparar(false);
     if (nivelTransaccion == 0)
         Vivo().Comenzar();
     ++nivelTransaccion;
@@ -169,6 +194,7 @@ void Sesion::Comenzar()
 
 void Sesion::Confirmar()
 {
+    Preparar(false);
     if (nivelTransaccion == 0)
         Lanzar(err::ErroresEnComando,
                QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
@@ -179,6 +205,7 @@ void Sesion::Confirmar()
 
 void Sesion::Deshacer()
 {
+    Preparar(false);
     if (nivelTransaccion == 0)
         Lanzar(err::ErroresEnComando,
                QStringLiteral("La solicitud ROLLBACK TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
@@ -191,6 +218,7 @@ Resultado Sesion::EjecutarProcedimiento(const QString& nombre, const std::vector
                                         long* afectados)
 {
     Enlace& e = Vivo();
+    Preparar(false);
     if (!Adapta()) {
         QStringList marcas;
         for (size_t i = 0; i < argumentos.size(); ++i)
@@ -234,6 +262,9 @@ Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& par
     Enlace& e = Vivo();
     if (afectados)
         *afectados = -1;
+    static const QRegularExpression consulta(QStringLiteral(R"(^[\s(]*(SELECT|WITH)\b)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    Preparar(consulta.match(sql).hasMatch());
     size_t usados = 0;
     if (!Adapta()) {
         Resultado r = e.Ejecutar(sql, parametros, usados);

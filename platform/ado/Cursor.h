@@ -32,6 +32,8 @@ public:
     }
     void Cerrar();
     void Desconectar();   // the connection closes under a streaming cursor
+    bool Pendiente() const { return fuente_ != nullptr; }   // streaming, rows still to read
+    void LeerResto() { Completar(); }
 
     bool Bof() const;
     bool Eof() const;

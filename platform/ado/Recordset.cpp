@@ -432,6 +432,7 @@ void Cursor::Actualizar()
     if (editMode == adEditNone)
         return;
     Operar(S(), [&] {
+        sesion->Preparar(false);
         if (oculto_ >= 0)
             ActualizarPorRowid();
         else

@@ -43,6 +43,10 @@ struct Sesion {
     void Confirmar();
     void Deshacer();
 
+    // Before a statement runs: streaming recordsets still being read take the rest of their
+    // rows now, so they keep showing what they showed when opened (see Connection.cpp).
+    void Preparar(bool lectura);
+
     // Closes the streaming cursors (their statements go) and the link.
     void Cerrar();
 };

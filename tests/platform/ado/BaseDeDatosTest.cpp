@@ -298,6 +298,20 @@ TEST_P(BaseDeDatos, RecorridosHaciaAdelanteYEstaticos)
     EXPECT_EQ(st.AbsolutePosition(), 1);
 }
 
+TEST_P(BaseDeDatos, RecorridoQueEscribeVeLoQueHabiaAlAbrir)
+{
+    // An update that moves the row ahead in the scan's order must not bring it round again.
+    cn_.Execute("CREATE INDEX IX_STOCK ON MA_ARTICULOS (STOCK)");
+    QStringList vistos;
+    Recordset rs = cn_.Execute("SELECT IDARTICULO FROM MA_ARTICULOS WHERE STOCK >= 0 ORDER BY STOCK");
+    for (; !rs.EOF_() && vistos.size() < 20; rs.MoveNext()) {
+        vistos << rs.Fields(0).Value().Texto();
+        cn_.Execute("UPDATE MA_ARTICULOS SET STOCK = STOCK + 100 WHERE IDARTICULO = ?", {rs.Fields(0).Value()});
+    }
+    EXPECT_EQ(vistos, QStringList({"A2", "A3", "A1"}));
+    EXPECT_EQ(Contar(" WHERE STOCK >= 100"), 3);
+}
+
 TEST_P(BaseDeDatos, AltaYEdicionEnConsultasDeUnaTabla)
 {
     Recordset rs;
