@@ -1,0 +1,217 @@
+#include "TransferenciaFTP.h"
+
+#include "Carpetas.h"
+#include "Conexiones.h"
+#include "ConfiguracionTabla.h"
+#include "DB_Dll.h"
+#include "FrmNotificacionRecepcioon.h"
+#include "LogError.h"
+#include "Mensajes.h"
+#include "Pasos.h"
+#include "Procesos.h"
+#include "RutinasComunes.h"
+#include "Utilidades.h"
+#include "Valor.h"
+#include "frmMsgBox.h"
+
+#include "Command.h"
+#include "Recordset.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+
+ArranqueClienteFtp gArranqueClienteFtp = [](const QStringList& orden, const QByteArray& entrada, QString& mensaje,
+                                            int* codigoSalida) {
+    return EjecutarYEsperar(orden, entrada, mensaje, codigoSalida);
+};
+
+namespace {
+
+void DejarCorrerEventos()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+bool TieneControl(const QString& texto)
+{
+    for (QChar c : texto)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+// One step under the operator's answer to the error box: false when the routine must end.
+bool Paso_(const std::function<void()>& paso)
+{
+    return ConReintento(paso, [](const ErrorVB& e) { return gUtil->ReportarError(e); }) != Paso::Abortado;
+}
+
+void Rechazar(const QString& que, const QString& valor)
+{
+    LineaLogError(ArchivoLogErrores(), QStringLiteral("TransferenciaFTP"), que + valor, 0);
+}
+
+} // namespace
+
+QString ParametrosFTP(bool descarga, const QString& servidor, const QString& usuario, const QString& clave,
+                      const QString& archivo, const QString& carpetaWeb, const QString& carpetaLocal)
+{
+    return QStringLiteral("DOWNLOAD=") + (descarga ? QStringLiteral("SI") : QStringLiteral("NO")) +
+           QStringLiteral(";SERVER=") + servidor + QStringLiteral(";USUARIO=") + usuario +
+           QStringLiteral(";PASSWORD=") + clave + QStringLiteral(";ARCHIVO=") + archivo +
+           QStringLiteral(";DIRWEB=") + carpetaWeb + QStringLiteral(";DIRDESTINO=") + carpetaLocal +
+           QLatin1Char(';');
+}
+
+bool EsNombreArchivoSimple(const QString& nombre)
+{
+    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre.contains(QLatin1String("..")) ||
+        TieneControl(nombre))
+        return false;
+    for (QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':'), QLatin1Char(';')})
+        if (nombre.contains(c))
+            return false;
+    return true;
+}
+
+bool EsSubcarpetaSimple(const QString& carpeta)
+{
+    for (const QString& segmento : carpeta.split(QLatin1Char('/')))
+        if (!EsNombreArchivoSimple(segmento))
+            return false;
+    return true;
+}
+
+void MostrarInfo(const QString& linea1, const QString& linea2, const QString& linea3)
+{
+    QString texto = linea1;
+    if (!linea2.isEmpty())
+        texto += QStringLiteral("\r\n") + linea2;
+    if (!linea3.isEmpty())
+        texto += QStringLiteral("\r\n") + linea3;
+    QLabel* info = gFrmNotificacionRecepcioon->LblInfo;
+    info->setText(texto);
+    info->repaint();
+}
+
+bool TransferenciaFTP(bool subir, const QString& carpetaLocal, const QString& archivo, const QString& subcarpeta,
+                      bool sinSubcarpeta)
+{
+    QString cuenta, servidor, usuario, clave;
+    if (!Paso_([] { ConectarEstadisticas(); }) ||
+        !Paso_([&] { cuenta = CfgQL(QStringLiteral("FTP_CODIGOCTA")); }))
+        return false;
+
+    MostrarInfo(QStringLiteral("Preparando para sincronizar datos"), {}, {});
+    gFrmNotificacionRecepcioon->LblInfo->setText(QStringLiteral("..."));
+
+    bool correcto = false;
+    const QString cliente = EnCarpeta(CarpetaPrograma(), QStringLiteral("qlftp"));
+    if (!PuedeAbrirArchivo(cliente)) {
+        MsgBox(QStringLiteral("NO SE ENCUENTRA EL CLIENTE FTP QLFTP, COMUNIQUELO A SU PROVEEDOR DE SISTEMAS..."),
+               vbOKOnly);
+    } else {
+        const QString carpetaWeb =
+            QStringLiteral("Clientes/") + cuenta + (sinSubcarpeta ? QString() : QLatin1Char('/') + subcarpeta);
+        if (!Paso_([&] {
+                servidor = CfgQL(QStringLiteral("FTP_SERVER"));
+                usuario = CfgQL(QStringLiteral("FTP_USER"));
+                clave = CfgQL(QStringLiteral("FTP_PASS"));
+            }))
+            return false;
+
+        if (servidor.trimmed().isEmpty()) {
+            gFrmMsgBox->Mensaje = QStringLiteral("Falta configurar la carpeta FTP");
+            gFrmMsgBox->Titulo = QStringLiteral("Aviso del Quintrelo");
+            gFrmMsgBox->Espera = 10;
+            gFrmMsgBox->Mostrar();
+            MostrarInfo(QStringLiteral("Falta configurar la carpeta FTP"), {}, {});
+            return false;
+        }
+
+        // The archive name and the sub-folder of a download come from a remote request: a "../"
+        // would leave the local folder, a ";" would add keys to the client's parameters.
+        bool aceptado = true;
+        if (!EsNombreArchivoSimple(archivo)) {
+            Rechazar(QStringLiteral("Nombre de archivo rechazado: "), archivo);
+            aceptado = false;
+        }
+        if (!sinSubcarpeta && !EsSubcarpetaSimple(subcarpeta)) {
+            Rechazar(QStringLiteral("Carpeta rechazada: "), subcarpeta);
+            aceptado = false;
+        }
+
+        const QString parametros =
+            ParametrosFTP(!subir, servidor, usuario, clave, archivo, carpetaWeb, carpetaLocal);
+        DejarCorrerEventos();
+        if (subir)
+            MostrarInfo(QStringLiteral("Subiendo archivo ") + archivo, {}, {});
+        else
+            MostrarInfo(QStringLiteral("Descargando desde ") + carpetaWeb, {}, {});
+
+        QString mensaje;
+        int estado = -1;
+        const bool ejecutado = aceptado && gArranqueClienteFtp({cliente}, parametros.toUtf8(), mensaje, &estado);
+        if (!ejecutado)
+            MostrarInfo((subir ? QStringLiteral("Error al enviar el : ") : QStringLiteral("Error al Generar el : ")) +
+                            archivo,
+                        {}, {});
+        if (subir)
+            MostrarInfo(QStringLiteral(".................."), {}, {});
+
+        correcto = ejecutado && estado == 0;
+        if (correcto && !subir)
+            correcto = QFileInfo(QDir(carpetaLocal).filePath(archivo)).size() > 0;
+
+        MostrarInfo({}, {}, {});
+        DejarCorrerEventos();
+    }
+    MostrarInfo(QStringLiteral("PROCESO FINALIZADO...") + TextoFecha(QDateTime::currentDateTime()), {}, {});
+    MostrarInfo(QString(45, QLatin1Char('*')), {}, {});
+    return correcto;
+}
+
+void DatosServidor(QString& version, QString& edicion, QString& maquina)
+{
+    try {
+        ado::Connection& cn = gDBPrincipal->gCnn;
+        if (cn.State() != ado::adStateOpen || cn.Dialecto() != ado::Motor::SqlServer)
+            return;
+        ado::Recordset rs = cn.Execute(QStringLiteral(
+            "SELECT SERVERPROPERTY('productversion') AS productversion, SERVERPROPERTY('productlevel') AS productlevel, "
+            "SERVERPROPERTY('edition') AS edition, SERVERPROPERTY('MachineName') AS MachineName"));
+        if (rs.State() != ado::adStateOpen || rs.EOF_())
+            return;
+        const QString v = rs.Fields("productversion").Value().Texto();
+        const QString e = rs.Fields("edition").Value().Texto();
+        const QString m = rs.Fields("MachineName").Value().Texto();
+        version = v;
+        edicion = e;
+        maquina = m;
+    } catch (const ErrorVB&) {
+        // Without the rights or on another server the caller's values stand.
+    }
+}
+
+void TamanoBase(QString& tamano)
+{
+    try {
+        ado::Connection& cn = gDBPrincipal->gCnn;
+        if (cn.State() != ado::adStateOpen || cn.Dialecto() != ado::Motor::SqlServer)
+            return;
+        ado::Command cmd;
+        cmd.ActiveConnection = &cn;
+        cmd.CommandText = QStringLiteral("sp_spaceused");
+        cmd.CommandType = ado::adCmdStoredProc;
+        ado::Recordset rs = cmd.Execute();
+        if (rs.State() != ado::adStateOpen || rs.EOF_())
+            return;
+        tamano = rs.Fields("DATABASE_SIZE").Value().Texto();
+    } catch (const ErrorVB&) {
+        // As above: the caller's value stands.
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The FTP transfer of one package archive through the client "qlftp" of the program folder,
+// and the server information of the information window.
+
+// Moves `archivo` between the local folder (ending in "/") and Clientes/<FTP_CODIGOCTA>/<subcarpeta>
+// of the transfer server (Clientes/<FTP_CODIGOCTA> with `sinSubcarpeta`), writing its progress in
+// the notification pop-up. The FTP_* settings are read from the statistics database on every call;
+// the parameter string, password included, reaches the client on its standard input only.
+// True only when the client ended with status 0 and, for a download, the archive is then in the
+// local folder and not empty. False on every other path: no client, no server configured (the
+// "Falta configurar la carpeta FTP" box), a refused archive name or sub-folder (logged in QLERR.LOG,
+// no process started), a client that could not be started or that failed.
+bool TransferenciaFTP(bool subir, const QString& carpetaLocal, const QString& archivo, const QString& subcarpeta,
+                      bool sinSubcarpeta = false);
+
+// The pop-up's LblInfo: line 1, then CR LF and line 2 when it is not empty, then CR LF and line 3
+// when it is not empty. Neither shows nor places the pop-up.
+void MostrarInfo(const QString& linea1, const QString& linea2, const QString& linea3);
+
+// The business server's version, edition and machine name, and the database's size as the server
+// words it ("12.50 MB"). Only SQL Server answers; on any other database, a closed connection or
+// an error, the outputs keep what the caller passed.
+void DatosServidor(QString& version, QString& edicion, QString& maquina);
+void TamanoBase(QString& tamano);
+
+// The parameter string of the client: DOWNLOAD=SI|NO;SERVER=..;USUARIO=..;PASSWORD=..;ARCHIVO=..;
+// DIRWEB=..;DIRDESTINO=..; with every value as given.
+QString ParametrosFTP(bool descarga, const QString& servidor, const QString& usuario, const QString& clave,
+                      const QString& archivo, const QString& carpetaWeb, const QString& carpetaLocal);
+
+// An archive name that can neither leave its folder nor add keys to the parameter string: not
+// empty, not ".", no "..", "/", "\", ":", ";" and no control character.
+bool EsNombreArchivoSimple(const QString& nombre);
+// One or more such names joined by "/".
+bool EsSubcarpetaSimple(const QString& carpeta);
+
+// How the client is started and waited for: (command, standard input, message, exit status) as
+// EjecutarYEsperar takes them. Replaceable, so that a caller's tests can script the transfer.
+using ArranqueClienteFtp =
+    std::function<bool(const QStringList& orden, const QByteArray& entrada, QString& mensaje, int* codigoSalida)>;
+extern ArranqueClienteFtp gArranqueClienteFtp;
