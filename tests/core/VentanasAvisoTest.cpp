@@ -151,9 +151,9 @@ TEST_F(CajaSiNo, SiYNoGuionadosYDesatendido)
     caja.Mostrar();
     EXPECT_FALSE(caja.MostrarNuevamente);
 
+    // Unattended (the test main scripts the next test again): not shown, No, logged.
     Mensajes::FijarModo(Mensajes::Modo::Desatendido);
     caja.Mostrar();
-    Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
     EXPECT_FALSE(caja.Opcion);
     const QString log = LeerLineas(EnCarpeta(CarpetaTemporal(), "QLERR.LOG")).join('\n');
     EXPECT_TRUE(log.contains("frmMsgBox")) << log.toStdString();
