@@ -13,9 +13,17 @@ namespace {
 
 const QString kFuente = QStringLiteral("ODBC");
 
+// Statements and text go to the SQLite driver in UTF-8 (it has no wide entry points) and to
+// any other driver in UTF-16 through the wide calls.
 QByteArray Utf8(const QString& s)
 {
     return s.toUtf8();
+}
+
+SQLWCHAR* Ancho(const QString& s)
+{
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC's SQLWCHAR is UTF-16");
+    return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(reinterpret_cast<const char16_t*>(s.utf16())));
 }
 
 // Every diagnostic record of a handle, first one first. The numbers follow the SQL state as
@@ -205,9 +213,23 @@ private:
                 return Valor::Nulo();
             return Valor(x);
         }
+        case adDate: case adDBTimeStamp:
+            if (!sqlite_) {
+                // A server's date, not its text, which follows the server's language.
+                SQL_TIMESTAMP_STRUCT f{};
+                if (!SQL_SUCCEEDED(SQLGetData(st_, i, SQL_C_TYPE_TIMESTAMP, &f, sizeof f, &ind)))
+                    break;
+                if (ind == SQL_NULL_DATA)
+                    return Valor::Nulo();
+                return Valor(QDateTime(QDate(f.year, f.month, f.day),
+                                       QTime(f.hour, f.minute, f.second, int(f.fraction / 1000000u))));
+            }
+            break;
         default:
             break;
         }
+        if (!sqlite_)
+            return Convertir(Valor(LeerTextoAncho(i)), d.tipo);
         // Text in pieces, whatever its length.
         QByteArray datos;
         char buf[4096];
@@ -240,6 +262,30 @@ private:
             return texto;
         }
         return Convertir(texto, d.tipo);
+    }
+
+    // Text from a server in UTF-16, so that no client character set stands between.
+    Valor LeerTextoAncho(SQLUSMALLINT i)
+    {
+        QString texto;
+        char16_t buf[2048];
+        for (;;) {
+            SQLLEN ind = 0;
+            const SQLRETURN rc = SQLGetData(st_, i, SQL_C_WCHAR, buf, sizeof buf, &ind);
+            if (rc == SQL_NO_DATA)
+                break;
+            if (!SQL_SUCCEEDED(rc))
+                Fallar(SQL_HANDLE_STMT, st_, false);
+            if (ind == SQL_NULL_DATA)
+                return Valor::Nulo();
+            if (rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= SQLLEN(sizeof buf))) {
+                texto += QStringView(buf, qsizetype(sizeof buf / 2 - 1));
+                continue;
+            }
+            texto += QStringView(buf, qsizetype(ind / 2));
+            break;
+        }
+        return Valor(texto);
     }
 
     SQLHSTMT st_;
@@ -309,7 +355,9 @@ public:
         std::vector<SQLLEN> indicadores(cuantos);
         SQLRETURN rc;
         if (marcadores > 0) {
-            rc = SQLPrepare(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS);
+            rc = motor_ == Motor::Sqlite
+                ? SQLPrepare(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS)
+                : SQLPrepareW(st, Ancho(sql), SQL_NTS);
             if (!SQL_SUCCEEDED(rc))
                 Fallar(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
             for (int k = 0; k < marcadores; ++k) {
@@ -322,7 +370,9 @@ public:
             }
             rc = SQLExecute(st);
         } else {
-            rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS);
+            rc = motor_ == Motor::Sqlite
+                ? SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS)
+                : SQLExecDirectW(st, Ancho(sql), SQL_NTS);
         }
         Resultado r;
         if (rc == SQL_NO_DATA) {
@@ -497,6 +547,15 @@ private:
             }
             [[fallthrough]];
         default:
+            if (motor_ != Motor::Sqlite) {
+                const QString t = v.tipo() == Valor::Tipo::Fecha ? TextoIsoFecha(v.Fecha()) : *v.SiTexto();
+                texto = QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
+                ind = SQLLEN(texto.size());
+                rc = SQLBindParameter(st, i, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                      SQLULEN(std::max<qsizetype>(1, t.size())), 0, texto.data(),
+                                      SQLLEN(texto.size()), &ind);
+                break;
+            }
             texto = Utf8(v.tipo() == Valor::Tipo::Fecha ? TextoIsoFecha(v.Fecha()) : *v.SiTexto());
             ind = SQLLEN(texto.size());
             rc = SQLBindParameter(st, i, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
