@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace ado {
 
 using detalle::Cursor;
@@ -159,8 +161,16 @@ void Cursor::Cargar(std::shared_ptr<Sesion> s, Resultado r, bool enFlujo, bool r
     if (actualizable_ && oculto_ < 0)
         claves_ = sesion->Vivo().ClavesPrimarias(tabla_);
     abierto = true;
-    if (fuente_)
-        sesion->cursores.push_back(weak_from_this());
+    if (fuente_) {
+        auto& vivos = sesion->cursores;
+        vivos.erase(std::remove_if(vivos.begin(), vivos.end(),
+                                   [](const std::weak_ptr<Cursor>& w) {
+                                       const auto c = w.lock();
+                                       return !c || !c->Pendiente();
+                                   }),
+                    vivos.end());
+        vivos.push_back(weak_from_this());
+    }
 }
 
 void Cursor::Cerrar()
