@@ -50,9 +50,15 @@ bool Paso_(const std::function<void()>& paso)
     return ConReintento(paso, [](const ErrorVB& e) { return gUtil->ReportarError(e); }) != Paso::Abortado;
 }
 
+// The refused value goes to the log on one line: a line break inside it must not forge a
+// line of its own.
 void Rechazar(const QString& que, const QString& valor)
 {
-    LineaLogError(ArchivoLogErrores(), QStringLiteral("TransferenciaFTP"), que + valor, 0);
+    QString visible = valor;
+    for (QChar& c : visible)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    LineaLogError(ArchivoLogErrores(), QStringLiteral("TransferenciaFTP"), que + visible, 0);
 }
 
 } // namespace

@@ -194,7 +194,7 @@ TEST_F(Transferencia, NombresRechazados)
         {false, "a.rar;PASSWORD=x", "12-VENTAS", "a.rar;PASSWORD=x"},
         {false, "C:a.rar", "12-VENTAS", "C:a.rar"},
         {false, "sub\\a.rar", "12-VENTAS", "sub\\a.rar"},
-        {false, "a\nb.rar", "12-VENTAS", "a\nb.rar"},
+        {false, "a\r\nb.rar", "12-VENTAS", "a??b.rar"},
         {false, "a.rar", "../../etc", "../../etc"},
         {false, "a.rar", "12-VENTAS;SERVER=otro", "12-VENTAS;SERVER=otro"},
         {false, "a.rar", "12//VENTAS", "12//VENTAS"},
@@ -215,9 +215,8 @@ TEST_F(Transferencia, NombresRechazados)
         EXPECT_EQ(info.textos.last(), kEstrellas) << caso;
         const QString log = QString::fromLatin1(Leer(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG"))));
         EXPECT_TRUE(log.contains(QStringLiteral("TransferenciaFTP"))) << caso << log.toStdString();
-        if (!c.rechazado.contains(QLatin1Char('\n'))) {
-            EXPECT_TRUE(log.contains(c.rechazado)) << caso << log.toStdString();
-        }
+        EXPECT_TRUE(log.contains(c.rechazado)) << caso << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1) << caso << log.toStdString();
     }
     EXPECT_TRUE(QDir(local_.path()).isEmpty());
 }
