@@ -1,5 +1,6 @@
 // Which back end a connection string leads to, and the ODBC text built for it.
 #include "CadenaConexion.h"
+#include "Connection.h"
 #include "Fixtures.h"
 #include "Tipos.h"
 
@@ -84,4 +85,25 @@ TEST(CadenaConexion, ArchivoSinImportarMayusculasYDriversDelArchivoDeAjustes)
     const DriversOdbc d = DriversDeAjustes();
     EXPECT_EQ(d.sqlServer, "ODBC Driver 18 for SQL Server");
     EXPECT_EQ(d.oracle, "OraClient");
+}
+
+TEST(CadenaConexion, DialectoDeUnaConexionCerradaSaleDelMotorNoDelTexto)
+{
+    const struct {
+        QString cadena;
+        Motor motor;
+    } casos[] = {
+        {"PROVIDER=SQLOLEDB;Server=srv;Database =oracle_db;UId=ORACLE;Pwd=oracle;", Motor::SqlServer},
+        {"Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=a;Password=b;", Motor::Oracle},
+        {"DRIVER={Oracle 19};DBQ=ORCL;", Motor::Oracle},
+        {"Provider=SQLOLEDB;Server=sqlite:/nada;Database=X;", Motor::Sqlite},
+        {"DRIVER=SQLite3;Database=/nada.db;", Motor::Sqlite},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cadena.toStdString());
+        Connection cn;
+        cn.SetConnectionString(c.cadena);
+        EXPECT_EQ(cn.Dialecto(), c.motor);
+        EXPECT_EQ(cn.State(), adStateClosed);
+    }
 }
