@@ -1,8 +1,11 @@
 #include "EnlaceOdbc.h"
 
+#include "CadenaConexion.h"
 #include "EnlaceSqlite.h"
 #include "Sesion.h"
 #include "TiposSql.h"
+
+#include <QFileInfo>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -323,6 +326,8 @@ public:
         motor_ = nombre.contains(QLatin1String("oracle")) ? Motor::Oracle
                : nombre.contains(QLatin1String("sqlite")) ? Motor::Sqlite : Motor::SqlServer;
         if (motor_ == Motor::Sqlite) {
+            // The database of a file is its name, as on the direct back end.
+            base_ = QFileInfo(ValorClave(cadena, QStringLiteral("Database"))).completeBaseName();
             // As on the direct back end: foreign keys hold as on the server.
             size_t u = 0;
             Ejecutar(QStringLiteral("PRAGMA foreign_keys=ON"), {}, u);

@@ -349,6 +349,8 @@ TEST_P(BaseDeDatos, AltaYEdicionEnConsultasDeUnaTabla)
 TEST_P(BaseDeDatos, EstadosDeLaConexionYEsquema)
 {
     EXPECT_EQ(cn_.Dialecto(), Motor::Sqlite);
+    EXPECT_EQ(cn_.DefaultDatabase().toUpper(), "PRUEBA");
+    cn_.SetDefaultDatabase("prueba");
     EXPECT_EQ(cn_.State(), adStateOpen);
     try {
         cn_.Open();
