@@ -17,11 +17,10 @@ public:
     virtual QString TextoCampo(const QString& campo) const = 0;
     virtual void FijarTextoCampo(const QString& campo, const QString& texto) = 0;
 
-    // The values (0 unticked, 1 ticked) of the check boxes ChkSoloAltas, ChkRemitosUNeg and
-    // ChkVentas (the window's members of those names are the widgets themselves).
-    virtual int ValorChkSoloAltas() const = 0;
-    virtual int ValorChkRemitosUNeg() const = 0;
-    virtual int ValorChkVentas() const = 0;
+    // The check boxes' values (0 unticked, 1 ticked).
+    virtual int ChkSoloAltas() const = 0;
+    virtual int ChkRemitosUNeg() const = 0;
+    virtual int ChkVentas() const = 0;
 
     // Whether `tabla` is ticked in the masters list ("Ma") or the movements list ("Mov");
     // false for another list name or a table the list lacks. Letter case ignored.
@@ -69,9 +68,9 @@ public:
 
     QString TextoCampo(const QString& campo) const override;
     void FijarTextoCampo(const QString& campo, const QString& texto) override;
-    int ValorChkSoloAltas() const override { return soloAltas; }
-    int ValorChkRemitosUNeg() const override { return remitosUNeg; }
-    int ValorChkVentas() const override { return ventas; }
+    int ChkSoloAltas() const override { return soloAltas; }
+    int ChkRemitosUNeg() const override { return remitosUNeg; }
+    int ChkVentas() const override { return ventas; }
     bool TablaSeleccionada(const QString& tabla, const QString& lista) const override;
     void FijarActualizando(const QString& texto) override;
     QString Actualizando() const override { return actualizando; }
