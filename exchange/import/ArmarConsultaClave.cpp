@@ -1,7 +1,11 @@
 #include "ArmarConsultaClave.h"
 
 #include "CamposImportacion.h"
+#include "Configuracion.h"
+#include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "GrabarFilaRecibida.h"
+#include "ImportarTabla.h"
 #include "RutinasComunes.h"
 #include "TextoSql.h"
 #include "Utilidades.h"
@@ -150,4 +154,57 @@ bool MismaUnidad(const QString& a, const QString& b)
     if (okx && oky)
         return nx == ny;
     return x.compare(y, Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// Whether the line is written at all; the check boxes are read afresh for every line.
+bool Admitida(ImportacionTabla& imp, const EntradaClave& entrada)
+{
+    const QString& sep = imp.Separador();
+    auto valor = [&](const char* columna) {
+        return ValorClave(imp.CamposTabla, imp.LineaDatos, QLatin1String(columna), sep);
+    };
+    switch (entrada.admision) {
+    case Admision::Siempre:
+        return true;
+    case Admision::Nunca:
+        return false;
+    case Admision::DetalleVentas:
+        if (imp.vista.ChkVentas() == 0)
+            return true;
+        if (entrada.tablaBuscada.compare(QLatin1String("MV_APLICACION"), Qt::CaseInsensitive) == 0)
+            return valor("TC").compare(QLatin1String("VJ"), Qt::CaseInsensitive) == 0 ||
+                   MismaUnidad(valor("UNegocio"), gUNegocio);
+        return MismaUnidad(valor("UNEGOCIO"), gUNegocio);
+    case Admision::Remitos:
+        return imp.vista.ChkRemitosUNeg() == 0 || MismaUnidad(valor("UNegocio_Destino"), gUNegocio);
+    case Admision::CabeceraPresente: {
+        const QString tc = valor("TC");
+        const QString condicion = QStringLiteral("TC = ") + Texto(tc) + QStringLiteral(" AND IDCOMPROBANTE = ") +
+                                  Texto(valor("IDCOMPROBANTE"));
+        return gDBPrincipal->ExisteEnTabla(QStringLiteral("V_MV_CPTE"), tc, QStringLiteral("TC"), nullptr, Valor(8),
+                                           condicion, true);
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+void ArmarConsultaClave(ImportacionTabla& imp)
+{
+    using D = ImportacionTabla::Desenlace;
+    const EntradaClave* entrada = BuscarEntradaClave(imp.Tabla);
+    if (!entrada || entrada->admision == Admision::Nunca)
+        return;
+    bool admitida = false;
+    if (imp.Guardar([&] { admitida = Admitida(imp, *entrada); }) != D::Hecho || !admitida)
+        return;
+    if (imp.Guardar([&] {
+            imp.ConsultaLinea = ConsultaClave(*entrada, imp.CamposTabla, imp.LineaDatos, imp.estado.CodigoPuntoVenta,
+                                              imp.Separador());
+        }) != D::Hecho)
+        return;
+    GrabarFilaRecibida(imp);
 }

@@ -1,0 +1,198 @@
+#include "GrabarFilaRecibida.h"
+
+#include "ArmarConsultaClave.h"
+#include "CamposImportacion.h"
+#include "ConfiguracionTabla.h"
+#include "DB_Dll.h"
+#include "ErrorVB.h"
+#include "EstadisticasRecepcion.h"
+#include "GeneradorSentencias.h"
+#include "ImportarTabla.h"
+#include "LogTransmision.h"
+#include "RutinasComunes.h"
+#include "TextoSql.h"
+#include "Utilidades.h"
+
+namespace {
+
+using Desenlace = ImportacionTabla::Desenlace;
+
+bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+bool EsUno(const QString& nombre, std::initializer_list<const char*> lista)
+{
+    for (const char* n : lista)
+        if (Es(nombre, n))
+            return true;
+    return false;
+}
+
+bool EsNulo(const QString& valor) { return Es(valor.trimmed(), "NULL"); }
+
+bool EsNumerico(const ado::Field& f) { return EsTipoNumericoAdo(f.Type()) || EsTipoMonedaAdo(f.Type()); }
+
+QString NumeroRecepcion(ImportacionTabla& imp)
+{
+    return NumeroRecibido(imp.vista.TextoCampo(QStringLiteral("Transmision")).trimmed(), QStringLiteral("RECEPCION"));
+}
+
+void Aplicar(ImportacionTabla& imp, ReglaColumna regla, const QString& nombre, const QString& valor)
+{
+    ado::Recordset& rs = imp.RecordsetLinea;
+    switch (regla) {
+    case ReglaColumna::Omitida:
+        return;
+    case ReglaColumna::ComoLlega: {
+        ado::Field& f = rs.Fields(nombre);
+        if (EsNulo(valor))
+            f = Valor::Nulo();
+        else if (EsNumerico(f))
+            f = Valor(NumeroRecibido(valor, f.Name()));
+        else
+            f = Valor(valor);
+        return;
+    }
+    case ReglaColumna::NumeroRecepcion: {
+        const QString numero = NumeroRecepcion(imp);
+        rs.Fields("Recepcion") = Valor(numero);
+        rs.Fields("transmision") = Valor(numero);
+        return;
+    }
+    case ReglaColumna::PuntoVenta:
+        rs.Fields("CodigoTPV") = Valor(gUtil->FormatoCodigo(imp.estado.CodigoPuntoVenta, 4));
+        return;
+    case ReglaColumna::DebeHaber:
+        if (!EsNulo(valor))
+            rs.Fields("DEBE-HABER") = Valor(valor);
+        return;
+    case ReglaColumna::General: {
+        if (EsNulo(valor))
+            return;
+        QString campo = nombre;
+        // A number is read strictly, with "," as a decimal mark: a text is never stored as 0.
+        const QString texto = EsNumerico(rs.Fields(nombre)) ? NumeroRecibido(valor, rs.Fields(nombre).Name()) : valor;
+        AsignarCampo(rs, campo, texto);
+        return;
+    }
+    }
+}
+
+bool EsComprobanteTipo(const QString& tabla) { return EsUno(tabla, {"TA_COMPROBANTES", "V_TA_CPTE"}); }
+
+// An account already stored is overwritten from the package's account files only when it is a
+// placeholder the accounting import created.
+bool EsCuentaACompletar(ImportacionTabla& imp)
+{
+    const QString codigo = ValorClave(imp.CamposTabla, imp.LineaDatos, QStringLiteral("CODIGO"), imp.Separador());
+    QString sql = QStringLiteral("SELECT * FROM ma_cuentas WHERE codigo = ") + LiteralSql(Valor(codigo));
+    ado::Recordset rs;
+    gDBPrincipal->AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    const bool marcada = !rs.EOF_() && gUtil->NuloATexto(rs.Fields("Descripcion").Value())
+                                           .contains(QLatin1String("A Completar"), Qt::CaseInsensitive);
+    gDBPrincipal->CierraRecordset(rs);
+    return marcada;
+}
+
+// Copies and writes the current row (a new one or the first match); false when a step failed.
+bool Escribir(ImportacionTabla& imp, bool nueva)
+{
+    ado::Recordset& rs = imp.RecordsetLinea;
+    imp.EdicionPendiente = true;
+    if (nueva && imp.Guardar([&] { rs.AddNew(); }) != Desenlace::Hecho)
+        return false;
+    if (!nueva && imp.Guardar([&] { rs.MoveFirst(); }) != Desenlace::Hecho)
+        return false;
+    if (imp.Guardar([&] { CopiarColumnas(imp); }) != Desenlace::Hecho)
+        return false;
+    if (imp.Guardar([&] { rs.Update(); }) != Desenlace::Hecho)
+        return false;
+    imp.EdicionPendiente = false;
+    const QString evento = nueva ? QStringLiteral("INS") : QStringLiteral("UPD");
+    imp.Guardar([&] { RegistraEstadistica(imp.estado.Estadisticas, imp.IndiceTabla, evento, QString()); }, false);
+    // Every stored row is counted in the reception log, also after an earlier failure: the
+    // totals check compares these counts with what the sender sent.
+    imp.Guardar([&] { ActualizaLogTransmision(imp.estado, imp.vista, imp.Tabla, rs); }, false);
+    return true;
+}
+
+} // namespace
+
+GrupoTabla GrupoDe(const QString& tabla)
+{
+    const QString t = tabla.trimmed();
+    if (EsUno(t, {"MA_CUENTAS", "ESP_MA_CUENTAS", "MA_CUENTASADIC", "ESP_MA_CUENTASADIC", "MA_CUENTASSUC",
+                  "MV_ASIENTOSCCOSTO"}))
+        return GrupoTabla::CuentasYAsientos;
+    if (EsUno(t, {"VT_DETALLEIVAPROFORMA_COMPLETO", "TMP_FRANQUICIA", "TMP_CAJA_FRANQUICIA"}))
+        return GrupoTabla::Franquicia;
+    return GrupoTabla::Otras;
+}
+
+ReglaColumna ReglaDe(GrupoTabla grupo, const QString& nombre)
+{
+    const QString n = NombreRecibido(nombre);
+    const bool cuentas = grupo == GrupoTabla::CuentasYAsientos;
+    const bool franquicia = grupo == GrupoTabla::Franquicia;
+    if (EsUno(n, {"codigo", "cuenta", "Moneda", "Tipo_Reg", "Periodo"}))
+        return ReglaColumna::ComoLlega;
+    if (EsUno(n, {"cuentaproveedor", "SUCURSAL_ORIGEN", "NUMERO_ORIGEN", "LETRA_ORIGEN", "DESCRIPCION", "NOMBRE"}))
+        return cuentas ? ReglaColumna::General : ReglaColumna::ComoLlega;
+    if (Es(n, "RECEPCION"))
+        return franquicia ? ReglaColumna::General : ReglaColumna::NumeroRecepcion;
+    if (Es(n, "TRANSMISION"))
+        return ReglaColumna::Omitida;
+    if (Es(n, "CodigoTPV"))
+        return franquicia ? ReglaColumna::PuntoVenta : ReglaColumna::General;
+    if (Es(n, "DEBE-HABER"))
+        return cuentas ? ReglaColumna::General : ReglaColumna::DebeHaber;
+    return ReglaColumna::General;
+}
+
+void CopiarColumnas(ImportacionTabla& imp)
+{
+    const QString& sep = imp.Separador();
+    ado::Recordset& rs = imp.RecordsetLinea;
+    if (EsUno(imp.Tabla, {"VT_DETALLEIVAPROFORMA_COMPLETO", "TMP_FRANQUICIA"}))
+        GrabaDfg(QStringLiteral("FECHASTOCK_PDV_") + imp.estado.CodigoPuntoVenta.trimmed(),
+                 Valor(imp.estado.FechaHoraSolicitud), QString(), false, QStringLiteral("DATOS"), true);
+
+    const int columnas = ExtraeTotPos(imp.CamposTabla, sep);
+    const int valores = ExtraeTotPos(imp.LineaDatos, sep);
+    if (valores != columnas)
+        throw ErrorVB(ErroresVB::TiposNoCoinciden,
+                      QStringLiteral("La línea tiene %1 valores para %2 columnas").arg(valores).arg(columnas));
+    const GrupoTabla grupo = GrupoDe(imp.Tabla);
+    for (int i = 1; i <= columnas; ++i) {
+        const QString nombre = NombreRecibido(ExtraerToken(imp.CamposTabla, i, sep));
+        const QString valor = ExtraeCadena3(imp.LineaDatos, i, sep);
+        if (grupo == GrupoTabla::Franquicia && gUtil->NuloATexto(rs.Fields("CodigoTPV").Value()).isEmpty())
+            rs.Fields("CodigoTPV") = Valor(gUtil->FormatoCodigo(imp.estado.CodigoPuntoVenta, 4));
+        Aplicar(imp, ReglaDe(grupo, nombre), nombre, valor);
+    }
+}
+
+void GrabarFilaRecibida(ImportacionTabla& imp)
+{
+    ado::Recordset& rs = imp.RecordsetLinea;
+    bool vacio = false;
+    if (imp.Guardar([&] {
+            QString sql = imp.ConsultaLinea;
+            gDBPrincipal->AbrirRecordset(sql, rs, &gDBPrincipal->gCnn, ado::adOpenDynamic, ado::adLockOptimistic);
+            vacio = rs.BOF_() && rs.EOF_();
+        }) != Desenlace::Hecho)
+        return;
+
+    if (vacio) {
+        if (!imp.CamposTabla.trimmed().isEmpty())
+            Escribir(imp, true);
+        return;
+    }
+    if (imp.vista.ChkSoloAltas() != 0 || EsComprobanteTipo(imp.Tabla))
+        return;
+    if (imp.EsTablaEsp) {
+        bool aCompletar = false;
+        if (imp.Guardar([&] { aCompletar = EsCuentaACompletar(imp); }) != Desenlace::Hecho || !aCompletar)
+            return;
+    }
+    Escribir(imp, false);
+}

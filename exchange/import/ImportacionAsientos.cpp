@@ -1,0 +1,285 @@
+#include "ImportacionAsientos.h"
+
+#include "ArmarConsultaClave.h"
+#include "DB_Dll.h"
+#include "ErrorVB.h"
+#include "EstadisticasRecepcion.h"
+#include "ImportarTabla.h"
+#include "LogTransmision.h"
+#include "RutinasComunes.h"
+#include "TextoSql.h"
+#include "Utilidades.h"
+
+namespace {
+
+const QString kTabla = QStringLiteral("MV_ASIENTOS");
+
+bool EnLista(const QString& tc, std::initializer_list<const char*> lista)
+{
+    const QString t = tc.trimmed();
+    for (const char* c : lista)
+        if (t.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString Texto(const QString& v) { return LiteralSql(Valor(v), QStringLiteral("'")); }
+
+// "COLUMNA = 'valor'" with the line's value of that column.
+QString Igual(const QString& campos, const QString& linea, const QString& columna, const QString& sep)
+{
+    return columna + QStringLiteral(" = ") + Texto(ValorClave(campos, linea, columna, sep));
+}
+
+QString Secuencia(const QString& campos, const QString& linea, const QString& sep)
+{
+    return QStringLiteral("SECUENCIA = ") +
+           NumeroRecibido(ValorClave(campos, linea, QStringLiteral("SECUENCIA"), sep), QStringLiteral("SECUENCIA"));
+}
+
+QString TipoReg(const QString& campos, const QString& linea, const QString& sep)
+{
+    return QStringLiteral("TIPO_REG = ") +
+           Texto(gUtil->FormatoCodigo(ValorClave(campos, linea, QStringLiteral("TIPO_REG"), sep), 4));
+}
+
+QString Seleccion(const QStringList& condiciones)
+{
+    return QStringLiteral("SELECT * FROM ") + kTabla + QStringLiteral(" WHERE ") +
+           condiciones.join(QStringLiteral(" AND "));
+}
+
+// The per-line lookup, with or without its SECUENCIA condition (the read-back has none).
+QString ConsultaAsiento(const QString& campos, const QString& linea, const QString& sep, bool conSecuencia)
+{
+    const QString tc = ValorClave(campos, linea, QStringLiteral("TC"), sep);
+    QStringList c;
+    if (EsTcListaA(tc)) {
+        for (const char* col : {"TC", "SUCURSAL", "NUMERO", "LETRA"})
+            c << Igual(campos, linea, QLatin1String(col), sep);
+        if (conSecuencia)
+            c << Secuencia(campos, linea, sep);
+        c << Igual(campos, linea, QStringLiteral("FECHA"), sep);
+    } else {
+        for (const char* col : {"CUENTA", "TC", "SUCURSAL", "NUMERO", "LETRA"})
+            c << Igual(campos, linea, QLatin1String(col), sep);
+        if (conSecuencia)
+            c << Secuencia(campos, linea, sep);
+        c << TipoReg(campos, linea, sep);
+    }
+    return Seleccion(c);
+}
+
+} // namespace
+
+bool EsTcListaA(const QString& tc)
+{
+    return EnLista(tc, {"FC", "NC", "ND", "CB", "CBCT", "FP", "CBFP", "TK", "TKFC", "NCFP"});
+}
+
+bool EsTcListaB(const QString& tc) { return EnLista(tc, {"FCC", "NCC", "FPC", "NCCP", "NDPR"}); }
+
+QString ClaveAsiento(const QString& campos, const QString& linea, const QString& sep)
+{
+    QStringList partes;
+    for (const char* col : {"PERIODO", "TIPO_REG", "MES_OPERATIVO", "[NUMERO ASIENTO]"})
+        partes << ValorClave(campos, linea, QLatin1String(col), sep);
+    return partes.join(QLatin1Char(','));
+}
+
+QString ConsultaLineaAsiento(const QString& campos, const QString& linea, const QString& sep)
+{
+    return ConsultaAsiento(campos, linea, sep, true);
+}
+
+QString ConsultaLogAsiento(const QString& campos, const QString& ultimaLinea, const QString& sep)
+{
+    return ConsultaAsiento(campos, ultimaLinea, sep, false);
+}
+
+QString BorradoAsiento(const QString& campos, const QString& primeraLinea, const QString& sep)
+{
+    QStringList c;
+    for (const char* col : {"TC", "SUCURSAL", "NUMERO", "LETRA"})
+        c << Igual(campos, primeraLinea, QLatin1String(col), sep);
+    const QString tc = ValorClave(campos, primeraLinea, QStringLiteral("TC"), sep);
+    c << Igual(campos, primeraLinea, EsTcListaB(tc) ? QStringLiteral("[NUMERO ASIENTO]") : QStringLiteral("FECHA"), sep);
+    return QStringLiteral("DELETE FROM ") + kTabla + QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
+}
+
+void ImportacionAsientos::MarcarFallido(const QString& mensaje)
+{
+    if (actual_.fallido)
+        return;
+    actual_.fallido = true;
+    actual_.mensaje = mensaje;
+}
+
+void ImportacionAsientos::Linea(ImportacionTabla& imp)
+{
+    const QString& sep = imp.Separador();
+    const QString linea = imp.LineaDatos;
+    QString clave;
+    // A line without its voucher key belongs to no voucher: it is rejected on its own.
+    if (imp.Guardar([&] { clave = ClaveAsiento(imp.CamposTabla, linea, sep); }) !=
+        ImportacionTabla::Desenlace::Hecho)
+        return;
+
+    const bool nuevo = !pendiente_ || clave != actual_.clave;
+    if (nuevo) {
+        if (pendiente_)
+            CerrarLote(imp);
+        actual_ = Comprobante{};
+        actual_.clave = clave;
+        pendiente_ = true;
+    }
+    actual_.lineas << linea;
+
+    enLinea_ = true;
+    imp.Guardar([&] {
+        const bool soloAltas = imp.vista.ChkSoloAltas() != 0;
+        if (nuevo && !soloAltas)
+            actual_.sentencias << BorradoAsiento(imp.CamposTabla, linea, sep);
+        if (actual_.fallido)
+            return;   // nothing of a failed voucher will run
+        imp.ConsultaLinea = ConsultaLineaAsiento(imp.CamposTabla, linea, sep);
+        const QString consultaLog = ConsultaLogAsiento(imp.CamposTabla, linea, sep);
+        QString sql = imp.ConsultaLinea;
+        gDBPrincipal->AbrirRecordset(sql, imp.RecordsetLinea, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        const QString fecha = ValorClave(imp.CamposTabla, linea, QStringLiteral("FECHA"), sep);
+        const QString periodo = QString::number(PeriodoDeFecha(fecha));
+        const bool existe = !imp.RecordsetLinea.EOF_();
+        if (!existe || !soloAltas) {
+            const QString valores =
+                Normaliza(imp.Normalizacion, imp.CamposTabla, linea, imp.RecordsetLinea, true, periodo,
+                          imp.vista.TextoCampo(QStringLiteral("Transmision")).trimmed(), sep);
+            QStringList columnas;
+            for (const QString& n : imp.Normalizacion.Nombres)
+                columnas << QLatin1Char('[') + n + QLatin1Char(']');   // DEBE-HABER needs them
+            actual_.columnasInsert = columnas.join(QLatin1Char(','));
+            actual_.sentencias << QStringLiteral("INSERT INTO ") + kTabla + QStringLiteral(" (") +
+                                      actual_.columnasInsert + QStringLiteral(") VALUES (") +
+                                      QString(valores).replace(sep, QStringLiteral(",")) + QLatin1Char(')');
+            actual_.lineasInsert << linea;
+        }
+        actual_.consultaLog = consultaLog;
+    });
+    enLinea_ = false;
+}
+
+void ImportacionAsientos::FinDeArchivo(ImportacionTabla& imp)
+{
+    if (pendiente_)
+        CerrarLote(imp);
+}
+
+bool ImportacionAsientos::Ejecutar(QString& mensaje, long& nativo)
+{
+    DB_Dll& db = *gDBPrincipal;
+    ado::Connection& cn = db.gCnn;
+    auto fallo = [&](const QString& descripcion, long codigo) {
+        mensaje = descripcion;
+        nativo = codigo;
+        try {
+            cn.RollbackTrans();
+        } catch (const ErrorVB&) {
+            // Nothing left to undo (the failure ended the transaction already).
+        }
+        return false;
+    };
+    try {
+        cn.BeginTrans();
+    } catch (const ErrorVB& e) {
+        mensaje = e.Descripcion();
+        nativo = e.CodigoNativo();
+        return false;
+    }
+    for (const QString& s : actual_.sentencias) {
+        db.EjecutaConsultaSQL(s);
+        if (cn.Errors().Count() > 0)
+            return fallo(cn.Errors()[0].Description, cn.Errors()[0].NativeError);
+    }
+    try {
+        cn.CommitTrans();
+    } catch (const ErrorVB& e) {
+        return fallo(e.Descripcion(), e.CodigoNativo());
+    }
+    return true;
+}
+
+void ImportacionAsientos::CerrarLote(ImportacionTabla& imp)
+{
+    pendiente_ = false;
+    if (actual_.fallido) {
+        Rechazar(imp, actual_.mensaje);
+        return;
+    }
+    if (actual_.sentencias.isEmpty())
+        return;
+    bool reintentado = false;
+    for (;;) {
+        QString mensaje;
+        long nativo = 0;
+        if (Ejecutar(mensaje, nativo)) {
+            RegistrarLogAsiento(imp);
+            return;
+        }
+        // A voucher naming accounts this database lacks is completed with placeholder accounts
+        // and run once more; the accounts' own file later fills them in.
+        if (!reintentado && nativo == ado::nativo::Restriccion &&
+            mensaje.contains(QLatin1String("MA_CUENTAS"), Qt::CaseInsensitive) && CompletarCuentas(imp) > 0) {
+            reintentado = true;
+            continue;
+        }
+        Rechazar(imp, mensaje);
+        return;
+    }
+}
+
+int ImportacionAsientos::CompletarCuentas(ImportacionTabla& imp)
+{
+    const QString& sep = imp.Separador();
+    if (ExtraePosicion(actual_.columnasInsert, QStringLiteral("CUENTA"), QStringLiteral(",")) == 0)
+        return 0;
+    const long posicion = PosicionCampo(actual_.columnasInsert, QStringLiteral("CUENTA"), QStringLiteral(","));
+    DB_Dll& db = *gDBPrincipal;
+    int creadas = 0;
+    for (const QString& linea : actual_.lineasInsert) {
+        const QString cuenta = ExtraerToken(linea, int(posicion), sep);
+        if (cuenta.isEmpty() || db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), cuenta, QStringLiteral("CODIGO")))
+            continue;
+        db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES (") + Texto(cuenta) +
+                              QStringLiteral(", 'A Completar')"));
+        if (db.gCnn.Errors().Count() > 0)
+            continue;   // the retry then fails on this account and reports it
+        ++creadas;
+        imp.Guardar([&] {
+            RegistraEstadistica(imp.estado.Estadisticas,
+                                IndiceEstadistica(imp.estado.Estadisticas, QStringLiteral("MA_CUENTAS")),
+                                QStringLiteral("INS"), QString());
+        }, false);
+    }
+    return creadas;
+}
+
+void ImportacionAsientos::RegistrarLogAsiento(ImportacionTabla& imp)
+{
+    if (actual_.consultaLog.isEmpty())
+        return;
+    ado::Recordset rs;
+    imp.Guardar([&] {
+        QString sql = actual_.consultaLog;
+        gDBPrincipal->AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        for (; !rs.EOF_(); rs.MoveNext())
+            ActualizaLogTransmision(imp.estado, imp.vista, imp.Tabla, rs);
+    }, false);
+    gDBPrincipal->CierraRecordset(rs);
+}
+
+void ImportacionAsientos::Rechazar(ImportacionTabla& imp, const QString& mensaje)
+{
+    const QString texto = mensaje.isEmpty() ? imp.CamposTabla : mensaje;
+    imp.RegistrarError(texto);
+    for (const QString& linea : actual_.lineas)
+        imp.RegistrarRechazo(texto, linea);
+}

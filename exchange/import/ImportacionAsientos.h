@@ -1,0 +1,62 @@
+#pragma once
+
+#include "CamposImportacion.h"
+
+#include <QString>
+#include <QStringList>
+
+class ImportacionTabla;
+
+// Accounting entries (MV_ASIENTOS) are imported voucher by voucher: consecutive lines with the
+// same PERIODO, TIPO_REG, MES_OPERATIVO and [NUMERO ASIENTO] form one voucher, written in one
+// transaction (its DELETE unless "Permitir Solo ALTAS", then one INSERT per line), so a
+// voucher is stored whole or not at all.
+
+// Voucher types whose lines are looked up by date (list A), and those deleted by entry number
+// instead of date (list B). Letter case and surrounding blanks ignored.
+bool EsTcListaA(const QString& tc);
+bool EsTcListaB(const QString& tc);
+
+// The statements of one line, from the column list and the line (TAB-separated). Values are
+// literals: texts quoted with apostrophes doubled, SECUENCIA only as a validated number, TIPO_REG
+// fitted to four characters. A missing column or a SECUENCIA that is no number raises ErrorVB.
+QString ClaveAsiento(const QString& campos, const QString& linea, const QString& sep);
+QString ConsultaLineaAsiento(const QString& campos, const QString& linea, const QString& sep);
+QString BorradoAsiento(const QString& campos, const QString& primeraLinea, const QString& sep);
+QString ConsultaLogAsiento(const QString& campos, const QString& ultimaLinea, const QString& sep);
+
+class ImportacionAsientos {
+public:
+    // The per-line step: the line joins the pending voucher or closes it and starts the next.
+    void Linea(ImportacionTabla& imp);
+    // After the last line: closes the pending voucher, if any.
+    void FinDeArchivo(ImportacionTabla& imp);
+
+    // A line of the pending voucher is being read: a failure now fails the whole voucher.
+    bool EnComprobante() const { return enLinea_ && pendiente_; }
+    // Marks the pending voucher failed; the first message is the one its lines are recorded with.
+    void MarcarFallido(const QString& mensaje);
+
+private:
+    struct Comprobante {
+        QString clave;
+        QStringList lineas;          // the voucher's lines as received, in file order
+        QStringList sentencias;      // DELETE (unless Solo ALTAS), then one INSERT per line
+        QStringList lineasInsert;    // the line of each INSERT, for the account repair
+        QString columnasInsert;      // the INSERT's column list, "," separated
+        QString consultaLog;         // read-back of the voucher's last line
+        bool fallido = false;
+        QString mensaje;
+    };
+
+    void CerrarLote(ImportacionTabla& imp);
+    // Runs the voucher in one transaction; false with the first error when a statement fails.
+    bool Ejecutar(QString& mensaje, long& nativo);
+    int CompletarCuentas(ImportacionTabla& imp);
+    void RegistrarLogAsiento(ImportacionTabla& imp);
+    void Rechazar(ImportacionTabla& imp, const QString& mensaje);
+
+    Comprobante actual_;
+    bool pendiente_ = false;
+    bool enLinea_ = false;
+};

@@ -1,0 +1,250 @@
+#include "ImportarTabla.h"
+
+#include "ArchivosTexto.h"
+#include "ArmarConsultaClave.h"
+#include "DB_Dll.h"
+#include "ErrorVB.h"
+#include "EstadisticasRecepcion.h"
+#include "RutinasComunes.h"
+#include "Utilidades.h"
+
+#include <QSaveFile>
+
+#include <optional>
+
+namespace {
+
+const QString kFinLinea = QStringLiteral("\r\n");
+
+// The tables whose lines carry a business unit that the unit field filters.
+bool FiltraPorUnidad(const QString& tabla)
+{
+    for (const char* t : {"V_TA_CPTE", "MV_ASIENTOS", "MV_ASIENTOSCCOSTO", "MV_APLICACION", "V_MV_STOCK", "V_MV_CPTE",
+                          "C_MV_CPTE"})
+        if (tabla.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+constexpr long kSinTransaccion = 3903;   // a transaction end with no transaction open
+constexpr long kArchivoNoEncontrado = 53;
+
+} // namespace
+
+void ImportarTabla(EstadoRecepcion& estado, VistaRecepcion& vista, const QString& Carpeta, const QString& Tabla)
+{
+    ImportacionTabla(estado, vista, Carpeta, Tabla).Ejecutar();
+}
+
+ImportacionTabla::ImportacionTabla(EstadoRecepcion& e, VistaRecepcion& v, QString carpeta, QString tabla)
+    : estado(e), vista(v), Carpeta(gUtil->ConBarra(carpeta)), Tabla(std::move(tabla))
+{
+}
+
+bool ImportacionTabla::EsAsientos() const
+{
+    return Tabla.trimmed().compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0;
+}
+
+// ---------------------------------------------------------------- the failure policy
+
+ImportacionTabla::Desenlace ImportacionTabla::Guardar(const std::function<void()>& paso, bool registrarLinea)
+{
+    ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+    // The provider's errors then describe this step only, never an earlier line's failure.
+    errores.Clear();
+    try {
+        paso();
+        return Desenlace::Hecho;
+    } catch (const ErrorVB& e) {
+        if (EdicionPendiente) {
+            EdicionPendiente = false;
+            try {
+                RecordsetLinea.CancelUpdate();
+            } catch (const ErrorVB&) {
+                // No edit was open after all (the failure came before AddNew).
+            }
+        }
+        if (errores.Count() > 0 && errores[0].NativeError == kSinTransaccion)
+            return Desenlace::Fallado;
+        const QString mensaje = MensajeDe(e);
+        if (registrarLinea && EsAsientos() && Asientos.EnComprobante()) {
+            // The voucher is stored whole or not at all: it posts its one "ERR" and records its
+            // lines when it closes.
+            Asientos.MarcarFallido(mensaje);
+            return Desenlace::Fallado;
+        }
+        RegistrarError(e.Descripcion().isEmpty() ? mensaje : e.Descripcion());
+        if (e.Numero() == kArchivoNoEncontrado) {
+            terminado_ = true;
+            return Desenlace::Terminar;
+        }
+        if (registrarLinea)
+            RegistrarRechazo(mensaje, LineaDatos);
+        return Desenlace::Fallado;
+    }
+}
+
+QString ImportacionTabla::MensajeDe(const ErrorVB& e) const
+{
+    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+    if (errores.Count() > 0 && !errores[0].Description.isEmpty())
+        return errores[0].Description;
+    if (!e.Descripcion().isEmpty())
+        return e.Descripcion();
+    return CamposTabla;
+}
+
+void ImportacionTabla::RegistrarError(const QString& descripcion)
+{
+    RegistraEstadistica(estado.Estadisticas, IndiceTabla, QStringLiteral("ERR"), descripcion);
+    gUtil->RestaurarPuntero();
+    estado.ErrorEnProceso = true;
+}
+
+void ImportacionTabla::RegistrarRechazo(const QString& mensaje, const QString& linea)
+{
+    ++CantidadErrores;
+    estado.LineasRechazadas.push_back({Tabla + kFinLinea, mensaje + kFinLinea, linea + kFinLinea});
+}
+
+// ---------------------------------------------------------------- the frame
+
+bool ImportacionTabla::LeerColumnas()
+{
+    LectorLineas control(ResolverArchivo(Carpeta, QStringLiteral("CONTROL.DAT")));
+    QString linea;
+    int numero = 0;
+    bool siguienteEsLista = false;
+    while (control.LeerLinea(linea)) {
+        if (++numero == 2)
+            estado.NroTransmisionOrigen = linea.trimmed();
+        if (siguienteEsLista) {
+            CamposTabla = linea;
+            CamposTabla.replace(QLatin1Char('|'), Separador());
+            return !CamposTabla.trimmed().isEmpty();
+        }
+        if (linea.trimmed().compare(Tabla.trimmed(), Qt::CaseInsensitive) == 0)
+            siguienteEsLista = true;
+    }
+    // No section for the table (or a name line with nothing after it): another table's list
+    // must never be taken for it.
+    return false;
+}
+
+bool ImportacionTabla::LineaEnBlanco(const QString& linea) const
+{
+    const QString sinNulos = gUtil->Reemplazar(linea, QStringLiteral("null"), QString());
+    return gUtil->LimpiarTexto(Valor(sinNulos)).trimmed().isEmpty();
+}
+
+bool ImportacionTabla::PasaFiltroUnidad(const QString& linea) const
+{
+    if (UnidadNegocioFiltro.isEmpty() || !FiltraPorUnidad(Tabla))
+        return true;
+    const int posicion = ExtraePosicion(CamposTabla, QStringLiteral("UNEGOCIO"), Separador());
+    // A table sent without the column has no line of the unit.
+    return posicion > 0 && MismaUnidad(ExtraerToken(linea, posicion, Separador()), UnidadNegocioFiltro);
+}
+
+void ImportacionTabla::ImportarLinea()
+{
+    if (EsAsientos())
+        Asientos.Linea(*this);
+    else
+        ArmarConsultaClave(*this);
+}
+
+void ImportacionTabla::ActualizarLeyendas()
+{
+    const QString base = QStringLiteral("Actualizando ") + Tabla + QStringLiteral(" : ") +
+                         QString::number(RegistrosProcesados) + QStringLiteral(" registros.");
+    vista.FijarActualizando(base + QStringLiteral("   Errores:") + QString::number(CantidadErrores));
+    vista.FijarInfoNotificacion(base);
+}
+
+void ImportacionTabla::Ejecutar()
+{
+    EsTablaEsp = Tabla.trimmed().compare(QLatin1String("ESP_MA_CUENTAS"), Qt::CaseInsensitive) == 0 ||
+                 Tabla.trimmed().compare(QLatin1String("ESP_MA_CUENTASADIC"), Qt::CaseInsensitive) == 0;
+    vista.ProcesarEventos();
+    UnidadNegocioFiltro = vista.TextoCampo(QStringLiteral("Unidad_Negocio")).trimmed();
+    // The slot is known before anything can fail, so even a missing CONTROL.DAT is posted on
+    // this table's own slot.
+    IndiceTabla = IndiceEstadistica(estado.Estadisticas, Tabla);
+    estado.LineasRechazadas.clear();
+
+    bool hayColumnas = false;
+    if (Guardar([&] { hayColumnas = LeerColumnas(); }) == Desenlace::Terminar || !hayColumnas)
+        return;
+
+    const QString ruta = ResolverArchivo(Carpeta, Tabla + QStringLiteral(".DAT"));
+    if (!PuedeAbrirArchivo(ruta))
+        return;
+    std::optional<LectorLineas> datos;
+    if (Guardar([&] { datos.emplace(ruta); }) != Desenlace::Hecho)
+        return;
+    SinLineas = true;
+
+    for (;;) {
+        QString linea;
+        bool leida = false;
+        // A read that fails ends the file as its end would.
+        if (Guardar([&] { leida = datos->LeerLinea(linea); }, false) != Desenlace::Hecho || !leida)
+            break;
+        SinLineas = false;
+        LineaDatos = linea;
+        vista.ProcesarEventos();
+        if (!LineaEnBlanco(linea) && PasaFiltroUnidad(linea)) {
+            ++RegistrosProcesados;
+            ImportarLinea();
+            gDBPrincipal->CierraRecordset(RecordsetLinea);
+            if (terminado_)
+                return;
+        }
+        vista.ProcesarEventos();
+        ++LineasLeidas;
+        ++estado.RegistrosRecibidos;
+        ActualizarLeyendas();
+    }
+
+    Guardar([&] {
+        RegistraEstadistica(estado.Estadisticas, IndiceTabla, QStringLiteral("TOT"), QString::number(LineasLeidas));
+    }, false);
+    datos.reset();
+    if (EsAsientos() && !SinLineas)
+        Asientos.FinDeArchivo(*this);
+    if (terminado_)
+        return;
+    Guardar([&] { EscribirArchivoErrores(); }, false);
+}
+
+// ---------------------------------------------------------------- the error file
+
+QByteArray ContenidoArchivoErrores(const std::vector<RegistroRechazado>& entradas)
+{
+    QString texto;
+    const QString* anterior = nullptr;
+    for (const RegistroRechazado& r : entradas) {
+        if (!anterior || *anterior != r.Tabla) {
+            texto += kFinLinea + kFinLinea;
+            texto += QStringLiteral("Los siguientes registros no fueron actualizados en la tabla") + kFinLinea;
+            texto += r.Tabla + kFinLinea;
+        }
+        texto += r.Mensaje + kFinLinea;
+        texto += r.Linea + kFinLinea;
+        anterior = &r.Tabla;
+    }
+    return ACp1252(texto);
+}
+
+void ImportacionTabla::EscribirArchivoErrores()
+{
+    const QString ruta = Carpeta + Tabla + QStringLiteral("_Err.TXT");
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly))
+        throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: %1").arg(ruta));
+    archivo.write(ContenidoArchivoErrores(estado.LineasRechazadas));
+    if (!archivo.commit())
+        throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: %1").arg(ruta));
+}

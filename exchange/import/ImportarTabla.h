@@ -1,0 +1,92 @@
+#pragma once
+
+#include "CamposImportacion.h"
+#include "EstadoRecepcion.h"
+#include "ImportacionAsientos.h"
+#include "Recordset.h"
+#include "VistaRecepcion.h"
+
+#include <QString>
+
+#include <functional>
+
+class ErrorVB;
+
+// Loads one <TABLE>.DAT of an unpacked package into the business database (gDBPrincipal):
+// the column list from CONTROL.DAT, the line loop with its blank test and business-unit filter,
+// the per-line import (accounting entries per voucher, every other table by its key), the
+// statistics, and the table's error file <TABLE>_Err.TXT in `Carpeta`.
+//
+// It writes estado.NroTransmisionOrigen, RegistrosRecibidos, ErrorEnProceso, LineasRechazadas
+// (emptied first: the entries of this call) and the statistics; it reads the boxes and check
+// boxes through `vista`.
+void ImportarTabla(EstadoRecepcion& estado, VistaRecepcion& vista, const QString& Carpeta,
+                   const QString& Tabla);
+
+// The state of one ImportarTabla call, shared by the per-line imports, and its failure policy.
+class ImportacionTabla {
+public:
+    ImportacionTabla(EstadoRecepcion& estado, VistaRecepcion& vista, QString carpeta, QString tabla);
+
+    void Ejecutar();
+
+    EstadoRecepcion& estado;
+    VistaRecepcion& vista;
+    QString Carpeta;                 // with one trailing "/"
+    QString Tabla;
+    bool EsTablaEsp = false;         // ESP_MA_CUENTAS or ESP_MA_CUENTASADIC
+    QString UnidadNegocioFiltro;
+    QString CamposTabla;             // names separated by SeparadorCampos, blanks kept
+    QString LineaDatos;              // the current line as received
+    short IndiceTabla = 0;
+    long RegistrosProcesados = 0;
+    long LineasLeidas = 0;
+    long CantidadErrores = 0;
+    bool SinLineas = true;
+    QString ConsultaLinea;
+    ado::Recordset RecordsetLinea;
+    bool EdicionPendiente = false;
+    EstadoNormaliza Normalizacion;   // the quote map of the accounting INSERT
+    ImportacionAsientos Asientos;
+
+    const QString& Separador() const { return estado.SeparadorCampos; }
+    bool EsAsientos() const;
+
+    // How a guarded step ended.
+    enum class Desenlace {
+        Hecho,     // the step ran
+        Fallado,   // it failed; the failure was handled and the caller abandons what depends on it
+        Terminar,  // a file went missing: the routine ends
+    };
+
+    // Runs one step under the import's failure policy, in this order: a pending edit of
+    // RecordsetLinea is cancelled; a transaction end without a transaction (native 3903) is
+    // passed over; otherwise "ERR" is posted with the description, ErrorEnProceso is set and the
+    // line is recorded for the error file (a line of a voucher instead marks the voucher failed,
+    // which records it when the voucher closes); a missing file (53) ends the routine.
+    // `registrarLinea` false: the failure is counted but no line is recorded (steps after a
+    // voucher's commit, and the statistics of the account repair).
+    Desenlace Guardar(const std::function<void()>& paso, bool registrarLinea = true);
+
+    // Records one rejected line with its message (CR LF after each text).
+    void RegistrarRechazo(const QString& mensaje, const QString& linea);
+    // "ERR" on this table's slot, the pointer restored, ErrorEnProceso set.
+    void RegistrarError(const QString& descripcion);
+    // The message of a rejected line: the provider's first error, else the failure's own
+    // description, else the column list.
+    QString MensajeDe(const ErrorVB& e) const;
+
+    // Writes <TABLE>_Err.TXT with this call's entries (an empty file when none).
+    void EscribirArchivoErrores();
+
+private:
+    bool LeerColumnas();                 // false: the routine ends (no section, no file)
+    bool LineaEnBlanco(const QString& linea) const;
+    bool PasaFiltroUnidad(const QString& linea) const;
+    void ImportarLinea();
+    void ActualizarLeyendas();
+    bool terminado_ = false;
+};
+
+// The exact bytes of an error file for these entries.
+QByteArray ContenidoArchivoErrores(const std::vector<RegistroRechazado>& entradas);
