@@ -1,0 +1,465 @@
+#include "RecepcionarPaquete.h"
+
+#include "Ajustes.h"
+#include "ArchivosTexto.h"
+#include "DB_Dll.h"
+#include "ErrorVB.h"
+#include "LogTransmision.h"
+#include "Mensajes.h"
+#include "PlanillaDatos.h"
+#include "Procesos.h"
+#include "RutinasComunes.h"
+#include "TextoSql.h"
+#include "Utilidades.h"
+#include "ValoresGlobales.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTime>
+
+namespace {
+
+const QString kCarpetaPaquete = QStringLiteral("TMPSINCROAUTOMATICA");
+const QString kAviso = QStringLiteral("Aviso al Operador");
+
+QString Texto(const QString& t) { return LiteralSql(Valor(t), QStringLiteral("'")); }
+
+// The run's error treatment, one operation at a time: the pointer back to normal, the run
+// marked failed and tab 1 available again; reading past the end of a file is passed over;
+// any other error goes to the library's box: Retry runs the operation again, Abort ends the
+// run, any other answer goes on with the next operation.
+class TratamientoRecepcion {
+public:
+    TratamientoRecepcion(EstadoRecepcion& estado, VistaRecepcion& vista) : estado_(estado), vista_(vista) {}
+
+    // False when the operator ended the run.
+    bool operator()(const std::function<void()>& operacion)
+    {
+        for (;;) {
+            try {
+                operacion();
+                return true;
+            } catch (const ErrorVB& e) {
+                gUtil->RestaurarPuntero();
+                estado_.ErrorEnProceso = true;
+                vista_.BloquearSeleccion(false);
+                if (e.Numero() == 62)
+                    return true;
+                const int respuesta = gUtil->ReportarError(e);
+                if (respuesta == vbRetry)
+                    continue;
+                return respuesta != vbAbort;
+            }
+        }
+    }
+
+private:
+    EstadoRecepcion& estado_;
+    VistaRecepcion& vista_;
+};
+
+// The archiver runs in the variant's command folder; the program's own folder comes back after.
+class EnCarpetaComando {
+public:
+    explicit EnCarpetaComando(const QString& carpeta) : antes_(QDir::currentPath())
+    {
+        if (!carpeta.isEmpty())
+            QDir::setCurrent(carpeta);
+    }
+    ~EnCarpetaComando() { QDir::setCurrent(antes_); }
+
+private:
+    QString antes_;
+};
+
+// Deletes the ordinary files of the folder; hidden files and subfolders stay.
+void VaciarCarpeta(const QString& carpeta)
+{
+    QDir dir(carpeta);
+    if (!dir.exists())
+        return;
+    for (const QString& nombre : dir.entryList(QDir::Files | QDir::NoDotAndDotDot))
+        dir.remove(nombre);
+}
+
+// A count or amount of LOG.DAT: an optional sign, digits, and decimals after "." or ",".
+bool EsNumeroLog(const QString& texto)
+{
+    static const QRegularExpression numero(QStringLiteral("^[+-]?\\d+([.,]\\d+)?$"));
+    return numero.match(texto).hasMatch();
+}
+
+// The literal of field 6 or 7; a non-number gives 0 and an error on the table's slot.
+QString NumeroLog(EstadoRecepcion& estado, const QString& tabla, const QString& columna, const QString& campo)
+{
+    const QString t = campo.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("0");
+    if (!EsNumeroLog(t)) {
+        RegistraEstadistica(estado.Estadisticas, IndiceEstadistica(estado.Estadisticas, tabla), QStringLiteral("ERR"),
+                            QStringLiteral("Valor no numérico en la columna %1: %2").arg(columna, campo));
+        return QStringLiteral("0");
+    }
+    return LiteralSql(Valor(t), QStringLiteral("@"));
+}
+
+QString SentenciaLogRecibido(EstadoRecepcion& estado, const RegistroLog& r, const QString& nroRecep)
+{
+    const QStringList& f = r.campos;
+    return QStringLiteral("INSERT INTO MV_TRANSMISIONESLOG (NRO, NRORECEP, TIPO, TABLA, TC, FECHA, REGISTROS, IMPORTE, "
+                          "REGISTROSENVIADOS, IMPORTEENVIADO) VALUES (%1, %2, 'R', %3, %4, %5, 0, 0, %6, %7)")
+        .arg(Texto(f[0]), Texto(nroRecep), Texto(f[2]), Texto(f[3]), Texto(f[4]),
+             NumeroLog(estado, f[2], QStringLiteral("REGISTROSENVIADOS"), f[5]),
+             NumeroLog(estado, f[2], QStringLiteral("IMPORTEENVIADO"), f[6]));
+}
+
+// Origin check: asks when the last reception came from another database. No marks the run
+// failed; Yes goes on and keeps the last reception's header row.
+void VerificarOrigen(EstadoRecepcion& estado, const QString& origen)
+{
+    const Valor mayor = gDBPrincipal->BuscaUltimoCodigo(QStringLiteral("MV_TRANSMISIONES"), QStringLiteral("Transmision"),
+                                                        Valor(8), QStringLiteral("TIPO = 'E'"));
+    const qint64 ultima = mayor.EsNuloOVacio() ? 0 : qint64(NumeroInicial(mayor.Texto()));
+    QString anterior;
+    ado::Recordset rs = gDBPrincipal->AbrirRecordset(
+        QStringLiteral("SELECT DBORIGEN FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND TRANSMISION = %1").arg(ultima));
+    if (rs.State() == ado::adStateOpen && !rs.EOF_())
+        anterior = gUtil->NuloATexto(rs.Fields("DBORIGEN").Value());
+    gDBPrincipal->CierraRecordset(rs);
+
+    if (anterior.trimmed().isEmpty() || anterior.trimmed().compare(origen.trimmed(), Qt::CaseInsensitive) == 0)
+        return;
+    const QString texto =
+        QStringLiteral("ATENCION!, la ultima recepcion de informacion pertenecio a la base de datos ") + anterior +
+        QStringLiteral("\r\nla informacion actual pertenece a la base de datos ") + origen +
+        QStringLiteral("\r\n\r\n-Si continua con la recepcion estara mazclando la informacion de 2 bases de datos distintas...") +
+        QStringLiteral("\r\n-Desea continuar con la recepcion...???");
+    // Unattended, the service answers the default No and logs the question.
+    if (MsgBox(texto, vbYesNo + vbExclamation + vbDefaultButton2, kAviso) != vbYes)
+        estado.ErrorEnProceso = true;
+}
+
+bool EsNumeroEntero(const QString& texto)
+{
+    static const QRegularExpression entero(QStringLiteral("^\\d+$"));
+    return entero.match(texto).hasMatch();
+}
+
+// The reception header row, under a number no other reception holds.
+void EscribirCabecera(EstadoRecepcion& estado, VistaRecepcion& vista, const QString& origen)
+{
+    const QString caja = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
+    qint64 numero = EsNumeroEntero(caja) ? caja.toLongLong() : ProximaRecepcion();
+    while (gDBPrincipal->ExisteEnTabla(QStringLiteral("MV_TRANSMISIONES"), QString(), QStringLiteral("Transmision"),
+                                       nullptr, Valor(8),
+                                       QStringLiteral("TIPO = 'E' AND TRANSMISION = %1").arg(numero)))
+        numero = ProximaRecepcion();
+    vista.FijarTextoCampo(QStringLiteral("Transmision"), QString::number(numero));
+
+    QString sql = QStringLiteral("SELECT TOP 1 * FROM ") + estado.TablaCabecera;
+    gDBPrincipal->AbrirRecordset(sql, estado.rsCabecera, nullptr, ado::adOpenKeyset, ado::adLockOptimistic);
+    ado::Recordset& rs = estado.rsCabecera;
+    rs.AddNew();
+    rs.Fields("Tipo") = Valor("E");
+    // The column holds the number itself, whatever its width.
+    rs.Fields("Transmision") = Valor(numero);
+    rs.Fields("fecha") = Valor(FechaOperacion());
+    rs.Fields("Hora") = Valor(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    rs.Fields("responsable_recepcion") = Valor(vista.TextoCampo(QStringLiteral("Responsable_Recepcion")).trimmed());
+    rs.Fields("registros_recibidos") = Valor(estado.RegistrosRecibidos);
+    rs.Fields("ubicacion_archivo") = Valor(vista.TextoCampo(QStringLiteral("Ubicacion_Archivo")).trimmed());
+    rs.Fields("Anulado") = Valor(false);
+    rs.Fields("DbOrigen") = Valor(origen.trimmed());
+    rs.Update();
+}
+
+struct PasoImportacion {
+    const char* prueba;
+    const char* lista;
+    QStringList tablas;
+    bool comprobantes = false;   // the voucher types go first, once per run
+};
+
+const std::vector<PasoImportacion>& PasosImportacion()
+{
+    static const std::vector<PasoImportacion> pasos = {
+        {"TA_PAISES", "Ma", {"TA_PAISES"}},
+        {"TA_ESTADOS", "Ma", {"TA_ESTADOS"}},
+        {"TA_TIPODOCUMENTO", "Ma", {"TA_TIPODOCUMENTO"}},
+        {"V_TA_PERCEPCION", "Ma", {"V_TA_PERCEPCION"}},
+        {"V_TA_BANCOS", "Ma", {"V_TA_BANCOS"}},
+        {"V_TA_CPRA_VTA", "Ma", {"V_TA_CPRA_VTA"}},
+        {"V_TA_MOTIVOCPRA", "Ma", {"V_TA_MOTIVOCPRA"}},
+        {"V_TA_MOTIVOVTA", "Ma", {"V_TA_MOTIVOVTA"}},
+        {"V_TA_MOTIVOSTOCK", "Ma", {"V_TA_MOTIVOSTOCK"}},
+        {"V_TA_UNIDAD", "Ma", {"V_TA_UNIDAD"}},
+        {"V_TA_UNIDADNEGOCIO", "Ma", {"V_TA_UNIDADNEGOCIO"}},
+        {"V_TA_VENDEDORES", "Ma", {"V_TA_VENDEDORES"}},
+        {"TA_CCOSTO", "Ma", {"TA_CCOSTO"}},
+        {"MA_CUENTAS", "Ma", {"MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC"}},
+        {"MV_EJERCICIOS", "Ma", {"MV_EJERCICIOS"}},
+        {"TA_CONFIGURACION", "Ma", {"TA_CONFIGURACION"}},
+        {"MV_ASIENTOS", "Mov", {"MV_ASIENTOS", "MV_ASIENTOSCCOSTO"}},
+        {"V_MV_CPTEACCIONES", "Mov", {"V_MV_CPTEACCIONES"}},
+        {"MV_APLICACION", "Mov", {"MV_APLICACION"}},
+        {"V_MV_STOCK", "Mov", {"V_MV_STOCK"}},
+        {"V_MV_CPTE", "Mov",
+         {"V_MV_CPTE", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC", "V_MV_CPTEENCOMISION", "V_MV_CPTEINSUMOS",
+          "V_MV_CPTETAREAS", "V_MV_CPTETERCEROS", "V_MV_CPTE_ELECTRONICOS"},
+         true},
+        {"C_MV_CPTE", "Mov", {"C_MV_CPTE", "C_MV_CPTE_OBSERV", "C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS"}, true},
+        {"MV_VIAJES", "Mov", {"MV_VIAJES"}},
+    };
+    return pasos;
+}
+
+} // namespace
+
+QString BaseTransmitida(const QString& ruta)
+{
+    try {
+        LectorLineas lector(ResolverArchivo(ruta, QStringLiteral("CONTROL.DAT")));
+        QString linea;
+        for (int n = 1; lector.LeerLinea(linea); ++n)
+            if (n == 7)
+                return linea;
+    } catch (const ErrorVB&) {
+        // An unreadable control file names no database.
+    }
+    return {};
+}
+
+qint64 ProximaRecepcion()
+{
+    const Valor mayor = gDBPrincipal->BuscaUltimoCodigo(QStringLiteral("MV_TRANSMISIONES"), QStringLiteral("Transmision"),
+                                                        Valor(8), QStringLiteral("TIPO = 'E'"));
+    return (mayor.EsNuloOVacio() ? 0 : qint64(gUtil->ADoble(mayor.Texto()))) + 1;
+}
+
+PlanDescompresion PlanificarDescompresion(const QString& paquete, bool esManual, const QString& dirTrabajo)
+{
+    PlanDescompresion plan;
+    if (!esManual) {
+        plan.variante = 'C';
+        plan.orden = QStringLiteral("x");
+        plan.carpetaComando = dirTrabajo;
+        plan.destino = dirTrabajo;
+        plan.descomprimido = gUtil->ConBarra(dirTrabajo) + kCarpetaPaquete;
+        return plan;
+    }
+    QString carpeta, nombre, extension, unidad;
+    gUtil->PartesRuta(paquete, carpeta, nombre, extension, unidad);
+    plan.descomprimido = gUtil->ConBarra(carpeta) + kCarpetaPaquete;
+    if (extension.compare(QLatin1String("rar"), Qt::CaseInsensitive) == 0) {
+        plan.variante = 'A';
+        plan.orden = QStringLiteral("x");
+        plan.carpetaComando = carpeta;
+        plan.destino = carpeta;
+    } else {
+        plan.variante = 'B';
+        plan.orden = QStringLiteral("e");
+        plan.carpetaComando = plan.descomprimido;
+        plan.destino = plan.descomprimido;
+    }
+    return plan;
+}
+
+bool Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRecepcion& vista)
+{
+    vista.FijarInfoNotificacion(QStringLiteral("Descomprimiendo..."));
+    vista.FijarActualizando(QStringLiteral("Descomprimiendo..."));
+    const QString carpeta = gUtil->ConBarra(plan.descomprimido);
+    for (int intento = 0;; ++intento) {
+        QString mensaje;
+        bool inicio = false;
+        {
+            EnCarpetaComando enCarpeta(plan.carpetaComando);
+            // An argument vector, never a command line: no character of a path reaches a shell.
+            inicio = EjecutarYEsperar({gRutaRar, plan.orden, paquete, gUtil->ConBarra(plan.destino)}, mensaje);
+        }
+        if (!inicio)
+            MsgBox(mensaje, vbCritical, kAviso);
+        if (ExisteArchivo(carpeta + QStringLiteral("Control.dat")) || ExisteArchivo(carpeta + QStringLiteral("Log.dat"))) {
+            vista.FijarActualizando(QStringLiteral("Descomprimir correcto"));
+            vista.FijarInfoNotificacion(QStringLiteral("Descomprimir Correcto."));
+            return true;
+        }
+        if (intento >= 3)
+            return false;
+        vista.FijarActualizando(QStringLiteral("Reintentando Descomprimir %1/3").arg(intento));
+        vista.FijarInfoNotificacion(QStringLiteral("Reintentado Descomprimir %1/3").arg(intento));
+    }
+}
+
+std::vector<RegistroLog> LeerLogDat(const QString& archivo)
+{
+    std::vector<RegistroLog> registros;
+    LectorCampos lector(archivo);
+    while (!lector.Fin()) {
+        RegistroLog r;
+        try {
+            for (int i = 0; i < 7; ++i)
+                r.campos << lector.LeerCampo();
+        } catch (const ErrorVB& e) {
+            // The file ended inside a record: what was read of it is passed over.
+            if (e.Numero() != 62)
+                throw;
+            break;
+        }
+        registros.push_back(std::move(r));
+    }
+    return registros;
+}
+
+QStringList TablasAImportar(const VistaRecepcion& vista, bool franquicia, const QString& carpeta)
+{
+    if (franquicia)
+        return {"VT_DETALLEIVAPROFORMA_COMPLETO", "TMP_FRANQUICIA", "TMP_CAJA_FRANQUICIA"};
+    QStringList tablas;
+    bool comprobantesImportados = false;
+    for (const PasoImportacion& paso : PasosImportacion()) {
+        if (!vista.TablaSeleccionada(QString::fromLatin1(paso.prueba), QString::fromLatin1(paso.lista)))
+            continue;
+        if (paso.comprobantes && !comprobantesImportados) {
+            tablas << "TA_COMPROBANTES" << "V_TA_CPTE";
+            comprobantesImportados = true;
+        }
+        tablas << paso.tablas;
+    }
+    const QString c = gUtil->ConBarra(carpeta);
+    for (const QString& t : {QStringLiteral("ESP_MA_CUENTAS"), QStringLiteral("ESP_MA_CUENTASADIC")})
+        if (PuedeAbrirArchivo(c + t + QStringLiteral(".DAT")))
+            tablas << t;
+    return tablas;
+}
+
+bool HayDiferenciasRecepcion(const QString& nro, const QString& nroRecep)
+{
+    ado::Recordset rs = gDBPrincipal->AbrirRecordset(
+        QStringLiteral("SELECT TABLA, SUM(REGISTROS) AS RECIBIDOS, SUM(REGISTROSENVIADOS) AS ENVIADOS, "
+                       "SUM(IMPORTE) AS IMPORTERECIBIDO, SUM(IMPORTEENVIADO) AS IMPORTEENVIADO "
+                       "FROM MV_TRANSMISIONESLOG WHERE NRO = %1 AND NRORECEP = %2 AND TIPO = 'R' GROUP BY TABLA")
+            .arg(Texto(nro), Texto(nroRecep)));
+    if (rs.State() != ado::adStateOpen)
+        throw ErrorVB(3704, QStringLiteral("No se pudieron leer los totales de la recepción"));
+    const auto distintos = [](const Valor& a, const Valor& b, bool importe) {
+        if (a.EsNuloOVacio() || b.EsNuloOVacio())
+            return a.EsNuloOVacio() != b.EsNuloOVacio();
+        return importe ? a.AMoneda() != b.AMoneda() : a.Doble() != b.Doble();
+    };
+    bool diferencias = false;
+    for (; !rs.EOF_(); rs.MoveNext())
+        if (distintos(rs.Fields("RECIBIDOS").Value(), rs.Fields("ENVIADOS").Value(), false) ||
+            distintos(rs.Fields("IMPORTERECIBIDO").Value(), rs.Fields("IMPORTEENVIADO").Value(), true))
+            diferencias = true;
+    gDBPrincipal->CierraRecordset(rs);
+    return diferencias;
+}
+
+QString ConsultaPlanillaRecepcion(const QString& nro, const QString& nroRecep)
+{
+    return QStringLiteral("SELECT ID, NRO AS Transmision, NRORECEP AS Recepcion, TABLA, TC, FECHA, REGISTROS, IMPORTE, "
+                          "REGISTROSENVIADOS, IMPORTEENVIADO FROM MV_TRANSMISIONESLOG "
+                          "WHERE NRORECEP = %1 AND NRO = %2 AND TIPO = 'R'")
+        .arg(Texto(nroRecep), Texto(nro));
+}
+
+void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar)
+{
+    // The window keeps processing events during the run; a second GRABAR must not nest a run.
+    if (estado.RecepcionEnCurso)
+        return;
+    estado.RecepcionEnCurso = true;
+    struct AlSalir {
+        EstadoRecepcion& e;
+        VistaRecepcion& v;
+        ~AlSalir()
+        {
+            e.RecepcionEnCurso = false;
+            v.BloquearSeleccion(false);
+        }
+    } alSalir{estado, vista};
+
+    const bool manual = gParametroAdicional.trimmed().isEmpty();
+    TratamientoRecepcion paso(estado, vista);
+    InicializaEstadisticas(estado.Estadisticas);
+    estado.UltimoInformeHTML.clear();
+    vista.BloquearSeleccion(true);
+
+    // The reception number the log rows are written under; the totals check and the sheet
+    // read those same rows.
+    const QString nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
+    const QString paquete = vista.TextoCampo(QStringLiteral("Ubicacion_Archivo")).trimmed();
+    const QString trabajo = estado.DirTmpSincroAutomatica.isEmpty() ? Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"))
+                                                                    : estado.DirTmpSincroAutomatica;
+    const PlanDescompresion plan = PlanificarDescompresion(paquete, estado.EsManual, trabajo);
+
+    // Folders are made plain: a read-only folder could not be written on the next run.
+    bool descomprimido = false;
+    if (!paso([&] {
+            if (plan.variante == 'B') {
+                QString carpeta, nombre, extension, unidad;
+                gUtil->PartesRuta(paquete, carpeta, nombre, extension, unidad);
+                QDir().mkpath(carpeta);
+            }
+            QDir().mkpath(plan.destino);
+            VaciarCarpeta(plan.descomprimido);
+            descomprimido = Descomprimir(plan, paquete, vista);
+        }))
+        return;
+    if (!descomprimido)
+        return;
+    const QString carpeta = plan.descomprimido;
+
+    QString origen;
+    if (!paso([&] {
+            origen = BaseTransmitida(carpeta);
+            VerificarOrigen(estado, origen);
+        }))
+        return;
+
+    if (!estado.ErrorEnProceso) {
+        std::vector<RegistroLog> registros;
+        estado.ArchivoTexto = ResolverArchivo(carpeta, QStringLiteral("LOG.DAT"));
+        if (!paso([&] { registros = LeerLogDat(estado.ArchivoTexto); }))
+            return;
+        for (const RegistroLog& r : registros) {
+            if (!paso([&] {
+                    gDBPrincipal->EjecutaConsultaSQL(SentenciaLogRecibido(estado, r, nroRecep));
+                    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+                    if (errores.Count() > 0)
+                        RegistraEstadistica(estado.Estadisticas, IndiceEstadistica(estado.Estadisticas, r.campos[2]),
+                                            QStringLiteral("ERR"), errores[0].Description);
+                }))
+                return;
+        }
+
+        QStringList tablas;
+        if (!paso([&] { tablas = TablasAImportar(vista, estado.Franquicia, carpeta); }))
+            return;
+        // The bar's maximum is this run's number of imports, so it ends full.
+        vista.FijarProgreso(0, std::max<int>(1, int(tablas.size())), 0);
+        for (const QString& tabla : tablas) {
+            if (!paso([&] { importar(carpeta, tabla); }))
+                return;
+            vista.FijarValorProgreso(vista.ValorProgreso() + 1);
+        }
+
+        if (manual && !paso([&] { EscribirCabecera(estado, vista, origen); }))
+            return;
+        estado.UltimoInformeHTML = GeneraInformeHTML(estado.Estadisticas);
+    }
+
+    bool diferencias = false;
+    if (!paso([&] { diferencias = HayDiferenciasRecepcion(estado.NroTransmisionOrigen, nroRecep); }))
+        return;
+    const bool mostrar = manual && !estado.ProcesandoSolicitud;
+    if (mostrar && diferencias)
+        MsgBox(QStringLiteral("Se detectaron diferencias en la recepción!!!\r\nVerifique los datos de la recepción"),
+               vbInformation + vbOKOnly, QStringLiteral("Aviso al Usuario"));
+    if (mostrar)
+        MostrarPlanillaDatos(ConsultaPlanillaRecepcion(estado.NroTransmisionOrigen, nroRecep), QStringLiteral("ID"),
+                             QStringLiteral("Recepción Nro: ") + nroRecep);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "EstadoRecepcion.h"
+#include "VistaRecepcion.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// The table import the run hands each table to: (unpack folder, table name).
+using ImportadorTabla = std::function<void(const QString& carpeta, const QString& tabla)>;
+
+// The reception of the package named in the window's "Ubicacion_Archivo" box: unpack, check
+// the origin, record the sender's LOG.DAT, import the ticked tables in their fixed order,
+// write the reception header row (manual runs) and the HTML report, compare received with
+// sent totals and show the result sheet (manual runs outside a pending request). Its outcome
+// is the window's ErrorEnProceso. A call while a run is under way returns at once.
+void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar);
+
+// ---- Steps, each usable on its own ----
+
+// Line 7 of CONTROL.DAT in `ruta` exactly as stored; "" when it cannot be read or is shorter.
+QString BaseTransmitida(const QString& ruta);
+
+// The next reception number: the largest Transmision among the MV_TRANSMISIONES rows of
+// Tipo "E", plus 1.
+qint64 ProximaRecepcion();
+
+// Where a package is unpacked.
+struct PlanDescompresion {
+    char variante = 'A';       // A: manual ".rar"; B: manual, any other extension; C: unattended
+    QString orden;             // "x" keeps the stored folder names, "e" drops them
+    QString carpetaComando;    // where the archiver runs
+    QString destino;           // the archiver's target folder
+    QString descomprimido;     // the folder that holds CONTROL.DAT and the data files
+};
+PlanDescompresion PlanificarDescompresion(const QString& paquete, bool esManual, const QString& dirTrabajo);
+
+// Unpacks with gRutaRar: at most four runs, until Control.dat or Log.dat is found. False when
+// the package did not unpack; the status line then keeps the last retry text.
+bool Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRecepcion& vista);
+
+// One record of LOG.DAT: the seven fields as read.
+struct RegistroLog {
+    QStringList campos;        // NRO, TIPO, TABLA, TC, FECHA, REGISTROS, IMPORTE
+};
+// The complete records of LOG.DAT, read as a stream of comma-separated fields (double quotes
+// allowed, a line end ends a field); an incomplete last record is passed over.
+std::vector<RegistroLog> LeerLogDat(const QString& archivo);
+
+// The ImportarTabla calls of this run, in order: the franchise tables, or the ticked tables
+// of the fixed list (the voucher types once, before the first voucher group) and the
+// accounts files found in `carpeta`.
+QStringList TablasAImportar(const VistaRecepcion& vista, bool franquicia, const QString& carpeta);
+
+// Whether this reception's 'R' rows (NRO, NRORECEP) differ from the sent figures: per table,
+// the sums of REGISTROS and IMPORTE against those of REGISTROSENVIADOS and IMPORTEENVIADO; a
+// null sum agrees only with a null sum.
+bool HayDiferenciasRecepcion(const QString& nro, const QString& nroRecep);
+
+// The result sheet's query.
+QString ConsultaPlanillaRecepcion(const QString& nro, const QString& nroRecep);

@@ -1,0 +1,295 @@
+#include "FrmRecepcionC5.h"
+
+#include "Ajustes.h"
+#include "AyudaCampos.h"
+#include "ControlesVB.h"
+#include "DB_Dll.h"
+#include "FrmNotificacionRecepcioon.h"
+#include "PlanillaDatos.h"
+#include "RecepcionarPaquete.h"
+#include "Tipos.h"
+#include "Utilidades.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFont>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Twips of the layout rules to pixels.
+QRect Twips(int izquierda, int arriba, int ancho, int alto)
+{
+    return QRect(TwipsAPixeles(izquierda), TwipsAPixeles(arriba), TwipsAPixeles(ancho), TwipsAPixeles(alto));
+}
+
+QListWidget* ListaTablas(QWidget* padre, const char* nombre, QStringList tablas)
+{
+    auto* lista = new QListWidget(padre);
+    lista->setObjectName(QString::fromLatin1(nombre));
+    // Sorted without regard to letter case, as the lists show them.
+    std::sort(tablas.begin(), tablas.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const QString& t : tablas) {
+        auto* item = new QListWidgetItem(t, lista);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    return lista;
+}
+
+int Valor01(const QCheckBox* c) { return c->checkState() == Qt::Unchecked ? 0 : 1; }
+
+void Refrescar(QWidget* w)
+{
+    w->repaint();
+}
+
+} // namespace
+
+// The view the run and the import work on, over this window's widgets.
+class FrmRecepcionC5::VistaVentana : public VistaRecepcion {
+public:
+    explicit VistaVentana(FrmRecepcionC5& f) : f_(f) {}
+
+    QString TextoCampo(const QString& campo) const override
+    {
+        const QLineEdit* caja = f_.CampoDe(campo);
+        return caja ? caja->text() : QString();
+    }
+    void FijarTextoCampo(const QString& campo, const QString& texto) override
+    {
+        if (QLineEdit* caja = f_.CampoDe(campo))
+            caja->setText(texto);
+    }
+    int ChkSoloAltas() const override { return Valor01(f_.ChkSoloAltas); }
+    int ChkRemitosUNeg() const override { return Valor01(f_.ChkRemitosUNeg); }
+    int ChkVentas() const override { return Valor01(f_.ChkVentas); }
+    bool TablaSeleccionada(const QString& tabla, const QString& lista) const override
+    {
+        return f_.TablaSeleccionada(tabla, lista);
+    }
+    void FijarActualizando(const QString& texto) override
+    {
+        f_.lblActualizando->setText(texto);
+        Refrescar(f_.lblActualizando);
+    }
+    QString Actualizando() const override { return f_.lblActualizando->text(); }
+    void FijarInfoNotificacion(const QString& texto) override
+    {
+        FrmNotificacionRecepcioon& aviso = *gFrmNotificacionRecepcioon;
+        aviso.LblInfo->setText(texto);
+        Refrescar(aviso.LblInfo);
+    }
+    void FijarProgreso(int minimo, int maximo, int valor) override
+    {
+        f_.PBImportar->setRange(minimo, maximo);
+        f_.PBImportar->setValue(valor);
+    }
+    void FijarValorProgreso(int valor) override
+    {
+        f_.PBImportar->setValue(std::min(valor, f_.PBImportar->maximum()));
+    }
+    int ValorProgreso() const override { return f_.PBImportar->value(); }
+    int MaximoProgreso() const override { return f_.PBImportar->maximum(); }
+    void BloquearSeleccion(bool bloquear) override
+    {
+        f_.Tabulador->setTabEnabled(1, !bloquear);
+        if (bloquear)
+            f_.Tabulador->setCurrentIndex(0);
+    }
+    void ProcesarEventos() override { QApplication::processEvents(); }
+
+private:
+    FrmRecepcionC5& f_;
+};
+
+FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::make_unique<VistaVentana>(*this))
+{
+    setObjectName(QStringLiteral("FrmRecepcionC5"));
+    setWindowTitle(QStringLiteral("Recepción de Información"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsAPixeles(7200), TwipsAPixeles(8310));
+
+    Tabulador = new QTabWidget(this);
+    Tabulador->setObjectName(QStringLiteral("Tabulador"));
+    Tabulador->setGeometry(Twips(60, 600, 7080, 6600));
+    auto* configuracion = new QWidget;
+    auto* seleccion = new QWidget;
+    Tabulador->addTab(configuracion, QStringLiteral("Configuracion"));
+    Tabulador->addTab(seleccion, QStringLiteral("Seleccion de Archivos"));
+
+    // Tab 0: header boxes, package field and the import's progress.
+    auto* frame1 = new QGroupBox(configuracion);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    frame1->setGeometry(Twips(120, 480, 6720, 900));
+    auto* label1 = new QLabel(QStringLiteral("Recepción  N°:"), frame1);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setGeometry(Twips(120, 120, 1300, 300));
+    auto* label2 = new QLabel(QStringLiteral("Responsable:"), frame1);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setGeometry(Twips(120, 480, 1300, 300));
+
+    auto* frmZip = new QGroupBox(QStringLiteral("Recepcion de Informacion por archivo "), configuracion);
+    frmZip->setObjectName(QStringLiteral("frmZIP"));
+    frmZip->setGeometry(Twips(120, 1440, 6720, 1200));
+    auto* label5 = new QLabel(QStringLiteral("Ruta de Almacenamiento:"), frmZip);
+    label5->setObjectName(QStringLiteral("Label5"));
+    label5->setGeometry(Twips(120, 300, 2000, 300));
+    lblActualizando = new QLabel(QStringLiteral("..."), frmZip);
+    lblActualizando->setObjectName(QStringLiteral("lblActualizando"));
+    lblActualizando->setGeometry(Twips(120, 840, 6400, 300));
+
+    auto* frmDb = new QGroupBox(QStringLiteral("Envio/Recepcion de Informacion directa de la base de datos origen "),
+                                configuracion);
+    frmDb->setObjectName(QStringLiteral("FrmDb"));
+    frmDb->setGeometry(Twips(120, 2700, 6720, 2100));
+
+    // The header boxes: DataField binds each to its column, Tag names its lookup.
+    struct DefCaja {
+        const char* campo;
+        const char* tag;
+        int largo;
+        QWidget* padre;
+        QRect lugar;
+    };
+    const DefCaja cajas[] = {
+        {"Transmision", "", 0, frame1, Twips(1500, 120, 1500, 300)},
+        {"Responsable_Recepcion", "", 0, frame1, Twips(1500, 480, 5000, 300)},
+        {"Ubicacion_Archivo", "Ruta", 0, frmZip, Twips(120, 540, 6000, 300)},
+        {"Fecha_Hasta", "FECHA", 10, frmDb, Twips(4200, 300, 1300, 300)},
+        {"Fecha_Desde", "FECHA", 10, frmDb, Twips(1500, 300, 1300, 300)},
+        {"Unidad_Negocio", "", 10, frmDb, Twips(4200, 1560, 1300, 300)},
+    };
+    for (int i = 0; i < 6; ++i) {
+        auto* caja = new QLineEdit(cajas[i].padre);
+        MarcarEnArreglo(*caja, QStringLiteral("txtFields"), i, QString::fromLatin1(cajas[i].campo));
+        caja->setProperty("Tag", QString::fromLatin1(cajas[i].tag));
+        if (cajas[i].largo > 0)
+            caja->setMaxLength(cajas[i].largo);
+        caja->setGeometry(cajas[i].lugar);
+        txtFields.push_back(caja);
+    }
+    txtFields[2]->setFrame(false);
+    QPalette paleta = txtFields[2]->palette();
+    paleta.setColor(QPalette::Base, ColorVB(0x00FFFFC0));
+    txtFields[2]->setPalette(paleta);
+    const char* etiquetasDb[][2] = {{"Label6", "Fecha desde:"}, {"Label4", "Fecha hasta:"},
+                                    {"Label7", "Enviar los movimientos de la Unidad Negocio"}};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(QString::fromUtf8(etiquetasDb[i][1]), frmDb);
+        l->setObjectName(QString::fromLatin1(etiquetasDb[i][0]));
+        l->setGeometry(Twips(120 + (i == 1 ? 2700 : 0), i == 2 ? 1560 : 300, i == 2 ? 3900 : 1300, 300));
+    }
+
+    ChkSoloAltas = new QCheckBox(QStringLiteral("&Permitir Solo ALTAS"), configuracion);
+    ChkSoloAltas->setObjectName(QStringLiteral("ChkSoloAltas"));
+    QFont negrita = ChkSoloAltas->font();
+    negrita.setBold(true);
+    ChkSoloAltas->setFont(negrita);
+    ChkSoloAltas->setGeometry(Twips(120, 4920, 3000, 300));
+    PBImportar = new QProgressBar(configuracion);
+    PBImportar->setObjectName(QStringLiteral("PBImportar"));
+    PBImportar->setGeometry(Twips(120, 5400, 6720, 300));
+    PBImportar->setRange(0, 100);
+    PBImportar->setValue(0);
+
+    // Tab 1: the table lists and the business-unit options (placed beyond the visible area).
+    auto* label8 = new QLabel(QStringLiteral("Tablas Maestras:"), seleccion);
+    label8->setObjectName(QStringLiteral("Label8"));
+    label8->setFont(QFont(QStringLiteral("Verdana"), 8));
+    label8->setGeometry(Twips(120, 600, 3200, 300));
+    lstMaestros = ListaTablas(seleccion, "lstMaestros",
+                              {"MA_CUENTAS", "V_TA_VENDEDORES", "TA_ESTADOS", "V_TA_MOTIVOCPRA", "V_TA_MOTIVOVTA",
+                               "V_TA_MOTIVOSTOCK", "V_TA_UNIDAD", "V_TA_UNIDADNEGOCIO", "V_TA_CATEGORIA",
+                               "V_TA_CPRA_VTA", "TA_PAISES", "TA_TIPODOCUMENTO", "V_TA_PERCEPCION", "V_TA_BANCOS",
+                               "MV_EJERCICIOS", "TA_CONFIGURACION", "TA_CCOSTO"});
+    lstMaestros->setGeometry(Twips(120, 900, 3300, 4800));
+    auto* label9 = new QLabel(QStringLiteral("Tablas de Movimientos:"), seleccion);
+    label9->setObjectName(QStringLiteral("Label9"));
+    label9->setFont(QFont(QStringLiteral("Verdana"), 8));
+    label9->setGeometry(Twips(3540, 600, 3200, 300));
+    lstMovimientos = ListaTablas(seleccion, "lstMovimientos",
+                                 {"MV_ASIENTOS", "V_MV_CPTEACCIONES", "MV_APLICACION", "V_MV_STOCK", "V_MV_CPTE",
+                                  "V_MV_CPTE_ELECTRONICOS", "C_MV_CPTE", "MV_VIAJES"});
+    lstMovimientos->setGeometry(Twips(3540, 900, 3300, 4800));
+    ChkRemitosUNeg = new QCheckBox(
+        QStringLiteral("&Recepcionar solamente los remitos dirigidos a la Unidad de Negocio Actual"), seleccion);
+    ChkRemitosUNeg->setObjectName(QStringLiteral("ChkRemitosUNeg"));
+    ChkRemitosUNeg->setGeometry(Twips(120, 9000, 6600, 300));
+    ChkVentas = new QCheckBox(QStringLiteral("&Recepcionar el detalle de Ventas la Unidad de Negocio Actual"), seleccion);
+    ChkVentas->setObjectName(QStringLiteral("ChkVentas"));
+    ChkVentas->setGeometry(Twips(120, 9400, 6600, 300));
+
+    estado_.DirTmpSincroAutomatica = Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"));
+
+    // Until the grid registers its window, the plain sheet reads its rows here.
+    if (!HayLectorPlanilla())
+        RegistrarLectorPlanilla([](const QString& sql) {
+            FilasPlanilla datos;
+            ado::Recordset rs = gDBPrincipal->AbrirRecordset(sql);
+            if (rs.State() != ado::adStateOpen)
+                return datos;
+            for (long i = 0; i < rs.Fields().Count(); ++i)
+                datos.columnas << rs.Fields(i).Name();
+            for (; !rs.EOF_(); rs.MoveNext()) {
+                QStringList fila;
+                for (long i = 0; i < rs.Fields().Count(); ++i)
+                    fila << gUtil->NuloATexto(rs.Fields(i).Value());
+                datos.filas.push_back(fila);
+            }
+            return datos;
+        });
+}
+
+FrmRecepcionC5::~FrmRecepcionC5() = default;
+
+VistaRecepcion& FrmRecepcionC5::Vista() { return *vista_; }
+
+QLineEdit* FrmRecepcionC5::CampoDe(const QString& campo) const
+{
+    const int i = gCampos->IndiceCampo(campo, txtFields);
+    return i >= 0 ? txtFields[i] : nullptr;
+}
+
+QString FrmRecepcionC5::BaseTransmitida(const QString& Ruta) const { return ::BaseTransmitida(Ruta); }
+
+bool FrmRecepcionC5::TablaSeleccionada(const QString& tabla, const QString& lista) const
+{
+    const QListWidget* l = nullptr;
+    if (lista.compare(QLatin1String("Ma"), Qt::CaseInsensitive) == 0)
+        l = lstMaestros;
+    else if (lista.compare(QLatin1String("Mov"), Qt::CaseInsensitive) == 0)
+        l = lstMovimientos;
+    if (!l)
+        return false;
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->text().compare(tabla, Qt::CaseInsensitive) == 0)
+            return l->item(i)->checkState() == Qt::Checked;
+    return false;
+}
+
+void FrmRecepcionC5::Inicializa()
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + estado_.TablaCabecera;
+    gDBPrincipal->AbrirRecordset(sql, estado_.rsCabecera, nullptr, ado::adOpenKeyset, ado::adLockOptimistic);
+    txtFields[0]->setText(QString::number(ProximaRecepcion()));
+    MostrandoRegistro = false;
+    estado_.RegistrosRecibidos = 0;
+    PBImportar->setValue(0);
+    lblActualizando->setText(QStringLiteral("..."));
+    Tabulador->setCurrentIndex(0);
+}
+
+void FrmRecepcionC5::RecepcionarPaquete(const std::function<void(const QString&, const QString&)>& importar)
+{
+    ::RecepcionarPaquete(estado_, *vista_, importar);
+}
