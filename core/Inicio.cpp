@@ -7,7 +7,9 @@
 #include "Carpetas.h"
 #include "Conexiones.h"
 #include "Configuracion.h"
+#include "Dll_Display.h"
 #include "Entorno.h"
+#include "frmAcceso.h"
 #include "GeneradorSentencias.h"
 #include "InfoSistema.h"
 #include "Lib_ClsCons3.h"
@@ -25,8 +27,7 @@
 
 #include <QFileInfo>
 
-std::function<bool(DB_Dll::DatosConexion&)> gDialogoConexion;
-std::function<void()> gLiberarDisplay;
+std::function<bool(DB_Dll::DatosConexion&)> gDialogoConexion = PedirDatosConexionConDialogo;
 QString gArchivoAyuda;
 
 namespace {
@@ -260,8 +261,7 @@ void FinalizarSistema()
     RegistrarEgreso();
     gIni.Liberar();
     gUtil.Liberar();
-    if (gLiberarDisplay)
-        gLiberarDisplay();
+    gDisplay.Liberar();
     gCampos.Liberar();
     gDBPrincipal.Liberar();
     gSistema.Liberar();

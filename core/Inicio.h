@@ -9,11 +9,9 @@
 // The start-up every run passes through, and the end of an interactive run.
 
 // The connection dialog the start-up hands to DB_Dll::PedirDatosConexion before it opens the
-// business connection. The program sets it to frmAcceso; unset, a missing log-in fails. An
+// business connection: frmAcceso unless replaced (tests); empty, a missing log-in fails. An
 // unattended run never calls it.
 extern std::function<bool(DB_Dll::DatosConexion&)> gDialogoConexion;
-// Releases the progress window gDisplay at shut-down; set by the file that defines it.
-extern std::function<void()> gLiberarDisplay;
 
 // The program's help file, set by the start-up.
 extern QString gArchivoAyuda;

@@ -1,5 +1,6 @@
 #include "BasesDePrueba.h"
 #include "DB_Dll.h"
+#include "ErrorVB.h"
 #include "GeneradorSentencias.h"
 #include "Mensajes.h"
 #include "RutinasComunes.h"
@@ -123,6 +124,70 @@ TEST_F(Script, PeriodoYFechaDeOperacion)
     const QDateTime reloj = FechaOperacion();
     EXPECT_GE(reloj, antes);
     EXPECT_LE(reloj, QDateTime::currentDateTime());
+}
+
+TEST_F(Script, AsignarCampoPorTipo)
+{
+    QString sql = QStringLiteral("select * from TA_USUARIOS");
+    ado::Recordset rs;
+    gDBPrincipal->AbrirRecordset(sql, rs, nullptr, 2, 3);
+    rs.AddNew();
+    const struct { const char* campo; const char* texto; } campos[] = {
+        {"[NOMBRE]", "  ana  "}, {"GRUPO", "G"}, {"UNegocio", "2"}, {"ADMINISTRADOR", "1"},
+        {"verproforma", "N"}, {"SISTEMA", "   "},
+    };
+    for (const auto& c : campos) {
+        QString campo = QString::fromUtf8(c.campo);
+        AsignarCampo(rs, campo, QString::fromUtf8(c.texto));
+    }
+    rs.Update();
+    gDBPrincipal->CierraRecordset(rs);
+    EXPECT_EQ(bases::Filas("SUCURSAL1", "select NOMBRE, UNegocio, ADMINISTRADOR, verproforma, ifnull(SISTEMA, '<null>') "
+                                        "from TA_USUARIOS where GRUPO = 'G' and NOMBRE = 'ana'"),
+              (std::vector<QStringList>{{"ana", "   2", "1", "0", "<null>"}}));
+
+    sql = QStringLiteral("select * from MV_EJERCICIOS");
+    gDBPrincipal->AbrirRecordset(sql, rs, nullptr, 2, 3);
+    rs.AddNew();
+    QString campo = QStringLiteral("PERIODO");
+    AsignarCampo(rs, campo, QStringLiteral("abc"));   // the leading number of a text, none: 0
+    EXPECT_EQ(rs.Fields("PERIODO").Value().Entero(), 0);
+    AsignarCampo(rs, campo, QStringLiteral("3"));
+    campo = QStringLiteral("[FECHA DESDE]");
+    AsignarCampo(rs, campo, QStringLiteral("05/11/2026"));
+    EXPECT_EQ(campo, "FECHA DESDE");
+    campo = QStringLiteral("FECHA HASTA");
+    AsignarCampo(rs, campo, QStringLiteral("30/11/2026"));
+    rs.Update();
+    gDBPrincipal->CierraRecordset(rs);
+    EXPECT_EQ(bases::Valor("SUCURSAL1", "select [FECHA DESDE] from MV_EJERCICIOS where PERIODO = 3"), "2026-11-05 00:00:00");
+}
+
+TEST_F(Script, MensajeErrorGrabacion)
+{
+    Mensajes::Responder(vbOK);
+    EXPECT_EQ(MensajeErrorGrabacion(ErrorVB(3421, QStringLiteral("tipo")), QStringLiteral("Precio")), 0);
+    EXPECT_EQ(Mensajes::Preguntas().back().titulo, "Error en conversion de datos");
+    EXPECT_TRUE(Mensajes::Preguntas().back().texto.endsWith("En el campo: Precio"));
+
+    gDBPrincipal->EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave) VALUES ('DUP')"));
+    ASSERT_GT(gDBPrincipal->gCnn.Errors().Count(), 0);
+    Mensajes::Responder(vbOK);
+    EXPECT_EQ(MensajeErrorGrabacion(ErrorVB(-2147217873, QStringLiteral("dup")), QStringLiteral("Clave")), 0);
+    EXPECT_EQ(Mensajes::Preguntas().back().titulo, "Clave Duplicada");
+    EXPECT_TRUE(Mensajes::Preguntas().back().texto.startsWith("Descripcion del Error: 2627 - "));
+    EXPECT_EQ(gDBPrincipal->gCnn.Errors().Count(), 0);
+
+    Mensajes::Responder(vbRetry);
+    EXPECT_EQ(MensajeErrorGrabacion(ErrorVB(440, QStringLiteral("otro"), QStringLiteral("x")), QStringLiteral("C")), vbRetry);
+    EXPECT_EQ(Mensajes::Preguntas().back().titulo, "x - Actualizar Datos Aviso al operador!!! - 2 ");
+}
+
+TEST_F(Script, AdaptarSQLOracleSoloEnOracle)
+{
+    const QString sql = QStringLiteral("Select TOP 1 * from Control_Acceso  with(nolock) ");
+    EXPECT_EQ(AdaptarSQLOracle(sql), sql);   // SQLite: unchanged
+    EXPECT_EQ(AdaptarSQLOracle(QStringLiteral("LEN")), "LEN");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "Configuracion.h"
 #include "DB_Dll.h"
 #include "Inicio.h"
+#include "InfoSistema.h"
+#include "Utilidades.h"
 #include "Lib_ClsCons3.h"
 #include "Mensajes.h"
 #include "Programa.h"
@@ -16,6 +18,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -90,6 +93,9 @@ TEST_F(Inicio, ArrancaRegistraYCierraElAcceso)
     ASSERT_EQ(filas.size(), 1u);
     EXPECT_EQ(filas[0], (QStringList{QString::number(gIdAcceso), "INTERCAMBIO", "ADMIN", "ADMIN", "", ""}));
     const qint32 primero = gIdAcceso;
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$")
+                    .match(bases::Valor("SUCURSAL1", "select Ingreso from Control_Acceso"))
+                    .hasMatch());
 
     // A second start while connected opens nothing, leaves the masks alone and adds a row.
     ASSERT_TRUE(InicializarSistema(false, QStringLiteral("@Server=otro;@DbName=OTRA;"), cadena, 3));
@@ -180,6 +186,21 @@ TEST_F(Inicio, TareaSinMenuYAdministrador)
     EXPECT_TRUE(EsAdministrador(QStringLiteral("ADMIN")));
     EXPECT_FALSE(EsAdministrador(QStringLiteral("VENDEDOR")));
     EXPECT_FALSE(EsAdministrador(QStringLiteral("NADIE")));
+}
+
+TEST_F(Inicio, LineaDesdeElIniDelPuesto)
+{
+    const QString seccion = gSistema->NombrePC().toUpper() + '|' + gSistema->NombreUsuario().toUpper() + "BaseDeDatos";
+    QFile ini(EnCarpeta(CarpetaPrograma(), QStringLiteral("kr482vd.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[" + seccion + "]\r\nServidor=x|SRV\r\nDbName=EMPRESA\r\nUsuario=" +
+               gUtil->Cifrar(QStringLiteral("p|ana")) + "\r\n").toUtf8());
+    ini.close();
+    // Without UserPassWord the password is the settings' default ("" here).
+    EXPECT_EQ(LineaDesdeIni(), "@server=SRV; @dbname= EMPRESA; @usuario= ana; @Password= ; @ParametroAdicional=; "
+                               "@Caja=1;zeph@");
+    ini.remove();
+    EXPECT_EQ(LineaDesdeIni(), "@server=; @dbname= ; @usuario= Quenlor; @Password= ; @ParametroAdicional=; @Caja=1;zeph@");
 }
 
 } // namespace
