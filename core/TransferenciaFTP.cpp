@@ -187,9 +187,12 @@ void DatosServidor(QString& version, QString& edicion, QString& maquina)
         ado::Connection& cn = gDBPrincipal->gCnn;
         if (cn.State() != ado::adStateOpen || cn.Dialecto() != ado::Motor::SqlServer)
             return;
+        // SERVERPROPERTY gives sql_variant, which ODBC drivers do not all read: cast to text.
         ado::Recordset rs = cn.Execute(QStringLiteral(
-            "SELECT SERVERPROPERTY('productversion') AS productversion, SERVERPROPERTY('productlevel') AS productlevel, "
-            "SERVERPROPERTY('edition') AS edition, SERVERPROPERTY('MachineName') AS MachineName"));
+            "SELECT CAST(SERVERPROPERTY('productversion') AS nvarchar(128)) AS productversion, "
+            "CAST(SERVERPROPERTY('productlevel') AS nvarchar(128)) AS productlevel, "
+            "CAST(SERVERPROPERTY('edition') AS nvarchar(128)) AS edition, "
+            "CAST(SERVERPROPERTY('MachineName') AS nvarchar(128)) AS MachineName"));
         if (rs.State() != ado::adStateOpen || rs.EOF_())
             return;
         const QString v = rs.Fields("productversion").Value().Texto();
