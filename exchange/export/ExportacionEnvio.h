@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Valor.h"
+#include "VistaExportacion.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace ado {
+class Recordset;
+}
+
+// The export side of a send: the state the sending window keeps while a send runs and the
+// routines that write one table into the package folder, mark its rows as sent and record the
+// send's per-table statistics. Everything on the window is reached through the view; the
+// database is gDBPrincipal. The sending run extends this class.
+class ExportacionEnvio {
+public:
+    explicit ExportacionEnvio(VistaExportacion& vista);
+    virtual ~ExportacionEnvio();
+    ExportacionEnvio(const ExportacionEnvio&) = delete;
+    ExportacionEnvio& operator=(const ExportacionEnvio&) = delete;
+
+    // ---- State of a send (the sending run sets it up before the first table) ----
+    bool Franquicia = false;                     // franchise mode; set by a host program only
+    // Tables whose rows were counted as newly sent, in order of their first row; the last
+    // element is always empty. RegistrosPorTabla holds their counts, index for index.
+    std::vector<QString> TablasEnviadas{QString()};
+    std::vector<double> RegistrosPorTabla{0.0};
+    QString TablasTransmitidas;                  // exported tables joined by ","
+    qint32 TotalRegistrosEnviados = 0;           // lines written to table files
+    std::array<QString, 4> TitulosCuentaCliente; // account-code prefixes of customer accounts
+    // Running statistics since the last closing call of RegistrarLogTransmision.
+    qint32 RegistrosTablaLog = 0;
+    Moneda ImporteTablaLog;
+
+    // Exports one table into <package folder>/<table>.dat. "CTA.CTE. CLIENTES" exports the
+    // entries of customer accounts as MV_ASIENTOS; the caller's variable may come back renamed
+    // ("MV_ASIENTOS", "ESP_MA_CUENTASADIC" after entries with accounts, "V_MV_CPTEINSUMOS" after
+    // VT_DETALLEIVAPROFORMA_COMPLETO outside franchise mode). A run-time error is shown once and
+    // ends the table with what was written; it never reaches the caller.
+    void ExportarTabla(QString& tabla);
+
+    // The date condition of the two date boxes, on FECHA and on FECHA_CPTE.
+    QString Generawhere() const;
+    QString GenerawhereElec() const;
+
+    // A row call (final false) counts the row just written and adds its amount (for MV_ASIENTOS
+    // only debit entries); a closing call (final true) writes or adds to the send's statistics
+    // row of the table in MV_TRANSMISIONESLOG and resets the running values.
+    void RegistrarLogTransmision(const QString& tabla, ado::Recordset& filas, bool final);
+
+protected:
+    VistaExportacion& vista_;
+
+    // The trimmed text of the box Transmision, and the same as the value bound to statements
+    // (a whole number when it is one).
+    QString NumeroTransmision() const;
+    Valor ValorTransmision() const;
+
+    // The end of every exported table: its name added to TablasTransmitidas, written into the
+    // LOG of the send's MV_TRANSMISIONES row and shown in txtLog.
+    void PasoTablaEnviada(const QString& nombre);
+
+private:
+    struct Llamada;
+    bool ExportarFilas(QString& tabla, Llamada& ll);   // false when the source could not be read
+    void PasoCuentas(QString& tabla, Llamada& ll);
+    void CerrarCuentas(QString& tabla, Llamada& ll);
+    void TerminarTrasError(QString& tabla, Llamada& ll);
+    void MarcarFila(const QString& tabla, ado::Recordset& fila);
+    bool EsVoucherDeCliente(ado::Recordset& fila);
+    bool AsientoDeAccionExiste(ado::Recordset& fila);
+    void FijarProgreso(float valor);
+};

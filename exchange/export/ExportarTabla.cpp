@@ -1,0 +1,403 @@
+// The export of one table of a send into its package file.
+#include "ExportacionEnvio.h"
+
+#include "ArchivosTexto.h"
+#include "ClavesTabla.h"
+#include "ConfiguracionTabla.h"
+#include "DB_Dll.h"
+#include "FormatoPaquete.h"
+#include "Mensajes.h"
+#include "Recordset.h"
+#include "SentenciaOrigen.h"
+#include "Utilidades.h"
+
+#include <initializer_list>
+#include <memory>
+
+namespace {
+
+bool EsUna(const QString& tabla, std::initializer_list<const char*> nombres)
+{
+    for (const char* n : nombres)
+        if (tabla.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A package file of the folder. One that already exists was written earlier in this send (the
+// sending run empties the folder of ".DAT" files first): the customer-account entries follow
+// MV_ASIENTOS into MV_ASIENTOS.dat, so both exports' lines must stay.
+std::unique_ptr<EscritorLineas> AbrirArchivoPaquete(const QString& carpeta, const QString& nombre)
+{
+    return std::make_unique<EscritorLineas>(ResolverArchivo(gUtil->ConBarra(carpeta), nombre), ModoEscritura::Anexar);
+}
+
+void Cerrar(std::unique_ptr<EscritorLineas>& archivo)
+{
+    if (archivo)
+        archivo->Cerrar();
+    archivo.reset();
+}
+
+// After an error has been shown: a second failure while closing would only repeat it.
+void CerrarSinAviso(std::unique_ptr<EscritorLineas>& archivo)
+{
+    try {
+        Cerrar(archivo);
+    } catch (const ErrorVB&) {
+        archivo.reset();
+    }
+}
+
+QString Texto(ado::Recordset& rs, const char* campo)
+{
+    return gUtil->NuloATexto(rs.Fields(campo).Value());
+}
+
+} // namespace
+
+// What one call has open, so that an error can close it and finish the table.
+struct ExportacionEnvio::Llamada {
+    bool cuentasCliente = false;
+    QString filtroFilas;
+    std::unique_ptr<EscritorLineas> salida;
+    ado::Recordset origen;
+    bool tablaCerrada = false;       // closing statistics call and sent-table step made
+    // The account step.
+    std::unique_ptr<EscritorLineas> control, cuentas, adicionales;
+    ado::Recordset listaCuentas;
+    bool cuentasAbiertas = false;
+    qint32 lineasAdicionales = 0;
+};
+
+namespace {
+
+// The line of the current row, letting window events run before each column.
+QString LineaDeFila(ado::Recordset& rs, VistaExportacion& vista)
+{
+    std::vector<ColumnaPaquete> columnas;
+    std::vector<Valor> valores;
+    for (ado::Field& f : rs.Fields()) {
+        vista.ProcesarEventos();
+        columnas.push_back({f.Name(), f.Type()});
+        valores.push_back(f.Value());
+    }
+    return LineaDatos(columnas, valores);
+}
+
+QString ListaDeColumnas(ado::Recordset& rs, VistaExportacion& vista)
+{
+    QStringList nombres;
+    for (ado::Field& f : rs.Fields()) {
+        vista.ProcesarEventos();
+        nombres << f.Name();
+    }
+    return ListaColumnas(nombres);
+}
+
+} // namespace
+
+void ExportacionEnvio::ExportarTabla(QString& tabla)
+{
+    Llamada ll;
+    try {
+        if (ExportarFilas(tabla, ll) && tabla.compare(QLatin1String("mv_asientos"), Qt::CaseInsensitive) == 0)
+            PasoCuentas(tabla, ll);
+    } catch (const ErrorVB& error) {
+        // Shown once; what was written stays and is accounted for, and the send goes on with
+        // its next table.
+        gUtil->ReportarError(error, vbOKOnly);
+        TerminarTrasError(tabla, ll);
+    }
+}
+
+void ExportacionEnvio::TerminarTrasError(QString& tabla, Llamada& ll)
+{
+    CerrarSinAviso(ll.salida);
+    if (!ll.tablaCerrada) {
+        gDBPrincipal->CierraRecordset(ll.origen);
+        vista_.MostrarPicMsg(false);
+        ll.tablaCerrada = true;
+        RegistrarLogTransmision(tabla, ll.origen, true);
+        PasoTablaEnviada(tabla);
+    }
+    if (ll.cuentasAbiertas) {
+        CerrarSinAviso(ll.control);
+        CerrarSinAviso(ll.cuentas);
+        CerrarSinAviso(ll.adicionales);
+        gDBPrincipal->CierraRecordset(ll.origen);
+        gDBPrincipal->CierraRecordset(ll.listaCuentas);
+        CerrarCuentas(tabla, ll);
+    }
+}
+
+bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
+{
+    if (tabla.compare(QLatin1String("CTA.CTE. CLIENTES"), Qt::CaseInsensitive) == 0) {
+        ll.cuentasCliente = true;
+        tabla = QStringLiteral("MV_ASIENTOS");
+    }
+    vista_.FijarLblActualizando(QStringLiteral("PREPARANDO ") + tabla);
+
+    PedidoOrigen pedido;
+    pedido.tabla = tabla;
+    pedido.retransmitirMovimientos = vista_.ValorChkMovimientos() != 0;
+    pedido.retransmitirMaestros = vista_.ValorChkMaestros() != 0;
+    pedido.tc = vista_.TextoCampo(QStringLiteral("TC"));
+    pedido.unegocio = vista_.TextoCampo(QStringLiteral("UNEGOCIO"));
+    pedido.fechaDesde = vista_.TextoCampo(QStringLiteral("Fecha_Desde"));
+    pedido.fechaHasta = vista_.TextoCampo(QStringLiteral("Fecha_Hasta"));
+    pedido.tituloClientes = Cfg(QStringLiteral("TituloClientes")).trimmed();
+    pedido.transmision = NumeroTransmision();
+
+    // The file exists before any statement runs: a table whose statement fails leaves it empty.
+    long linea = 1;
+    ll.salida = AbrirArchivoPaquete(vista_.CarpetaPaquete(), NombreArchivoTabla(tabla));
+
+    const SentenciaOrigen origen = ArmarSentenciaOrigen(pedido);
+    ll.filtroFilas = origen.filtroFilas;
+    QString sql = origen.sentencia;
+    gDBPrincipal->AbrirRecordset(sql, ll.origen, nullptr, origen.cursorDinamico ? ado::adOpenDynamic : ado::adOpenForwardOnly,
+                                 origen.cursorDinamico ? ado::adLockOptimistic : ado::adLockReadOnly, -1, true);
+    if (ll.origen.State() == ado::adStateClosed) {
+        // The layer has shown the failure; the table ends empty, with its statistics row.
+        TerminarTrasError(tabla, ll);
+        return false;
+    }
+    vista_.MostrarPicMsg(true);
+
+    const bool proforma = EsUna(tabla, {"VT_DETALLEIVAPROFORMA_COMPLETO"});
+    const bool sinMarca = EsUna(tabla, {"MA_CUENTASSUC", "V_MV_CPTE_ELECTRONICOS", "TMP_FRANQUICIA", "TMP_CAJA_FRANQUICIA"});
+    const bool acciones = EsUna(tabla, {"V_MV_CPTEACCIONES"});
+    long filas = 0;
+    int inicioProgreso = 0;
+    if (!ll.origen.EOF_())
+        filas = ll.origen.RecordCount();
+    for (; !ll.origen.EOF_(); ll.origen.MoveNext(), vista_.ProcesarEventos()) {
+        if (acciones && AsientoDeAccionExiste(ll.origen))
+            continue;   // an action is sent once its entry no longer exists
+
+        const QString texto = LineaDeFila(ll.origen, vista_);
+
+        if (linea == 1)
+            inicioProgreso = int(vista_.ValorPBExportar());
+        const long posicion = ll.origen.AbsolutePosition();
+        vista_.DibujarPorcentajePicMsg(double(posicion) * 100.0 / double(filas), 255,
+                                       tabla + QStringLiteral(" Actualizando: ") + QString::number(posicion) +
+                                           QStringLiteral(" DE ") + QString::number(filas));
+        FijarProgreso(float(inicioProgreso + linea * 100 / filas));
+        vista_.FijarLblActualizando(QStringLiteral("Generando Archivo ") + tabla + QStringLiteral(".TXT : ") +
+                                    QString::number(linea) + QStringLiteral(" registros de ") + QString::number(filas));
+        ++linea;
+
+        if (ll.cuentasCliente && !EsVoucherDeCliente(ll.origen))
+            continue;
+
+        ++TotalRegistrosEnviados;
+        ll.salida->Escribir(texto);
+        RegistrarLogTransmision(tabla, ll.origen, false);
+        vista_.ProcesarEventos();
+
+        if (sinMarca)
+            continue;
+        if (proforma) {
+            // Franchise detail rows stand for the V_MV_CPTEINSUMOS rows of the same ID.
+            tabla = QStringLiteral("V_MV_CPTEINSUMOS");
+            vista_.FijarChkMovimientos(0);
+        }
+        if (NumeroInicial(Texto(ll.origen, "TRANSMISION")) == 0)
+            MarcarFila(tabla, ll.origen);
+        if (proforma && Franquicia) {
+            vista_.FijarChkMovimientos(1);
+            tabla = QStringLiteral("VT_DETALLEIVAPROFORMA_COMPLETO");
+        }
+    }
+
+    gDBPrincipal->CierraRecordset(ll.origen);
+    vista_.MostrarPicMsg(false);
+    ll.tablaCerrada = true;
+    RegistrarLogTransmision(tabla, ll.origen, true);
+    PasoTablaEnviada(tabla);
+    Cerrar(ll.salida);
+    return true;
+}
+
+bool ExportacionEnvio::AsientoDeAccionExiste(ado::Recordset& fila)
+{
+    const QString comprobante = Texto(fila, "IdComprobante");
+    const QString condicion =
+        QStringLiteral("TC = ") + LiteralTexto(Texto(fila, "TC")) +
+        QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(comprobante.mid(0, 4)) +
+        QStringLiteral(" AND NUMERO = ") + LiteralTexto(comprobante.mid(4, 8)) +
+        QStringLiteral(" AND LETRA = ") + LiteralTexto(comprobante.mid(12, 1)) +
+        QStringLiteral(" AND TIPO_REG = ") + LiteralTexto(Texto(fila, "Tipo_Reg")) +
+        QStringLiteral(" AND PERIODO = ") + gDBPrincipal->SQLValue(fila.Fields("Periodo").Value(), QStringLiteral("@")) +
+        QStringLiteral(" AND MES_OPERATIVO = ") +
+        gDBPrincipal->SQLValue(fila.Fields("Mes_Operativo").Value(), QStringLiteral("@")) +
+        QStringLiteral(" AND [NUMERO ASIENTO] = ") +
+        gDBPrincipal->SQLValue(fila.Fields("NumeroAsiento").Value(), QStringLiteral("@"));
+    return gDBPrincipal->ExisteEnTablaST(QStringLiteral("MV_ASIENTOS"), QString(), QString(), nullptr, Valor(8),
+                                         condicion);
+}
+
+bool ExportacionEnvio::EsVoucherDeCliente(ado::Recordset& fila)
+{
+    // A blank title would match every account: it is left out, and without any title no
+    // voucher is a customer's.
+    QStringList prefijos;
+    for (const QString& titulo : TitulosCuentaCliente)
+        if (!titulo.trimmed().isEmpty())
+            prefijos << QStringLiteral("CUENTA LIKE ") + LiteralTexto(titulo + QLatin1Char('%'));
+    if (prefijos.isEmpty())
+        return false;
+    QString sql = QStringLiteral("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = ") + LiteralTexto(Texto(fila, "TC")) +
+                  QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(Texto(fila, "Sucursal")) +
+                  QStringLiteral(" AND NUMERO = ") + LiteralTexto(Texto(fila, "Numero")) +
+                  QStringLiteral(" AND LETRA = ") + LiteralTexto(Texto(fila, "Letra")) + QStringLiteral(" AND (") +
+                  prefijos.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    ado::Recordset rs;
+    gDBPrincipal->AbrirRecordset(sql, rs);
+    if (rs.State() == ado::adStateClosed)
+        return false;   // shown by the layer; the row stays unsent and unmarked
+    const bool hay = !rs.EOF_();
+    gDBPrincipal->CierraRecordset(rs);
+    return hay;
+}
+
+void ExportacionEnvio::MarcarFila(const QString& tabla, ado::Recordset& fila)
+{
+    if (vista_.ValorChkMovimientos() != 0)
+        return;
+
+    bool contada = false;
+    for (size_t i = 0; i < TablasEnviadas.size(); ++i)
+        if (TablasEnviadas[i].compare(tabla, Qt::CaseInsensitive) == 0) {
+            RegistrosPorTabla[i] += 1;
+            contada = true;
+        }
+    if (!contada) {
+        const size_t i = TablasEnviadas.size() - 1;
+        TablasEnviadas[i] = tabla;
+        if (RegistrosPorTabla.size() <= i)
+            RegistrosPorTabla.resize(i + 1, 0.0);
+        RegistrosPorTabla[i] = 1;
+        TablasEnviadas.emplace_back();
+        if (RegistrosPorTabla.size() < TablasEnviadas.size())
+            RegistrosPorTabla.resize(TablasEnviadas.size(), 0.0);
+    }
+
+    const Valor numero = ValorTransmision();
+    const QString marca = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET TRANSMISION = ? WHERE ");
+    QString sql;
+    std::vector<Valor> valores{numero};
+    const auto igual = [&](const QString& columna, const char* campo) {
+        valores.push_back(fila.Fields(campo).Value());
+        return columna + QStringLiteral(" = ?");
+    };
+
+    if (EsUna(tabla, {"C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS", "C_MV_CPTE_OBSERV"})) {
+        return;   // they travel with their header, which is the one marked
+    } else if (EsUna(tabla, {"V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV", "V_MV_STOCK", "V_MV_CPTE",
+                             "V_MV_CPTEDOC", "V_MV_CPTEENCOMISION", "V_MV_CPTETERCEROS", "C_MV_CPTE",
+                             "V_MV_CPTEACCIONES", "MV_VIAJES"})) {
+        sql = marca + igual(QStringLiteral("ID"), "ID");
+    } else if (EsUna(tabla, {"MA_CUENTAS"})) {
+        sql = marca + igual(QStringLiteral("CODIGO"), "Codigo");
+    } else if (EsUna(tabla, {"MV_ASIENTOS", "MV_ASIENTOSCCOSTO"})) {
+        QStringList partes{igual(QStringLiteral("CUENTA"), "Cuenta"), igual(QStringLiteral("SECUENCIA"), "Secuencia"),
+                           igual(QStringLiteral("MES_OPERATIVO"), "Mes_Operativo"),
+                           igual(QStringLiteral("[NUMERO ASIENTO]"), "numero asiento"),
+                           igual(QStringLiteral("PERIODO"), "Periodo"), igual(QStringLiteral("TIPO_REG"), "Tipo_Reg")};
+        if (EsUna(tabla, {"MV_ASIENTOSCCOSTO"}))
+            partes << igual(QStringLiteral("CCOSTO"), "ccosto");
+        sql = marca + partes.join(QStringLiteral(" AND "));
+    } else if (EsUna(tabla, {"MV_APLICACION"})) {
+        // The application rows keep their own TRANSMISION; what was sent is kept aside.
+        sql = QStringLiteral("INSERT INTO AUX_MV_APLICACION_TR (IdAplicacion, Transmision) VALUES (?, ?)");
+        valores = {fila.Fields("ID").Value(), numero};
+    } else {
+        const QStringList claves = ColumnasClave(tabla).mid(0, 6);
+        if (claves.isEmpty())
+            return;
+        QStringList partes;
+        for (const QString& clave : claves) {
+            QString campo = clave;
+            campo.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+            valores.push_back(fila.Fields(campo).Value());
+            partes << clave + QStringLiteral(" = ?");
+        }
+        sql = marca + partes.join(QStringLiteral(" AND ")) + QStringLiteral(" AND (TRANSMISION = 0 OR TRANSMISION IS NULL)");
+    }
+    // A marking the database refuses leaves the row unmarked; it is sent again next time.
+    gDBPrincipal->EjecutaConsultaSQL(sql, valores);
+}
+
+void ExportacionEnvio::PasoCuentas(QString& tabla, Llamada& ll)
+{
+    QString sql = QStringLiteral("SELECT CUENTA FROM ") + tabla +
+                  QStringLiteral(" with(nolock)  WHERE (TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS NULL OR "
+                                 "TRANSMISION='') ") +
+                  ll.filtroFilas + Generawhere() + QStringLiteral(" GROUP BY CUENTA");
+    gDBPrincipal->AbrirRecordset(sql, ll.listaCuentas);
+    if (ll.listaCuentas.State() == ado::adStateClosed)
+        return;   // shown by the layer
+    if (ll.listaCuentas.EOF_()) {
+        gDBPrincipal->CierraRecordset(ll.listaCuentas);
+        return;
+    }
+
+    const QString carpeta = vista_.CarpetaPaquete();
+    ll.cuentasAbiertas = true;
+    ll.control = AbrirArchivoPaquete(carpeta, NombreControl);
+    ll.cuentas = AbrirArchivoPaquete(carpeta, NombreArchivoTabla(QStringLiteral("ESP_MA_CUENTAS")));
+    ll.adicionales = AbrirArchivoPaquete(carpeta, NombreArchivoTabla(QStringLiteral("ESP_MA_CUENTASADIC")));
+
+    bool seccionCuentas = false, seccionAdicionales = false;
+    const auto exportarCuenta = [&](const char* tablaCuenta, const QString& seccion, bool& seccionEscrita,
+                                    EscritorLineas& archivo) {
+        QString consulta = QStringLiteral("SELECT * FROM ") + QLatin1String(tablaCuenta) +
+                           QStringLiteral(" WHERE CODIGO = ") + LiteralTexto(Texto(ll.listaCuentas, "CUENTA"));
+        gDBPrincipal->AbrirRecordset(consulta, ll.origen);
+        if (ll.origen.State() == ado::adStateClosed)
+            return false;
+        const bool hay = !ll.origen.EOF_();
+        if (hay) {
+            if (!seccionEscrita) {
+                for (const QString& l : SeccionControl(seccion, ListaDeColumnas(ll.origen, vista_)))
+                    ll.control->Escribir(l);
+                seccionEscrita = true;
+            }
+            archivo.Escribir(LineaDeFila(ll.origen, vista_));
+        }
+        return hay;
+    };
+    for (; !ll.listaCuentas.EOF_(); ll.listaCuentas.MoveNext()) {
+        if (exportarCuenta("MA_CUENTAS", QStringLiteral("ESP_MA_CUENTAS"), seccionCuentas, *ll.cuentas))
+            RegistrarLogTransmision(QStringLiteral("ESP_MA_CUENTAS"), ll.origen, false);
+        gDBPrincipal->CierraRecordset(ll.origen);
+        // The additional data get no row call of their own; they are counted here so that
+        // their statistics row matches their file.
+        if (exportarCuenta("MA_CUENTASADIC", QStringLiteral("ESP_MA_CUENTASADIC"), seccionAdicionales,
+                           *ll.adicionales))
+            ++ll.lineasAdicionales;
+        gDBPrincipal->CierraRecordset(ll.origen);
+    }
+    gDBPrincipal->CierraRecordset(ll.listaCuentas);
+
+    Cerrar(ll.control);
+    Cerrar(ll.adicionales);
+    Cerrar(ll.cuentas);
+    CerrarCuentas(tabla, ll);
+}
+
+void ExportacionEnvio::CerrarCuentas(QString& tabla, Llamada& ll)
+{
+    ll.cuentasAbiertas = false;
+    RegistrarLogTransmision(QStringLiteral("ESP_MA_CUENTAS"), ll.origen, true);
+    RegistrosTablaLog = ll.lineasAdicionales;
+    RegistrarLogTransmision(QStringLiteral("ESP_MA_CUENTASADIC"), ll.origen, true);
+    tabla = QStringLiteral("ESP_MA_CUENTAS");
+    PasoTablaEnviada(tabla);
+    tabla = QStringLiteral("ESP_MA_CUENTASADIC");
+    PasoTablaEnviada(tabla);
+}

@@ -1,0 +1,282 @@
+// The export of one table on a seeded SQLite business database, through a recording view.
+#include "ExportacionEnvio.h"
+
+#include "BaseExportacion.h"
+#include "DB_Dll.h"
+#include "Mensajes.h"
+#include "Recordset.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kTransmisiones = {
+    "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (7, 'T')",
+    "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (7, 'R')",
+};
+
+QString Asiento(int numero, int secuencia, const char* cuenta, const char* comprobante, const char* dh)
+{
+    return QString("INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, "
+                   "FECHA, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, DETALLE) VALUES (2021, 'AS', 2, %1, %2, "
+                   "'%3', '2021-02-03', 'FA', '0001', '%4', 'A', '%5', 100, 'Venta')")
+        .arg(numero).arg(secuencia).arg(cuenta).arg(comprobante).arg(dh);
+}
+
+// REGISTROS and IMPORTE of the send's statistics row of a table.
+QStringList Estadistica(const QString& tabla)
+{
+    const auto filas = Filas("SELECT REGISTROS, IMPORTE FROM MV_TRANSMISIONESLOG WHERE NRO = 7 AND TIPO = 'T' AND "
+                             "TABLA = '" + tabla + "' AND TC = '' AND FECHA = ''");
+    return filas.size() == 1 ? filas[0] : QStringList{"rows: " + QString::number(filas.size())};
+}
+
+void Borrar(const QString& nombre)
+{
+    QFile::remove(QDir(CarpetaPaqueteDePrueba()).filePath(nombre));
+}
+
+class ExportarTablaTest : public ::testing::Test {
+protected:
+    void TearDown() override { CerrarBaseNegocio(); }
+
+    QString Exportar(const QString& nombre)
+    {
+        QString tabla = nombre;
+        exportacion.ExportarTabla(tabla);
+        return tabla;
+    }
+
+    VistaGrabadora vista;
+    ExportacionEnvio exportacion{vista};
+};
+
+} // namespace
+
+TEST_F(ExportarTablaTest, TablaMaestraEscribeMarcaYRegistraElEnvio)
+{
+    AbrirBaseNegocio(kTransmisiones + QStringList{
+        "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('01', 'Activo', 0)",
+        "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('02', 'Baja, vieja', NULL)",
+        "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('03', 'Enviado', 5)",
+        "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('0''4', 'Con apóstrofo', 0)"});
+
+    EXPECT_EQ(Exportar("TA_ESTADOS"), "TA_ESTADOS");
+
+    EXPECT_EQ(Bytes("TA_ESTADOS.dat"), QByteArray("01\tActivo\t0\tNULL\t\r\n"
+                                                  "02\tBaja, vieja\tNULL\tNULL\t\r\n"
+                                                  "0'4\tCon ap\xF3strofo\t0\tNULL\t\r\n"));
+    // The apostrophe in the key is a bound value like any other.
+    EXPECT_EQ(Filas("SELECT CODIGO, TRANSMISION FROM TA_ESTADOS ORDER BY CODIGO"),
+              (std::vector<QStringList>{{"0'4", "7"}, {"01", "7"}, {"02", "7"}, {"03", "5"}}));
+    EXPECT_EQ(exportacion.TablasEnviadas, (std::vector<QString>{"TA_ESTADOS", ""}));
+    EXPECT_EQ(exportacion.RegistrosPorTabla[0], 3);
+    EXPECT_EQ(exportacion.TotalRegistrosEnviados, 3);
+    EXPECT_EQ(Estadistica("TA_ESTADOS"), (QStringList{"3", "0"}));
+    EXPECT_EQ(Dato("SELECT LOG FROM MV_TRANSMISIONES WHERE TIPO = 'T'"), "TA_ESTADOS");
+    EXPECT_EQ(vista.log, "TABLAS TRANSMITIDAS\r\n" + QString(143, '-') + "\r\nTA_ESTADOS");
+    EXPECT_EQ(vista.rotulos, (QStringList{"PREPARANDO TA_ESTADOS", "Generando Archivo TA_ESTADOS.TXT : 1 registros de 3",
+                                          "Generando Archivo TA_ESTADOS.TXT : 2 registros de 3",
+                                          "Generando Archivo TA_ESTADOS.TXT : 3 registros de 3"}));
+    EXPECT_EQ(vista.progreso, 100);
+    EXPECT_FALSE(vista.picVisible);
+
+    // Retransmitting the masters writes every row; only a row never sent is counted and marked.
+    Ejecutar("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('05', 'Nuevo', NULL)");
+    Ejecutar("UPDATE TA_ESTADOS SET TRANSMISION = 9 WHERE CODIGO = '01'");
+    Borrar("TA_ESTADOS.dat");
+    vista.maestros = 1;
+    Exportar("TA_ESTADOS");
+
+    EXPECT_EQ(Lineas("TA_ESTADOS.dat"), 5);
+    EXPECT_EQ(Filas("SELECT CODIGO, TRANSMISION FROM TA_ESTADOS ORDER BY CODIGO"),
+              (std::vector<QStringList>{{"0'4", "7"}, {"01", "9"}, {"02", "7"}, {"03", "5"}, {"05", "7"}}));
+    EXPECT_EQ(exportacion.RegistrosPorTabla[0], 4);
+    EXPECT_EQ(Estadistica("TA_ESTADOS"), (QStringList{"8", "0"}));
+    EXPECT_EQ(Dato("SELECT LOG FROM MV_TRANSMISIONES WHERE TIPO = 'R'"), "TA_ESTADOS,TA_ESTADOS");
+}
+
+TEST_F(ExportarTablaTest, RetransmitirMovimientosNoMarcaNiCuenta)
+{
+    AbrirBaseNegocio(kTransmisiones + QStringList{
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1101', 'Clientes')",
+        Asiento(1, 1, "1101", "00000001", "D")});
+    vista.movimientos = 1;
+    Exportar("MV_ASIENTOS");
+
+    EXPECT_EQ(Lineas("MV_ASIENTOS.dat"), 1);
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM MV_ASIENTOS"), "0");
+    EXPECT_EQ(exportacion.TablasEnviadas, (std::vector<QString>{""}));
+    EXPECT_EQ(Dato("SELECT LOG FROM MV_TRANSMISIONES WHERE TIPO = 'R'"),
+              "MV_ASIENTOS,ESP_MA_CUENTAS,ESP_MA_CUENTASADIC");
+}
+
+TEST_F(ExportarTablaTest, AplicacionesSeEnvianUnaVezCadaUna)
+{
+    const QString aplicacion = "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, FECHA, IMPORTE) "
+                               "VALUES ('1101', 'FA', '0001', '%1', 'A', '2021-02-03', 10)";
+    AbrirBaseNegocio(kTransmisiones + QStringList{aplicacion.arg("00000001"), aplicacion.arg("00000002")});
+
+    Exportar("MV_APLICACION");
+    EXPECT_EQ(Lineas("MV_APLICACION.dat"), 2);
+    EXPECT_EQ(Filas("SELECT IdAplicacion, Transmision FROM AUX_MV_APLICACION_TR ORDER BY IdAplicacion"),
+              (std::vector<QStringList>{{"1", "7"}, {"2", "7"}}));
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_APLICACION WHERE TRANSMISION = 0"), "2");
+
+    // A later send carries the new application only.
+    Ejecutar(aplicacion.arg("00000003"));
+    Borrar("MV_APLICACION.dat");
+    Exportar("MV_APLICACION");
+    EXPECT_TRUE(Bytes("MV_APLICACION.dat").contains("\t00000003\t"));
+    EXPECT_EQ(Lineas("MV_APLICACION.dat"), 1);
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM AUX_MV_APLICACION_TR"), "3");
+    EXPECT_EQ(exportacion.RegistrosPorTabla[0], 3);
+}
+
+TEST_F(ExportarTablaTest, AccionConAsientoVigenteNoViaja)
+{
+    const QString accion = "INSERT INTO V_MV_CPTEACCIONES (TC, IDCOMPROBANTE, TIPO_ACCION, FECHAHORA, SYSTEMUSER, "
+                           "Tipo_Reg, Periodo, Mes_Operativo, NumeroAsiento) VALUES ('FA', '000100000001A', 'B', "
+                           "'2021-02-03 10:00:0%1', 'ana', 'AS', 2021, 2, %2)";
+    AbrirBaseNegocio(kTransmisiones + QStringList{
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1101', 'Clientes')",
+        Asiento(1, 1, "1101", "00000001", "D"), accion.arg(1).arg(1), accion.arg(2).arg(2)});
+
+    Exportar("V_MV_CPTEACCIONES");
+
+    EXPECT_EQ(Bytes("V_MV_CPTEACCIONES.dat"),
+              QByteArray("FA\t000100000001A\t0\tB\t03/02/2021 10:00:02\tana\tAS\t2021\t2\t2\tNULL\t0\tNULL\t\r\n"));
+    EXPECT_EQ(Filas("SELECT NumeroAsiento, TRANSMISION FROM V_MV_CPTEACCIONES ORDER BY NumeroAsiento"),
+              (std::vector<QStringList>{{"1", "0"}, {"2", "7"}}));
+    EXPECT_EQ(Estadistica("V_MV_CPTEACCIONES"), (QStringList{"1", "0"}));
+    EXPECT_EQ(vista.rotulos.last(), "Generando Archivo V_MV_CPTEACCIONES.TXT : 1 registros de 2");
+}
+
+// Three vouchers of one debit and one credit line of 100; the first and the third touch the
+// customer account 1101.
+class AsientosYCuentaCorriente : public ExportarTablaTest {
+protected:
+    void SetUp() override
+    {
+        AbrirBaseNegocio(kTransmisiones + QStringList{
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1101', 'Clientes')",
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('4101', 'Ventas')",
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('5101', 'Caja')",
+            "INSERT INTO MA_CUENTASADIC (CODIGO, RAZON_SOCIAL) VALUES ('1101', 'Cliente SA')",
+            Asiento(1, 1, "1101", "00000001", "D"), Asiento(1, 2, "4101", "00000001", "H"),
+            Asiento(2, 1, "5101", "00000002", "D"), Asiento(2, 2, "4101", "00000002", "H"),
+            Asiento(3, 1, "1101", "00000003", "D"), Asiento(3, 2, "4101", "00000003", "H")});
+        exportacion.TitulosCuentaCliente = {"11", "", "", ""};
+    }
+
+    // Every statistics row of the send counts the lines of its file.
+    void EstadisticasCoincidenConArchivos()
+    {
+        for (const QString tabla : {"MV_ASIENTOS", "ESP_MA_CUENTAS", "ESP_MA_CUENTASADIC"})
+            EXPECT_EQ(Estadistica(tabla).value(0), QString::number(Lineas(tabla + ".dat"))) << tabla.toStdString();
+    }
+};
+
+TEST_F(AsientosYCuentaCorriente, UnEnvioConservaLasLineasDeAmbasExportaciones)
+{
+    EXPECT_EQ(Exportar("MV_ASIENTOS"), "ESP_MA_CUENTASADIC");
+    const QByteArray primera =
+        "2021\tAS\t2\t1\t1\t1101\t03/02/2021\tFA\t0001\t00000001\tA\tD\t100\tVenta\tNULL\tNULL\t0\tNULL\t\r\n";
+    EXPECT_EQ(Bytes("MV_ASIENTOS.dat").left(primera.size()), primera);
+    EXPECT_EQ(Estadistica("MV_ASIENTOS"), (QStringList{"6", "300"}));
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TRANSMISION = 7"), "6");
+    EXPECT_EQ(Bytes("Control.dat"),
+              QByteArray("ESP_MA_CUENTAS\r\nCODIGO | DESCRIPCION | CodigoOpcional | TipoVista | EsResumen | "
+                         "Imputable | Nivel | TRANSMISION | RECEPCION\r\n\r\n"
+                         "ESP_MA_CUENTASADIC\r\nCODIGO | RAZON_SOCIAL | CUIT | CONDIVA | DOMICILIO | LOCALIDAD | "
+                         "TELEFONO | EMAIL | TRANSMISION | RECEPCION\r\n\r\n"));
+    EXPECT_EQ(Bytes("ESP_MA_CUENTAS.dat"), QByteArray("1101\tClientes\tNULL\tNULL\t0\t1\tNULL\t0\tNULL\t\r\n"
+                                                      "4101\tVentas\tNULL\tNULL\t0\t1\tNULL\t0\tNULL\t\r\n"
+                                                      "5101\tCaja\tNULL\tNULL\t0\t1\tNULL\t0\tNULL\t\r\n"));
+    EXPECT_EQ(Lineas("ESP_MA_CUENTASADIC.dat"), 1);
+
+    // The customer-account entries were all sent above: the file keeps the first export's lines.
+    EXPECT_EQ(Exportar("CTA.CTE. CLIENTES"), "ESP_MA_CUENTASADIC");
+    EXPECT_EQ(Lineas("MV_ASIENTOS.dat"), 6);
+    EXPECT_EQ(Lineas("Control.dat"), 12);
+    EstadisticasCoincidenConArchivos();
+    EXPECT_EQ(exportacion.TablasTransmitidas, "MV_ASIENTOS,ESP_MA_CUENTAS,ESP_MA_CUENTASADIC,"
+                                              "MV_ASIENTOS,ESP_MA_CUENTAS,ESP_MA_CUENTASADIC");
+}
+
+TEST_F(AsientosYCuentaCorriente, RetransmisionAgregaLosComprobantesDeClientes)
+{
+    vista.movimientos = 1;
+    Exportar("MV_ASIENTOS");
+    Exportar("CTA.CTE. CLIENTES");
+    // Vouchers 1 and 3 have a customer line; voucher 2 has none.
+    EXPECT_EQ(Lineas("MV_ASIENTOS.dat"), 10);
+    EXPECT_EQ(Estadistica("MV_ASIENTOS"), (QStringList{"10", "500"}));
+    EstadisticasCoincidenConArchivos();
+
+    // Blank titles match no account rather than every one.
+    exportacion.TitulosCuentaCliente = {"", " ", "", ""};
+    Exportar("CTA.CTE. CLIENTES");
+    EXPECT_EQ(Lineas("MV_ASIENTOS.dat"), 10);
+    EstadisticasCoincidenConArchivos();
+}
+
+TEST_F(ExportarTablaTest, UnaFallaTerminaLaTablaYElEnvioSigue)
+{
+    AbrirBaseNegocio(kTransmisiones + QStringList{
+        "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')",
+        "CREATE TABLE TA_SINMARCA (CODIGO varchar(4), NOMBRE varchar(20))",
+        "INSERT INTO TA_SINMARCA VALUES ('01', 'uno')", "INSERT INTO TA_SINMARCA VALUES ('02', 'dos')"});
+
+    // The statement fails: the layer's box (abandoned) is the only one, the file stays empty.
+    Mensajes::Responder(vbAbort);
+    Exportar("TA_NOEXISTE");
+    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
+    EXPECT_EQ(Bytes("TA_NOEXISTE.dat"), QByteArray());
+    EXPECT_EQ(Estadistica("TA_NOEXISTE"), (QStringList{"0", "0"}));
+
+    // A row without TRANSMISION fails after its line is written: one box, the line stays and is
+    // accounted for.
+    vista.maestros = 1;
+    Mensajes::Responder(vbOK);
+    Exportar("TA_SINMARCA");
+    EXPECT_EQ(Mensajes::Preguntas().size(), 2u);
+    EXPECT_EQ(Mensajes::Preguntas().back().estilo, vbOKOnly);
+    EXPECT_EQ(Bytes("TA_SINMARCA.dat"), QByteArray("01\tuno\t\r\n"));
+    EXPECT_EQ(Estadistica("TA_SINMARCA"), (QStringList{"1", "0"}));
+    EXPECT_FALSE(vista.picVisible);
+
+    Exportar("TA_ESTADOS");
+    EXPECT_EQ(Lineas("TA_ESTADOS.dat"), 1);
+    EXPECT_EQ(exportacion.TablasTransmitidas, "TA_NOEXISTE,TA_SINMARCA,TA_ESTADOS");
+}
+
+TEST_F(ExportarTablaTest, CuarentaTablasNoSalenDelRangoDelProgreso)
+{
+    AbrirBaseNegocio(kTransmisiones + QStringList{"INSERT INTO TA_ESTADOS (CODIGO) VALUES ('01')",
+                                                  "INSERT INTO TA_ESTADOS (CODIGO) VALUES ('02')"});
+    vista.maestros = 1;
+    for (int i = 0; i < 40; ++i)
+        Exportar("TA_ESTADOS");
+    EXPECT_FALSE(vista.fueraDeRango);
+    EXPECT_EQ(vista.progreso, 3500);
+    EXPECT_EQ(Lineas("TA_ESTADOS.dat"), 80);
+}
+
+TEST_F(ExportarTablaTest, EstadisticaDeFilasEImporte)
+{
+    AbrirBaseNegocio(kTransmisiones);
+    vista.campos["TRANSMISION"] = " 7 ";
+    ado::Recordset rs = gDBPrincipal->AbrirRecordset("SELECT 1234.5 AS Importe UNION ALL SELECT NULL");
+    for (; !rs.EOF_(); rs.MoveNext())
+        exportacion.RegistrarLogTransmision("X", rs, false);
+    exportacion.RegistrarLogTransmision("X", rs, true);
+    exportacion.RegistrarLogTransmision("Y", rs, true);   // nothing reported since: zeros
+
+    EXPECT_EQ(Estadistica("X"), (QStringList{"2", "1234.5"}));
+    EXPECT_EQ(Estadistica("Y"), (QStringList{"0", "0"}));
+    EXPECT_EQ(exportacion.RegistrosTablaLog, 0);
+}
