@@ -280,3 +280,53 @@ TEST_F(ExportarTablaTest, EstadisticaDeFilasEImporte)
     EXPECT_EQ(Estadistica("Y"), (QStringList{"0", "0"}));
     EXPECT_EQ(exportacion.RegistrosTablaLog, 0);
 }
+
+TEST_F(ExportarTablaTest, DetallesDeCompraViajanConSuCabecera)
+{
+    const QString cabecera = "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA, TRANSMISION) "
+                             "VALUES ('FC', '%1', '2101', '2021-02-03', %2)";
+    const QString detalle = "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CUENTA, IDARTICULO, CANTIDAD) "
+                            "VALUES ('FC', '%1', '2101', 'A', 1)";
+    // The first voucher is new, the second went in send 3.
+    AbrirBaseNegocio(kTransmisiones + QStringList{cabecera.arg("000100000001A").arg(0),
+                                                  cabecera.arg("000100000002A").arg(3),
+                                                  detalle.arg("000100000001A"), detalle.arg("000100000002A")});
+
+    Exportar("C_MV_CPTE");
+    Exportar("C_MV_CPTEINSUMOS");
+
+    EXPECT_EQ(Lineas("C_MV_CPTE.dat"), 1);
+    EXPECT_TRUE(Bytes("C_MV_CPTEINSUMOS.dat").startsWith("FC\t000100000001A\t"));
+    EXPECT_EQ(Lineas("C_MV_CPTEINSUMOS.dat"), 1);
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE TRANSMISION = 0"), "2");
+    EXPECT_EQ(exportacion.TablasEnviadas, (std::vector<QString>{"C_MV_CPTE", "C_MV_CPTEINSUMOS", ""}));
+    EXPECT_EQ(exportacion.RegistrosPorTabla[1], 1);
+}
+
+TEST_F(ExportarTablaTest, DetalleProformaMarcaLosInsumos)
+{
+    const QString insumo = "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, IDARTICULO) "
+                           "VALUES ('FA', '000100000001A', %1, 'A')";
+    AbrirBaseNegocio(kTransmisiones + QStringList{
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA) VALUES ('FA', '000100000001A', '2021-02-03')",
+        insumo.arg(1), insumo.arg(2)});
+
+    // Franchise mode: the name and the check box are restored after every row.
+    exportacion.Franquicia = true;
+    EXPECT_EQ(Exportar("VT_DETALLEIVAPROFORMA_COMPLETO"), "VT_DETALLEIVAPROFORMA_COMPLETO");
+    EXPECT_EQ(Lineas("VT_DETALLEIVAPROFORMA_COMPLETO.dat"), 2);
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TRANSMISION = 7"), "2");
+    EXPECT_EQ(exportacion.TablasEnviadas, (std::vector<QString>{"V_MV_CPTEINSUMOS", ""}));
+    EXPECT_EQ(exportacion.RegistrosPorTabla[0], 2);
+    EXPECT_EQ(Estadistica("VT_DETALLEIVAPROFORMA_COMPLETO"), (QStringList{"2", "0"}));
+    EXPECT_EQ(vista.movimientos, 1);
+
+    // Outside franchise mode the call goes on as the insumos table.
+    Ejecutar("UPDATE V_MV_CPTEINSUMOS SET TRANSMISION = 0");
+    exportacion.Franquicia = false;
+    vista.movimientos = 0;
+    EXPECT_EQ(Exportar("VT_DETALLEIVAPROFORMA_COMPLETO"), "V_MV_CPTEINSUMOS");
+    EXPECT_EQ(vista.movimientos, 0);
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TRANSMISION = 7"), "2");
+    EXPECT_EQ(exportacion.RegistrosPorTabla[0], 4);
+}
