@@ -29,6 +29,7 @@ QString CrearBaseNegocio(const QString& nombre, const QStringList& extra)
 {
     QFile esquema(QDir(CarpetaEsquema()).filePath("negocio.sql"));
     EXPECT_TRUE(esquema.open(QIODevice::ReadOnly));
+    QFile::remove(Archivo(nombre));
     sqlite3* db = nullptr;
     sqlite3_open(Archivo(nombre).toUtf8().constData(), &db);
     ado::tsql::RegistrarFuncionesTSql(db);

@@ -1,0 +1,527 @@
+// The reception run of one package: unpacking, origin check, LOG.DAT, the table order, the
+// header row, the totals check and the sheet, on packages made by our own rar.
+#include "ArchivosTexto.h"
+#include "BaseRecepcion.h"
+#include "Carpetas.h"
+#include "DB_Dll.h"
+#include "ErrorVB.h"
+#include "Fixtures.h"
+#include "Mensajes.h"
+#include "PlanillaDatos.h"
+#include "Procesos.h"
+#include "RecepcionarPaquete.h"
+#include "ValoresGlobales.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+namespace {
+
+QString Control(const QString& nro, const QString& base)
+{
+    return "Trasmision\r\n" + nro + "\r\nana\r\n01/11/2026\r\n30/11/2026\r\nC:\\TMPSINCROAUTOMATICA\\Control.dat\r\n" +
+           base + "\r\nTA_PAISES\r\nCODIGO | NOMBRE | TRANSMISION\r\n\r\n";
+}
+
+class Recepcion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CrearBaseNegocio("CENTRAL");
+        AbrirPrincipal("CENTRAL");
+        gRutaRar = Herramienta("rar");
+        gParametroAdicional.clear();
+        BorrarPlanillasMostradas();
+        home = QDir(CarpetaPruebaActual());
+        estado = EstadoRecepcion();   // the window's check clears the flag before each run
+        vista = VistaEnMemoria();
+        estado.DirTmpSincroAutomatica = home.filePath("TRABAJO");
+        InicializaEstadisticas(estado.Estadisticas);
+        vista.FijarTextoCampo("Transmision", "7");
+        vista.FijarTextoCampo("Responsable_Recepcion", " ana ");
+    }
+    void TearDown() override
+    {
+        gDBPrincipal.Liberar();
+        gRutaRar.clear();
+        gParametroAdicional.clear();
+    }
+
+    // A package as a branch packs it: the files under a folder TMPSINCROAUTOMATICA.
+    QString Paquete(const QString& archivo, const QMap<QString, QByteArray>& archivos)
+    {
+        const QString origen = home.filePath("origen" + QString::number(++paquetes) + "/TMPSINCROAUTOMATICA");
+        QDir().mkpath(origen);
+        for (auto it = archivos.begin(); it != archivos.end(); ++it) {
+            QFile f(QDir(origen).filePath(it.key()));
+            f.open(QIODevice::WriteOnly);
+            f.write(it.value());
+        }
+        const QString lista = home.filePath("lista.lst");
+        EscribirLineas(lista, {origen + "/*"});
+        QDir().mkpath(QFileInfo(archivo).path());
+        QProcess rar;
+        rar.start(Herramienta("rar"), {"a", archivo, "@" + lista});
+        rar.waitForFinished();
+        EXPECT_EQ(rar.exitCode(), 0) << rar.readAllStandardError().toStdString();
+        return archivo;
+    }
+
+    // The usual package of one branch: one TA_PAISES row sent, declared in LOG.DAT.
+    QString PaqueteNormal(const QString& archivo, const QString& base = "SUCURSAL1", const QByteArray& log = "15,T,TA_PAISES,,,0,0\r\n")
+    {
+        return Paquete(archivo, {{"Control.dat", Control("15", base).toLatin1()},
+                                 {"Log.dat", log},
+                                 {"TA_PAISES.dat", "  1\tArgentina\t15\t\r\n"}});
+    }
+
+    // A stand-in for the table import: records the calls and reads the sender's number.
+    ImportadorTabla Importador()
+    {
+        return [this](const QString& carpeta, const QString& tabla) {
+            llamadas << tabla;
+            carpetaImportada = carpeta;
+            const QStringList lineas = LeerLineas(ResolverArchivo(carpeta, "CONTROL.DAT"));
+            if (lineas.size() > 1)
+                estado.NroTransmisionOrigen = lineas[1].trimmed();
+            RegistraEstadistica(estado.Estadisticas, IndiceEstadistica(estado.Estadisticas, tabla), "INS", "");
+            ++estado.RegistrosRecibidos;
+        };
+    }
+
+    void Recibir(const QString& paquete)
+    {
+        vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
+        RecepcionarPaquete(estado, vista, Importador());
+    }
+
+    std::vector<QStringList> Cabeceras()
+    {
+        return Filas("CENTRAL", "SELECT TRANSMISION, RESPONSABLE_RECEPCION, REGISTROS_RECIBIDOS, DBORIGEN, HORA "
+                                "FROM MV_TRANSMISIONES WHERE TIPO = 'E' ORDER BY ID");
+    }
+    std::vector<QStringList> LogR()
+    {
+        return Filas("CENTRAL", "SELECT NRO, NRORECEP, TABLA, TC, REGISTROSENVIADOS, IMPORTEENVIADO FROM "
+                                "MV_TRANSMISIONESLOG WHERE TIPO = 'R' ORDER BY ID");
+    }
+
+    QDir home;
+    int paquetes = 0;
+    EstadoRecepcion estado;
+    VistaEnMemoria vista;
+    QStringList llamadas;
+    QString carpetaImportada;
+};
+
+TEST_F(Recepcion, EndToEndOverTheThreeVariants)
+{
+    const struct {
+        const char* nombre;
+        const char* archivo;
+        bool manual;
+        const char* descomprimido;
+    } casos[] = {
+        {"A", "recibidos/Paquete.RAR", true, "recibidos/TMPSINCROAUTOMATICA"},
+        {"B", "otros/Paquete.zip", true, "otros/TMPSINCROAUTOMATICA"},
+        {"C", "bajadas/Archivos_1.Rar", false, "TRABAJO/TMPSINCROAUTOMATICA"},
+    };
+    int cabecerasEsperadas = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        BorrarPlanillasMostradas();
+        llamadas.clear();
+        vista.maestros = {"TA_PAISES"};
+        estado.EsManual = c.manual;
+        gParametroAdicional = c.manual ? "" : "AUTO";
+        const int antes = int(LogR().size());
+        Recibir(PaqueteNormal(home.filePath(c.archivo)));
+
+        EXPECT_FALSE(estado.ErrorEnProceso);
+        EXPECT_EQ(llamadas, QStringList({"TA_PAISES"}));
+        EXPECT_EQ(QDir(carpetaImportada), QDir(home.filePath(c.descomprimido)));
+        EXPECT_TRUE(QFileInfo::exists(home.filePath(c.descomprimido) + "/TA_PAISES.dat"));
+        ASSERT_EQ(int(LogR().size()), antes + 1);   // one 'R' row per LOG.DAT record
+        EXPECT_EQ(LogR().back(), QStringList({"15", "7", "TA_PAISES", "", "0", "0"}));
+        EXPECT_TRUE(QFileInfo::exists(estado.UltimoInformeHTML));
+        if (c.manual)
+            ++cabecerasEsperadas;
+        EXPECT_EQ(int(Cabeceras().size()), cabecerasEsperadas);
+        EXPECT_EQ(PlanillasMostradas().size(), c.manual ? 1u : 0u);
+        EXPECT_TRUE(Mensajes::Preguntas().empty());
+        EXPECT_FALSE(vista.seleccionBloqueada);
+        EXPECT_EQ(vista.actualizando, "Descomprimir correcto");
+        vista.FijarTextoCampo("Transmision", "7");
+    }
+    const auto cab = Cabeceras();
+    ASSERT_EQ(cab.size(), 2u);
+    EXPECT_EQ(cab[0].mid(0, 4), QStringList({"7", "ana", "1", "SUCURSAL1"}));
+    EXPECT_EQ(cab[1][0], "8");   // 7 was taken by the first reception
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(cab[0][4]).hasMatch()) << cab[0][4].toStdString();
+}
+
+TEST_F(Recepcion, TheSheetShowsThisReceptionsRows)
+{
+    vista.maestros = {"TA_PAISES"};
+    Recibir(PaqueteNormal(home.filePath("p.rar")));
+    ASSERT_EQ(PlanillasMostradas().size(), 1u);
+    const PedidoPlanilla& p = PlanillasMostradas()[0];
+    EXPECT_EQ(p.caption, QString::fromUtf8("Recepción Nro: 7"));
+    EXPECT_EQ(p.PrimaryKey, "ID");
+    EXPECT_TRUE(p.sql.contains("NRORECEP = '7' AND NRO = '15' AND TIPO = 'R'")) << p.sql.toStdString();
+}
+
+TEST_F(Recepcion, AnArchiveWithoutControlFilesIsTriedFourTimesAndRecordsNothing)
+{
+    Recibir(Paquete(home.filePath("vacio.rar"), {{"otro.txt", "x"}}));
+    EXPECT_EQ(vista.historialActualizando,
+              QStringList({"Descomprimiendo...", "Reintentando Descomprimir 0/3", "Reintentando Descomprimir 1/3",
+                           "Reintentando Descomprimir 2/3"}));
+    EXPECT_EQ(vista.historialNotificacion.last(), "Reintentado Descomprimir 2/3");
+    EXPECT_TRUE(LogR().empty());
+    EXPECT_TRUE(Cabeceras().empty());
+    EXPECT_TRUE(llamadas.isEmpty());
+    EXPECT_TRUE(estado.UltimoInformeHTML.isEmpty());
+    EXPECT_TRUE(PlanillasMostradas().empty());
+    EXPECT_FALSE(vista.seleccionBloqueada);
+}
+
+TEST_F(Recepcion, WithoutTheArchiverEachAttemptShowsWhy)
+{
+    const QString paquete = PaqueteNormal(home.filePath("p.rar"));
+    gRutaRar = home.filePath("no-existe/rar");
+    for (int i = 0; i < 4; ++i)
+        Mensajes::Responder(vbOK);
+    Recibir(paquete);
+    ASSERT_EQ(Mensajes::Preguntas().size(), 4u);
+    for (const auto& p : Mensajes::Preguntas()) {
+        EXPECT_EQ(p.texto, "Archivo no encontrado");
+        EXPECT_EQ(p.titulo, "Aviso al Operador");
+        EXPECT_EQ(p.estilo, vbCritical);
+    }
+    EXPECT_TRUE(LogR().empty());
+}
+
+TEST_F(Recepcion, APathWithShellCharactersReachesTheArchiverWhole)
+{
+    vista.maestros = {"TA_PAISES"};
+    const QString raro = home.filePath("a b&c'd$(x)/p q.rar");
+    Recibir(PaqueteNormal(raro));
+    EXPECT_EQ(llamadas, QStringList({"TA_PAISES"}));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath("a b&c'd$(x)/TMPSINCROAUTOMATICA/Control.dat")));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("x")));
+}
+
+// A ZIP (which rar reads whatever the extension) holding entries that try to leave the target.
+void ZipHostil(const QString& ruta, const QList<QPair<QString, QByteArray>>& entradas)
+{
+    archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    archive_write_open_filename(a, QFile::encodeName(ruta).constData());
+    for (const auto& [nombre, datos] : entradas) {
+        archive_entry* e = archive_entry_new();
+        archive_entry_copy_pathname(e, nombre.toUtf8().constData());
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        archive_entry_set_size(e, datos.size());
+        archive_write_header(a, e);
+        archive_write_data(a, datos.constData(), size_t(datos.size()));
+        archive_entry_free(e);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+}
+
+TEST_F(Recepcion, EntriesThatLeaveTheTargetWriteNothingOutsideIt)
+{
+    const QString profundo = home.filePath("uno/dos/tres");
+    QDir().mkpath(profundo);
+    const QString fueraAbsoluta = home.filePath("abs-fuera.txt");
+    ZipHostil(profundo + "/hostil.rar", {{"..\\..\\fuera.txt", "x"}, {"../../fuera.txt", "x"}, {fueraAbsoluta, "x"},
+                                         {"C:\\fuera.txt", "x"}, {"TMPSINCROAUTOMATICA\\Log.dat", "15,T,TA_PAISES,,,0,0\r\n"}});
+    Recibir(profundo + "/hostil.rar");
+    EXPECT_EQ(vista.actualizando, "Descomprimir correcto");   // the safe entry still lands
+    for (const QString& carpeta : {home.filePath("uno"), home.filePath("uno/dos"), home.path()})
+        EXPECT_FALSE(QFileInfo::exists(carpeta + "/fuera.txt")) << carpeta.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fueraAbsoluta));
+    EXPECT_FALSE(QFileInfo::exists("/fuera.txt"));
+    EXPECT_EQ(LogR().size(), 1u);
+}
+
+TEST_F(Recepcion, OriginCheck)
+{
+    const struct {
+        const char* nombre;
+        const char* ultimaOrigen;   // DbOrigen of the last reception; nullptr: none yet
+        const char* base;           // line 7 of this package
+        int respuesta;              // 0: no question expected
+        bool desatendido;
+        bool rechazada;
+    } casos[] = {
+        {"first reception", nullptr, "SUCURSAL1", 0, false, false},
+        {"same database in other case and blanks", "sucursal1", "  SUCURSAL1 ", 0, false, false},
+        {"another database, No", "SUCURSAL2", "SUCURSAL1", vbNo, false, true},
+        {"another database, Yes", "SUCURSAL2", "SUCURSAL1", vbYes, false, false},
+        {"another database, unattended", "SUCURSAL2", "SUCURSAL1", 0, true, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TearDown();
+        SetUp();
+        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        if (c.ultimaOrigen)
+            Ejecutar("CENTRAL", QString("INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, DBORIGEN) VALUES (6, 'E', '%1')")
+                                    .arg(c.ultimaOrigen));
+        vista.FijarTextoCampo("Transmision", "7");
+        vista.maestros = {"TA_PAISES"};
+        llamadas.clear();
+        estado.ErrorEnProceso = false;
+        if (c.desatendido) {
+            Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+            gParametroAdicional = "AUTO";
+            estado.EsManual = false;
+        } else {
+            gParametroAdicional.clear();
+            estado.EsManual = true;
+        }
+        if (c.respuesta)
+            Mensajes::Responder(c.respuesta);
+        const size_t cabecerasAntes = Cabeceras().size();
+        Recibir(PaqueteNormal(home.filePath("o.rar"), c.base));
+
+        EXPECT_EQ(estado.ErrorEnProceso, c.rechazada);
+        if (c.respuesta) {
+            ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
+            const auto& p = Mensajes::Preguntas()[0];
+            EXPECT_TRUE(p.texto.startsWith("ATENCION!, la ultima recepcion de informacion pertenecio a la base de datos SUCURSAL2\r\n"
+                                           "la informacion actual pertenece a la base de datos SUCURSAL1\r\n\r\n"));
+            EXPECT_EQ(p.estilo, vbYesNo + vbExclamation + vbDefaultButton2);
+        } else if (!c.desatendido) {
+            EXPECT_TRUE(Mensajes::Preguntas().empty());
+        }
+        if (c.rechazada) {
+            EXPECT_TRUE(llamadas.isEmpty());
+            EXPECT_TRUE(LogR().empty());
+            EXPECT_EQ(Cabeceras().size(), cabecerasAntes);
+            EXPECT_TRUE(estado.UltimoInformeHTML.isEmpty());
+            EXPECT_EQ(PlanillasMostradas().size(), c.desatendido ? 0u : 1u);   // the totals and sheet still run
+        } else {
+            EXPECT_EQ(llamadas, QStringList({"TA_PAISES"}));
+            const auto cab = Cabeceras();
+            ASSERT_EQ(cab.size(), cabecerasAntes + 1);   // an earlier header row stays
+            EXPECT_EQ(cab.back()[3], QString(c.base).trimmed());
+        }
+        if (c.desatendido) {
+            const QStringList log = LeerLineas(EnCarpeta(CarpetaTemporal(), "QLERR.LOG"));
+            EXPECT_TRUE(log.join("\n").contains("ATENCION!")) << log.join("\n").toStdString();
+        }
+    }
+}
+
+TEST_F(Recepcion, HeaderRowTakesTheNextFreeNumber)
+{
+    const struct { const char* caja; const char* esperado; } casos[] = {
+        {"7", "8"},          // 7 taken meanwhile by another reception
+        {"12345", "12345"},  // wider than the code's four characters: stored whole
+        {"x1", "8"},         // no whole number
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caja);
+        TearDown();
+        SetUp();
+        Ejecutar("CENTRAL", "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, DBORIGEN) VALUES (7, 'E', 'SUCURSAL1')");
+        vista.FijarTextoCampo("Transmision", c.caja);
+        Recibir(PaqueteNormal(home.filePath("h.rar")));
+        EXPECT_EQ(vista.TextoCampo("Transmision"), c.esperado);
+        EXPECT_EQ(Cabeceras().back()[0], c.esperado);
+    }
+}
+
+TEST(LogDat, FieldsAreAStreamOfCommaSeparatedValues)
+{
+    const QString ruta = QDir(CarpetaPruebaActual()).filePath("Log.dat");
+    EscribirLineas(ruta, {"15,T,\"V_MV_CPTE\",\"F,C\",05/11/2026,3,10.5",
+                          "15,T,TA_PAISES,,",   // short: borrows the next line's fields
+                          "2,7",
+                          "  16,T,MA_CUENTAS,,,1"});   // ends inside a record: passed over
+    const auto r = LeerLogDat(ruta);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].campos, QStringList({"15", "T", "V_MV_CPTE", "F,C", "05/11/2026", "3", "10.5"}));
+    EXPECT_EQ(r[1].campos, QStringList({"15", "T", "TA_PAISES", "", "", "2", "7"}));
+}
+
+TEST_F(Recepcion, SentFiguresThatAreNoNumbersGiveZeroAndAnError)
+{
+    Recibir(PaqueteNormal(home.filePath("n.rar"), "SUCURSAL1", "15,T,TA_PAISES,,,12x,\"3,5\"\r\n15,T,MV_VIAJES,,,1,1' OR 1=1\r\n"));
+    const auto log = LogR();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0][4], "0");
+    EXPECT_EQ(log[0][5], "3.5");
+    EXPECT_EQ(log[1][5], "0");
+    EXPECT_EQ(estado.Estadisticas[0].Errores, QStringList({"Valor no numérico en la columna REGISTROSENVIADOS: 12x"}));
+    EXPECT_EQ(estado.Estadisticas[SlotSobrante].Errores.size(), 1);
+}
+
+TEST_F(Recepcion, TotalsAreComparedPerTable)
+{
+    const auto fila = [](const char* tabla, const char* tc, const char* reg, const char* imp, const char* regEnv,
+                         const char* impEnv) {
+        return QString("INSERT INTO MV_TRANSMISIONESLOG (NRO, NRORECEP, TIPO, TABLA, TC, REGISTROS, IMPORTE, "
+                       "REGISTROSENVIADOS, IMPORTEENVIADO) VALUES (15, 7, 'R', '%1', '%2', %3, %4, %5, %6)")
+            .arg(tabla, tc, reg, imp, regEnv, impEnv);
+    };
+    const struct {
+        const char* nombre;
+        QStringList filas;
+        bool diferencias;
+    } casos[] = {
+        {"records by type and date meet the table's sent row",
+         {fila("V_MV_CPTE", "", "0", "0", "3", "30.5"), fila("V_MV_CPTE", "FC", "2", "20.25", "0", "0"),
+          fila("V_MV_CPTE", "NC", "1", "10.25", "0", "0")},
+         false},
+        {"one record missing", {fila("V_MV_CPTE", "", "0", "0", "3", "30.5"), fila("V_MV_CPTE", "FC", "2", "20.25", "0", "0")}, true},
+        {"amounts to four decimals", {fila("TA_PAISES", "", "1", "0.00001", "1", "0")}, false},
+        {"null against null", {fila("TA_PAISES", "", "NULL", "0", "NULL", "0")}, false},
+        {"null against 0", {fila("TA_PAISES", "", "0", "0", "NULL", "0")}, true},
+        {"another reception's rows do not count", {fila("TA_PAISES", "", "1", "0", "1", "0").replace("VALUES (15, 7", "VALUES (15, 8")}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecutar("CENTRAL", "DELETE FROM MV_TRANSMISIONESLOG");
+        for (const QString& f : c.filas)
+            Ejecutar("CENTRAL", f);
+        Ejecutar("CENTRAL", "INSERT INTO MV_TRANSMISIONESLOG (NRO, NRORECEP, TIPO, TABLA, REGISTROS, REGISTROSENVIADOS) "
+                            "VALUES (15, 7, 'T', 'TA_PAISES', 0, 9)");
+        EXPECT_EQ(HayDiferenciasRecepcion("15", "7"), c.diferencias);
+    }
+}
+
+TEST_F(Recepcion, DifferencesAreShownInManualRunsOnly)
+{
+    for (const bool manual : {true, false}) {
+        SCOPED_TRACE(manual);
+        vista.maestros = {"TA_PAISES"};
+        gParametroAdicional = manual ? "" : "AUTO";
+        estado.EsManual = manual;
+        if (manual)
+            Mensajes::Responder(vbOK);
+        Recibir(PaqueteNormal(home.filePath("d.rar"), "SUCURSAL1", "15,T,TA_PAISES,,,1,0\r\n"));
+        const auto& p = Mensajes::Preguntas();
+        ASSERT_EQ(p.size(), 1u);   // the manual run's box only
+        EXPECT_EQ(p[0].texto, QString::fromUtf8("Se detectaron diferencias en la recepción!!!\r\nVerifique los datos de la recepción"));
+        EXPECT_EQ(p[0].titulo, "Aviso al Usuario");
+        EXPECT_EQ(p[0].estilo, vbInformation);
+    }
+}
+
+TEST_F(Recepcion, SelectionOrder)
+{
+    VistaEnMemoria v;
+    const QString carpeta = home.filePath("sel");
+    QDir().mkpath(carpeta);
+    EXPECT_TRUE(TablasAImportar(v, false, carpeta).isEmpty());
+
+    v.Marcar("C_MV_CPTE", "Mov");
+    v.Marcar("V_MV_CPTE", "Mov");
+    v.Marcar("V_TA_CATEGORIA", "Ma");   // offered, never imported
+    EXPECT_EQ(TablasAImportar(v, false, carpeta),
+              QStringList({"TA_COMPROBANTES", "V_TA_CPTE", "V_MV_CPTE", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",
+                           "V_MV_CPTEENCOMISION", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTETERCEROS",
+                           "V_MV_CPTE_ELECTRONICOS", "C_MV_CPTE", "C_MV_CPTE_OBSERV", "C_MV_CPTEINSUMOS",
+                           "C_MV_CPTETAREAS"}));
+    v.movimientos.clear();
+    v.Marcar("C_MV_CPTE", "Mov");
+    EXPECT_EQ(TablasAImportar(v, false, carpeta).mid(0, 3), QStringList({"TA_COMPROBANTES", "V_TA_CPTE", "C_MV_CPTE"}));
+
+    QFile(carpeta + "/esp_ma_cuentas.dat").open(QIODevice::WriteOnly);
+    QFile(carpeta + "/ESP_MA_CUENTASADIC.DAT").open(QIODevice::WriteOnly);
+    EXPECT_EQ(TablasAImportar(v, true, carpeta),
+              QStringList({"VT_DETALLEIVAPROFORMA_COMPLETO", "TMP_FRANQUICIA", "TMP_CAJA_FRANQUICIA"}));
+    EXPECT_EQ(TablasAImportar(v, false, carpeta).mid(6), QStringList({"ESP_MA_CUENTAS", "ESP_MA_CUENTASADIC"}));
+}
+
+TEST_F(Recepcion, EverythingTickedFillsTheBar)
+{
+    for (const char* t : {"MA_CUENTAS", "V_TA_VENDEDORES", "TA_ESTADOS", "V_TA_MOTIVOCPRA", "V_TA_MOTIVOVTA",
+                          "V_TA_MOTIVOSTOCK", "V_TA_UNIDAD", "V_TA_UNIDADNEGOCIO", "V_TA_CATEGORIA", "V_TA_CPRA_VTA",
+                          "TA_PAISES", "TA_TIPODOCUMENTO", "V_TA_PERCEPCION", "V_TA_BANCOS", "MV_EJERCICIOS",
+                          "TA_CONFIGURACION", "TA_CCOSTO"})
+        vista.Marcar(t, "Ma");
+    for (const char* t : {"MV_ASIENTOS", "V_MV_CPTEACCIONES", "MV_APLICACION", "V_MV_STOCK", "V_MV_CPTE",
+                          "V_MV_CPTE_ELECTRONICOS", "C_MV_CPTE", "MV_VIAJES"})
+        vista.Marcar(t, "Mov");
+    Recibir(Paquete(home.filePath("todo.rar"), {{"Control.dat", Control("15", "SUCURSAL1").toLatin1()},
+                                                {"Log.dat", "15,T,TA_PAISES,,,0,0\r\n"},
+                                                {"ESP_MA_CUENTAS.dat", ""},
+                                                {"ESP_MA_CUENTASADIC.dat", ""}}));
+    EXPECT_EQ(llamadas.size(), 40);
+    EXPECT_EQ(llamadas.count("TA_COMPROBANTES"), 1);
+    EXPECT_FALSE(llamadas.contains("V_TA_CATEGORIA"));
+    EXPECT_EQ(vista.maximo, 40);
+    EXPECT_EQ(vista.valor, 40);
+}
+
+TEST_F(Recepcion, ErrorTreatmentRetriesGoesOnOrEnds)
+{
+    const struct { int respuesta; int llamadas; bool cabecera; } casos[] = {
+        {vbRetry, 3, true},    // the failing import runs again, then the next table
+        {vbIgnore, 2, true},   // passed over, the run goes on
+        {vbAbort, 1, false},   // the run ends: no header row, no report, no sheet
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.respuesta);
+        TearDown();
+        SetUp();
+        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        vista.maestros = {"TA_PAISES", "TA_ESTADOS"};
+        int fallos = 0;
+        llamadas.clear();
+        Mensajes::Responder(c.respuesta);
+        vista.FijarTextoCampo("Ubicacion_Archivo", PaqueteNormal(home.filePath("e.rar")));
+        RecepcionarPaquete(estado, vista, [&](const QString&, const QString& tabla) {
+            llamadas << tabla;
+            if (tabla == "TA_PAISES" && fallos++ == 0)
+                throw ErrorVB(5, "falla la tabla");
+        });
+        EXPECT_EQ(llamadas.size(), c.llamadas);
+        EXPECT_TRUE(estado.ErrorEnProceso);
+        EXPECT_FALSE(vista.seleccionBloqueada);
+        EXPECT_EQ(Cabeceras().size(), c.cabecera ? 1u : 0u);
+        EXPECT_EQ(PlanillasMostradas().size(), c.cabecera ? 1u : 0u);
+    }
+}
+
+TEST_F(Recepcion, ACallDuringARunReturnsAtOnce)
+{
+    vista.maestros = {"TA_PAISES"};
+    vista.FijarTextoCampo("Ubicacion_Archivo", PaqueteNormal(home.filePath("r.rar")));
+    int anidadas = 0;
+    RecepcionarPaquete(estado, vista, [&](const QString&, const QString&) {
+        ++anidadas;
+        RecepcionarPaquete(estado, vista, [&](const QString&, const QString&) { ++anidadas; });
+    });
+    EXPECT_EQ(anidadas, 1);
+    EXPECT_FALSE(estado.RecepcionEnCurso);
+}
+
+TEST_F(Recepcion, ASecondReportShowsOnlyItsOwnCounts)
+{
+    vista.maestros = {"TA_PAISES"};
+    Recibir(PaqueteNormal(home.filePath("1.rar")));
+    vista.FijarTextoCampo("Transmision", "8");
+    Recibir(PaqueteNormal(home.filePath("2.rar")));
+    const QStringList l = LeerLineas(estado.UltimoInformeHTML);
+    const int i = int(l.indexOf("<TD>TA_PAISES</TD>"));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(l[i + 1], "<TD>1</TD>");
+}
+
+} // namespace
