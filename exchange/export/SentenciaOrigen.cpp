@@ -270,10 +270,13 @@ SentenciaOrigen ArmarSentenciaOrigen(const PedidoOrigen& p)
                 ? QStringLiteral(" SELECT ") + T + QStringLiteral(".* FROM ") + T +
                       QStringLiteral("  with(nolock) INNER JOIN MA_CUENTAS  ON ") + T +
                       QStringLiteral(".CODIGO = MA_CUENTAS.CODIGO  WHERE ") + cac
+                // The account itself is marked as MA_CUENTAS goes out earlier in the same send:
+                // its rows here travel while it is unsent or was sent by this very send.
                 : QStringLiteral(" SELECT ") + T + QStringLiteral(".* FROM ") + T +
                       QStringLiteral(" with(nolock) INNER JOIN MA_CUENTAS  ON ") + T +
-                      QStringLiteral(".CODIGO = MA_CUENTAS.CODIGO  WHERE (MA_CUENTAS.TRANSMISION=0 OR "
-                                     "MA_CUENTAS.TRANSMISION IS NULL) AND ") + cac;
+                      QStringLiteral(".CODIGO = MA_CUENTAS.CODIGO  WHERE (MA_CUENTAS.TRANSMISION=") +
+                      NumeroTransmision(p.transmision) +
+                      QStringLiteral(" OR MA_CUENTAS.TRANSMISION=0 OR MA_CUENTAS.TRANSMISION IS NULL) AND ") + cac;
         break;
     case Familia::Configuracion:
         s = SELECT + QStringLiteral(" with(nolock)  ") +

@@ -44,7 +44,11 @@ void AbrirBaseNegocio(const QStringList& extra)
     for (const QString& s : extra)
         Correr(db, s);
     sqlite3_close(db);
+    AbrirPrincipal();
+}
 
+void AbrirPrincipal()
+{
     DB_Dll& principal = *gDBPrincipal;
     principal.gServidor = QStringLiteral("sqlite:") + CarpetaPruebaActual();
     principal.gDBName = QString::fromLatin1(kBase);

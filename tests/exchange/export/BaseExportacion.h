@@ -15,6 +15,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 // A business database in the per-test program folder, built from schema/negocio.sql plus the
 // given statements, and gDBPrincipal opened on it as the start-up opens it.
 void AbrirBaseNegocio(const QStringList& extra = {});
+// gDBPrincipal opened on <program folder>/SUCURSAL1.db as it stands.
+void AbrirPrincipal();
 void CerrarBaseNegocio();
 // Every row of a query on that database, each column as text ("" for NULL).
 std::vector<QStringList> Filas(const QString& sql);

@@ -330,3 +330,20 @@ TEST_F(ExportarTablaTest, DetalleProformaMarcaLosInsumos)
     EXPECT_EQ(Dato("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TRANSMISION = 7"), "2");
     EXPECT_EQ(exportacion.RegistrosPorTabla[0], 4);
 }
+
+TEST_F(ExportarTablaTest, DatosDeCuentaViajanConLaCuentaDelMismoEnvio)
+{
+    AbrirBaseNegocio(kTransmisiones + QStringList{
+        "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'TITULOCLIENTES', '1.1.')",
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1.1.01', 'Cliente nuevo')",
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('1.1.02', 'Cliente viejo', 3)",
+        "INSERT INTO MA_CUENTASADIC (CODIGO, RAZON_SOCIAL) VALUES ('1.1.01', 'Nuevo SA')",
+        "INSERT INTO MA_CUENTASADIC (CODIGO, RAZON_SOCIAL) VALUES ('1.1.02', 'Viejo SA')"});
+
+    Exportar("MA_CUENTAS");
+    Exportar("MA_CUENTASADIC");
+
+    EXPECT_EQ(Lineas("MA_CUENTAS.dat"), 1);
+    EXPECT_TRUE(Bytes("MA_CUENTASADIC.dat").startsWith("1.1.01\tNuevo SA\t"));
+    EXPECT_EQ(Lineas("MA_CUENTASADIC.dat"), 1);
+}
