@@ -3,6 +3,7 @@
 #include "ExportacionEnvio.h"
 #include "VistaExportacion.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <memory>
@@ -63,4 +64,5 @@ private:
     float valorProgreso_ = 0;
     float minimoProgreso_ = 0;
     float maximoProgreso_ = 100;
+    QElapsedTimer desdeEventos_;
 };

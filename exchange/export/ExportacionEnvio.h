@@ -64,6 +64,9 @@ protected:
     // LOG of the send's MV_TRANSMISIONES row and shown in txtLog.
     void PasoTablaEnviada(const QString& nombre);
 
+    // Sets PBExportar, kept within the bar's range.
+    void FijarProgreso(float valor);
+
 private:
     struct Llamada;
     bool ExportarFilas(QString& tabla, Llamada& ll);   // false when the source could not be read
@@ -73,5 +76,4 @@ private:
     void MarcarFila(const QString& tabla, ado::Recordset& fila);
     bool EsVoucherDeCliente(ado::Recordset& fila);
     bool AsientoDeAccionExiste(ado::Recordset& fila);
-    void FijarProgreso(float valor);
 };

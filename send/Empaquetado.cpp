@@ -1,0 +1,109 @@
+#include "Empaquetado.h"
+
+#include "ArchivosTexto.h"
+#include "Carpetas.h"
+#include "Procesos.h"
+#include "RutinasComunes.h"
+#include "Utilidades.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+bool EsSeparador(QChar c)
+{
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+}
+
+} // namespace
+
+QString CarpetaPaqueteEnvio(const QString& destino)
+{
+    return Utilidades().ConBarra(destino) + NombreCarpetaPaquete;
+}
+
+QString CodificaRuta(const QString& ruta)
+{
+    QString s = ruta;
+    qsizetype p = 0;
+    for (;;) {
+        const qsizetype b = s.indexOf(QLatin1Char(' '), p);
+        if (b <= 0)
+            return s;
+        qsizetype q = b;
+        while (q >= 0 && !EsSeparador(s.at(q)))
+            --q;
+        if (q < 0)
+            return s;   // a relative path: nothing to quote against
+        s.insert(q + 1, QLatin1Char('"'));
+        qsizetype r = b + 1;
+        while (r < s.size() && !EsSeparador(s.at(r)))
+            ++r;
+        if (r >= s.size())
+            return s;
+        s.insert(r, QLatin1Char('"'));
+        p = r + 1;
+    }
+}
+
+void BorrarZipAnterior(const QString& carpeta)
+{
+    for (const QString& ruta : BuscarArchivos(carpeta, QStringLiteral("Archivos.zip")))
+        QFile::remove(ruta);
+}
+
+QString MarcaVuelta(int& contador)
+{
+    static const char* const marcas[] = {"\u00B7", "\u00B0", "o", "O", "0"};
+    if (contador >= 5) {
+        contador = 0;
+        return QStringLiteral("@");
+    }
+    return QString::fromUtf8(marcas[contador++]);
+}
+
+bool Empaquetar(const PedidoEmpaquetado& pedido, const std::function<void()>& cadaSegundo, QString& motivo)
+{
+    motivo.clear();
+    const QString lista = EnCarpeta(pedido.carpetaTrabajo, QStringLiteral("lista.lst"));
+    QFile::remove(lista);
+    GrabaLinea(lista, Utilidades().ConBarra(pedido.carpetaPaquete) + QStringLiteral("*.DAT"), true);
+    if (QFileInfo::exists(pedido.rutaArchivo) && !QFile::remove(pedido.rutaArchivo)) {
+        motivo = QStringLiteral("cannot replace ") + pedido.rutaArchivo;
+        return false;
+    }
+    if (pedido.rutaRar.isEmpty()) {
+        motivo = QStringLiteral("no archiver found");
+        return false;
+    }
+
+    QTimer reloj;
+    reloj.setInterval(1000);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (cadaSegundo)
+            cadaSegundo();
+    });
+    reloj.start();
+    int codigo = -1;
+    QString mensaje;
+    const bool corrio = EjecutarYEsperar(
+        {pedido.rutaRar, QStringLiteral("a"), pedido.rutaArchivo, QLatin1Char('@') + lista}, mensaje, &codigo);
+    reloj.stop();
+
+    if (!corrio) {
+        motivo = mensaje;
+        return false;
+    }
+    if (codigo != 0) {
+        motivo = QStringLiteral("archiver exit status ") + QString::number(codigo);
+        return false;
+    }
+    const QFileInfo archivo(pedido.rutaArchivo);
+    if (!archivo.isFile() || archivo.size() == 0) {
+        motivo = QStringLiteral("no archive written");
+        return false;
+    }
+    return true;
+}

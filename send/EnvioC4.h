@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ExportacionEnvio.h"
+#include "Pasos.h"
+#include "Recordset.h"
+#include "VistaEnvio.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class EscritorLineas;
+
+// The sending window without its widgets: the state of a send, the two table lists, the field
+// checks, the toolbar's "GRABAR" and the sending run with its packing and delivery. The window
+// (FrmEnvioC4) holds one and is its view; the database is gDBPrincipal.
+class EnvioC4 : public QObject, public ExportacionEnvio {
+    Q_OBJECT
+public:
+    explicit EnvioC4(VistaEnvio& vista, QObject* padre = nullptr);
+    ~EnvioC4() override;
+
+    // ---- Public members (set by a host program or the receiving window) ----
+    bool PorArchivo = false;          // the archive takes the file name of RutaPorArchivo; no upload
+    QString RutaPorArchivo;
+    QString DirTmpSincroAutomatica;   // work folder (lista.lst), from the settings
+    QString ParametroAdic;
+    bool PFinalizado = false;         // set by "GRABAR" when its run ended without failure
+    qint32 idSincro = 0;              // remote request being answered; 0 for a send by hand
+    // Full path of the archive the last run packed; "" until a run fixes it. The e-mail form
+    // and the receiving window take the package from here.
+    QString RutaArchivoGenerado;
+
+    // ---- The two table lists, with their ticks ----
+    struct EntradaLista {
+        QString texto;
+        bool marcada = false;
+    };
+    std::vector<EntradaLista> lstMaestros;      // 17 entries
+    std::vector<EntradaLista> lstMovimientos;   // 9 entries
+    static const QStringList& EntradasMaestros();
+    static const QStringList& EntradasMovimientos();
+    void CargarListasTablas();                  // fills both lists, then LeerSeleccionTablas
+    void LeerSeleccionTablas();                 // ticks from the keys CORV4_<entry>
+    void GuardarSeleccionTablas();              // "1" or "0" into those keys
+    // Whether `tabla` is ticked in the list "Ma" (masters) or "Mov" (movements).
+    bool TablaSeleccionada(const QString& tabla, const QString& lista) const;
+
+    // ---- Window state ----
+    bool ErrorEnProceso = false;      // a check or the run failed
+    bool Grabando = false;            // inside "GRABAR"
+    bool TransmisionExistente = false;
+    QString TablaActiva;
+    QString UNegocioFija;             // fixed business unit; blank when none
+    ado::Recordset RsTransmisiones;
+
+    // UNegocioFija from the key CorvexaEnvioUnegocio (read when the window loads).
+    void LeerUNegocioFija();
+    // Prepares a new transmission: next number, totals to 0, folder of the last send.
+    void Inicializa();
+    // Checks the box bound to `campo`; false (and ErrorEnProceso) when it refuses the value.
+    bool CampoValida(const QString& campo);
+    bool DatosValidos();
+    // Toolbar command: "GRABAR" checks and runs a send, then emits GrabarTerminado.
+    void Barrakit1_click(const QString& clave);
+
+    // ---- The sending run and its pieces ----
+    void EjecutarEnvio();
+    void MostrarLogTransmision();
+    QString CodificaRuta(const QString& ruta) const { return ::CodificaRuta(ruta); }
+    void BorrarZipAnterior(const QString& carpeta) const { ::BorrarZipAnterior(carpeta); }
+    // Reports an uploaded archive to the remote control server (sp_ActualizaControl).
+    void AnalizaSQL(qint32 solicitud, const QString& cliente, const QString& archivo, const QString& desde,
+                    const QString& hasta) const;
+
+    // Shows the e-mail form for the packed archive; empty until that form registers itself.
+    static std::function<void(EnvioC4&)> FormularioCorreo;
+
+signals:
+    // Every end of "GRABAR", a refused check included: true only when the send completed.
+    void GrabarTerminado(bool exito);
+
+private:
+    VistaEnvio& vista_;
+
+    // One step of the run under its error handling: Retry runs it again, Ignore goes on (the
+    // run has then failed), any other answer ends the run.
+    Paso PasoRun(const std::function<void()>& paso);
+    bool Retransmision() const;
+    void EscribirControlTabla(const QString& tabla, EscritorLineas& control);
+    void EscribirControl();
+    void ExportarSeleccionadas();
+    void EscribirLog();
+    void CerrarTransmision();
+    bool EmpaquetarYEntregar(const QString& archivo);
+    void Subir(const QString& archivo);
+    QString MensajeCampo(const QString& campo, const QString& texto);
+};

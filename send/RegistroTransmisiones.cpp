@@ -1,0 +1,61 @@
+#include "RegistroTransmisiones.h"
+
+#include "DB_Dll.h"
+#include "FormatoPaquete.h"
+#include "Recordset.h"
+
+QString TextoFechaEnvio(const QDate& fecha)
+{
+    return fecha.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString TextoHoraEnvio(const QTime& hora)
+{
+    return hora.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString TextoFechaHoraEnvio(const QDateTime& momento)
+{
+    return momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+std::optional<qlonglong> NumeroTransmisionValido(const QString& texto)
+{
+    bool ok = false;
+    const qlonglong n = texto.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+qlonglong SiguienteTransmision()
+{
+    const Valor mayor = gDBPrincipal->BuscaUltimoCodigo(QStringLiteral("MV_TRANSMISIONES"),
+                                                        QStringLiteral("Transmision"), Valor(8),
+                                                        QStringLiteral(" TIPO='T' OR TIPO='R'"));
+    return (mayor.EsNuloOVacio() ? 0 : mayor.Entero()) + 1;
+}
+
+QString SentenciaCierreTransmision(qlonglong numero, qint64 registros, const QDateTime& fin, bool retransmision)
+{
+    return QStringLiteral("UPDATE MV_Transmisiones SET Registros_Enviados = ") + QString::number(registros) +
+           QStringLiteral(", FECHAFIN = '") + TextoFechaHoraEnvio(fin) +
+           (retransmision ? QStringLiteral("'  where transmision = ") : QStringLiteral("' where transmision = ")) +
+           QString::number(numero) + (retransmision ? QStringLiteral(" and tipo = 'R'") : QStringLiteral(" and tipo = 'T'"));
+}
+
+QStringList LineasLogTransmision(qlonglong numero)
+{
+    QStringList lineas;
+    ado::Recordset rs = gDBPrincipal->AbrirRecordset(QStringLiteral("SELECT * FROM MV_TRANSMISIONESLOG WHERE NRO='") +
+                                                     QString::number(numero) +
+                                                     QStringLiteral("' AND TIPO='T' ORDER BY ID"));
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        std::vector<Valor> campos;
+        for (const char* c : {"Nro", "Tipo", "Tabla", "TC", "fecha", "Registros", "Importe"})
+            campos.push_back(rs.Fields(c).Value());
+        lineas << LineaLog(campos);
+    }
+    gDBPrincipal->CierraRecordset(rs);
+    return lineas;
+}

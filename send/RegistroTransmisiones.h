@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The register of transmissions (MV_TRANSMISIONES) as the sending side writes it, and the
+// texts of a send, always in one fixed form whatever the locale: dates "dd/MM/yyyy", times
+// "HH:mm:ss".
+
+QString TextoFechaEnvio(const QDate& fecha);          // "dd/MM/yyyy"
+QString TextoHoraEnvio(const QTime& hora);            // "HH:mm:ss"
+QString TextoFechaHoraEnvio(const QDateTime& momento); // "dd/MM/yyyy HH:mm:ss"
+
+// A transmission number as the boxes hold it: a whole number, surrounding blanks allowed.
+// Anything else ("5 OR 1=1", "", "1.5") is none, so no text ever reaches a statement as a number.
+std::optional<qlonglong> NumeroTransmisionValido(const QString& texto);
+
+// The next send number: the highest TRANSMISION of the 'T' and 'R' rows plus 1; 1 when there is
+// none. Rows of receptions ('E') have their own sequence. Raises the database's error.
+qlonglong SiguienteTransmision();
+
+// The statement that closes a send's row with its total and end time; the 'R' row when a
+// retransmit box was ticked, else the 'T' row.
+QString SentenciaCierreTransmision(qlonglong numero, qint64 registros, const QDateTime& fin, bool retransmision);
+
+// The lines of LOG.DAT: one per send row of the transmission in MV_TRANSMISIONESLOG (TIPO 'T',
+// ID order), amounts with "." so every line keeps its seven fields. Raises the database's error.
+QStringList LineasLogTransmision(qlonglong numero);
