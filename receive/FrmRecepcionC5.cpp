@@ -289,7 +289,7 @@ void FrmRecepcionC5::Inicializa()
     Tabulador->setCurrentIndex(0);
 }
 
-void FrmRecepcionC5::RecepcionarPaquete(const std::function<void(const QString&, const QString&)>& importar)
+void FrmRecepcionC5::RecepcionarPaquete()
 {
-    ::RecepcionarPaquete(estado_, *vista_, importar);
+    ::RecepcionarPaquete(estado_, *vista_);
 }

@@ -51,9 +51,8 @@ public:
     // Back to an empty reception: the header recordset reopened, the next reception number
     // proposed, counters and progress at 0, the status line "...", tab 0 shown.
     void Inicializa();
-    // The reception of the package named in the Ubicacion_Archivo box, each table handed to
-    // `importar`.
-    void RecepcionarPaquete(const std::function<void(const QString&, const QString&)>& importar);
+    // The reception of the package named in the Ubicacion_Archivo box.
+    void RecepcionarPaquete();
 
     // The box bound to `campo` (DataField, letter case ignored); nullptr when none is.
     QLineEdit* CampoDe(const QString& campo) const;

@@ -4,6 +4,7 @@
 #include "ArchivosTexto.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "ImportarTabla.h"
 #include "LogTransmision.h"
 #include "Mensajes.h"
 #include "PlanillaDatos.h"
@@ -462,4 +463,11 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     if (mostrar)
         MostrarPlanillaDatos(ConsultaPlanillaRecepcion(estado.NroTransmisionOrigen, nroRecep), QStringLiteral("ID"),
                              QStringLiteral("Recepción Nro: ") + nroRecep);
+}
+
+void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista)
+{
+    RecepcionarPaquete(estado, vista, [&](const QString& carpeta, const QString& tabla) {
+        ImportarTabla(estado, vista, carpeta, tabla);
+    });
 }

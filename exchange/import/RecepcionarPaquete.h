@@ -18,6 +18,8 @@ using ImportadorTabla = std::function<void(const QString& carpeta, const QString
 // sent totals and show the result sheet (manual runs outside a pending request). Its outcome
 // is the window's ErrorEnProceso. A call while a run is under way returns at once.
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar);
+// The same with the table import engine, ImportarTabla.
+void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista);
 
 // ---- Steps, each usable on its own ----
 

@@ -3,11 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
 #include <vector>
-
-// Readable texts in the test messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // A business database for reception tests: <program folder>/<nombre>.db built from
 // schema/negocio.sql plus the given statements.

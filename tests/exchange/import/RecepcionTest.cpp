@@ -129,42 +129,53 @@ TEST_F(Recepcion, EndToEndOverTheThreeVariants)
         const char* archivo;
         bool manual;
         const char* descomprimido;
+        const char* codigo;   // of the country sent, and the reception number the window proposed
     } casos[] = {
-        {"A", "recibidos/Paquete.RAR", true, "recibidos/TMPSINCROAUTOMATICA"},
-        {"B", "otros/Paquete.zip", true, "otros/TMPSINCROAUTOMATICA"},
-        {"C", "bajadas/Archivos_1.Rar", false, "TRABAJO/TMPSINCROAUTOMATICA"},
+        {"A", "recibidos/Paquete.RAR", true, "recibidos/TMPSINCROAUTOMATICA", "7"},
+        {"B", "otros/Paquete.zip", true, "otros/TMPSINCROAUTOMATICA", "8"},
+        {"C", "bajadas/Archivos_1.Rar", false, "TRABAJO/TMPSINCROAUTOMATICA", "9"},
     };
     int cabecerasEsperadas = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         BorrarPlanillasMostradas();
-        llamadas.clear();
         vista.maestros = {"TA_PAISES"};
         estado.EsManual = c.manual;
+        estado.RegistrosRecibidos = 0;
         gParametroAdicional = c.manual ? "" : "AUTO";
         const int antes = int(LogR().size());
-        Recibir(PaqueteNormal(home.filePath(c.archivo)));
+        vista.FijarTextoCampo("Transmision", c.codigo);
+        const QByteArray linea = QByteArray("  ") + c.codigo + "\tPa\xeds " + c.codigo + "\tO'Neil, J.\t15\t\r\n";
+        vista.FijarTextoCampo("Ubicacion_Archivo",
+                              Paquete(home.filePath(c.archivo),
+                                      {{"Control.dat", (Control("15", "SUCURSAL1").replace("CODIGO | NOMBRE | TRANSMISION",
+                                                                  "CODIGO | DESCRIPCION | NACIONALIDAD | TRANSMISION")).toLatin1()},
+                                       {"Log.dat", "15,T,TA_PAISES,,,1,0\r\n"},
+                                       {"TA_PAISES.dat", linea}}));
+        RecepcionarPaquete(estado, vista);   // the table import engine itself
 
         EXPECT_FALSE(estado.ErrorEnProceso);
-        EXPECT_EQ(llamadas, QStringList({"TA_PAISES"}));
-        EXPECT_EQ(QDir(carpetaImportada), QDir(home.filePath(c.descomprimido)));
         EXPECT_TRUE(QFileInfo::exists(home.filePath(c.descomprimido) + "/TA_PAISES.dat"));
-        ASSERT_EQ(int(LogR().size()), antes + 1);   // one 'R' row per LOG.DAT record
-        EXPECT_EQ(LogR().back(), QStringList({"15", "7", "TA_PAISES", "", "0", "0"}));
+        EXPECT_EQ(Filas("CENTRAL", QString("SELECT DESCRIPCION, NACIONALIDAD FROM TA_PAISES WHERE CODIGO = '  %1'").arg(c.codigo)),
+                  std::vector<QStringList>({{QString::fromUtf8("País ") + c.codigo, "O'Neil, J."}}));
+        ASSERT_EQ(int(LogR().size()), antes + 1);   // one 'R' row per LOG.DAT record, met by the record
+        EXPECT_EQ(LogR().back(), QStringList({"15", c.codigo, "TA_PAISES", "", "1", "0"}));
+        EXPECT_EQ(Filas("CENTRAL", "SELECT REGISTROS FROM MV_TRANSMISIONESLOG ORDER BY ID DESC LIMIT 1")[0][0], "1");
         EXPECT_TRUE(QFileInfo::exists(estado.UltimoInformeHTML));
+        EXPECT_EQ(estado.Estadisticas[0].Insertados, 1);
         if (c.manual)
             ++cabecerasEsperadas;
         EXPECT_EQ(int(Cabeceras().size()), cabecerasEsperadas);
         EXPECT_EQ(PlanillasMostradas().size(), c.manual ? 1u : 0u);
-        EXPECT_TRUE(Mensajes::Preguntas().empty());
+        EXPECT_TRUE(Mensajes::Preguntas().empty());   // the totals agree; unattended asks nothing anyway
         EXPECT_FALSE(vista.seleccionBloqueada);
-        EXPECT_EQ(vista.actualizando, "Descomprimir correcto");
-        vista.FijarTextoCampo("Transmision", "7");
+        EXPECT_EQ(vista.maximo, 1);
+        EXPECT_EQ(vista.valor, 1);
     }
     const auto cab = Cabeceras();
     ASSERT_EQ(cab.size(), 2u);
     EXPECT_EQ(cab[0].mid(0, 4), QStringList({"7", "ana", "1", "SUCURSAL1"}));
-    EXPECT_EQ(cab[1][0], "8");   // 7 was taken by the first reception
+    EXPECT_EQ(cab[1][0], "8");
     EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(cab[0][4]).hasMatch()) << cab[0][4].toStdString();
 }
 
