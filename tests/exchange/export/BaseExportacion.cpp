@@ -35,7 +35,7 @@ void Correr(sqlite3* db, const QString& sql)
 
 } // namespace
 
-void AbrirBaseNegocio(const QStringList& extra)
+void AbrirBaseNegocio(const QStringList& extra, Via via)
 {
     QFile esquema(QDir(CarpetaEsquema()).filePath("negocio.sql"));
     ASSERT_TRUE(esquema.open(QIODevice::ReadOnly));
@@ -44,16 +44,18 @@ void AbrirBaseNegocio(const QStringList& extra)
     for (const QString& s : extra)
         Correr(db, s);
     sqlite3_close(db);
-    AbrirPrincipal();
+    AbrirPrincipal(via);
 }
 
-void AbrirPrincipal()
+void AbrirPrincipal(Via via)
 {
     DB_Dll& principal = *gDBPrincipal;
     principal.gServidor = QStringLiteral("sqlite:") + CarpetaPruebaActual();
     principal.gDBName = QString::fromLatin1(kBase);
     principal.gUsuario = QStringLiteral("ADMIN");
-    principal.OpenServerADODB(false, 3, {}, false, false);
+    const QString odbc = QStringLiteral("DRIVER=SQLite3;Database=") + Archivo() + QStringLiteral(";LoadExt=") +
+                         ado::tsql::RutaExtensionSqlite() + QStringLiteral(";");
+    principal.OpenServerADODB(false, 3, via == Via::Odbc ? odbc : QString(), false, false);
     ASSERT_TRUE(principal.gOpenFlag);
 }
 

@@ -156,8 +156,9 @@ TEST_F(ExportarTablaTest, AccionConAsientoVigenteNoViaja)
 }
 
 // Three vouchers of one debit and one credit line of 100; the first and the third touch the
-// customer account 1101.
-class AsientosYCuentaCorriente : public ExportarTablaTest {
+// customer account 1101. Run on both roads to the database: dates, money and bound values must
+// come out alike.
+class AsientosYCuentaCorriente : public ExportarTablaTest, public ::testing::WithParamInterface<Via> {
 protected:
     void SetUp() override
     {
@@ -168,7 +169,8 @@ protected:
             "INSERT INTO MA_CUENTASADIC (CODIGO, RAZON_SOCIAL) VALUES ('1101', 'Cliente SA')",
             Asiento(1, 1, "1101", "00000001", "D"), Asiento(1, 2, "4101", "00000001", "H"),
             Asiento(2, 1, "5101", "00000002", "D"), Asiento(2, 2, "4101", "00000002", "H"),
-            Asiento(3, 1, "1101", "00000003", "D"), Asiento(3, 2, "4101", "00000003", "H")});
+            Asiento(3, 1, "1101", "00000003", "D"), Asiento(3, 2, "4101", "00000003", "H")}, GetParam());
+        ASSERT_EQ(gDBPrincipal->gCnn.ConnectionString().contains("DRIVER=SQLite3"), GetParam() == Via::Odbc);
         exportacion.TitulosCuentaCliente = {"11", "", "", ""};
     }
 
@@ -180,7 +182,7 @@ protected:
     }
 };
 
-TEST_F(AsientosYCuentaCorriente, UnEnvioConservaLasLineasDeAmbasExportaciones)
+TEST_P(AsientosYCuentaCorriente, UnEnvioConservaLasLineasDeAmbasExportaciones)
 {
     EXPECT_EQ(Exportar("MV_ASIENTOS"), "ESP_MA_CUENTASADIC");
     const QByteArray primera =
@@ -207,7 +209,7 @@ TEST_F(AsientosYCuentaCorriente, UnEnvioConservaLasLineasDeAmbasExportaciones)
                                               "MV_ASIENTOS,ESP_MA_CUENTAS,ESP_MA_CUENTASADIC");
 }
 
-TEST_F(AsientosYCuentaCorriente, RetransmisionAgregaLosComprobantesDeClientes)
+TEST_P(AsientosYCuentaCorriente, RetransmisionAgregaLosComprobantesDeClientes)
 {
     vista.movimientos = 1;
     Exportar("MV_ASIENTOS");
@@ -223,6 +225,9 @@ TEST_F(AsientosYCuentaCorriente, RetransmisionAgregaLosComprobantesDeClientes)
     EXPECT_EQ(Lineas("MV_ASIENTOS.dat"), 10);
     EstadisticasCoincidenConArchivos();
 }
+
+INSTANTIATE_TEST_SUITE_P(Vias, AsientosYCuentaCorriente, ::testing::Values(Via::Directa, Via::Odbc),
+                         [](const auto& info) { return info.param == Via::Directa ? "Directa" : "Odbc"; });
 
 TEST_F(ExportarTablaTest, UnaFallaTerminaLaTablaYElEnvioSigue)
 {
