@@ -97,3 +97,26 @@ TEST_F(LogRecepcion, ARefusedStatementPostsAnErrorWithoutABox)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LogRecepcion, AnUnreadableRecordGoesToTheErrorBox)
+{
+    const struct { int respuesta; size_t filas; } casos[] = {
+        {vbIgnore, 1},   // the columns are passed over: the record counts under empty TC and date
+        {vbAbort, 0},    // any other answer leaves the record uncounted
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.respuesta);
+        Ejecutar("NEGOCIO", "DELETE FROM MV_TRANSMISIONESLOG");
+        Mensajes::Responder(c.respuesta);
+        ado::Recordset cerrado;   // never opened: reading its columns fails
+        ActualizaLogTransmision(estado, vista, "PRUEBA", cerrado);
+        EXPECT_EQ(Log().size(), c.filas);
+        ASSERT_FALSE(Mensajes::Preguntas().empty());
+        EXPECT_TRUE(Mensajes::Preguntas().back().texto.startsWith("Ha ocurrido el Siguiente Error"))
+            << Mensajes::Preguntas().back().texto.toStdString();
+    }
+}
+
+} // namespace
