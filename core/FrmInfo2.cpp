@@ -1,5 +1,7 @@
 #include "FrmInfo2.h"
 
+#include "TransferenciaFTP.h"
+
 #include "ArchivosTexto.h"
 #include "Carpetas.h"
 #include "DB_Dll.h"
@@ -19,8 +21,6 @@
 #include <QTime>
 
 bool gVerActividad = false;
-std::function<QString()> TamanoBaseInfo;
-std::function<DatosServidorInfo()> DatosServidorInfoFn;
 ObjetoGlobal<FrmInfo2> gFrmInfo2;
 
 namespace {
@@ -119,14 +119,17 @@ void FrmInfo2::Form_Load()
     const QStringList version = VersionPrograma().split(QLatin1Char('.'));
     auto parte = [&](int i) { return i < version.size() ? QString::number(version[i].toInt()) : QStringLiteral("0"); };
     DB_Dll& db = *gDBPrincipal;
-    const DatosServidorInfo servidor = DatosServidorInfoFn ? DatosServidorInfoFn() : DatosServidorInfo{};
+    // Size and server version are asked of the server; elsewhere (SQLite) the lines stay empty.
+    QString tamano, versionSql, edicion, maquina;
+    TamanoBase(tamano);
+    DatosServidor(versionSql, edicion, maquina);
     const QStringList lineas = {
         QStringLiteral("ZEPHRAN PLUS - Monitor de Actividades "),
         QStringLiteral(" VERSION....: ") + parte(0) + QStringLiteral("  revision: ") + parte(1),
         QStringLiteral(" SERVIDOR...: ") + db.gServidor,
         QStringLiteral(" BASE.......: ") + db.gDBName,
-        QStringLiteral(" TAMAÑO.....:") + (TamanoBaseInfo ? TamanoBaseInfo() : QString()),
-        QStringLiteral(" VERSION SQL: ") + servidor.version + QLatin1Char(' ') + servidor.edicion,
+        QStringLiteral(" TAMAÑO.....:") + tamano,
+        QStringLiteral(" VERSION SQL: ") + versionSql + QLatin1Char(' ') + edicion,
         QStringLiteral(" NOMBRE PC..: ") + gSistema->NombrePC(),
         QStringLiteral(" USUARIO....: ") + gUsuarioLogeado,
     };

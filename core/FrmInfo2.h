@@ -19,15 +19,6 @@ class EscritorLineas;
 // The activity display is on: FrmInfo2 lists and logs each message.
 extern bool gVerActividad;
 
-// What the information window asks of the FTP and server-information work: the database
-// size and the server's version and edition. Unset, the lines stay empty.
-struct DatosServidorInfo {
-    QString version;
-    QString edicion;
-};
-extern std::function<QString()> TamanoBaseInfo;
-extern std::function<DatosServidorInfo()> DatosServidorInfoFn;
-
 // "Información del Sistema": the connection and computer data, and the activity monitor (a
 // spinner line, a list of timed messages and ControlTimer.log in the program folder).
 class FrmInfo2 : public QDialog {

@@ -108,6 +108,15 @@ QString ValorOdbc(const QString& valor)
     return QLatin1Char('{') + v + QLatin1Char('}');
 }
 
+// A caller's own ODBC string is rebuilt with braces only where a value needs them: some drivers
+// (the SQLite one among them) do not read braced values, yet a ";" must never add a keyword.
+QString ValorOdbcSiHaceFalta(const QString& valor)
+{
+    const bool hace = valor.contains(QLatin1Char(';')) || valor.contains(QLatin1Char('{'))
+                      || valor.contains(QLatin1Char('}')) || valor != valor.trimmed();
+    return hace ? ValorOdbc(valor) : valor;
+}
+
 QString ArchivoEnCarpeta(const QString& carpeta, const QString& base)
 {
     const QDir dir(carpeta);
@@ -153,9 +162,9 @@ DestinoConexion ResolverCadena(const QString& cadena, const QString& usuario, co
         for (const auto& [k, v] : pares)
             if (k != QLatin1String("uid") && k != QLatin1String("user id") && k != QLatin1String("user")
                 && k != QLatin1String("pwd") && k != QLatin1String("password"))
-                d.odbc += k.toUpper() + QLatin1Char('=') + ValorOdbc(v) + QLatin1Char(';');
-        d.odbc += QStringLiteral("UID=") + ValorOdbc(uid) + QStringLiteral(";PWD=") + ValorOdbc(pwd)
-                + QLatin1Char(';');
+                d.odbc += k.toUpper() + QLatin1Char('=') + ValorOdbcSiHaceFalta(v) + QLatin1Char(';');
+        d.odbc += QStringLiteral("UID=") + ValorOdbcSiHaceFalta(uid) + QStringLiteral(";PWD=")
+                + ValorOdbcSiHaceFalta(pwd) + QLatin1Char(';');
         return d;
     }
 

@@ -188,9 +188,7 @@ TEST_F(Informacion, LineasDelSistemaYTamanos)
 {
     gDBPrincipal->gServidor = "SRV";
     gDBPrincipal->gDBName = "EMPRESA";
-    TamanoBaseInfo = [] { return QStringLiteral(" 12 MB"); };
     FrmInfo2& v = *gFrmInfo2;
-    TamanoBaseInfo = nullptr;
     const QStringList lineas = v.LblMensaje->text().split("\r\n");
     ASSERT_EQ(lineas.size(), 8);
     EXPECT_EQ(lineas[0], "ZEPHRAN PLUS - Monitor de Actividades ");
@@ -198,7 +196,7 @@ TEST_F(Informacion, LineasDelSistemaYTamanos)
     EXPECT_TRUE(lineas[1].contains("  revision: "));
     EXPECT_EQ(lineas[2], " SERVIDOR...: SRV");
     EXPECT_EQ(lineas[3], " BASE.......: EMPRESA");
-    EXPECT_EQ(lineas[4], " TAMAÑO.....: 12 MB");
+    EXPECT_EQ(lineas[4], " TAMAÑO.....:");   // no server to ask the size of
     EXPECT_EQ(v.height(), TwipsAPixeles(2385));
     EXPECT_FALSE(gVerActividad);
     EXPECT_TRUE(v.CmdAceptar->isDefault());

@@ -285,6 +285,7 @@ TEST_P(DbDirecta, ArchivoFaltanteNoAbre)
     };
     gDBPrincipal->gServidor = "PRINCIPAL";   // the hints name the main connection's data
     gDBPrincipal->gUsuario = "jefe";
+    DB_Dll::FijarNombrePrograma("Sucursal");
     for (const auto& c : casos) {
         DB_Dll db;
         Mensajes::FijarModo(c.modo);
@@ -311,7 +312,7 @@ TEST_P(DbDirecta, ArchivoFaltanteNoAbre)
     EXPECT_EQ(p.estilo, vbYesNo + vbCritical);
     EXPECT_TRUE(p.texto.startsWith(" Estado de Sql: "));
     EXPECT_TRUE(p.texto.contains("\rNumero de Error: -2147467259\r"));
-    EXPECT_TRUE(p.texto.contains("Nombre de Proceso: test_db\r"));
+    EXPECT_TRUE(p.texto.contains("Nombre de Proceso: Sucursal\r"));
     EXPECT_TRUE(p.texto.endsWith("\r\n\r\n\r\n - Desea Intentarlo Nuevamente??? "));
     EXPECT_TRUE(Leer(QDir(qEnvironmentVariable("TEMP")).filePath("QLERR.LOG")).contains("Error de Conexion"));
 }
@@ -345,10 +346,8 @@ TEST_P(DbDirecta, DialogoDeConexion)
     EXPECT_FALSE(db.gOpenFlag);
 }
 
-TEST_P(DbDirecta, ConexionPerdidaSeRecupera)
+TEST_P(DbDll, ConexionPerdidaSeRecupera)
 {
-    CrearBase("NEGOCIO", kEsquema);
-    Abrir(*gDBPrincipal, "NEGOCIO");
     DB_Dll& db = *gDBPrincipal;
     db.gCnn.Close();   // the connection dropped under the instance
     Mensajes::Responder(vbRetry);

@@ -47,7 +47,7 @@ TEST(CadenaConexion, CadaCadenaLlevaASuMotor)
         {"oracle", "Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=scott;Password=ti;ger;", {}, {},
          DestinoConexion::Tipo::Odbc, "DRIVER={Oracle 19};DBQ={ORCL};UID={scott};PWD={ti};"},
         {"log-in given to Open replaces an odbc string's", "DRIVER={SQLite3};Database=/a.db;UID=x;PWD=y;", "u", "p;q",
-         DestinoConexion::Tipo::Odbc, "DRIVER={SQLite3};DATABASE={/a.db};UID={u};PWD={p;q};"},
+         DestinoConexion::Tipo::Odbc, "DRIVER=SQLite3;DATABASE=/a.db;UID=u;PWD={p;q};"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
