@@ -423,8 +423,10 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
 
     if (!estado.ErrorEnProceso) {
         std::vector<RegistroLog> registros;
-        estado.ArchivoTexto = ResolverArchivo(carpeta, QStringLiteral("LOG.DAT"));
-        if (!paso([&] { registros = LeerLogDat(estado.ArchivoTexto); }))
+        if (!paso([&] {
+                estado.ArchivoTexto = ResolverArchivo(carpeta, QStringLiteral("LOG.DAT"));
+                registros = LeerLogDat(estado.ArchivoTexto);
+            }))
             return;
         for (const RegistroLog& r : registros) {
             if (!paso([&] {

@@ -536,3 +536,19 @@ TEST_F(Recepcion, ASecondReportShowsOnlyItsOwnCounts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Recepcion, AMissingLogDatGoesToTheErrorBoxAndTheRunGoesOn)
+{
+    vista.maestros = {"TA_PAISES"};
+    Mensajes::Responder(vbIgnore);
+    Recibir(Paquete(home.filePath("sinlog.rar"), {{"Control.dat", Control("15", "SUCURSAL1").toLatin1()}}));
+    ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
+    EXPECT_TRUE(Mensajes::Preguntas()[0].texto.contains("(53)")) << Mensajes::Preguntas()[0].texto.toStdString();
+    EXPECT_TRUE(estado.ErrorEnProceso);
+    EXPECT_EQ(llamadas, QStringList({"TA_PAISES"}));
+    EXPECT_TRUE(LogR().empty());
+}
+
+} // namespace
