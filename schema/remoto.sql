@@ -46,3 +46,14 @@ CREATE TABLE PROCEDIMIENTOS (
   NOMBRE varchar(128) COLLATE SQLSERVER NOT NULL PRIMARY KEY,
   CUERPO text COLLATE SQLSERVER NOT NULL
 );
+
+-- sp_ActualizaControl(IDCliente ?1, Archivo ?2, ID ?3, Ruta ?4, Pendiente ?5, FhDesde ?6, FhHasta ?7,
+-- Retransmitir ?8, Tipo ?9, ?10 unused): a point of sale answers request ?3 of client ?1 with its
+-- archive; with no such request (a send made by hand) the answer is recorded as a request of its
+-- own. An empty archive name (a download that failed) changes nothing: the request keeps the
+-- archive it was answered with, so the next cycle tries the download again.
+INSERT INTO PROCEDIMIENTOS (NOMBRE, CUERPO) VALUES ('sp_ActualizaControl',
+'UPDATE CONTROL_ENVIO SET Archivo = ?2, Pendiente = ?5 WHERE ID = ?3 AND IDCliente = ?1 AND ?2 <> '''';
+INSERT INTO CONTROL_ENVIO (IDCliente, Archivo, Ruta, FechaHora, Pendiente, FhDesde, FhHasta, Retransmitir, Tipo)
+  SELECT ?1, ?2, ?4, strftime(''%Y-%m-%d %H:%M:%S'', ''now'', ''localtime''), ?5, ?6, ?7, ?8, ?9
+  WHERE ?2 <> '''' AND NOT EXISTS (SELECT 1 FROM CONTROL_ENVIO WHERE ID = ?3 AND IDCliente = ?1)');

@@ -89,12 +89,9 @@ private:
     // run has then failed), any other answer ends the run.
     Paso PasoRun(const std::function<void()>& paso);
     bool Retransmision() const;
+    // One section of CONTROL.DAT: the table, its column list, an empty line.
     void EscribirControlTabla(const QString& tabla, EscritorLineas& control);
-    void EscribirControl();
-    void ExportarSeleccionadas();
-    void EscribirLog();
-    void CerrarTransmision();
+    // Packing, mail and upload; false when the operator ended the run.
     bool EmpaquetarYEntregar(const QString& archivo);
     void Subir(const QString& archivo);
-    QString MensajeCampo(const QString& campo, const QString& texto);
 };

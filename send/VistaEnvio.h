@@ -12,6 +12,8 @@ class VistaEnvio : public VistaExportacion {
 public:
     // Dir1.Path: the destination folder chosen by the user (or by a host program).
     virtual QString Dir1Path() const = 0;
+    // Moves Drive1 and Dir1 to a folder (Inicializa, from the folder of the last send).
+    virtual void FijarDir1Path(const QString& carpeta) = 0;
 
     // The export writes into the package's own folder under the destination.
     QString CarpetaPaquete() const final { return CarpetaPaqueteEnvio(Dir1Path()); }

@@ -1,0 +1,33 @@
+#include "Entrega.h"
+
+#include "Conexiones.h"
+#include "ConfiguracionTabla.h"
+#include "DB_Dll.h"
+
+QString CarpetaClienteEnvio()
+{
+    return Cfg(QStringLiteral("TPV_SUCURSAL")) + QLatin1Char('-') + gDBPrincipal->gDBName;
+}
+
+QString SentenciaActualizaControl(const std::vector<Valor>& argumentos)
+{
+    QStringList literales;
+    for (const Valor& v : argumentos)
+        literales << (v.EsTexto() ? gDBPrincipal->SQLValue(v, QStringLiteral("'"))
+                                  : gDBPrincipal->SQLValue(v, QStringLiteral("@")));
+    return QStringLiteral("exec sp_ActualizaControl ") + literales.join(QLatin1Char(','));
+}
+
+std::vector<Valor> ArgumentosSubida(const SubidaRealizada& s, const QString& carpetaCliente)
+{
+    return {Valor::Texto(s.cliente), Valor::Texto(s.archivo), Valor::Entero(s.solicitud),
+            Valor::Texto(carpetaCliente.trimmed()), Valor::Entero(1), Valor::Texto(s.desde),
+            Valor::Texto(s.hasta), Valor::Entero(1), Valor::Texto(QStringLiteral("A")), Valor::Entero(0)};
+}
+
+void AnalizaSQL(const SubidaRealizada& subida)
+{
+    if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}))
+        return;
+    gDBRemota->EjecutaConsultaSQL(SentenciaActualizaControl(ArgumentosSubida(subida, CarpetaClienteEnvio())));
+}

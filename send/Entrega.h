@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Valor.h"
+
+#include <QString>
+
+#include <vector>
+
+// Delivery of a packed send: the client folder on the transfer server and the record of an
+// upload on the remote control server.
+
+// The branch code (TPV_SUCURSAL), "-" and the business database's name, as the upload uses it
+// (a missing branch code reads as one blank, so the folder then starts with " -").
+QString CarpetaClienteEnvio();
+
+// What an upload reports, each value kept apart: the archive name is recorded exactly as it was
+// uploaded, whatever its extension, and dates may hold any separator.
+struct SubidaRealizada {
+    qint32 solicitud = 0;   // idSincro; 0 for a send by hand
+    QString cliente;        // FTP_CODIGOCTA
+    QString archivo;
+    QString desde;
+    QString hasta;
+};
+
+// "exec sp_ActualizaControl" with its ten arguments as literals: texts quoted with every
+// apostrophe doubled, numbers bare.
+QString SentenciaActualizaControl(const std::vector<Valor>& argumentos);
+
+// The ten arguments of an upload: client, archive, request, client folder trimmed, 1, desde,
+// hasta, 1, "A", 0.
+std::vector<Valor> ArgumentosSubida(const SubidaRealizada& subida, const QString& carpetaCliente);
+
+// Connects to the remote control server and records the upload; nothing when it cannot be
+// reached. The procedure's own failure stays in gDBRemota's error list.
+void AnalizaSQL(const SubidaRealizada& subida);

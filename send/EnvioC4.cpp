@@ -1,0 +1,245 @@
+#include "EnvioC4.h"
+
+#include "Ajustes.h"
+#include "ConfiguracionTabla.h"
+#include "DB_Dll.h"
+#include "Mensajes.h"
+#include "RegistroTransmisiones.h"
+#include "Utilidades.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kTransmision = QStringLiteral("Transmision");
+
+// The boxes in index order, as the field check walks them.
+const QStringList& CamposVentana()
+{
+    static const QStringList campos = {kTransmision,
+                                       QStringLiteral("Responsable_Envio"),
+                                       QStringLiteral("Fecha_Desde"),
+                                       QStringLiteral("Fecha_Hasta"),
+                                       QStringLiteral("Ubicacion_Archivo"),
+                                       QStringLiteral("UNEGOCIO"),
+                                       QStringLiteral("TC")};
+    return campos;
+}
+
+bool Es(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<EnvioC4::EntradaLista> Lista(const QStringList& entradas)
+{
+    std::vector<EnvioC4::EntradaLista> lista;
+    for (const QString& e : entradas)
+        lista.push_back({e, false});
+    return lista;
+}
+
+QString ClaveSeleccion(const QString& entrada)
+{
+    return QStringLiteral("CORV4_") + entrada;
+}
+
+} // namespace
+
+std::function<void(EnvioC4&)> EnvioC4::FormularioCorreo;
+
+EnvioC4::EnvioC4(VistaEnvio& vista, QObject* padre)
+    : QObject(padre), ExportacionEnvio(vista), vista_(vista)
+{
+    TablaActiva = QStringLiteral("MV_TRANSMISIONES");
+    DirTmpSincroAutomatica = Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"));
+    lstMaestros = Lista(EntradasMaestros());
+    lstMovimientos = Lista(EntradasMovimientos());
+}
+
+EnvioC4::~EnvioC4() = default;
+
+const QStringList& EnvioC4::EntradasMaestros()
+{
+    static const QStringList entradas = {
+        "MA_CUENTAS",     "V_TA_VENDEDORES",  "TA_ESTADOS",         "V_TA_MOTIVOCPRA",  "V_TA_MOTIVOVTA",
+        "V_TA_MOTIVOSTOCK", "V_TA_UNIDAD",    "V_TA_CATEGORIA",     "V_TA_CPRA_VTA",    "V_TA_UNIDADNEGOCIO",
+        "TA_PAISES",      "TA_TIPODOCUMENTO", "V_TA_PERCEPCION",    "V_TA_BANCOS",      "MV_EJERCICIOS",
+        "TA_CONFIGURACION", "TA_CCOSTO"};
+    return entradas;
+}
+
+const QStringList& EnvioC4::EntradasMovimientos()
+{
+    static const QStringList entradas = {"MV_ASIENTOS", "CTA.CTE. CLIENTES", "V_MV_CPTEACCIONES",
+                                         "MV_APLICACION", "V_MV_STOCK", "V_MV_CPTE",
+                                         "V_MV_CPTE_ELECTRONICOS", "C_MV_CPTE", "MV_VIAJES"};
+    return entradas;
+}
+
+void EnvioC4::CargarListasTablas()
+{
+    lstMaestros = Lista(EntradasMaestros());
+    lstMovimientos = Lista(EntradasMovimientos());
+    LeerSeleccionTablas();
+}
+
+void EnvioC4::LeerSeleccionTablas()
+{
+    for (auto* lista : {&lstMaestros, &lstMovimientos})
+        for (EntradaLista& e : *lista)
+            e.marcada = Cfg(ClaveSeleccion(e.texto)).compare(QLatin1String("1"), Qt::CaseInsensitive) == 0;
+}
+
+void EnvioC4::GuardarSeleccionTablas()
+{
+    for (auto* lista : {&lstMaestros, &lstMovimientos})
+        for (const EntradaLista& e : *lista)
+            GrabaDfg(ClaveSeleccion(e.texto), Valor::Texto(e.marcada ? QStringLiteral("1") : QStringLiteral("0")));
+}
+
+bool EnvioC4::TablaSeleccionada(const QString& tabla, const QString& lista) const
+{
+    const std::vector<EntradaLista>* entradas = nullptr;
+    if (Es(lista, "Ma"))
+        entradas = &lstMaestros;
+    else if (Es(lista, "Mov"))
+        entradas = &lstMovimientos;
+    else
+        return false;
+    for (const EntradaLista& e : *entradas)
+        if (e.texto.compare(tabla, Qt::CaseInsensitive) == 0)
+            return e.marcada;
+    return false;
+}
+
+void EnvioC4::LeerUNegocioFija()
+{
+    UNegocioFija = Cfg(QStringLiteral("CorvexaEnvioUnegocio")).trimmed();
+}
+
+void EnvioC4::Inicializa()
+{
+    Pasos pasos(QStringLiteral("Inicializa"), Pasos::Regla::OmitirFallidos);
+    pasos([&] { TransmisionExistente = false; });
+    pasos([&] {
+        TablaActiva = QStringLiteral("MV_TRANSMISIONES");
+        QString sql = QStringLiteral("SELECT top 1 * FROM ") + TablaActiva + QStringLiteral(" with(nolock) ");
+        gDBPrincipal->AbrirRecordset(sql, RsTransmisiones, &gDBPrincipal->gCnn, 2, 3, -1, true);
+    });
+    pasos([&] { vista_.FijarTextoCampo(kTransmision, QString::number(SiguienteTransmision())); });
+    pasos([&] {
+        TotalRegistrosEnviados = 0;
+        vista_.FijarPBExportar(0);
+        vista_.DetalleOn(false);
+        vista_.FijarLblActualizando(QStringLiteral("..."));
+    });
+    pasos([&] {
+        // The folder of the last send; one that is gone leaves the folder list where it was.
+        const QString ultima = Cfg(QStringLiteral("CORVEXA_ENVIO_CONTABLE")).trimmed();
+        if (ultima.isEmpty() || !QDir(ultima).exists())
+            return;
+        vista_.FijarDir1Path(ultima);
+        vista_.FijarTextoCampo(QStringLiteral("Ubicacion_Archivo"), gUtil->ConBarra(ultima) + QStringLiteral("*.dat"));
+    });
+    pasos([&] {
+        vista_.FijarTxtLog(QString());
+        vista_.MostrarSolapa(0);
+    });
+}
+
+bool EnvioC4::CampoValida(const QString& campo)
+{
+    ErrorEnProceso = false;
+    const QString texto = vista_.TextoCampo(campo).trimmed();
+    QString mensaje;
+
+    if (Es(campo, "Transmision")) {
+        const auto numero = NumeroTransmisionValido(texto);
+        if (!numero) {
+            mensaje = QStringLiteral(" Debe informar el N\u00famero de Transmisi\u00f3n!!!");
+        } else {
+            const bool existe = gDBPrincipal->ExisteEnTabla(
+                TablaActiva, QString::number(*numero), kTransmision, &RsTransmisiones, Valor(8),
+                QStringLiteral(" TRANSMISION= ") + QString::number(*numero) + QStringLiteral(" AND (TIPO='T')"), false);
+            if (existe) {
+                MsgBox(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
+                TransmisionExistente = true;
+                vista_.DetalleOn(false);
+                if (!Grabando)
+                    MostrarLogTransmision();
+            } else {
+                TransmisionExistente = false;
+                if (!Grabando)
+                    Inicializa();
+                vista_.DetalleOn(true);
+            }
+        }
+    } else if (Es(campo, "Responsable_Envio")) {
+        if (Grabando && texto.isEmpty())
+            mensaje = QStringLiteral("Debe ingresar un Responsable de env\u00edo!!!");
+    } else if (Es(campo, "Fecha_Desde") || Es(campo, "Fecha_Hasta")) {
+        if (Grabando && !texto.isEmpty() && !EsFecha(texto))
+            mensaje = QStringLiteral("Debe ingresar un formato de fecha v\u00e1lido!!!");
+    } else if (Es(campo, "UNEGOCIO")) {
+        if (!UNegocioFija.trimmed().isEmpty() && texto.compare(UNegocioFija.trimmed(), Qt::CaseInsensitive) != 0) {
+            vista_.FijarTextoCampo(campo, UNegocioFija);
+            mensaje = QStringLiteral("La unidad de negocio solo puede modificarse desde configuracion del sistema, "
+                                     "otros parametros, opciones");
+        }
+    }
+
+    if (mensaje.isEmpty())
+        return true;
+    ErrorEnProceso = true;
+    MsgBox(mensaje, vbInformation, QStringLiteral("Aviso al operador..."));
+    vista_.EnfocarCampo(campo);
+    return false;
+}
+
+bool EnvioC4::DatosValidos()
+{
+    ErrorEnProceso = false;
+    for (const QString& campo : CamposVentana())
+        if (!CampoValida(campo))
+            return false;
+    return true;
+}
+
+void EnvioC4::Barrakit1_click(const QString& clave)
+{
+    const QString k = clave.toUpper();
+    if (k == QLatin1String("GRABAR")) {
+        Grabando = true;
+        bool exito = false;
+        if (DatosValidos()) {
+            EjecutarEnvio();
+            if (!ErrorEnProceso) {
+                Inicializa();
+                PFinalizado = true;
+                exito = true;
+            }
+        }
+        Grabando = false;
+        // A caller waiting for PFinalizado learns of every end, a refused check included.
+        emit GrabarTerminado(exito);
+    } else if (k == QLatin1String("CANCELAR")) {
+        Inicializa();
+        vista_.EnfocarCampo(kTransmision);
+        Grabando = false;
+    }
+}
+
+void EnvioC4::MostrarLogTransmision()
+{
+    Pasos pasos(QStringLiteral("MostrarLogTransmision"), Pasos::Regla::OmitirFallidos, false);
+    pasos([&] { TransmisionExistente = true; });
+    for (const QString& campo : CamposVentana())
+        pasos([&] { vista_.FijarTextoCampo(campo, gUtil->NuloATexto(RsTransmisiones.Fields(campo).Value())); });
+    pasos([&] {
+        QString log = gUtil->NuloATexto(RsTransmisiones.Fields("LOG").Value());
+        log.replace(QLatin1Char(','), QStringLiteral("\r\n"));
+        vista_.FijarTxtLog(QStringLiteral("TABLAS TRANSMITIDAS\r\n") + QString(143, QLatin1Char('-')) +
+                           QStringLiteral("\r\n") + log);
+    });
+}

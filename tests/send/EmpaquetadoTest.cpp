@@ -1,0 +1,165 @@
+// Packing a send: path quoting, the wait's turn marks and the archive the real archiver makes.
+#include "Empaquetado.h"
+
+#include "EntornoEnvio.h"
+#include "Fixtures.h"
+#include "Procesos.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+void Escribir(const QString& ruta, const QByteArray& datos)
+{
+    QDir().mkpath(QFileInfo(ruta).path());
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << ruta.toStdString();
+    f.write(datos);
+}
+
+QByteArray Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// Every file under a folder, relative path -> bytes.
+QMap<QString, QByteArray> Contenido(const QString& carpeta)
+{
+    QMap<QString, QByteArray> archivos;
+    QDirIterator it(carpeta, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        archivos.insert(QDir(carpeta).relativeFilePath(ruta), Leer(ruta));
+    }
+    return archivos;
+}
+
+} // namespace
+
+TEST(CodificaRuta, QuotesTheSegmentsThatHoldABlank)
+{
+    const struct {
+        QString ruta, esperado;
+    } casos[] = {
+        {"C:\\TMPSINCROAUTOMATICA\\", "C:\\TMPSINCROAUTOMATICA\\"},
+        {"C:\\Program Files\\Mis Datos\\", "C:\\\"Program Files\"\\\"Mis Datos\"\\"},
+        {"C:\\Mis Datos", "C:\\\"Mis Datos"},
+        {"C:\\TMP SINCRO\\", "C:\\\"TMP SINCRO\"\\"},
+        {"C:\\Un Dos Tres\\x", "C:\\\"Un Dos Tres\"\\x"},
+        {"/srv/mis datos/paquete/", "/srv/\"mis datos\"/paquete/"},
+        {" inicio\\x", " inicio\\x"},
+        {"relativa con blanco", "relativa con blanco"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(CodificaRuta(c.ruta), c.esperado) << c.ruta.toStdString();
+}
+
+TEST(MarcaVuelta, SevenSecondsOfWaiting)
+{
+    int contador = 0;
+    QStringList marcas;
+    for (int i = 0; i < 7; ++i)
+        marcas << MarcaVuelta(contador);
+    EXPECT_EQ(marcas, (QStringList{"\u00B7", "\u00B0", "o", "O", "0", "@", "\u00B7"}));
+}
+
+class EmpaquetarTest : public ::testing::Test {
+protected:
+    void SetUp() override { InstalarHerramientas(); }
+    void TearDown() override { ReiniciarGlobales(); }
+
+    // A destination with the package folder inside, and files beside it that must not travel.
+    QString Preparar(const QString& nombreDestino)
+    {
+        destino = raiz.filePath(nombreDestino);
+        paquete = CarpetaPaqueteEnvio(destino);
+        trabajo = raiz.filePath("trabajo");
+        QDir().mkpath(trabajo);
+        Escribir(paquete + "/Control.dat", "Trasmision\r\n7\r\n");
+        Escribir(paquete + "/TA_ESTADOS.dat", QByteArray("01\tActivo \xF1\t7\tNULL\t\r\n"));
+        Escribir(paquete + "/Log.dat", "7,T,TA_ESTADOS,,,1,0\r\n");
+        Escribir(destino + "/OTRO.DAT", "ajeno");
+        Escribir(destino + "/Archivos_2020111111.zip", "anterior");
+        return destino;
+    }
+
+    QTemporaryDir raiz;
+    QString destino, paquete, trabajo;
+};
+
+TEST_F(EmpaquetarTest, TheArchiveHoldsExactlyThePackageUnderItsFolder)
+{
+    for (const QString& nombre : {QString("destino"), QString("mis datos & más; d'Ors")}) {
+        Preparar(nombre);
+        const QString archivo = destino + "/Archivos_202123465.zip";
+        QString motivo;
+        int segundos = 0;
+        ASSERT_TRUE(Empaquetar({gRutaRar, trabajo, paquete, archivo}, [&] { ++segundos; }, motivo))
+            << nombre.toStdString() << ": " << motivo.toStdString();
+        EXPECT_EQ(Leer(trabajo + "/lista.lst"), (paquete + "/*.DAT\r\n").toLatin1()) << nombre.toStdString();
+
+        QTemporaryDir fuera;
+        QProcess rar;
+        rar.start(gRutaRar, {"x", archivo, fuera.path() + "/"});
+        ASSERT_TRUE(rar.waitForFinished());
+        ASSERT_EQ(rar.exitCode(), 0) << rar.readAllStandardError().toStdString();
+        QMap<QString, QByteArray> esperado = Contenido(raiz.filePath(nombre));
+        for (const char* ajeno : {"OTRO.DAT", "Archivos_2020111111.zip", "Archivos_202123465.zip"})
+            esperado.remove(ajeno);
+        EXPECT_EQ(Contenido(fuera.path()), esperado) << nombre.toStdString();
+        EXPECT_EQ(Contenido(fuera.path()).keys(),
+                  (QStringList{"TMPSINCROAUTOMATICA/Control.dat", "TMPSINCROAUTOMATICA/Log.dat",
+                               "TMPSINCROAUTOMATICA/TA_ESTADOS.dat"}));
+        EXPECT_EQ(Leer(destino + "/OTRO.DAT"), "ajeno");
+        EXPECT_EQ(Leer(destino + "/Archivos_2020111111.zip"), "anterior");
+    }
+}
+
+TEST_F(EmpaquetarTest, NoArchiverOrAFailingOneIsAFailureAndLeavesNoArchive)
+{
+    Preparar("destino");
+    const QString archivo = destino + "/Archivos_1.zip";
+    const QString falla = raiz.filePath("rar-falla");
+    Escribir(falla, "#!/bin/sh\nprintf 'medio archivo' > \"$2\"\nexit 3\n");
+    QFile::setPermissions(falla, QFile::permissions(falla) | QFile::ExeOwner);
+    const QString callado = raiz.filePath("rar-callado");
+    Escribir(callado, "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(callado, QFile::permissions(callado) | QFile::ExeOwner);
+
+    const struct {
+        const char* caso;
+        QString rar;
+    } casos[] = {
+        {"no archiver", ""},
+        {"archiver missing", raiz.filePath("no-existe")},
+        {"non-zero exit", falla},
+        {"exit 0 without archive", callado},
+    };
+    for (const auto& c : casos) {
+        Escribir(archivo, "de una corrida anterior");
+        QString motivo;
+        EXPECT_FALSE(Empaquetar({c.rar, trabajo, paquete, archivo}, {}, motivo)) << c.caso;
+        EXPECT_FALSE(motivo.isEmpty()) << c.caso;
+        if (QString(c.caso) != "non-zero exit") {
+            EXPECT_FALSE(QFileInfo::exists(archivo)) << c.caso;
+        }
+    }
+}
+
+TEST(BorrarZipAnterior, RemovesOnlyTheFixedName)
+{
+    QTemporaryDir d;
+    Escribir(d.filePath("ARCHIVOS.ZIP"), "x");
+    Escribir(d.filePath("Archivos_2021.zip"), "x");
+    BorrarZipAnterior(d.path() + "/");
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files), QStringList{"Archivos_2021.zip"});
+}
