@@ -100,12 +100,26 @@ const EntradaClave* BuscarEntradaClave(const QString& tabla)
     return nullptr;
 }
 
-QString ValorClave(const QString& campos, const QString& linea, const QString& columna, const QString& separador)
+namespace {
+
+int PosicionClave(const QString& campos, const QString& columna, const QString& separador)
 {
     const int posicion = ExtraePosicion(campos, columna, separador);
     if (posicion == 0)
         throw ErrorVB(3265, QStringLiteral("Falta la columna %1 en CONTROL.DAT").arg(NombreRecibido(columna)));
-    return ExtraerToken(linea, posicion, separador);
+    return posicion;
+}
+
+} // namespace
+
+QString ValorClave(const QString& campos, const QString& linea, const QString& columna, const QString& separador)
+{
+    return ExtraerToken(linea, PosicionClave(campos, columna, separador), separador);
+}
+
+QString ValorRecibido(const QString& campos, const QString& linea, const QString& columna, const QString& separador)
+{
+    return ExtraeCadena3(linea, PosicionClave(campos, columna, separador), separador);
 }
 
 QString ConsultaClave(const EntradaClave& entrada, const QString& campos, const QString& linea,

@@ -52,6 +52,11 @@ const EntradaClave* BuscarEntradaClave(const QString& tabla);
 QString ValorClave(const QString& campos, const QString& linea, const QString& columna,
                    const QString& separador);
 
+// The same value exactly as received (blanks kept), for statements that compare with values the
+// import itself stored as received.
+QString ValorRecibido(const QString& campos, const QString& linea, const QString& columna,
+                      const QString& separador);
+
 // SELECT * FROM <looked-up table> WHERE <conditions joined by AND>, every value in its form.
 // A bare key that is no number raises ErrorVB 13 "Valor no numérico en la columna <C>: <v>";
 // a TALONARIO of "null" is looked up as 1.

@@ -25,10 +25,12 @@ bool EnLista(const QString& tc, std::initializer_list<const char*> lista)
 
 QString Texto(const QString& v) { return LiteralSql(Valor(v), QStringLiteral("'")); }
 
-// "COLUMNA = 'valor'" with the line's value of that column.
+// "COLUMNA = 'valor'" with the line's value of that column exactly as received: the INSERT stores
+// it so ("   1" for a fitted branch code), and a trimmed value would never find the rows a
+// package stored before, so a voucher sent again would be added twice instead of replaced.
 QString Igual(const QString& campos, const QString& linea, const QString& columna, const QString& sep)
 {
-    return columna + QStringLiteral(" = ") + Texto(ValorClave(campos, linea, columna, sep));
+    return columna + QStringLiteral(" = ") + Texto(ValorRecibido(campos, linea, columna, sep));
 }
 
 QString Secuencia(const QString& campos, const QString& linea, const QString& sep)

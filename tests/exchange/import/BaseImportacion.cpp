@@ -51,6 +51,9 @@ void BaseImportacion::SetUp()
     Sql("INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) "
         "VALUES (2026, 'Ejercicio 2026', '2026-01-01 00:00:00', '2026-12-31 00:00:00')");
     Sql("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1.1.1.01', 'Caja'), ('4.1.1.01', 'Ventas')");
+    // The receiving user is an administrator: the tables are written directly, not through the
+    // views other users read them by.
+    Sql("INSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR) VALUES ('ana', 'ADMIN', 1)");
 
     paquete = QDir(carpeta).filePath("paquete");
     QDir().mkpath(paquete);
@@ -75,9 +78,9 @@ void BaseImportacion::TearDown() { gDBPrincipal.Liberar(); }
 
 void BaseImportacion::Sql(const QString& sql) { ASSERT_EQ(Ejecutar(base, sql), "") << sql.toStdString(); }
 
-QStringList BaseImportacion::Filas(const QString& sql)
+Lista BaseImportacion::Filas(const QString& sql)
 {
-    QStringList filas;
+    Lista filas;
     sqlite3* db = nullptr;
     sqlite3_open(base.toUtf8().constData(), &db);
     ado::tsql::RegistrarFuncionesTSql(db);
@@ -89,7 +92,7 @@ QStringList BaseImportacion::Filas(const QString& sql)
             QStringList fila;
             for (int i = 0; i < sqlite3_column_count(st); ++i)
                 fila << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-            filas << fila.join('|');
+            filas.push_back(fila.join('|').toStdString());
         }
     }
     sqlite3_finalize(st);
@@ -99,8 +102,8 @@ QStringList BaseImportacion::Filas(const QString& sql)
 
 QString BaseImportacion::Valor1(const QString& sql)
 {
-    const QStringList f = Filas(sql);
-    return f.isEmpty() ? QString() : f.front();
+    const Lista f = Filas(sql);
+    return f.empty() ? QString() : QString::fromStdString(f.front());
 }
 
 void BaseImportacion::Control(const std::vector<Seccion>& tablas, const QString& nombreArchivo)

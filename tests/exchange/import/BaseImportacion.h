@@ -8,7 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
 #include <vector>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// Rows as gtest prints them readably.
+using Lista = std::vector<std::string>;
 
 // The table import's cases run on a business database built from schema/negocio.sql, reached as
 // the program reaches it: directly, or through ODBC to the SQLite ODBC driver.
@@ -24,7 +30,7 @@ protected:
     // Runs statements on the business database through a side connection of its own.
     void Sql(const QString& sql);
     // Every row of a query, each column as text ("" for NULL), columns joined by "|".
-    QStringList Filas(const QString& sql);
+    Lista Filas(const QString& sql);
     QString Valor1(const QString& sql);
 
     // A package in the folder `paquete`: CONTROL.DAT with the sections of `tablas` (name and

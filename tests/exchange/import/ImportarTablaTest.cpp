@@ -1,0 +1,388 @@
+// The table import on a business database: the frame, the keyed writes, the vouchers, and
+// received values that try to change what a statement does.
+#include "BaseImportacion.h"
+
+#include "ImportacionAsientos.h"
+#include "ImportarTabla.h"
+
+#include <QFile>
+
+namespace {
+
+using V = ViaImportacion;
+
+const QStringList kViajes = {"TC", "IDCOMPROBANTE", "FECHA", "UNEGOCIO", "CHOFER", "PATENTE",
+                             "KILOMETROS", "TRANSMISION", "RECEPCION", "DESTINO"};
+const QStringList kAsientos = {"PERIODO", "TIPO_REG", "MES_OPERATIVO", "NUMERO ASIENTO", "SECUENCIA", "CUENTA",
+                               "FECHA", "TC", "SUCURSAL", "NUMERO", "LETRA", "DEBE-HABER", "IMPORTE", "DETALLE",
+                               "UNEGOCIO", "AJUSTE_HASTA", "TRANSMISION", "RECEPCION"};
+const QStringList kStock = {"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "SECUENCIA", "IDARTICULO", "FECHA", "UNEGOCIO",
+                            "IDDEPOSITO", "IdMotivoStock", "CANTIDAD", "COSTO", "TRANSMISION", "RECEPCION"};
+
+QStringList Viaje(const QString& id, const QString& chofer, const QString& km = "10",
+                  const QString& unegocio = "   2")
+{
+    return {"RM", id, "05/11/2026", unegocio, chofer, "AB123", km, "5", "NULL", "Rosario"};
+}
+
+// An entry line of voucher `asiento` (TC, NUMERO and date from the voucher), one account line.
+QStringList Asiento(const QString& asiento, const QString& secuencia, const QString& cuenta = "1.1.1.01",
+                    const QString& tc = "FC", const QString& importe = "100,50")
+{
+    return {"2026", "   1", "11", asiento, secuencia, cuenta, "05/11/2026", tc, "   1", "00000" + asiento.right(3),
+            "A", "D", importe, "Venta, contado", "   2", "NULL", "5", "NULL"};
+}
+
+QStringList Stock(const QString& secuencia, const QString& fecha, const QString& unegocio = "   2")
+{
+    return {"FC", "0001-00000001", "0", secuencia, "1001", fecha, unegocio, "   1", "NULL", "2", "1,5", "5", "NULL"};
+}
+
+class ImportacionClave : public BaseImportacion {};
+class PruebaAsientos : public BaseImportacion {};
+class ImportacionMarco : public BaseImportacion {};
+
+} // namespace
+
+// ---------------------------------------------------------------- keyed writes
+
+TEST_P(ImportacionClave, InsertaActualizaLaPrimeraYRespetaSoloAltas)
+{
+    Sql("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, CHOFER, KILOMETROS, TRANSMISION) VALUES "
+        "('RM', '0001-00000009', 'Viejo', 1, 3), ('RM', '0001-00000009', 'Otro', 2, 3)");
+    Control({{"MV_VIAJES", kViajes}});
+    Datos("MV_VIAJES", {Viaje("0001-00000009", "Pérez, Juan", "1,5"), Viaje("0001-00000010", "Nuevo")});
+    Importar("MV_VIAJES");
+
+    // The first match is updated: commas of text kept, "1,5" read as 1.5, the reception number in
+    // RECEPCION and TRANSMISION, the last listed column copied too.
+    EXPECT_EQ(Filas("SELECT CHOFER, KILOMETROS, RECEPCION, TRANSMISION, DESTINO FROM MV_VIAJES ORDER BY ID"),
+              Lista({"Pérez, Juan|1.5|77|77|Rosario", "Otro|2||3|", "Nuevo|10|77|77|Rosario"}));
+    EXPECT_EQ(Slot("MV_VIAJES").Insertados, 1);
+    EXPECT_EQ(Slot("MV_VIAJES").Actualizados, 1);
+    EXPECT_EQ(Slot("MV_VIAJES").TotalRegistros, 2);
+    EXPECT_TRUE(Slot("MV_VIAJES").Errores.isEmpty());
+    EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MV_VIAJES' AND TIPO = 'R'"), "2");
+    EXPECT_FALSE(estado.ErrorEnProceso);
+    EXPECT_EQ(BytesErrores("MV_VIAJES"), QByteArray());
+
+    // Solo ALTAS: a match is left alone and not counted, a new row is still inserted.
+    vista.soloAltas = 1;
+    InicializaEstadisticas(estado.Estadisticas);
+    Datos("MV_VIAJES", {Viaje("0001-00000009", "Cambiado"), Viaje("0001-00000011", "Otro nuevo")});
+    Importar("MV_VIAJES");
+    EXPECT_EQ(Valor1("SELECT CHOFER FROM MV_VIAJES WHERE ID = 1"), "Pérez, Juan");
+    EXPECT_EQ(Valor1("SELECT COUNT(*) FROM MV_VIAJES WHERE CHOFER = 'Otro nuevo'"), "1");
+    EXPECT_EQ(Slot("MV_VIAJES").Insertados, 1);
+    EXPECT_EQ(Slot("MV_VIAJES").Actualizados, 0);
+}
+
+TEST_P(ImportacionClave, TransmisionPropiaYNuloComoNulo)
+{
+    Sql("INSERT INTO V_TA_UNIDAD (IdUnidad, DESCRIPCION, TRANSMISION) VALUES ('   1', 'Unidad', 0)");
+    Sql("INSERT INTO TA_CONFIGURACION (Clave, Valor, ValorAux) VALUES ('TPV_CODIGO', 'viejo', 'aux')");
+    Control({{"v_ta_unidad", {"IdUnidad", "DESCRIPCION", "TRANSMISION"}},
+             {"TA_CONFIGURACION", {"Grupo", "Clave", "Valor", "ValorAux"}}});
+    Datos("V_TA_UNIDAD", {{"1", "Kilo", "5"}, {"2", "NULL", "5"}});
+    Datos("TA_CONFIGURACION", {{"DATOS", "TPV_CODIGO", "nuevo", "NULL"}});
+    Importar("V_TA_UNIDAD");
+    Importar("TA_CONFIGURACION");
+
+    // The receiver keeps its own transmission state; "NULL" stores a null in DESCRIPCION, which
+    // is taken as received, and leaves a column under the general rule (ValorAux) alone.
+    EXPECT_EQ(Filas("SELECT IdUnidad, DESCRIPCION, TRANSMISION FROM V_TA_UNIDAD ORDER BY IdUnidad"),
+              Lista({"   1|Kilo|0", "   2||0"}));
+    EXPECT_EQ(Filas("SELECT Valor, ValorAux FROM TA_CONFIGURACION WHERE Clave = 'TPV_CODIGO'"),
+              Lista({"nuevo|aux"}));
+}
+
+TEST_P(ImportacionClave, TiposDeComprobanteYCuentasACompletar)
+{
+    Sql("INSERT INTO TA_COMPROBANTES (CODIGO, TALONARIO, DESCRIPCION) VALUES ('  FC', 1, 'Factura')");
+    Sql("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9.9.9', 'a COMPLETAR')");
+    Control({{"TA_COMPROBANTES", {"CODIGO", "TALONARIO", "DESCRIPCION"}},
+             {"ESP_MA_CUENTAS", {"CODIGO", "DESCRIPCION", "Imputable"}}});
+    Datos("TA_COMPROBANTES", {{"FC", "null", "Otra"}});
+    Datos("ESP_MA_CUENTAS", {{"9.9.9", "Deudores", "1"}, {"1.1.1.01", "No la pisa", "1"}, {"7.7.7", "Nueva", "0"}});
+    Importar("TA_COMPROBANTES");
+    EXPECT_EQ(Valor1("SELECT DESCRIPCION FROM TA_COMPROBANTES"), "Factura");
+    EXPECT_EQ(Slot("TA_COMPROBANTES").Actualizados, 0);
+
+    Importar("ESP_MA_CUENTAS");
+    EXPECT_EQ(Filas("SELECT CODIGO, DESCRIPCION, Imputable FROM MA_CUENTAS ORDER BY CODIGO"),
+              Lista({"1.1.1.01|Caja|1", "4.1.1.01|Ventas|1", "7.7.7|Nueva|0", "9.9.9|Deudores|1"}));
+    EXPECT_EQ(Slot("ESP_MA_CUENTAS").Insertados, 1);
+    EXPECT_TRUE(Slot("ESP_MA_CUENTAS").Errores.isEmpty()) << Slot("ESP_MA_CUENTAS").Errores.join(";").toStdString();
+    EXPECT_EQ(Slot("ESP_MA_CUENTAS").Actualizados, 1);
+}
+
+TEST_P(ImportacionClave, FranquiciaConElPuntoDeVentaDelPedido)
+{
+    estado.CodigoPuntoVenta = "2";
+    estado.FechaHoraSolicitud = "05/11/2026 10:00:00";
+    Control({{"TMP_FRANQUICIA", {"PERIODO", "IDARTICULO", "CODIGOTPV", "STOCK", "VENDIDO", "COSTO"}}});
+    Datos("TMP_FRANQUICIA", {{"2026", "1001", "9999", "4", "1", "2,5"}});
+    Importar("TMP_FRANQUICIA");
+    EXPECT_EQ(Filas("SELECT PERIODO, IDARTICULO, CODIGOTPV, COSTO FROM TMP_FRANQUICIA"),
+              Lista({"2026|" + std::string(21, ' ') + "1001|   2|2.5"}));
+    EXPECT_EQ(Valor1("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'FECHASTOCK_PDV_2'"), "05/11/2026 10:00:00");
+}
+
+TEST_P(ImportacionClave, UnaFilaQueFallaNoCambiaNadaYLaSiguienteSigue)
+{
+    // The lookup of V_MV_STOCK includes FECHA, its unique key does not: a row sent with another
+    // date is looked up as new and refused by the database.
+    Sql("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, FECHA, CANTIDAD) "
+        "VALUES ('FC', '0001-00000001', 0, 1, '" + QString(21, ' ') + "1001', '2026-11-04 00:00:00', 9)");
+    Sql("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE, CHOFER, KILOMETROS) VALUES ('RM', '0001-00000009', 'Viejo', 1)");
+    Control({{"V_MV_STOCK", kStock}, {"MV_VIAJES", kViajes}});
+    Datos("V_MV_STOCK", {Stock("1", "05/11/2026"), Stock("2", "05/11/2026")});
+    Datos("MV_VIAJES", {Viaje("0001-00000009", "Cambiado", "diez"), Viaje("0001-00000010", "Bueno")});
+
+    Importar("V_MV_STOCK");
+    EXPECT_EQ(Filas("SELECT SECUENCIA, CANTIDAD FROM V_MV_STOCK ORDER BY SECUENCIA"), Lista({"1|9", "2|2"}));
+    ASSERT_EQ(Slot("V_MV_STOCK").Errores.size(), 1);
+    EXPECT_EQ(Slot("V_MV_STOCK").Insertados, 1);
+    ASSERT_EQ(estado.LineasRechazadas.size(), 1u);
+    EXPECT_TRUE(estado.LineasRechazadas[0].Mensaje.contains("UNIQUE", Qt::CaseInsensitive))
+        << estado.LineasRechazadas[0].Mensaje.toStdString();
+    EXPECT_EQ(estado.LineasRechazadas[0].Linea, Stock("1", "05/11/2026").join('\t') + "\t\r\n");
+    EXPECT_TRUE(estado.ErrorEnProceso);
+    // A failure earlier in the reception does not stop the log rows of the rows stored after it.
+    EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'V_MV_STOCK'"), "1");
+
+    Importar("MV_VIAJES");
+    EXPECT_EQ(Filas("SELECT CHOFER, KILOMETROS FROM MV_VIAJES ORDER BY ID"), Lista({"Viejo|1", "Bueno|10"}));
+    ASSERT_EQ(estado.LineasRechazadas.size(), 1u);
+    EXPECT_EQ(estado.LineasRechazadas[0].Mensaje, "Valor no numérico en la columna KILOMETROS: diez\r\n");
+    EXPECT_EQ(Slot("MV_VIAJES").Errores.size(), 1);
+    EXPECT_EQ(Slot("MV_VIAJES").Actualizados, 0);
+    EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MV_VIAJES'"), "1");
+}
+
+// ---------------------------------------------------------------- vouchers
+
+TEST(ImportacionAsientosSentencias, BorradoPorFechaOPorNumeroDeAsiento)
+{
+    const QString campos = kAsientos.join('\t');
+    auto linea = [](const char* tc) { return Asiento("10001", "1", "1.1.1.01", tc).join('\t') + '\t'; };
+    const QString comun = "DELETE FROM MV_ASIENTOS WHERE TC = '%1' AND SUCURSAL = '   1' AND NUMERO = '00000001' AND LETRA = 'A' AND ";
+    EXPECT_EQ(BorradoAsiento(campos, linea("FCC"), "\t"), comun.arg("FCC") + "[NUMERO ASIENTO] = '10001'");
+    EXPECT_EQ(BorradoAsiento(campos, linea("fc"), "\t"), comun.arg("fc") + "FECHA = '05/11/2026'");
+    EXPECT_EQ(BorradoAsiento(campos, linea("AJ"), "\t"), comun.arg("AJ") + "FECHA = '05/11/2026'");
+    EXPECT_EQ(ConsultaLineaAsiento(campos, linea("fc"), "\t"),
+              "SELECT * FROM MV_ASIENTOS WHERE TC = 'fc' AND SUCURSAL = '   1' AND NUMERO = '00000001' AND LETRA = 'A' "
+              "AND SECUENCIA = 1 AND FECHA = '05/11/2026'");
+    EXPECT_EQ(ConsultaLineaAsiento(campos, linea("AJ"), "\t"),
+              "SELECT * FROM MV_ASIENTOS WHERE CUENTA = '1.1.1.01' AND TC = 'AJ' AND SUCURSAL = '   1' AND "
+              "NUMERO = '00000001' AND LETRA = 'A' AND SECUENCIA = 1 AND TIPO_REG = '   1'");
+}
+
+TEST_P(PruebaAsientos, CadaComprobanteSeReemplazaEnSuTransaccion)
+{
+    // Stored before: voucher 10001 with a line the package no longer has.
+    Sql("INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, FECHA, TC, "
+        "SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE) VALUES "
+        "(2026, '   1', 11, 10001, 9, '1.1.1.01', '2026-11-05 00:00:00', 'FC', '   1', '00000001', 'A', 'D', 5)");
+    Control({{"MV_ASIENTOS", kAsientos}});
+    Datos("MV_ASIENTOS", {Asiento("10001", "1"), Asiento("10001", "2", "4.1.1.01"), Asiento("10001", "3"),
+                          Asiento("10002", "1", "1.1.1.01", "TK"), Asiento("10002", "2", "4.1.1.01", "TK")});
+    Importar("MV_ASIENTOS");
+
+    EXPECT_EQ(Filas("SELECT [NUMERO ASIENTO], SECUENCIA, IMPORTE, DETALLE, PERIODO, FECHA FROM MV_ASIENTOS "
+                    "ORDER BY [NUMERO ASIENTO], SECUENCIA"),
+              Lista({"10001|1|100.5|Venta, contado|2026|2026-11-05 00:00:00",
+                           "10001|2|100.5|Venta, contado|2026|2026-11-05 00:00:00",
+                           "10001|3|100.5|Venta, contado|2026|2026-11-05 00:00:00",
+                           "10002|1|100.5|Venta, contado|2026|2026-11-05 00:00:00",
+                           "10002|2|100.5|Venta, contado|2026|2026-11-05 00:00:00"}));
+    EXPECT_TRUE(Slot("MV_ASIENTOS").Errores.isEmpty()) << Slot("MV_ASIENTOS").Errores.join("; ").toStdString();
+    EXPECT_EQ(Slot("MV_ASIENTOS").TotalRegistros, 5);
+    EXPECT_FALSE(estado.ErrorEnProceso);
+    EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MV_ASIENTOS'"), "5");
+    EXPECT_EQ(BytesErrores("MV_ASIENTOS"), QByteArray());
+}
+
+TEST_P(PruebaAsientos, SoloAltasNoBorraNiDuplica)
+{
+    Sql("INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, FECHA, TC, "
+        "SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE) VALUES "
+        "(2026, '   1', 11, 10001, 9, '1.1.1.01', '2026-11-05 00:00:00', 'FC', '   1', '00000001', 'A', 'D', 5), "
+        "(2026, '   1', 11, 10001, 1, '1.1.1.01', '2026-11-05 00:00:00', 'FC', '   1', '00000001', 'A', 'D', 7)");
+    vista.soloAltas = 1;
+    Control({{"MV_ASIENTOS", kAsientos}});
+    Datos("MV_ASIENTOS", {Asiento("10001", "1"), Asiento("10001", "2")});
+    Importar("MV_ASIENTOS");
+    EXPECT_EQ(Filas("SELECT SECUENCIA, IMPORTE FROM MV_ASIENTOS ORDER BY SECUENCIA"),
+              Lista({"1|7", "2|100.5", "9|5"}));
+    EXPECT_FALSE(estado.ErrorEnProceso);
+}
+
+TEST_P(PruebaAsientos, CuentaFaltanteSeCompletaYElComprobanteEntra)
+{
+    Control({{"MV_ASIENTOS", kAsientos}});
+    Datos("MV_ASIENTOS", {Asiento("10001", "1", "2.2.2.99"), Asiento("10001", "2", "4.1.1.01")});
+    Importar("MV_ASIENTOS");
+    EXPECT_EQ(Valor1("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '2.2.2.99'"), "A Completar");
+    EXPECT_EQ(Valor1("SELECT COUNT(*) FROM MV_ASIENTOS"), "2");
+    EXPECT_TRUE(Slot("MV_ASIENTOS").Errores.isEmpty()) << Slot("MV_ASIENTOS").Errores.join("; ").toStdString();
+    EXPECT_EQ(Slot("MA_CUENTAS").Insertados, 1);
+    EXPECT_FALSE(estado.ErrorEnProceso);
+    EXPECT_EQ(BytesErrores("MV_ASIENTOS"), QByteArray());
+}
+
+TEST_P(PruebaAsientos, ComprobanteFallidoNoTocaLoGuardado)
+{
+    struct Caso {
+        const char* nombre;
+        QStringList segunda;     // the voucher's second line
+        QString mensaje;         // "" : the provider's, whatever its words
+    };
+    const Caso casos[] = {
+        {"clave repetida", Asiento("10001", "1"), ""},
+        {"secuencia que no es numero", Asiento("10001", "x"), "Valor no numérico en la columna SECUENCIA: x"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql("DELETE FROM MV_ASIENTOS");
+        Sql("INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, FECHA, TC, "
+            "SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE) VALUES "
+            "(2026, '   1', 11, 10001, 9, '1.1.1.01', '2026-11-05 00:00:00', 'FC', '   1', '00000001', 'A', 'D', 5)");
+        InicializaEstadisticas(estado.Estadisticas);
+        estado.ErrorEnProceso = false;
+        Control({{"MV_ASIENTOS", kAsientos}});
+        Datos("MV_ASIENTOS", {Asiento("10001", "1"), c.segunda, Asiento("10002", "1")});
+        Importar("MV_ASIENTOS");
+
+        EXPECT_EQ(Filas("SELECT [NUMERO ASIENTO], SECUENCIA, IMPORTE FROM MV_ASIENTOS ORDER BY [NUMERO ASIENTO], SECUENCIA"),
+                  Lista({"10001|9|5", "10002|1|100.5"}));
+        EXPECT_EQ(Slot("MV_ASIENTOS").Errores.size(), 1);
+        EXPECT_TRUE(estado.ErrorEnProceso);
+        ASSERT_EQ(estado.LineasRechazadas.size(), 2u);
+        EXPECT_EQ(estado.LineasRechazadas[0].Linea, Asiento("10001", "1").join('\t') + "\t\r\n");
+        EXPECT_EQ(estado.LineasRechazadas[1].Linea, c.segunda.join('\t') + "\t\r\n");
+        EXPECT_EQ(estado.LineasRechazadas[0].Mensaje, estado.LineasRechazadas[1].Mensaje);
+        if (!c.mensaje.isEmpty()) {
+            EXPECT_EQ(estado.LineasRechazadas[0].Mensaje, c.mensaje + "\r\n");
+        }
+    }
+}
+
+// ---------------------------------------------------------------- hostile values
+
+TEST_P(PruebaAsientos, ValoresHostilesNoCambianNada)
+{
+    QStringList columnaHostil = kAsientos;
+    columnaHostil[5] = "CUENTA) VALUES (1);--";
+    struct Caso {
+        const char* nombre;
+        QString tabla;
+        QStringList columnas;
+        QStringList linea;
+        QString mensaje;
+    };
+    QStringList secuencia = Asiento("10001", "1 OR 1=1");
+    QStringList importe = Asiento("10001", "1", "1.1.1.01", "FC", "5; DELETE FROM MA_CUENTAS");
+    QStringList viaje = Viaje("0001-00000009", "x");
+    viaje.removeAt(1);
+    QStringList sinId = kViajes;
+    sinId.removeAt(1);
+    const Caso casos[] = {
+        {"secuencia", "MV_ASIENTOS", kAsientos, secuencia, "Valor no numérico en la columna SECUENCIA: 1 OR 1=1"},
+        {"importe", "MV_ASIENTOS", kAsientos, importe, "Valor no numérico en la columna IMPORTE: 5; DELETE FROM MA_CUENTAS"},
+        {"nombre de columna", "MV_ASIENTOS", columnaHostil, Asiento("10001", "1"), ""},
+        {"clave faltante", "MV_VIAJES", sinId, viaje, "Falta la columna IDCOMPROBANTE en CONTROL.DAT"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto guardado = [&] {
+            Lista todo;
+            for (const char* t : {"MA_CUENTAS", "MV_ASIENTOS", "MV_VIAJES"})
+                for (const std::string& f : Filas(QString("SELECT * FROM ") + t))
+                    todo.push_back(t + (": " + f));
+            return todo;
+        };
+        const Lista antes = guardado();
+        Control({{c.tabla, c.columnas}});
+        Datos(c.tabla, {c.linea});
+        Importar(c.tabla);
+        EXPECT_EQ(guardado(), antes);
+        ASSERT_EQ(estado.LineasRechazadas.size(), 1u);
+        if (!c.mensaje.isEmpty()) {
+            EXPECT_EQ(estado.LineasRechazadas[0].Mensaje, c.mensaje + "\r\n");
+        }
+        EXPECT_TRUE(BytesErrores(c.tabla).contains(c.linea.join('\t').toUtf8().left(20)));
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+TEST_P(ImportacionMarco, SinSeccionOSinArchivoNoHaceNada)
+{
+    Control({{"TA_PAISES", {"CODIGO", "DESCRIPCION"}}, {"TA_ESTADOS", {"CODIGO", "DESCRIPCION"}}});
+    Datos("V_TA_UNIDAD", {{"1", "Kilo"}});
+    Importar("V_TA_UNIDAD");   // data file, no section
+    Importar("TA_PAISES");     // section, no data file
+    for (const char* t : {"V_TA_UNIDAD", "TA_PAISES"}) {
+        EXPECT_EQ(Slot(t).TotalRegistros, 0) << t;
+        EXPECT_FALSE(QFile::exists(ArchivoErrores(t))) << t;
+    }
+    EXPECT_EQ(Valor1("SELECT COUNT(*) FROM V_TA_UNIDAD"), "0");
+    EXPECT_EQ(estado.NroTransmisionOrigen, "5");
+    EXPECT_EQ(estado.RegistrosRecibidos, 0);
+}
+
+TEST_P(ImportacionMarco, LineasEnBlancoSeCuentanSinImportar)
+{
+    Control({{"TA_PAISES", {"CODIGO", "DESCRIPCION"}}});
+    DatosCrudos("TA_PAISES", {"", "null\tNULL\t", "   \t  \t"});
+    Importar("TA_PAISES");
+    EXPECT_EQ(Slot("TA_PAISES").TotalRegistros, 3);
+    EXPECT_EQ(estado.RegistrosRecibidos, 3);
+    EXPECT_EQ(Valor1("SELECT COUNT(*) FROM TA_PAISES"), "0");
+    EXPECT_TRUE(QFile::exists(ArchivoErrores("TA_PAISES")));
+    EXPECT_EQ(BytesErrores("TA_PAISES"), QByteArray());
+}
+
+TEST_P(ImportacionMarco, FiltroDeUnidadDeNegocio)
+{
+    vista.FijarTextoCampo("Unidad_Negocio", "0002");
+    Control({{"V_MV_STOCK", kStock}, {"MV_VIAJES", kViajes}});
+    Datos("V_MV_STOCK", {Stock("1", "05/11/2026", "0003"), Stock("2", "05/11/2026", "   2")});
+    Datos("MV_VIAJES", {Viaje("0001-00000009", "x", "1", "0003")});
+    Importar("V_MV_STOCK");
+    EXPECT_EQ(Filas("SELECT SECUENCIA FROM V_MV_STOCK"), Lista({"2"}));
+    EXPECT_EQ(Slot("V_MV_STOCK").TotalRegistros, 2);
+    EXPECT_EQ(vista.actualizando, "Actualizando V_MV_STOCK : 1 registros.   Errores:0");
+    EXPECT_EQ(vista.infoNotificacion, "Actualizando V_MV_STOCK : 1 registros.");
+    Importar("MV_VIAJES");
+    EXPECT_EQ(Valor1("SELECT COUNT(*) FROM MV_VIAJES"), "1");
+}
+
+TEST_P(ImportacionMarco, ArchivoDeErroresByteAByte)
+{
+    // Listed in CONTROL.DAT in other case and with blanks; both lines miss their key.
+    Control({{"  mv_viajes ", {"TC", "CHOFER"}}}, "CONTROL.DAT");
+    Datos("MV_VIAJES", {{"RM", "Ana"}, {"RM", "Peña"}});
+    Importar("MV_VIAJES");
+    const QByteArray esperado =
+        "\r\n\r\nLos siguientes registros no fueron actualizados en la tabla\r\nMV_VIAJES\r\n\r\n"
+        "Falta la columna IDCOMPROBANTE en CONTROL.DAT\r\n\r\nRM\tAna\t\r\n\r\n"
+        "Falta la columna IDCOMPROBANTE en CONTROL.DAT\r\n\r\nRM\tPe\xf1" "a\t\r\n\r\n";
+    EXPECT_EQ(BytesErrores("MV_VIAJES"), esperado);
+    EXPECT_EQ(Slot("MV_VIAJES").Errores.size(), 2);
+}
+
+TEST_P(ImportacionMarco, SinControlSeRegistraElFallo)
+{
+    Datos("TA_PAISES", {{"AR", "Argentina"}});
+    Importar("TA_PAISES");
+    EXPECT_EQ(Slot("TA_PAISES").Errores.size(), 1);
+    EXPECT_TRUE(estado.ErrorEnProceso);
+    EXPECT_FALSE(QFile::exists(ArchivoErrores("TA_PAISES")));
+    EXPECT_EQ(Valor1("SELECT COUNT(*) FROM TA_PAISES"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Vias, ImportacionClave, ::testing::Values(V::Directa, V::Odbc), NombreViaImportacion);
+INSTANTIATE_TEST_SUITE_P(Vias, PruebaAsientos, ::testing::Values(V::Directa, V::Odbc), NombreViaImportacion);
+INSTANTIATE_TEST_SUITE_P(Sqlite, ImportacionMarco, ::testing::Values(V::Directa), NombreViaImportacion);
