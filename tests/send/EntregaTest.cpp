@@ -1,0 +1,170 @@
+// Delivery of a send: the upload to an FTP server on loopback and its record on the remote
+// control server (SQLite), with the failures that must not be recorded.
+#include "EnvioC4.h"
+
+#include "BaseExportacion.h"
+#include "Carpetas.h"
+#include "DB_Dll.h"
+#include "Entrega.h"
+#include "EntornoEnvio.h"
+#include "Mensajes.h"
+#include "Pasos.h"
+#include "TransferenciaFTP.h"
+#include "ValoresGlobales.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+QByteArray Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+const QString kSucursal = "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'TPV_SUCURSAL', 'SUC01')";
+
+class EntregaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReiniciarGlobales();
+        InstalarHerramientas();
+        QObject::connect(&envio, &EnvioC4::GrabarTerminado, [this](bool exito) { terminado = exito; });
+        // Every start of the FTP client is recorded: no argument may carry the password.
+        gArranqueClienteFtp = [this](const QStringList& orden, const QByteArray& entrada, QString& mensaje, int* codigo) {
+            ordenes << orden.join(' ');
+            return arranqueOriginal(orden, entrada, mensaje, codigo);
+        };
+    }
+    void TearDown() override
+    {
+        EXPECT_FALSE(ordenes.join(' ').contains("clave secreta"));
+        EXPECT_FALSE(Leer(ArchivoLogErrores()).contains("clave secreta"));
+        CerrarBaseNegocio();
+        ReiniciarGlobales();
+        gArranqueClienteFtp = arranqueOriginal;
+    }
+
+    std::optional<bool> Grabar()
+    {
+        envio.Inicializa();
+        vista.campos["RESPONSABLE_ENVIO"] = "Ana";
+        vista.campos["FECHA_DESDE"] = "01/11/2021";
+        vista.campos["FECHA_HASTA"] = "01/11/2021";
+        terminado.reset();
+        envio.Barrakit1_click("GRABAR");
+        return terminado;
+    }
+
+    QString Subido(const QString& nombre) const
+    {
+        return raiz.filePath("Clientes/C0042/SUC01-SUCURSAL1/" + nombre);
+    }
+    static std::vector<QStringList> Registro()
+    {
+        return FilasDe("CONTROL", "SELECT IDCliente, Archivo, Ruta, Pendiente, FhDesde, FhHasta, Retransmitir, Tipo "
+                                  "FROM CONTROL_ENVIO ORDER BY ID");
+    }
+
+    QTemporaryDir raiz;
+    VistaEnvioPrueba vista;
+    EnvioC4 envio{vista};
+    std::optional<bool> terminado;
+    QStringList ordenes;
+    const ArranqueClienteFtp arranqueOriginal = gArranqueClienteFtp;
+};
+
+} // namespace
+
+TEST(AnalizaSQL, TheTenArgumentsAsLiterals)
+{
+    AbrirBaseNegocio({kSucursal});
+    const SubidaRealizada s{37, "C0'42", "Archivos_2021111513940.Rar", "01-11-2021", "15/11/2021"};
+    EXPECT_EQ(SentenciaActualizaControl(ArgumentosSubida(s, CarpetaClienteEnvio())),
+              "exec sp_ActualizaControl 'C0''42','Archivos_2021111513940.Rar',37,'SUC01-SUCURSAL1',1,'01-11-2021',"
+              "'15/11/2021',1,'A',0");
+    CerrarBaseNegocio();
+    ReiniciarGlobales();
+}
+
+TEST_F(EntregaTest, UploadedAndRecordedUnderItsExactName)
+{
+    ServidorFtp ftp(raiz.path());
+    ASSERT_GT(ftp.Puerto(), 0);
+    AbrirBaseNegocio({kSucursal});
+    CrearEstadisticasYRemota(ftp.Direccion());
+    FilasDe("CONTROL", "INSERT INTO CONTROL_ENVIO (ID, IDCliente, Archivo, Ruta, Pendiente) "
+                       "VALUES (37, 'C0042', '', 'SUC01-SUCURSAL1', 0)");
+
+    // By hand, FTP ticked once: a ".zip", recorded as a request of its own.
+    vista.ftp = 1;
+    ASSERT_EQ(Grabar(), std::optional<bool>(true)) << vista.destinoFtp.join(" / ").toStdString();
+    const QString manual = QFileInfo(envio.RutaArchivoGenerado).fileName();
+    EXPECT_TRUE(manual.endsWith(".zip"));
+    EXPECT_EQ(Leer(Subido(manual)), Leer(envio.RutaArchivoGenerado));
+    EXPECT_EQ(vista.destinoFtp.last(), "Subir finalizado.");
+
+    // Unattended, answering request 37, FTP box unticked: the key keeps the upload on.
+    vista.ftp = 0;
+    gParametroAdicional = "AUTO";
+    envio.idSincro = 37;
+    ASSERT_EQ(Grabar(), std::optional<bool>(true));
+    const QString automatico = QFileInfo(envio.RutaArchivoGenerado).fileName();
+    EXPECT_TRUE(automatico.endsWith(".Rar"));
+    EXPECT_EQ(Leer(Subido(automatico)), Leer(envio.RutaArchivoGenerado));
+
+    EXPECT_EQ(Registro(), (std::vector<QStringList>{
+                              {"C0042", automatico, "SUC01-SUCURSAL1", "1", "", "", "0", ""},
+                              {"C0042", manual, "SUC01-SUCURSAL1", "1", "2021-11-01 00:00:00", "2021-11-01 00:00:00",
+                               "1", "A"}}));
+    EXPECT_EQ(Dato("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'ENVIAFTPZEPHRAN'"), "SI");
+    EXPECT_TRUE(Mensajes::Preguntas().empty());
+
+    // A failed download reported by the receiving agent changes nothing.
+    gDBRemota->EjecutaConsultaSQL(QStringLiteral("exec sp_ActualizaControl 'C0042','',37,'SUC01-SUCURSAL1',1,'','',1,'A',0"));
+    EXPECT_EQ(Registro().size(), 2u);
+    EXPECT_EQ(Registro()[0][1], automatico);
+}
+
+TEST_F(EntregaTest, NothingIsRecordedWithoutAStoredArchive)
+{
+    AbrirBaseNegocio({kSucursal});
+    CrearEstadisticasYRemota("127.0.0.1:1");   // nobody listens there
+    vista.ftp = 1;
+    EXPECT_EQ(Grabar(), std::optional<bool>(false));
+    EXPECT_EQ(vista.destinoFtp.last(), "Error al subir el archivo.");
+    EXPECT_TRUE(envio.ErrorEnProceso);
+    EXPECT_FALSE(envio.PFinalizado);
+    EXPECT_TRUE(Registro().empty());
+    EXPECT_EQ(ordenes.size(), 1);
+}
+
+TEST_F(EntregaTest, UnreachableControlServerAndPackageByFile)
+{
+    ServidorFtp ftp(raiz.path());
+    ASSERT_GT(ftp.Puerto(), 0);
+    AbrirBaseNegocio({kSucursal});
+    CrearEstadisticasYRemota(ftp.Direccion(), false);
+    vista.ftp = 1;
+    ASSERT_EQ(Grabar(), std::optional<bool>(true));
+    EXPECT_TRUE(QFileInfo::exists(Subido(QFileInfo(envio.RutaArchivoGenerado).fileName())));
+    EXPECT_TRUE(Registro().empty());
+    EXPECT_TRUE(Mensajes::Preguntas().empty());
+
+    // A host program's file: packed under that name, neither uploaded nor recorded.
+    ordenes.clear();
+    envio.PorArchivo = true;
+    envio.RutaPorArchivo = "D:\\Envios\\Paquete.rar";
+    ASSERT_EQ(Grabar(), std::optional<bool>(true));
+    EXPECT_EQ(envio.RutaArchivoGenerado, vista.destino + "Paquete.rar");
+    EXPECT_TRUE(QFileInfo::exists(envio.RutaArchivoGenerado));
+    EXPECT_TRUE(ordenes.isEmpty());
+    EXPECT_EQ(vista.destinoFtp.last(), "Subir finalizado.");
+}

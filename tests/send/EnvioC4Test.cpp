@@ -1,0 +1,370 @@
+// The sending run on SQLite: register row, package files, closing, packing and delivery.
+#include "EnvioC4.h"
+
+#include "BaseExportacion.h"
+#include "Carpetas.h"
+#include "EntornoEnvio.h"
+#include "Mensajes.h"
+#include "OrdenTablas.h"
+#include "PlanillaDatos.h"
+#include "Procesos.h"
+#include "TransferenciaFTP.h"
+#include "ValoresGlobales.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(", ").toStdString() << '}'; }
+
+namespace {
+
+QByteArray Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList LineasDe(const QString& ruta)
+{
+    QStringList lineas = QString::fromLatin1(Leer(ruta)).split("\r\n");
+    if (!lineas.isEmpty() && lineas.last().isEmpty())
+        lineas.removeLast();
+    return lineas;
+}
+
+// The section names of a CONTROL.DAT (every third line after the seven header lines).
+QStringList Secciones(const QStringList& control)
+{
+    QStringList nombres;
+    for (qsizetype i = 7; i < control.size(); i += 3)
+        nombres << control[i];
+    return nombres;
+}
+
+// The column list of a section.
+QString Columnas(const QStringList& control, const QString& tabla)
+{
+    const qsizetype i = control.indexOf(tabla, 7);
+    return i >= 0 && i + 1 < control.size() ? control[i + 1] : QStringLiteral("<no section>");
+}
+
+class EnvioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReiniciarGlobales();
+        InstalarHerramientas();
+        QObject::connect(&envio, &EnvioC4::GrabarTerminado, [this](bool exito) { terminado = exito; });
+    }
+    void TearDown() override
+    {
+        CerrarBaseNegocio();
+        ReiniciarGlobales();
+        gArranqueClienteFtp = arranqueOriginal;
+        BorrarPlanillasMostradas();
+    }
+
+    void Marcar(const QStringList& maestros, const QStringList& movimientos)
+    {
+        for (auto& e : envio.lstMaestros)
+            e.marcada = maestros.contains(e.texto);
+        for (auto& e : envio.lstMovimientos)
+            e.marcada = movimientos.contains(e.texto);
+    }
+
+    // "GRABAR" on a freshly initialised window, as the user presses it; what it signalled.
+    std::optional<bool> Grabar(const QString& desde = "01/11/2021", const QString& hasta = "01/11/2021")
+    {
+        envio.Inicializa();
+        vista.campos["RESPONSABLE_ENVIO"] = " Ana ";
+        vista.campos["FECHA_DESDE"] = desde;
+        vista.campos["FECHA_HASTA"] = hasta;
+        return GrabarTal();
+    }
+    std::optional<bool> GrabarTal()
+    {
+        terminado.reset();
+        envio.Barrakit1_click("grabar");
+        return terminado;
+    }
+
+    QString EnPaquete(const QString& nombre) const { return vista.CarpetaPaquete() + "/" + nombre; }
+
+    VistaEnvioPrueba vista;
+    EnvioC4 envio{vista};
+    std::optional<bool> terminado;
+    const ArranqueClienteFtp arranqueOriginal = gArranqueClienteFtp;
+};
+
+} // namespace
+
+TEST(TablasDelEnvio, FixedOrdersWithVouchersOnceAndTheCustomerEntries)
+{
+    const auto todas = [](const QString&, const QString&) { return true; };
+    const QStringList maestrosControl = {"MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC", "V_TA_VENDEDORES",
+                                         "TA_ESTADOS", "V_TA_MOTIVOCPRA", "V_TA_MOTIVOVTA", "V_TA_MOTIVOSTOCK",
+                                         "V_TA_UNIDAD", "V_TA_UNIDADNEGOCIO", "V_TA_CATEGORIA", "V_TA_CPRA_VTA",
+                                         "TA_PAISES", "TA_TIPODOCUMENTO", "V_TA_PERCEPCION", "V_TA_BANCOS"};
+    const QStringList maestrosExport = {"TA_ESTADOS", "V_TA_MOTIVOCPRA", "V_TA_MOTIVOVTA", "V_TA_MOTIVOSTOCK",
+                                        "V_TA_UNIDAD", "V_TA_UNIDADNEGOCIO", "V_TA_CATEGORIA", "V_TA_CPRA_VTA",
+                                        "TA_PAISES", "TA_TIPODOCUMENTO", "V_TA_PERCEPCION", "V_TA_BANCOS",
+                                        "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC", "V_TA_VENDEDORES"};
+    const QStringList resto = {"MV_EJERCICIOS", "TA_CONFIGURACION", "TA_CCOSTO", "MV_ASIENTOS",
+                               "MV_ASIENTOSCCOSTO", "V_MV_CPTEACCIONES", "MV_APLICACION", "V_MV_STOCK",
+                               "TA_COMPROBANTES", "V_TA_CPTE", "V_MV_CPTE", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",
+                               "V_MV_CPTEENCOMISION", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTETERCEROS",
+                               "V_MV_CPTE_ELECTRONICOS", "C_MV_CPTE", "C_MV_CPTE_OBSERV", "C_MV_CPTEINSUMOS",
+                               "C_MV_CPTETAREAS", "MV_VIAJES"};
+    EXPECT_EQ(TablasDelEnvio(OrdenTablas::Control, false, todas), maestrosControl + resto);
+    EXPECT_EQ(TablasDelEnvio(OrdenTablas::Exportacion, false, todas), maestrosExport + resto);
+
+    const auto solo = [](QStringList marcadas) {
+        return [marcadas](const QString& t, const QString& l) { return l == "Mov" && marcadas.contains(t); };
+    };
+    const struct {
+        const char* caso;
+        QStringList marcadas;
+        QStringList tablas;
+    } casos[] = {
+        {"customer entries alone", {"CTA.CTE. CLIENTES"}, {"CTA.CTE. CLIENTES"}},
+        {"entries win over customer entries", {"CTA.CTE. CLIENTES", "MV_ASIENTOS"}, {"MV_ASIENTOS", "MV_ASIENTOSCCOSTO"}},
+        {"purchases alone", {"C_MV_CPTE"},
+         {"TA_COMPROBANTES", "V_TA_CPTE", "C_MV_CPTE", "C_MV_CPTE_OBSERV", "C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS"}},
+        {"masters asked of the wrong list", {"TA_ESTADOS"}, {}},
+        {"nothing", {}, {}},
+    };
+    for (const auto& c : casos)
+        for (OrdenTablas o : {OrdenTablas::Control, OrdenTablas::Exportacion})
+            EXPECT_EQ(TablasDelEnvio(o, false, solo(c.marcadas)), c.tablas) << c.caso;
+    EXPECT_EQ(TablasDelEnvio(OrdenTablas::Control, true, todas),
+              (QStringList{"VT_DETALLEIVAPROFORMA_COMPLETO", "TMP_FRANQUICIA", "TMP_CAJA_FRANQUICIA"}));
+}
+
+TEST(ListasEnvio, EntriesTicksAndTheirKeys)
+{
+    AbrirBaseNegocio({"INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'CORV4_MV_ASIENTOS', '1')",
+                      "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'CORV4_TA_ESTADOS', '0')",
+                      "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'CORV4_CTA.CTE. CLIENTES', '1')"});
+    VistaEnvioPrueba vista;
+    EnvioC4 envio(vista);
+    envio.CargarListasTablas();
+    EXPECT_EQ(envio.lstMaestros.size(), 17u);
+    EXPECT_EQ(envio.lstMovimientos.size(), 9u);
+    EXPECT_TRUE(envio.TablaSeleccionada("mv_asientos", "MOV"));
+    EXPECT_TRUE(envio.TablaSeleccionada("CTA.CTE. CLIENTES", "Mov"));
+    EXPECT_FALSE(envio.TablaSeleccionada("MV_ASIENTOS", "Ma"));
+    EXPECT_FALSE(envio.TablaSeleccionada("MV_ASIENTOS", "Otra"));
+    EXPECT_FALSE(envio.TablaSeleccionada("TA_ESTADOS", "Ma"));
+
+    envio.lstMaestros[2].marcada = true;   // TA_ESTADOS
+    envio.GuardarSeleccionTablas();
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave LIKE 'CORV4_%'"), "26");
+    EXPECT_EQ(Dato("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'CORV4_TA_ESTADOS'"), "1");
+    EXPECT_EQ(Dato("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'CORV4_MV_VIAJES'"), "0");
+    CerrarBaseNegocio();
+    ReiniciarGlobales();
+}
+
+TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
+{
+    AbrirBaseNegocio();
+    envio.Inicializa();
+    EXPECT_EQ(vista.campos["TRANSMISION"], "1");
+
+    Ejecutar("INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (41, 'R'), (40, 'T'), (99, 'E')");
+    envio.Inicializa();
+    EXPECT_EQ(vista.campos["TRANSMISION"], "42");
+
+    envio.UNegocioFija = "   1";
+    const struct {
+        const char* caso;
+        const char* campo;
+        QString texto;
+        QString mensaje;
+    } casos[] = {
+        {"not a number", "TRANSMISION", "5 OR 1=1", QString::fromUtf8(" Debe informar el Número de Transmisión!!!")},
+        {"blank number", "TRANSMISION", " ", QString::fromUtf8(" Debe informar el Número de Transmisión!!!")},
+        {"no one responsible", "RESPONSABLE_ENVIO", " ", QString::fromUtf8("Debe ingresar un Responsable de envío!!!")},
+        {"no such date", "FECHA_DESDE", "32/13/2021", QString::fromUtf8("Debe ingresar un formato de fecha válido!!!")},
+        {"business unit fixed", "UNEGOCIO", "2",
+         "La unidad de negocio solo puede modificarse desde configuracion del sistema, otros parametros, opciones"},
+    };
+    for (const auto& c : casos) {
+        envio.Inicializa();
+        vista.campos["RESPONSABLE_ENVIO"] = "Ana";
+        vista.campos["UNEGOCIO"] = "   1";
+        vista.campos["FECHA_DESDE"] = "";
+        vista.campos[c.campo] = c.texto;
+        Mensajes::Responder(vbOK);
+        EXPECT_EQ(GrabarTal(), std::optional<bool>(false)) << c.caso;
+        ASSERT_FALSE(Mensajes::Preguntas().empty());
+        EXPECT_EQ(Mensajes::Preguntas().back().texto, c.mensaje) << c.caso;
+        EXPECT_TRUE(envio.ErrorEnProceso) << c.caso;
+    }
+    EXPECT_EQ(vista.campos["UNEGOCIO"], "   1");
+    EXPECT_FALSE(envio.PFinalizado);
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "3");
+}
+
+TEST_F(EnvioTest, ControlFileSectionsOfEachSelection)
+{
+    // TA_ESTADOS with IMAGEN inside and ID last; VT_APLICACION_FH with a column of its own.
+    AbrirBaseNegocio({"DROP TABLE TA_ESTADOS",
+                      "CREATE TABLE TA_ESTADOS (CODIGO varchar(4) COLLATE SQLSERVER NOT NULL, imagen text, "
+                      "DESCRIPCION varchar(100) COLLATE SQLSERVER, TRANSMISION int DEFAULT 0, RECEPCION int, Id int)",
+                      "DROP VIEW VT_APLICACION_FH",
+                      "CREATE VIEW VT_APLICACION_FH AS SELECT *, 0 AS SOLO_VISTA FROM MV_APLICACION"});
+    const QString asientos = "PERIODO | TIPO_REG | MES_OPERATIVO | [NUMERO ASIENTO] | SECUENCIA | CUENTA | FECHA | TC | "
+                             "SUCURSAL | NUMERO | LETRA | [DEBE-HABER] | IMPORTE | DETALLE | UNEGOCIO | AJUSTE_HASTA | "
+                             "TRANSMISION | RECEPCION";
+    const struct {
+        const char* caso;
+        QStringList maestros, movimientos;
+        bool franquicia;
+        QStringList secciones;
+        QString tabla, columnas;   // one section's column list to check
+    } casos[] = {
+        {"nothing ticked", {}, {}, false, {}, {}, {}},
+        {"ID last, IMAGEN left out", {"TA_ESTADOS"}, {}, false, {"TA_ESTADOS"}, "TA_ESTADOS",
+         "CODIGO | DESCRIPCION | TRANSMISION | RECEPCION | "},
+        {"applications from their view", {}, {"MV_APLICACION"}, false, {"MV_APLICACION"}, "MV_APLICACION", "<ends>"},
+        {"customer entries alone", {}, {"CTA.CTE. CLIENTES"}, false, {"MV_ASIENTOS"}, "MV_ASIENTOS", asientos},
+        {"with the entries", {}, {"CTA.CTE. CLIENTES", "MV_ASIENTOS"}, false, {"MV_ASIENTOS", "MV_ASIENTOSCCOSTO"},
+         "MV_ASIENTOS", asientos},
+        {"both voucher groups", {}, {"C_MV_CPTE", "V_MV_CPTE"}, false,
+         {"TA_COMPROBANTES", "V_TA_CPTE", "V_MV_CPTE", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC", "V_MV_CPTEENCOMISION",
+          "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTETERCEROS", "V_MV_CPTE_ELECTRONICOS", "C_MV_CPTE",
+          "C_MV_CPTE_OBSERV", "C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS"},
+         {}, {}},
+        {"franchise", {"TA_ESTADOS"}, {"MV_ASIENTOS"}, true,
+         {"VT_DETALLEIVAPROFORMA_COMPLETO", "TMP_FRANQUICIA", "TMP_CAJA_FRANQUICIA"}, {}, {}},
+    };
+    for (const auto& c : casos) {
+        Marcar(c.maestros, c.movimientos);
+        envio.Franquicia = c.franquicia;
+        vista.infos.clear();
+        ASSERT_EQ(Grabar(), std::optional<bool>(true)) << c.caso << ": " << vista.destinoFtp.join(" / ").toStdString();
+        const QString n = QString::number(Dato("SELECT MAX(TRANSMISION) FROM MV_TRANSMISIONES").toInt());
+        const QStringList control = LineasDe(EnPaquete("Control.dat"));
+        ASSERT_GE(control.size(), 7) << c.caso;
+        EXPECT_EQ(control.mid(0, 7), (QStringList{"Trasmision", n, "Ana", "01/11/2021", "01/11/2021",
+                                                  vista.CarpetaPaquete() + "/Control.dat", "SUCURSAL1"}))
+            << c.caso;
+        EXPECT_EQ(Secciones(control), c.secciones) << c.caso;
+        for (qsizetype i = 9; i < control.size(); i += 3)
+            EXPECT_EQ(control[i], "") << c.caso;
+        if (QString(c.columnas) == "<ends>") {
+            EXPECT_TRUE(Columnas(control, c.tabla).endsWith(" | SOLO_VISTA")) << Columnas(control, c.tabla).toStdString();
+        } else if (!c.tabla.isEmpty()) {
+            EXPECT_EQ(Columnas(control, c.tabla), c.columnas) << c.caso;
+        }
+        if (c.movimientos == QStringList{"CTA.CTE. CLIENTES"}) {
+            EXPECT_TRUE(vista.infos.contains("Enviando CTA. CTE. CLIENTES"));
+        }
+        if (c.secciones.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(EnPaquete("Log.dat"))) << c.caso;
+        }
+        EXPECT_EQ(Filas("SELECT TIPO, REGISTROS_ENVIADOS, FECHAFIN IS NOT NULL FROM MV_TRANSMISIONES WHERE TRANSMISION = " + n),
+                  (std::vector<QStringList>{{"T", "0", "1"}}))
+            << c.caso;
+    }
+}
+
+TEST_F(EnvioTest, RegisterRowLogFileAndClosing)
+{
+    // Amounts with "." whatever the locale; the log rows in ID order.
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (6, 'T')",
+                      "INSERT INTO MV_TRANSMISIONESLOG (ID, NRO, TIPO, TABLA, TC, FECHA, REGISTROS, IMPORTE) VALUES "
+                      "(20, 7, 'T', 'V_MV_CPTE', '', '', 3, 1234.5), (10, 7, 'T', 'MV_ASIENTOS', '', '', 2, 0.25), "
+                      "(15, 7, 'R', 'TA_ESTADOS', '', '', 9, 9), (16, 8, 'T', 'TA_ESTADOS', '', '', 9, 9)"});
+    const QString destino = vista.destino;
+    vista.maestros = 1;   // a retransmission: its row is 'R' and the log still lists 'T' rows
+    const auto r = Grabar("", "");
+    QLocale::setDefault(antes);
+    ASSERT_EQ(r, std::optional<bool>(true)) << vista.destinoFtp.join(" / ").toStdString();
+
+    EXPECT_EQ(Leer(EnPaquete("Log.dat")), "7,T,MV_ASIENTOS,,,2,0.25\r\n7,T,V_MV_CPTE,,,3,1234.5\r\n");
+    const QString hoy = QDate::currentDate().toString("yyyy-MM-dd");
+    const auto fila = Filas("SELECT TIPO, FECHA_DESDE, FECHA_HASTA, RESPONSABLE_ENVIO, ANULADO, REGISTROS_ENVIADOS, "
+                            "UBICACION_ARCHIVO, FECHAFIN IS NOT NULL, substr(FECHA, 1, 10) FROM MV_TRANSMISIONES "
+                            "WHERE TRANSMISION = 7");
+    ASSERT_EQ(fila.size(), 1u);
+    EXPECT_EQ(fila[0], (QStringList{"R", hoy + " 00:00:00", hoy + " 00:00:00", "Ana", "0", "0",
+                                    destino + "/*.dat", "1", hoy}));
+    EXPECT_EQ(Dato("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'CORVEXA_ENVIO_CONTABLE'"), destino + "/");
+    EXPECT_EQ(vista.destino, destino + "/");   // the next send starts from the same folder
+    // The window is ready for the next send.
+    EXPECT_TRUE(envio.PFinalizado);
+    EXPECT_EQ(vista.campos["TRANSMISION"], "8");
+
+    // Only Fecha_Desde given: Fecha_Hasta follows it.
+    vista.maestros = 0;
+    ASSERT_EQ(Grabar("03/11/2021", ""), std::optional<bool>(true));
+    EXPECT_EQ(Filas("SELECT FECHA_DESDE, FECHA_HASTA FROM MV_TRANSMISIONES WHERE TRANSMISION = 8"),
+              (std::vector<QStringList>{{"2021-11-03 00:00:00", "2021-11-03 00:00:00"}}));
+    ASSERT_EQ(PlanillasMostradas().size(), 2u);
+    EXPECT_EQ(PlanillasMostradas()[0].caption, QString::fromUtf8("Transmisión Nro: 7"));
+    EXPECT_EQ(PlanillasMostradas()[0].sql, "SELECT Nro as Transmision, Tabla, TC, Fecha, Registros, Importe FROM "
+                                           "MV_TRANSMISIONESLOG WHERE NRO='7' AND TIPO='T'");
+}
+
+TEST_F(EnvioTest, AFailingClosingStatementFailsTheSend)
+{
+    AbrirBaseNegocio({"CREATE TRIGGER sin_cierre BEFORE UPDATE OF FECHAFIN ON MV_TRANSMISIONES "
+                      "BEGIN SELECT RAISE(ABORT, 'cierre rechazado'); END"});
+    Mensajes::Responder(vbIgnore);
+    EXPECT_EQ(Grabar(), std::optional<bool>(false));
+    EXPECT_TRUE(envio.ErrorEnProceso);
+    EXPECT_FALSE(envio.PFinalizado);
+    EXPECT_TRUE(vista.destinoFtp.contains("Error."));
+    EXPECT_EQ(Filas("SELECT FECHAFIN IS NULL FROM MV_TRANSMISIONES"), (std::vector<QStringList>{{"1"}}));
+    // The window keeps the number for another try.
+    EXPECT_EQ(vista.campos["TRANSMISION"], "1");
+}
+
+TEST_F(EnvioTest, ThePackageLivesInItsOwnFolderAndTheArchiveBesideIt)
+{
+    AbrirBaseNegocio({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+    const QString destino = vista.destino;
+    for (const char* ajeno : {"OTRO.DAT", "Archivos.zip", "Archivos_2020111111.zip"}) {
+        QFile f(destino + "/" + ajeno);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ajeno");
+    }
+    QDir().mkpath(vista.CarpetaPaquete());
+    QFile viejo(EnPaquete("VIEJA.DAT"));
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.close();
+    Marcar({"TA_ESTADOS"}, {});
+
+    ASSERT_EQ(Grabar(), std::optional<bool>(true));
+    EXPECT_TRUE(envio.RutaArchivoGenerado.startsWith(destino + "/Archivos_"));
+    EXPECT_TRUE(envio.RutaArchivoGenerado.endsWith(".zip"));
+    EXPECT_GT(QFileInfo(envio.RutaArchivoGenerado).size(), 0);
+    EXPECT_EQ(QDir(vista.CarpetaPaquete()).entryList(QDir::Files),
+              (QStringList{"Control.dat", "Log.dat", "TA_ESTADOS.dat"}));
+    EXPECT_TRUE(QFileInfo::exists(destino + "/OTRO.DAT"));
+    EXPECT_TRUE(QFileInfo::exists(destino + "/Archivos_2020111111.zip"));
+    EXPECT_FALSE(QFileInfo::exists(destino + "/Archivos.zip"));
+
+    // No archiver: the send fails before mail, upload and record.
+    gRutaRar.clear();
+    vista.ftp = 1;
+    vista.mail = 1;
+    bool subio = false;
+    gArranqueClienteFtp = [&](const QStringList&, const QByteArray&, QString&, int*) { return subio = true; };
+    EXPECT_EQ(Grabar(), std::optional<bool>(false));
+    EXPECT_EQ(vista.destinoFtp.last(), "Error al comprimir");
+    EXPECT_TRUE(envio.ErrorEnProceso);
+    EXPECT_FALSE(subio);
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'ENVIAFTPZEPHRAN'"), "0");
+}
