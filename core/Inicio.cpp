@@ -135,7 +135,6 @@ bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& ca
     QString carpeta;
     QString linea;
     DB_Dll& db = *gDBPrincipal;
-    DB_Dll::FijarNombrePrograma(NombrePrograma());
 
     paso([&] { carpeta = gUtil->ConBarra(CarpetaPrograma()); });
     paso([&] { gArchivoAyuda = carpeta + QStringLiteral("htmlhelp/zephranplus.chm"); });

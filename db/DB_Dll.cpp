@@ -1,4 +1,5 @@
 #include "DB_Dll.h"
+#include "Programa.h"
 
 #include "Carpetas.h"
 #include "Enrutado.h"
@@ -23,12 +24,6 @@ std::function<bool(DB_Dll::DatosConexion&)> DB_Dll::PedirDatosConexion;
 namespace {
 
 constexpr auto CI = Qt::CaseInsensitive;
-
-QString& NombreProgramaFijado()
-{
-    static QString nombre;
-    return nombre;
-}
 
 // What a failed step leads to: the operator's answer 4 runs it again, 5 goes on with the
 // next step, any other leaves the routine.
@@ -114,18 +109,6 @@ bool EsTruncamientoTolerado(long entradas, long nativoPrimera, const QString& sq
 
 DB_Dll::DB_Dll() = default;
 DB_Dll::~DB_Dll() = default;
-
-QString DB_Dll::NombrePrograma()
-{
-    if (!NombreProgramaFijado().isEmpty())
-        return NombreProgramaFijado();
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
-
-void DB_Dll::FijarNombrePrograma(const QString& nombre)
-{
-    NombreProgramaFijado() = nombre;
-}
 
 // ---------------------------------------------------------------- opening
 

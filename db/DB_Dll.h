@@ -60,10 +60,6 @@ public:
     // Set by the start-up to the connection dialog; returns whether the user accepted. Unset,
     // or in an unattended run, the answer is "cancelled".
     static std::function<bool(DatosConexion&)> PedirDatosConexion;
-    // The program's own name (the executable's, without extension, unless the start-up gives
-    // another): the diagnostic box shows it and the routing exception lists are matched to it.
-    static QString NombrePrograma();
-    static void FijarNombrePrograma(const QString& nombre);
 
     void OpenServerADODB(bool PideParametrosSQL = false, long lCursor = 3, const QString& ConnString = {},
                          bool ValidaAdmin = true, bool MuestraError = true);

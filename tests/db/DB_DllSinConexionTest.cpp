@@ -1,4 +1,5 @@
 #include "DB_Dll.h"
+#include "Programa.h"
 
 #include "CadenaConexion.h"
 #include "Sentencias.h"
@@ -108,7 +109,7 @@ TEST(SS_TSinonimos, ProgramaEnLaListaDeExcepciones)
     ini.write("[Enrutado]\r\nExcepcionesDeposito=stock\r\n");
     ini.close();
     DB_Dll db;
-    DB_Dll::FijarNombrePrograma("Stock");
+    FijarNombrePrograma("Stock");
     EXPECT_EQ(db.SS_TSinonimos("SELECT * FROM V_TA_DEPOSITO D, V_TA_FAMILIAS F"),
               "SELECT * FROM V_TA_DEPOSITO D, SS_V_TA_FAMILIAS F");
     db.gEsAdmin = true;

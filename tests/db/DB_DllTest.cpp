@@ -1,4 +1,5 @@
 #include "DB_Dll.h"
+#include "Programa.h"
 
 #include "BaseDePrueba.h"
 #include "Fixtures.h"
@@ -285,7 +286,7 @@ TEST_P(DbDirecta, ArchivoFaltanteNoAbre)
     };
     gDBPrincipal->gServidor = "PRINCIPAL";   // the hints name the main connection's data
     gDBPrincipal->gUsuario = "jefe";
-    DB_Dll::FijarNombrePrograma("Sucursal");
+    FijarNombrePrograma("Sucursal");
     for (const auto& c : casos) {
         DB_Dll db;
         Mensajes::FijarModo(c.modo);
@@ -302,7 +303,7 @@ TEST_P(DbDirecta, ArchivoFaltanteNoAbre)
             const ado::Error& e = db.gCnn.Errors().Item(0);
             EXPECT_EQ(Mensajes::Preguntas().back().texto,
                       MensajeErrorConexion(e.SQLState, e.Number, e.Description, e.NativeError,
-                                           DB_Dll::NombrePrograma(), "PRINCIPAL", "jefe"));
+                                           NombrePrograma(), "PRINCIPAL", "jefe"));
         }
     }
     // The scripted box, once, with the main connection's hints.
