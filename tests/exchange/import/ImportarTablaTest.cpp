@@ -2,6 +2,7 @@
 // received values that try to change what a statement does.
 #include "BaseImportacion.h"
 
+#include "Configuracion.h"
 #include "ImportacionAsientos.h"
 #include "ImportarTabla.h"
 
@@ -371,6 +372,51 @@ TEST_P(ImportacionMarco, ArchivoDeErroresByteAByte)
         "Falta la columna IDCOMPROBANTE en CONTROL.DAT\r\n\r\nRM\tPe\xf1" "a\t\r\n\r\n";
     EXPECT_EQ(BytesErrores("MV_VIAJES"), esperado);
     EXPECT_EQ(Slot("MV_VIAJES").Errores.size(), 2);
+}
+
+// The check boxes and the voucher header decide which lines are written at all; a line left
+// out leaves no trace. gUNegocio is the user's unit, "   2" here.
+TEST_P(ImportacionMarco, AdmisionPorTabla)
+{
+    struct UnidadDelUsuario {
+        QString antes = gUNegocio;
+        UnidadDelUsuario() { gUNegocio = "   2"; }
+        ~UnidadDelUsuario() { gUNegocio = antes; }
+    } unidad;
+    vista.ventas = 1;
+    vista.remitosUNeg = 1;
+    const QStringList aplicacion = {"CUENTA", "TC", "SUCURSAL", "NUMERO", "LETRA", "TCO_ORIGEN", "SUCURSAL_ORIGEN",
+                                    "NUMERO_ORIGEN", "LETRA_ORIGEN", "UNegocio", "IMPORTE"};
+    const QStringList cpte = {"TC", "IDCOMPROBANTE", "FECHA", "UNegocio_Destino", "RAZON_SOCIAL"};
+    const QStringList observ = {"TC", "IDCOMPROBANTE", "SECUENCIA", "TIPO_OBS", "OBSERVACION"};
+    const QStringList doc = {"TC", "IDCOMPROBANTE", "DOCUMENTO"};
+    const QStringList acciones = {"TC", "IDCOMPROBANTE", "TIPO_ACCION", "FECHAHORA", "SYSTEMUSER"};
+    Control({{"MV_APLICACION", aplicacion}, {"V_MV_CPTE", cpte}, {"V_MV_CPTE_OBSERV", observ},
+             {"V_MV_CPTEDOC", doc}, {"V_MV_CPTEACCIONES", acciones}, {"V_MA_ARTICULOS", {"IDARTICULO"}}});
+    auto apl = [](const char* tc, const char* unidad) {
+        return QStringList{"1.1", tc, "   1", "00000001", "A", "FC", "   1", "00000002", "A", unidad, "10"};
+    };
+    Datos("MV_APLICACION", {apl(" vj ", "   3"), apl("RC", "   3"), apl("RC", "   2")});
+    Datos("V_MV_CPTE", {{"RM", "0001-00000001", "05/11/2026", "   3", "Otro destino"},
+                        {"RM", "0001-00000002", "05/11/2026", "   2", "Para nosotros"}});
+    Datos("V_MV_CPTE_OBSERV", {{"RM", "0001-00000001", "1", "1", "sin cabecera"},
+                               {"RM", "0001-00000002", "1", "1", "con cabecera"}});
+    Datos("V_MV_CPTEDOC", {{"RM", "0001-00000001", "DOC-1"}});
+    Datos("V_MV_CPTEACCIONES", {{"RM", "0001-00000001", "A", "05/11/2026", "ana"}});
+    Datos("V_MA_ARTICULOS", {{"1001"}});
+    for (const char* t : {"MV_APLICACION", "V_MV_CPTE", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC", "V_MV_CPTEACCIONES",
+                          "V_MA_ARTICULOS"})
+        Importar(t);
+
+    EXPECT_EQ(Filas("SELECT TRIM(TC), UNEGOCIO FROM MV_APLICACION ORDER BY ID"), Lista({"vj|   3", "RC|   2"}));
+    EXPECT_EQ(Filas("SELECT IDCOMPROBANTE FROM V_MV_CPTE"), Lista({"0001-00000002"}));
+    EXPECT_EQ(Filas("SELECT OBSERVACION FROM V_MV_CPTE_OBSERV"), Lista({"con cabecera"}));
+    EXPECT_EQ(Filas("SELECT DOCUMENTO FROM V_MV_CPTEDOC"), Lista({"DOC-1"}));
+    EXPECT_EQ(Valor1("SELECT COUNT(*) FROM V_MV_CPTEACCIONES"), "0");
+    EXPECT_EQ(Valor1("SELECT COUNT(*) FROM V_MA_ARTICULOS"), "0");
+    for (const char* t : {"V_MV_CPTEACCIONES", "V_MA_ARTICULOS"})
+        EXPECT_TRUE(Slot(t).Errores.isEmpty() && Slot(t).Insertados == 0 && Slot(t).Actualizados == 0) << t;
+    EXPECT_FALSE(estado.ErrorEnProceso);
 }
 
 TEST_P(ImportacionMarco, SinControlSeRegistraElFallo)
