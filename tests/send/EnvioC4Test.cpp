@@ -6,6 +6,7 @@
 #include "EntornoEnvio.h"
 #include "Mensajes.h"
 #include "OrdenTablas.h"
+#include "Pasos.h"
 #include "PlanillaDatos.h"
 #include "Procesos.h"
 #include "TransferenciaFTP.h"
@@ -213,6 +214,27 @@ TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
     EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "3");
 }
 
+TEST_F(EnvioTest, AnExistingSendIsShownAndAReceptionNumberIsNot)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, RESPONSABLE_ENVIO, FECHA_DESDE, LOG) "
+                      "VALUES (5, 'T', 'Luis', '2021-11-01 00:00:00', 'TA_ESTADOS,MV_ASIENTOS'), (9, 'R', 'Eva', NULL, NULL)"});
+    envio.Inicializa();
+    vista.campos["TRANSMISION"] = " 5 ";
+    Mensajes::Responder(vbOK);
+    EXPECT_TRUE(envio.CampoValida("Transmision"));
+    EXPECT_EQ(Mensajes::Preguntas().back().texto, "El numero informado ya existe");
+    EXPECT_TRUE(envio.TransmisionExistente);
+    EXPECT_EQ(vista.campos["RESPONSABLE_ENVIO"], "Luis");
+    EXPECT_EQ(vista.campos["FECHA_DESDE"], "01/11/2021");
+    EXPECT_EQ(vista.log, "TABLAS TRANSMITIDAS\r\n" + QString(143, '-') + "\r\nTA_ESTADOS\r\nMV_ASIENTOS");
+
+    // A number held only by a retransmission is no send of its own: the next number replaces it.
+    vista.campos["TRANSMISION"] = "9";
+    EXPECT_TRUE(envio.CampoValida("Transmision"));
+    EXPECT_FALSE(envio.TransmisionExistente);
+    EXPECT_EQ(vista.campos["TRANSMISION"], "10");
+}
+
 TEST_F(EnvioTest, ControlFileSectionsOfEachSelection)
 {
     // TA_ESTADOS with IMAGEN inside and ID last; VT_APLICACION_FH with a column of its own.
@@ -346,7 +368,9 @@ TEST_F(EnvioTest, ThePackageLivesInItsOwnFolderAndTheArchiveBesideIt)
     viejo.close();
     Marcar({"TA_ESTADOS"}, {});
 
+    vista.mail = 1;   // the e-mail form is not there yet: noted, and the send goes on
     ASSERT_EQ(Grabar(), std::optional<bool>(true));
+    EXPECT_TRUE(QString::fromLatin1(Leer(ArchivoLogErrores())).contains("mail not available"));
     EXPECT_TRUE(envio.RutaArchivoGenerado.startsWith(destino + "/Archivos_"));
     EXPECT_TRUE(envio.RutaArchivoGenerado.endsWith(".zip"));
     EXPECT_GT(QFileInfo(envio.RutaArchivoGenerado).size(), 0);
