@@ -1,0 +1,35 @@
+// The unattended branch send of the command line, from a start-up line to the archive.
+#include "EnvioDesatendido.h"
+
+#include "BaseExportacion.h"
+#include "Carpetas.h"
+#include "EntornoEnvio.h"
+#include "Fixtures.h"
+#include "Mensajes.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+TEST(EnviarSucursal, SendsEveryTableIntoTheWorkFolder)
+{
+    ReiniciarGlobales();
+    CrearBase("SUCURSAL1", "negocio.sql",
+              {"INSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR, UNegocio) VALUES ('ADMIN', 'ADMIN', 1, '   2')",
+               "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+    CrearEstadisticasYRemota({});
+    InstalarHerramientas();
+    QString texto;
+    QTextStream salida(&texto);
+    const int codigo = EnviarSucursal("@Server=sqlite:" + CarpetaPruebaActual() + ";@DbName=SUCURSAL1;@Usuario=ADMIN;",
+                                      "01/11/2021", "30/11/2021", salida);
+    Mensajes::FijarModo(Mensajes::Modo::Guion);
+    EXPECT_EQ(codigo, 0) << texto.toStdString();
+    const QString trabajo = EnCarpeta(CarpetaPrograma(), "TMPSINCROAUTOMATICA");
+    EXPECT_TRUE(QFileInfo::exists(trabajo + "/TMPSINCROAUTOMATICA/TA_ESTADOS.dat")) << texto.toStdString();
+    EXPECT_EQ(QDir(trabajo).entryList({"Archivos_*.Rar"}, QDir::Files).size(), 1) << texto.toStdString();
+    EXPECT_EQ(FilasDe("SUCURSAL1", "SELECT TIPO, FECHAFIN IS NOT NULL FROM MV_TRANSMISIONES"),
+              (std::vector<QStringList>{{"T", "1"}}));
+    ReiniciarGlobales();
+}
