@@ -25,7 +25,7 @@ int EnviarSucursal(const QString& lineaInicio, const QString& desde, const QStri
         linea += QStringLiteral(";@ParametroAdicional=AUTO;");
     QString cadena;
     if (!InicializarSistema(false, linea, cadena))
-        return 2;
+        return 3;
     gRutaRar = BuscarRar(0);
 
     VistaEnvioTexto vista(salida);

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QTextStream>
 
-// A send without a window: the view keeps the boxes in memory and writes what the run shows,
-// one line per change, to a stream.
+// A send without a window: the view keeps the boxes in memory and writes the run's steps (the
+// pop-up's current step and the packing and upload status), one line per change, to a stream.
 class VistaEnvioTexto : public VistaEnvio {
 public:
     explicit VistaEnvioTexto(QTextStream& salida) : salida_(salida) {}
@@ -33,7 +33,7 @@ public:
     void FijarRangoPBExportar(float mn, float mx) override { minimo_ = mn; maximo_ = mx; }
     void MostrarPicMsg(bool) override {}
     void DibujarPorcentajePicMsg(double, quint32, const QString&) override {}
-    void FijarLblActualizando(const QString& t) override { Linea(t); }
+    void FijarLblActualizando(const QString&) override {}   // a line per exported row: too much
     void FijarTxtLog(const QString&) override {}
     void ProcesarEventos() override {}
     void FijarLblDestinoFTP(const QString& t) override { Linea(t); }
@@ -59,6 +59,6 @@ private:
 // Sends the branch named by a start-up line, unattended: every table of both lists, the date
 // range given (blank: today), the package and its archive in the work folder, uploaded when the
 // upload is switched on (key EnviaFTPZephran). A line without a run parameter gets "AUTO".
-// Progress goes to `salida`. 0 when the send completed, 1 when it failed, 2 when the start-up
-// failed.
+// Progress goes to `salida`. 0 when the send completed, 1 when it failed, 3 when the start-up
+// failed (2 stays the command line's usage error).
 int EnviarSucursal(const QString& lineaInicio, const QString& desde, const QString& hasta, QTextStream& salida);
