@@ -306,15 +306,16 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
                 if (FormularioCorreo)
                     FormularioCorreo(*this);
                 else
-                    RegistrarEnLog(QStringLiteral("mail not available: ") + RutaArchivoGenerado + QStringLiteral(" not mailed"));
+                    RegistrarEnLog(QStringLiteral("mail not available: ") + RutaArchivoGenerado +
+                                   QStringLiteral(" not mailed"));
             }
             vista_.FijarPBExportar(3500);
             vista_.HabilitarSolapaTablas(true);
         }) == Paso::Abortado)
         return false;
 
-    const bool subir = Cfg(QStringLiteral("EnviaFTPZephran")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 ||
-                       vista_.ValorChkFtp() == 1;
+    const QString claveFtp = Cfg(QStringLiteral("EnviaFTPZephran")).trimmed();
+    const bool subir = claveFtp.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 || vista_.ValorChkFtp() == 1;
     if (subir)
         Subir(archivo);
     return true;

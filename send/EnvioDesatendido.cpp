@@ -38,7 +38,8 @@ int EnviarSucursal(const QString& lineaInicio, const QString& desde, const QStri
     // The package and its archive go to the work folder, as an unattended send puts them.
     QDir().mkpath(envio.DirTmpSincroAutomatica);
     vista.destino = envio.DirTmpSincroAutomatica;
-    vista.FijarTextoCampo(QStringLiteral("Ubicacion_Archivo"), gUtil->ConBarra(vista.destino) + QStringLiteral("*.dat"));
+    vista.FijarTextoCampo(QStringLiteral("Ubicacion_Archivo"),
+                          gUtil->ConBarra(vista.destino) + QStringLiteral("*.dat"));
     vista.FijarTextoCampo(QStringLiteral("Responsable_Envio"),
                           gUsuarioLogeado.trimmed().isEmpty() ? gDBPrincipal->gUsuario : gUsuarioLogeado);
     vista.FijarTextoCampo(QStringLiteral("Fecha_Desde"), desde);

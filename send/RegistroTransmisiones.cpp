@@ -41,7 +41,8 @@ QString SentenciaCierreTransmision(qlonglong numero, qint64 registros, const QDa
     return QStringLiteral("UPDATE MV_Transmisiones SET Registros_Enviados = ") + QString::number(registros) +
            QStringLiteral(", FECHAFIN = '") + TextoFechaHoraEnvio(fin) +
            (retransmision ? QStringLiteral("'  where transmision = ") : QStringLiteral("' where transmision = ")) +
-           QString::number(numero) + (retransmision ? QStringLiteral(" and tipo = 'R'") : QStringLiteral(" and tipo = 'T'"));
+           QString::number(numero) +
+           (retransmision ? QStringLiteral(" and tipo = 'R'") : QStringLiteral(" and tipo = 'T'"));
 }
 
 QStringList LineasLogTransmision(qlonglong numero)
