@@ -93,7 +93,7 @@ const std::vector<EntradaClave>& EntradasClave()
 
 const EntradaClave* BuscarEntradaClave(const QString& tabla)
 {
-    const QString nombre = tabla.trimmed();
+    const QString nombre = SinBlancos(tabla);
     for (const EntradaClave& e : EntradasClave())
         if (e.tablas.contains(nombre, Qt::CaseInsensitive))
             return &e;
@@ -159,8 +159,8 @@ QString ConsultaClave(const EntradaClave& entrada, const QString& campos, const 
 
 bool MismaUnidad(const QString& a, const QString& b)
 {
-    const QString x = a.trimmed();
-    const QString y = b.trimmed();
+    const QString x = SinBlancos(a);
+    const QString y = SinBlancos(b);
     bool okx = false;
     bool oky = false;
     const qlonglong nx = x.toLongLong(&okx);

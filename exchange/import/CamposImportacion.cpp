@@ -7,9 +7,6 @@
 
 #include <QRegularExpression>
 
-namespace {
-
-// Blanks only: a TAB is a separator or data, never padding.
 QString SinBlancos(const QString& texto)
 {
     qsizetype i = 0;
@@ -20,6 +17,8 @@ QString SinBlancos(const QString& texto)
         --j;
     return texto.mid(i, j - i);
 }
+
+namespace {
 
 bool MismoNombre(const QString& a, const QString& b)
 {

@@ -27,13 +27,13 @@ bool EsUno(const QString& nombre, std::initializer_list<const char*> lista)
     return false;
 }
 
-bool EsNulo(const QString& valor) { return Es(valor.trimmed(), "NULL"); }
+bool EsNulo(const QString& valor) { return Es(SinBlancos(valor), "NULL"); }
 
 bool EsNumerico(const ado::Field& f) { return EsTipoNumericoAdo(f.Type()) || EsTipoMonedaAdo(f.Type()); }
 
 QString NumeroRecepcion(ImportacionTabla& imp)
 {
-    return NumeroRecibido(imp.vista.TextoCampo(QStringLiteral("Transmision")).trimmed(), QStringLiteral("RECEPCION"));
+    return NumeroRecibido(SinBlancos(imp.vista.TextoCampo(QStringLiteral("Transmision"))), QStringLiteral("RECEPCION"));
 }
 
 void Aplicar(ImportacionTabla& imp, ReglaColumna regla, const QString& nombre, const QString& valor)
@@ -119,7 +119,7 @@ bool Escribir(ImportacionTabla& imp, bool nueva)
 
 GrupoTabla GrupoDe(const QString& tabla)
 {
-    const QString t = tabla.trimmed();
+    const QString t = SinBlancos(tabla);
     if (EsUno(t, {"MA_CUENTAS", "ESP_MA_CUENTAS", "MA_CUENTASADIC", "ESP_MA_CUENTASADIC", "MA_CUENTASSUC",
                   "MV_ASIENTOSCCOSTO"}))
         return GrupoTabla::CuentasYAsientos;
@@ -153,7 +153,7 @@ void CopiarColumnas(ImportacionTabla& imp)
     const QString& sep = imp.Separador();
     ado::Recordset& rs = imp.RecordsetLinea;
     if (EsUno(imp.Tabla, {"VT_DETALLEIVAPROFORMA_COMPLETO", "TMP_FRANQUICIA"}))
-        GrabaDfg(QStringLiteral("FECHASTOCK_PDV_") + imp.estado.CodigoPuntoVenta.trimmed(),
+        GrabaDfg(QStringLiteral("FECHASTOCK_PDV_") + SinBlancos(imp.estado.CodigoPuntoVenta),
                  Valor(imp.estado.FechaHoraSolicitud), QString(), false, QStringLiteral("DATOS"), true);
 
     const int columnas = ExtraeTotPos(imp.CamposTabla, sep);
@@ -183,7 +183,7 @@ void GrabarFilaRecibida(ImportacionTabla& imp)
         return;
 
     if (vacio) {
-        if (!imp.CamposTabla.trimmed().isEmpty())
+        if (!SinBlancos(imp.CamposTabla).isEmpty())
             Escribir(imp, true);
         return;
     }

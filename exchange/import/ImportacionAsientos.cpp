@@ -16,7 +16,7 @@ const QString kTabla = QStringLiteral("MV_ASIENTOS");
 
 bool EnLista(const QString& tc, std::initializer_list<const char*> lista)
 {
-    const QString t = tc.trimmed();
+    const QString t = SinBlancos(tc);
     for (const char* c : lista)
         if (t.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
             return true;
@@ -154,7 +154,7 @@ void ImportacionAsientos::Linea(ImportacionTabla& imp)
         if (!existe || !soloAltas) {
             const QString valores =
                 Normaliza(imp.Normalizacion, imp.CamposTabla, linea, imp.RecordsetLinea, true, periodo,
-                          imp.vista.TextoCampo(QStringLiteral("Transmision")).trimmed(), sep);
+                          SinBlancos(imp.vista.TextoCampo(QStringLiteral("Transmision"))), sep);
             QStringList columnas;
             for (const QString& n : imp.Normalizacion.Nombres)
                 columnas << QLatin1Char('[') + n + QLatin1Char(']');   // DEBE-HABER needs them

@@ -43,7 +43,7 @@ ImportacionTabla::ImportacionTabla(EstadoRecepcion& e, VistaRecepcion& v, QStrin
 
 bool ImportacionTabla::EsAsientos() const
 {
-    return Tabla.trimmed().compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0;
+    return SinBlancos(Tabla).compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0;
 }
 
 // ---------------------------------------------------------------- the failure policy
@@ -118,13 +118,13 @@ bool ImportacionTabla::LeerColumnas()
     bool siguienteEsLista = false;
     while (control.LeerLinea(linea)) {
         if (++numero == 2)
-            estado.NroTransmisionOrigen = linea.trimmed();
+            estado.NroTransmisionOrigen = SinBlancos(linea);
         if (siguienteEsLista) {
             CamposTabla = linea;
             CamposTabla.replace(QLatin1Char('|'), Separador());
-            return !CamposTabla.trimmed().isEmpty();
+            return !SinBlancos(CamposTabla).isEmpty();
         }
-        if (linea.trimmed().compare(Tabla.trimmed(), Qt::CaseInsensitive) == 0)
+        if (SinBlancos(linea).compare(SinBlancos(Tabla), Qt::CaseInsensitive) == 0)
             siguienteEsLista = true;
     }
     // No section for the table (or a name line with nothing after it): another table's list
@@ -135,7 +135,7 @@ bool ImportacionTabla::LeerColumnas()
 bool ImportacionTabla::LineaEnBlanco(const QString& linea) const
 {
     const QString sinNulos = gUtil->Reemplazar(linea, QStringLiteral("null"), QString());
-    return gUtil->LimpiarTexto(Valor(sinNulos)).trimmed().isEmpty();
+    return SinBlancos(gUtil->LimpiarTexto(Valor(sinNulos))).isEmpty();
 }
 
 bool ImportacionTabla::PasaFiltroUnidad(const QString& linea) const
@@ -165,10 +165,10 @@ void ImportacionTabla::ActualizarLeyendas()
 
 void ImportacionTabla::Ejecutar()
 {
-    EsTablaEsp = Tabla.trimmed().compare(QLatin1String("ESP_MA_CUENTAS"), Qt::CaseInsensitive) == 0 ||
-                 Tabla.trimmed().compare(QLatin1String("ESP_MA_CUENTASADIC"), Qt::CaseInsensitive) == 0;
+    EsTablaEsp = SinBlancos(Tabla).compare(QLatin1String("ESP_MA_CUENTAS"), Qt::CaseInsensitive) == 0 ||
+                 SinBlancos(Tabla).compare(QLatin1String("ESP_MA_CUENTASADIC"), Qt::CaseInsensitive) == 0;
     vista.ProcesarEventos();
-    UnidadNegocioFiltro = vista.TextoCampo(QStringLiteral("Unidad_Negocio")).trimmed();
+    UnidadNegocioFiltro = SinBlancos(vista.TextoCampo(QStringLiteral("Unidad_Negocio")));
     // The slot is known before anything can fail, so even a missing CONTROL.DAT is posted on
     // this table's own slot.
     IndiceTabla = IndiceEstadistica(estado.Estadisticas, Tabla);
