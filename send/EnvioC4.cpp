@@ -151,9 +151,26 @@ void EnvioC4::Inicializa()
 bool EnvioC4::CampoValida(const QString& campo)
 {
     ErrorEnProceso = false;
-    const QString texto = vista_.TextoCampo(campo).trimmed();
     QString mensaje;
+    bool rechazado = false;
+    try {
+        rechazado = !ReglaCampo(campo, mensaje);
+    } catch (const ErrorVB&) {
+        // An unexpected failure refuses the box with what the check had to say so far, so a
+        // send never starts on a check that did not finish.
+        rechazado = true;
+    }
+    if (!rechazado)
+        return true;
+    ErrorEnProceso = true;
+    MsgBox(mensaje, vbInformation, QStringLiteral("Aviso al operador..."));
+    vista_.EnfocarCampo(campo);
+    return false;
+}
 
+bool EnvioC4::ReglaCampo(const QString& campo, QString& mensaje)
+{
+    const QString texto = vista_.TextoCampo(campo).trimmed();
     if (Es(campo, "Transmision")) {
         const auto numero = NumeroTransmisionValido(texto);
         if (!numero) {
@@ -189,12 +206,7 @@ bool EnvioC4::CampoValida(const QString& campo)
         }
     }
 
-    if (mensaje.isEmpty())
-        return true;
-    ErrorEnProceso = true;
-    MsgBox(mensaje, vbInformation, QStringLiteral("Aviso al operador..."));
-    vista_.EnfocarCampo(campo);
-    return false;
+    return mensaje.isEmpty();
 }
 
 bool EnvioC4::DatosValidos()

@@ -88,6 +88,8 @@ private:
     // One step of the run under its error handling: Retry runs it again, Ignore goes on (the
     // run has then failed), any other answer ends the run.
     Paso PasoRun(const std::function<void()>& paso);
+    // The rule of one box: false, with its message, when it refuses the value.
+    bool ReglaCampo(const QString& campo, QString& mensaje);
     bool Retransmision() const;
     // One section of CONTROL.DAT: the table, its column list, an empty line.
     void EscribirControlTabla(const QString& tabla, EscritorLineas& control);

@@ -32,8 +32,9 @@ public:
     virtual void HabilitarSolapaTablas(bool habilitada) = 0;
     virtual void MostrarSolapa(int indice) = 0;
 
-    // The notification pop-up: its two labels (each change refreshed), sliding in, and sliding
-    // out and closing.
+    // The notification pop-up: its two labels (each change refreshed), sliding in
+    // (UbicarNotificacion with 0, 230, 5, its width, 500), and sliding out and closing (1, 220,
+    // 5, 4080, 1350).
     virtual void FijarLblTitulo(const QString& texto) = 0;
     virtual void FijarLblInfo(const QString& texto) = 0;
     virtual void AbrirNotificacion() = 0;
