@@ -102,8 +102,7 @@ TEST_F(EmpaquetarTest, TheArchiveHoldsExactlyThePackageUnderItsFolder)
         Preparar(nombre);
         const QString archivo = destino + "/Archivos_202123465.zip";
         QString motivo;
-        int segundos = 0;
-        ASSERT_TRUE(Empaquetar({gRutaRar, trabajo, paquete, archivo}, [&] { ++segundos; }, motivo))
+        ASSERT_TRUE(Empaquetar({gRutaRar, trabajo, paquete, archivo}, {}, motivo))
             << nombre.toStdString() << ": " << motivo.toStdString();
         EXPECT_EQ(Leer(trabajo + "/lista.lst"), (paquete + "/*.DAT\r\n").toLatin1()) << nombre.toStdString();
 
@@ -132,7 +131,7 @@ TEST_F(EmpaquetarTest, NoArchiverOrAFailingOneIsAFailureAndLeavesNoArchive)
     Escribir(falla, "#!/bin/sh\nprintf 'medio archivo' > \"$2\"\nexit 3\n");
     QFile::setPermissions(falla, QFile::permissions(falla) | QFile::ExeOwner);
     const QString callado = raiz.filePath("rar-callado");
-    Escribir(callado, "#!/bin/sh\nexit 0\n");
+    Escribir(callado, "#!/bin/sh\nsleep 1.3\nexit 0\n");
     QFile::setPermissions(callado, QFile::permissions(callado) | QFile::ExeOwner);
 
     const struct {
@@ -147,7 +146,12 @@ TEST_F(EmpaquetarTest, NoArchiverOrAFailingOneIsAFailureAndLeavesNoArchive)
     for (const auto& c : casos) {
         Escribir(archivo, "de una corrida anterior");
         QString motivo;
-        EXPECT_FALSE(Empaquetar({c.rar, trabajo, paquete, archivo}, {}, motivo)) << c.caso;
+        int segundos = 0;
+        EXPECT_FALSE(Empaquetar({c.rar, trabajo, paquete, archivo}, [&] { ++segundos; }, motivo)) << c.caso;
+        // The turn marks advance while the wait, woken by the archiver's own end, lasts.
+        if (c.rar == callado) {
+            EXPECT_GE(segundos, 1);
+        }
         EXPECT_FALSE(motivo.isEmpty()) << c.caso;
         if (QString(c.caso) != "non-zero exit") {
             EXPECT_FALSE(QFileInfo::exists(archivo)) << c.caso;
