@@ -1,11 +1,19 @@
-// intercambio: for now prints its version, or with --tablas opens a database through the
-// database layer and lists its tables with their row counts.
+// intercambio: the receiving window and its synchronisation agent. The command line is the
+// suite's start-up line ("@Server=...;@DbName=...;@Usuario=...;@Password=...;
+// @ParametroAdicional=...;"); with a run parameter, or under a host program's name (a link
+// named "quintrelo"), the window works the remote request queue unattended. With --tablas it
+// opens a database through the database layer and lists its tables with their row counts.
+#include "ArranqueRecepcion.h"
 #include "CadenaConexion.h"
 #include "Connection.h"
+#include "FrmRecepcionC5.h"
+#include "Mensajes.h"
 #include "Recordset.h"
+#include "ValoresGlobales.h"
 
 #include <ErrorVB.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
@@ -75,19 +83,38 @@ int ListarTablas(const QString& argumento)
     return 0;
 }
 
+// The receiving window's run. Without a display the window runs on the offscreen platform; an
+// unattended run then ends after its cycle, since its hidden window could never be shown.
+int Recibir(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FrmRecepcionC5& ventana = Recepcion();
+    ventana.Load();
+    if (!gParametroAdicional.trimmed().isEmpty()) {
+        if (!Mensajes::HayPantalla())
+            return CerrarCorridaDesatendida(ventana);
+        return app.exec();
+    }
+    ventana.show();
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) {
-        QTextStream(stdout) << "intercambio " << INTERCAMBIO_VERSION << Qt::endl;
-        return 0;
+    if (argc == 3 && QByteArray(argv[1]) == "--tablas") {
+        QCoreApplication app(argc, argv);
+        return ListarTablas(QCoreApplication::arguments().at(2));
     }
-    if (args.size() == 2 && args[0] == QLatin1String("--tablas"))
-        return ListarTablas(args[1]);
-    QTextStream(stderr) << "intercambio: unknown arguments" << Qt::endl
-                        << "usage: intercambio [--tablas \"<start-up line or connection string>\"]" << Qt::endl;
-    return 2;
+    if (argc > 1 && QByteArray(argv[1]).startsWith("--")) {
+        QTextStream(stderr) << "intercambio: unknown arguments" << Qt::endl
+                            << "usage: intercambio [<start-up line>] | --tablas \"<start-up line or connection string>\""
+                            << Qt::endl;
+        return 2;
+    }
+    return Recibir(argc, argv);
 }

@@ -1,6 +1,8 @@
 #include "FrmRecepcionC5.h"
 
 #include "Ajustes.h"
+#include "BarraEstado.h"
+#include "SkinFramework.h"
 #include "AyudaCampos.h"
 #include "ControlesVB.h"
 #include "DB_Dll.h"
@@ -12,6 +14,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
@@ -22,6 +30,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -119,9 +128,18 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsAPixeles(7200), TwipsAPixeles(8310));
 
+    Barrakit1 = new QToolBar(this);
+    Barrakit1->setObjectName(QStringLiteral("Barrakit1"));
+    Barrakit1->setGeometry(Twips(0, 0, 7200, 540));
+    for (const char* clave : {"NUEVO", "BORRAR", "GRABAR", "PLANILLA", "CONSULTAR", "REPORTE", "CERRAR", "CANCELAR"}) {
+        QAction* boton = Barrakit1->addAction(QString::fromLatin1(clave));
+        boton->setObjectName(QString::fromLatin1(clave));
+        connect(boton, &QAction::triggered, this, [this, clave] { Barrakit1_click(QString::fromLatin1(clave)); });
+    }
+
     Tabulador = new QTabWidget(this);
     Tabulador->setObjectName(QStringLiteral("Tabulador"));
-    Tabulador->setGeometry(Twips(60, 600, 7080, 6600));
+    Tabulador->setGeometry(Twips(60, 600, 7080, 5820));
     auto* configuracion = new QWidget;
     auto* seleccion = new QWidget;
     Tabulador->addTab(configuracion, QStringLiteral("Configuracion"));
@@ -152,6 +170,9 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
                                 configuracion);
     frmDb->setObjectName(QStringLiteral("FrmDb"));
     frmDb->setGeometry(Twips(120, 2700, 6720, 2100));
+    Frame1 = frame1;
+    frmZIP = frmZip;
+    FrmDb = frmDb;
 
     // The header boxes: DataField binds each to its column, Tag names its lookup.
     struct DefCaja {
@@ -195,14 +216,14 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     QFont negrita = ChkSoloAltas->font();
     negrita.setBold(true);
     ChkSoloAltas->setFont(negrita);
-    ChkSoloAltas->setGeometry(Twips(120, 4920, 3000, 300));
+    ChkSoloAltas->setGeometry(Twips(120, 5130, 3000, 270));
     PBImportar = new QProgressBar(configuracion);
     PBImportar->setObjectName(QStringLiteral("PBImportar"));
-    PBImportar->setGeometry(Twips(120, 5400, 6720, 300));
+    PBImportar->setGeometry(Twips(120, 5400, 6720, 240));
     PBImportar->setRange(0, 100);
     PBImportar->setValue(0);
 
-    // Tab 1: the table lists and the business-unit options (placed beyond the visible area).
+    // Tab 1: the table lists, the business-unit options and the template saving.
     auto* label8 = new QLabel(QStringLiteral("Tablas Maestras:"), seleccion);
     label8->setObjectName(QStringLiteral("Label8"));
     label8->setFont(QFont(QStringLiteral("Verdana"), 8));
@@ -212,7 +233,7 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
                                "V_TA_MOTIVOSTOCK", "V_TA_UNIDAD", "V_TA_UNIDADNEGOCIO", "V_TA_CATEGORIA",
                                "V_TA_CPRA_VTA", "TA_PAISES", "TA_TIPODOCUMENTO", "V_TA_PERCEPCION", "V_TA_BANCOS",
                                "MV_EJERCICIOS", "TA_CONFIGURACION", "TA_CCOSTO"});
-    lstMaestros->setGeometry(Twips(120, 900, 3300, 4800));
+    lstMaestros->setGeometry(Twips(120, 900, 3300, 3600));
     auto* label9 = new QLabel(QStringLiteral("Tablas de Movimientos:"), seleccion);
     label9->setObjectName(QStringLiteral("Label9"));
     label9->setFont(QFont(QStringLiteral("Verdana"), 8));
@@ -220,14 +241,91 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     lstMovimientos = ListaTablas(seleccion, "lstMovimientos",
                                  {"MV_ASIENTOS", "V_MV_CPTEACCIONES", "MV_APLICACION", "V_MV_STOCK", "V_MV_CPTE",
                                   "V_MV_CPTE_ELECTRONICOS", "C_MV_CPTE", "MV_VIAJES"});
-    lstMovimientos->setGeometry(Twips(3540, 900, 3300, 4800));
+    lstMovimientos->setGeometry(Twips(3540, 900, 3300, 3600));
     ChkRemitosUNeg = new QCheckBox(
         QStringLiteral("&Recepcionar solamente los remitos dirigidos a la Unidad de Negocio Actual"), seleccion);
     ChkRemitosUNeg->setObjectName(QStringLiteral("ChkRemitosUNeg"));
-    ChkRemitosUNeg->setGeometry(Twips(120, 9000, 6600, 300));
+    ChkRemitosUNeg->setGeometry(Twips(120, 4620, 6600, 300));
     ChkVentas = new QCheckBox(QStringLiteral("&Recepcionar el detalle de Ventas la Unidad de Negocio Actual"), seleccion);
     ChkVentas->setObjectName(QStringLiteral("ChkVentas"));
-    ChkVentas->setGeometry(Twips(120, 9400, 6600, 300));
+    ChkVentas->setGeometry(Twips(120, 4980, 6600, 300));
+    LblUNeg = new QLabel(QStringLiteral("U.Neg:"), seleccion);
+    LblUNeg->setObjectName(QStringLiteral("LblUNeg"));
+    LblUNeg->setFrameShape(QFrame::Box);
+    LblUNeg->setGeometry(Twips(120, 5340, 6600, 300));
+    auto* label10 = new QLabel(QStringLiteral("Guardar Configuración Como:"), seleccion);
+    label10->setObjectName(QStringLiteral("Label10"));
+    label10->setGeometry(Twips(120, 180, 2200, 300));
+    txtPlantilla = new QLineEdit(seleccion);
+    txtPlantilla->setObjectName(QStringLiteral("txtPlantilla"));
+    txtPlantilla->setGeometry(Twips(2340, 150, 2200, 300));
+    cmdGuardarCfg = new QPushButton(QStringLiteral("&Guardar CFG"), seleccion);
+    cmdGuardarCfg->setObjectName(QStringLiteral("cmdGuardarCfg"));
+    cmdGuardarCfg->setGeometry(Twips(4620, 120, 1100, 360));
+    cmdEliminarCFG = new QPushButton(QStringLiteral("&Eliminar CFG"), seleccion);
+    cmdEliminarCFG->setObjectName(QStringLiteral("cmdEliminarCFG"));
+    cmdEliminarCFG->setGeometry(Twips(5760, 120, 1100, 360));
+
+    // Tab 0: template choice, package source and the source-database frame.
+    cmbPlantilla = new QComboBox(configuracion);
+    cmbPlantilla->setObjectName(QStringLiteral("cmbPlantilla"));
+    cmbPlantilla->setEditable(false);
+    cmbPlantilla->setGeometry(Twips(120, 120, 6720, 300));
+    connect(cmbPlantilla, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbPlantilla_Click(); });
+    CmdBuscar = new QPushButton(QStringLiteral("..."), frmZip);
+    CmdBuscar->setObjectName(QStringLiteral("CmdBuscar"));
+    CmdBuscar->setGeometry(Twips(6180, 540, 400, 300));
+    auto* label3 = new QLabel(QStringLiteral("Seleccionar Empresa Origen"), frmDb);
+    label3->setObjectName(QStringLiteral("Label3"));
+    label3->setGeometry(Twips(120, 660, 2200, 300));
+    CmbEmpresas = new QComboBox(frmDb);
+    CmbEmpresas->setObjectName(QStringLiteral("CmbEmpresas"));
+    CmbEmpresas->setEditable(true);
+    CmbEmpresas->setGeometry(Twips(2400, 660, 4200, 300));
+    ChkMaestros = new QCheckBox(QStringLiteral("&Retransmitir Archivos Maestros"), frmDb);
+    ChkMaestros->setObjectName(QStringLiteral("ChkMaestros"));
+    ChkMaestros->setGeometry(Twips(120, 1080, 3200, 300));
+    ChkMovimientos = new QCheckBox(QStringLiteral("&Retransmitir Movimientos"), frmDb);
+    ChkMovimientos->setObjectName(QStringLiteral("ChkMovimientos"));
+    ChkMovimientos->setGeometry(Twips(3420, 1080, 3200, 300));
+    optZIP = new QRadioButton(QStringLiteral("Toma los datos desde un archivo .ZIP"), configuracion);
+    optZIP->setObjectName(QStringLiteral("optZIP"));
+    optZIP->setGeometry(Twips(120, 4860, 3300, 300));
+    optZIP->setChecked(true);
+    optDB = new QRadioButton(QStringLiteral("Toma los datos desde una base de datos"), configuracion);
+    optDB->setObjectName(QStringLiteral("optDB"));
+    optDB->setGeometry(Twips(3540, 4860, 3300, 300));
+
+    // Below the tabs: the pending requests, their buttons and the status bar.
+    LstPendientes = new QListWidget(this);
+    LstPendientes->setObjectName(QStringLiteral("LstPendientes"));
+    LstPendientes->setGeometry(Twips(60, 6500, 5600, 1200));
+    CmdMarcarTodo = new QPushButton(QStringLiteral("Marcar Todo"), this);
+    CmdMarcarTodo->setObjectName(QStringLiteral("CmdMarcarTodo"));
+    CmdMarcarTodo->setGeometry(Twips(5760, 6500, 1380, 360));
+    CmdDesmarcar = new QPushButton(QStringLiteral("Desmarcar Todo"), this);
+    CmdDesmarcar->setObjectName(QStringLiteral("CmdDesmarcar"));
+    CmdDesmarcar->setGeometry(Twips(5760, 6900, 1380, 360));
+    const auto marcarPendientes = [this](Qt::CheckState estado) {
+        for (int i = 0; i < LstPendientes->count(); ++i)
+            if (LstPendientes->item(i)->checkState() != estado)
+                LstPendientes->item(i)->setCheckState(estado);
+    };
+    connect(CmdMarcarTodo, &QPushButton::clicked, this, [marcarPendientes] { marcarPendientes(Qt::Checked); });
+    connect(CmdDesmarcar, &QPushButton::clicked, this, [marcarPendientes] { marcarPendientes(Qt::Unchecked); });
+    sbStatusBar = new BarraEstado(this);
+    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    for (const char* panel : {"VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "MENSAJE"})
+        sbStatusBar->AgregarPanel(QString::fromLatin1(panel));
+    sbStatusBar->setGeometry(Twips(0, 7860, 7200, 450));
+    SkinFramework1 = new SkinFramework(this);
+    SkinFramework1->setObjectName(QStringLiteral("SkinFramework1"));
+    men = new QMenu(QStringLiteral("menu"), this);
+    men->setObjectName(QStringLiteral("men"));
+    QAction* todas = men->addAction(QStringLiteral("&Seleccionar Todas"));
+    todas->setObjectName(QStringLiteral("SelectAll"));
+    QAction* ninguna = men->addAction(QStringLiteral("&Borrar Seleccion"));
+    ninguna->setObjectName(QStringLiteral("UnSelectAll"));
 
     estado_.DirTmpSincroAutomatica = Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"));
 
@@ -262,34 +360,43 @@ QLineEdit* FrmRecepcionC5::CampoDe(const QString& campo) const
 
 QString FrmRecepcionC5::BaseTransmitida(const QString& Ruta) const { return ::BaseTransmitida(Ruta); }
 
-bool FrmRecepcionC5::TablaSeleccionada(const QString& tabla, const QString& lista) const
-{
-    const QListWidget* l = nullptr;
-    if (lista.compare(QLatin1String("Ma"), Qt::CaseInsensitive) == 0)
-        l = lstMaestros;
-    else if (lista.compare(QLatin1String("Mov"), Qt::CaseInsensitive) == 0)
-        l = lstMovimientos;
-    if (!l)
-        return false;
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->text().compare(tabla, Qt::CaseInsensitive) == 0)
-            return l->item(i)->checkState() == Qt::Checked;
-    return false;
-}
-
-void FrmRecepcionC5::Inicializa()
-{
-    QString sql = QStringLiteral("SELECT * FROM ") + estado_.TablaCabecera;
-    gDBPrincipal->AbrirRecordset(sql, estado_.rsCabecera, nullptr, ado::adOpenKeyset, ado::adLockOptimistic);
-    txtFields[0]->setText(QString::number(ProximaRecepcion()));
-    MostrandoRegistro = false;
-    estado_.RegistrosRecibidos = 0;
-    PBImportar->setValue(0);
-    lblActualizando->setText(QStringLiteral("..."));
-    Tabulador->setCurrentIndex(0);
-}
-
 void FrmRecepcionC5::RecepcionarPaquete()
 {
     ::RecepcionarPaquete(estado_, *vista_);
+}
+
+void FrmRecepcionC5::FijarDisponible(int posicion, bool valor)
+{
+    if (posicion < 1 || posicion > 8)
+        return;
+    Disponible[std::size_t(posicion - 1)] = valor;
+    const QList<QAction*> botones = Barrakit1->actions();
+    if (posicion - 1 < botones.size())
+        botones[posicion - 1]->setEnabled(valor);
+}
+
+void FrmRecepcionC5::closeEvent(QCloseEvent* evento)
+{
+    evento->accept();
+    Unload();
+}
+
+namespace {
+std::unique_ptr<FrmRecepcionC5>& Instancia()
+{
+    static std::unique_ptr<FrmRecepcionC5> instancia;
+    return instancia;
+}
+} // namespace
+
+FrmRecepcionC5& Recepcion()
+{
+    if (!Instancia())
+        Instancia() = std::make_unique<FrmRecepcionC5>();
+    return *Instancia();
+}
+
+void LiberarRecepcion()
+{
+    Instancia().reset();
 }

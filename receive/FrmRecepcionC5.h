@@ -1,25 +1,37 @@
 #pragma once
 
 #include "EstadoRecepcion.h"
+#include "Recordset.h"
 #include "VistaRecepcion.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class BarraEstado;
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QProgressBar;
+class QPushButton;
+class QRadioButton;
 class QTabWidget;
+class QToolBar;
+class SkinFramework;
 
-// The receiving window: the reception header boxes, the table lists and the options the
-// reception run reads, the status line and progress bar it writes. Its state lives in an
-// EstadoRecepcion; the run and the import reach the widgets only through Vista().
+// The receiving window, the program's start-up window: the reception header boxes, the table
+// lists, the templates, the pending-request list of the remote queue, and the synchronisation
+// cycle its Load runs with a run parameter. The members the reception run and the import share
+// live in an EstadoRecepcion; the run and the import reach the widgets only through Vista().
 class FrmRecepcionC5 : public QWidget {
     Q_OBJECT
 public:
@@ -27,38 +39,152 @@ public:
     ~FrmRecepcionC5() override;
 
     // ---- Controls ----
+    QToolBar* Barrakit1 = nullptr;                 // buttons keyed NUEVO .. CANCELAR
     QTabWidget* Tabulador = nullptr;
-    std::vector<QLineEdit*> txtFields;          // txtFields(i) of the system is txtFields[i]
+    QListWidget* LstPendientes = nullptr;          // one line per answered request, query order
+    QPushButton* CmdDesmarcar = nullptr;
+    QPushButton* CmdMarcarTodo = nullptr;
+    BarraEstado* sbStatusBar = nullptr;
+    SkinFramework* SkinFramework1 = nullptr;
+    QMenu* men = nullptr;                          // SelectAll / UnSelectAll
+    QComboBox* cmbPlantilla = nullptr;
+    std::vector<QLineEdit*> txtFields;             // txtFields(i) of the system is txtFields[i]
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* frmZIP = nullptr;
+    QGroupBox* FrmDb = nullptr;
+    QPushButton* CmdBuscar = nullptr;
+    QLabel* lblActualizando = nullptr;
+    QComboBox* CmbEmpresas = nullptr;
+    QCheckBox* ChkMaestros = nullptr;
+    QCheckBox* ChkMovimientos = nullptr;
+    QRadioButton* optZIP = nullptr;
+    QRadioButton* optDB = nullptr;
     QCheckBox* ChkSoloAltas = nullptr;
-    QCheckBox* ChkRemitosUNeg = nullptr;
-    QCheckBox* ChkVentas = nullptr;
+    QProgressBar* PBImportar = nullptr;
+    QLineEdit* txtPlantilla = nullptr;
+    QPushButton* cmdGuardarCfg = nullptr;
+    QPushButton* cmdEliminarCFG = nullptr;
     QListWidget* lstMaestros = nullptr;
     QListWidget* lstMovimientos = nullptr;
-    QLabel* lblActualizando = nullptr;
-    QProgressBar* PBImportar = nullptr;
+    QCheckBox* ChkRemitosUNeg = nullptr;
+    QCheckBox* ChkVentas = nullptr;
+    QLabel* LblUNeg = nullptr;
+
+    // The toolbar's eight availability positions (1 to 8 are [0] to [7]); position 5 governs
+    // CONSULTAR. Each position enables the button of the same order.
+    std::array<bool, 8> Disponible{};
+    void FijarDisponible(int posicion, bool valor);
+
+    // ---- Public members: a host may set them before Load; this program never does ----
+    QString fhd;
+    QString FHH;
+    QString jPC;
+    bool PorArchivo = false;
+    QString RutaPorArchivo;
+    // EsManual, Franquicia and DirTmpSincroAutomatica are in Estado().
+    // The start-up line handed to the start-up routine; empty: the command line's.
+    QString LineaArranque;
 
     // The members shared with the reception run and the import (EsManual, Franquicia,
-    // DirTmpSincroAutomatica, ErrorEnProceso, rsCabecera, ...).
+    // DirTmpSincroAutomatica, ErrorEnProceso, ProcesandoSolicitud, rsCabecera, ...).
     EstadoRecepcion& Estado() { return estado_; }
     // What the run and the import touch of this window.
     VistaRecepcion& Vista();
+
+    // ---- Private members of the window's routines (public for the cycle's tests) ----
     bool MostrandoRegistro = false;
+    bool Grabando = false;
+    int CampoActual = 0;
+    long IdSolicitud = 0;
+    QString RutaPuntoVenta;
+    QString ArchivoSolicitud;
+    QString CarpetaSolicitud;
+    QString RutaTrabajo;
+    bool ConectadoRemoto = false;
+    QString CodigoCtaFtp;
+    int IntentosDescarga = 0;
+    QString ListaActiva;
+    QString RutaArchivoBases;
+    ado::Recordset rsPendientes;
+    QString SentenciaSQL;
+    QString TablasMovimientosSincro;
+    // A request of this run was left open by a failure (download or reception), or the control
+    // server did not answer: an unattended run without a display then ends with status 1.
+    bool HuboFallo = false;
+
+    // How PROCESAR downloads a request's archive (folder ending in "/", archive, sub-folder):
+    // TransferenciaFTP unless replaced (tests script the tries). True when the client succeeded.
+    std::function<bool(const QString& carpeta, const QString& archivo, const QString& subcarpeta)> Descargar;
+
+    // ---- Start-up and stop ----
+    // The Load event: mode, start-up routine, header, lists, templates, work folder, and then
+    // the manual list, the package-file run or the unattended cycle.
+    void Load();
+    // The Unload event: selection saved, header released; a manual run ends the program with
+    // `codigoSalida`, a run with a run parameter only hides the window.
+    void Unload(int codigoSalida = 0);
+    // Deletes "tmp_*.txt" (any case) in RutaTrabajo; failures are passed over.
+    void EliminaTmp();
+
+    // ---- The remote queue and the cycle ----
+    void InsertaSolicitudSincroj(QString& fhd, QString& FHH, const QString& PC, bool Retransmitir);
+    void CargarListPendientes();
+    void PROCESAR(long& id, const QString& PC, const QString& RutaTmp, const QString& lArch, ado::Recordset& rstmp);
+    void CargarControlFTP(const QString& TpvActual, long idSincro);
+    void CicloSincronizacion();
+
+    // ---- Header fields ----
+    void Inicializa();
+    void AbrirRecordset(const QString& TablaActiva);
+    void CampoValida(QLineEdit* Texto);
+    bool DatosValidos();
+    void DetalleOn(bool Off);
+    void VerRelacion() {}
+    void MostrarCabecera();
+    void Barrakit1_click(const QString& clave);
+
+    // ---- Table lists and templates ----
+    void CargarListas();
+    void LeerSeleccion();
+    void GrabarSeleccion();
+    // Whether `tabla` is ticked in lstMaestros ("Ma") or lstMovimientos ("Mov").
+    bool TablaSeleccionada(const QString& tabla, const QString& lista) const;
+    void CargarPlantillas();
+    // Loads the template of the combo's current entry, as the user's choice does; code that
+    // sets the current entry calls it explicitly.
+    void cmbPlantilla_Click();
+    // Chooses the entry of that text (letter case ignored) and loads it; false when none.
+    bool ElegirPlantilla(const QString& nombre);
 
     // Line 7 of CONTROL.DAT in `Ruta`, as stored; "" when there is none.
     QString BaseTransmitida(const QString& Ruta) const;
-    // Whether `tabla` is ticked in lstMaestros ("Ma") or lstMovimientos ("Mov").
-    bool TablaSeleccionada(const QString& tabla, const QString& lista) const;
-    // Back to an empty reception: the header recordset reopened, the next reception number
-    // proposed, counters and progress at 0, the status line "...", tab 0 shown.
-    void Inicializa();
     // The reception of the package named in the Ubicacion_Archivo box.
     void RecepcionarPaquete();
 
     // The box bound to `campo` (DataField, letter case ignored); nullptr when none is.
     QLineEdit* CampoDe(const QString& campo) const;
 
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
     class VistaVentana;
     EstadoRecepcion estado_;
     std::unique_ptr<VistaVentana> vista_;
+    bool descargada_ = false;
+
+    void ConfiguracionInicial();
+    void CorridaPorArchivo();
+    void CopiarControlesRemotos();
+    void Avisar(const QString& linea);
 };
+
+// The program-wide window, created at its first use.
+FrmRecepcionC5& Recepcion();
+// Releases it (the program's end).
+void LiberarRecepcion();
+
+// The franchise control rows of this client: CAJA and F_MOV rows whose amounts disagree are
+// recomputed from the local franchise tables, then every unsynchronised row is copied into the
+// local MV_TRANSMISIONESCTROL and marked once its local statement succeeded.
+void SincronizaControlFranquicia();

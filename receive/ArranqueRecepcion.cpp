@@ -1,0 +1,243 @@
+// The receiving window's Load and Unload: the run mode, the start-up routine, the header, the
+// lists and templates, the work folder, and the three roads (manual, package file, cycle).
+#include "ArranqueRecepcion.h"
+
+#include "FrmRecepcionC5.h"
+
+#include "Ajustes.h"
+#include "AyudaCampos.h"
+#include "BarraEstado.h"
+#include "ControlesVB.h"
+#include "Carpetas.h"
+#include "Conexiones.h"
+#include "ConfiguracionTabla.h"
+#include "Configuracion.h"
+#include "DB_Dll.h"
+#include "EstadoYSkin.h"
+#include "FrmNotificacionRecepcioon.h"
+#include "Inicio.h"
+#include "Lib_ClsCons3.h"
+#include "LogError.h"
+#include "Mensajes.h"
+#include "Pasos.h"
+#include "Procesos.h"
+#include "Programa.h"
+#include "Terminar.h"
+#include "Utilidades.h"
+#include "ValoresGlobales.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kSincronizacion = QStringLiteral("SINCRONIZACION");
+const QString kMovimientosSincro = QStringLiteral("|V_MV_STOCK||MV_ASIENTOS||V_MV_CPTE||V_MV_CPTEINSUMOS||MV_APLICACION|");
+
+bool EsAuto(const QString& parametro)
+{
+    return parametro.compare(QLatin1String("AUTO"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool PasosCarga::operator()(const std::function<void()>& paso)
+{
+    if (pasos_(paso))
+        return true;
+    if (pasos_.UltimoError() && pasos_.UltimoError()->Numero() == 3704) {
+        f_.Unload(1);
+        TerminarPrograma(1);
+    }
+    return false;
+}
+
+ModoArranque ElegirModo(const QString& nombrePrograma, const QString& parametro, bool porArchivo)
+{
+    ModoArranque m;
+    m.anfitrion = nombrePrograma.compare(QLatin1String("Quintrelo"), Qt::CaseInsensitive) == 0 ||
+                  nombrePrograma.compare(QLatin1String("DOLVENAR"), Qt::CaseInsensitive) == 0;
+    const QString efectivo = m.anfitrion ? QStringLiteral("AUTO") : parametro;
+    m.esManual = !m.anfitrion;
+    m.conSkin = !m.anfitrion;
+    m.listasCompletas = !EsAuto(efectivo);
+    if (m.anfitrion && porArchivo)
+        m.camino = CaminoArranque::PorArchivo;
+    else if (!efectivo.trimmed().isEmpty())
+        m.camino = CaminoArranque::Ciclo;
+    m.ventanaOculta = m.camino == CaminoArranque::Ciclo;
+    return m;
+}
+
+void FrmRecepcionC5::Load()
+{
+    PasosCarga paso(*this);
+    paso([&] { estado_.DirTmpSincroAutomatica = Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo")); });
+
+    // The mode. A host-name run keeps "AUTO" and no skin, but its business connection comes from
+    // the start-up line like any other run's, without a dialog; a failed log-in ends the program.
+    const bool anfitrion = ElegirModo(NombrePrograma(), QString(), PorArchivo).anfitrion;
+    paso([&] {
+        estado_.EsManual = !anfitrion;
+        QString cadena;
+        InicializarSistema(false, LineaArranque, cadena, 3);
+        if (anfitrion)
+            gParametroAdicional = QStringLiteral("AUTO");
+    });
+    if (!anfitrion)
+        paso([&] { AplicarSkin(*this); });
+    const ModoArranque modo = ElegirModo(NombrePrograma(), gParametroAdicional, PorArchivo);
+
+    paso([&] { gConsulta->gConnString = gDBPrincipal->gConnString; });
+    paso([&] { CargarBarraEstado(*sbStatusBar, QString()); });
+    paso([&] { estado_.SeparadorCampos = QStringLiteral("\t"); });
+    paso([&] { Inicializa(); });
+    paso([&] { gRutaRar = BuscarRar(0); });
+    paso([&] {
+        txtFields[0]->setSelection(0, txtFields[0]->text().trimmed().size());
+    });
+    if (paso.Prueba([&] { return modo.listasCompletas; }))
+        // The registered connections (BASES.TXT) are read by the source-database reception.
+        paso([&] { RutaArchivoBases = gUtil->ConBarra(CarpetaPrograma()) + QStringLiteral("BASES.TXT"); });
+    paso([&] { CargarListas(); });
+    paso([&] {
+        const Valor descripcion = gDBPrincipal->DatosTabla(QStringLiteral("V_TA_UNIDADNEGOCIO"), gUNegocio,
+                                                           QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"));
+        LblUNeg->setText(QStringLiteral(" U.Negocio: ") + gUNegocio + QStringLiteral(" - ") +
+                         gUtil->NuloATexto(descripcion));
+    });
+    paso([&] { LstPendientes->clear(); });
+    if (paso.Prueba([&] { return modo.listasCompletas; }))
+        paso([&] { CargarPlantillas(); });
+    paso([&] {
+        if (cmbPlantilla->count() > 0) {
+            cmbPlantilla->setCurrentIndex(0);
+            cmbPlantilla_Click();
+        }
+    });
+    paso([&] { IntentosDescarga = 0; });
+
+    // The work folder.
+    paso([&] {
+        RutaTrabajo = anfitrion && PorArchivo ? RutaPorArchivo : estado_.DirTmpSincroAutomatica;
+        if (!(anfitrion && PorArchivo))
+            EliminaTmp();
+    });
+    if (paso.Prueba([&] { return !PorArchivo; }))
+        paso([&] {
+            if (!QFileInfo(RutaTrabajo).isDir())
+                QDir().mkpath(RutaTrabajo);
+        });
+    if (modo.camino == CaminoArranque::PorArchivo) {
+        paso([&] { CorridaPorArchivo(); });
+        return;
+    }
+
+    paso([&] { ConfiguracionInicial(); });
+    if (modo.camino == CaminoArranque::Ciclo) {
+        paso([&] { CicloSincronizacion(); });
+        hide();
+    } else {
+        paso([&] { CargarListPendientes(); });
+    }
+}
+
+void FrmRecepcionC5::ConfiguracionInicial()
+{
+    PasosCarga paso(*this);
+    paso([&] { TablasMovimientosSincro = kMovimientosSincro; });
+    bool fallo = false;
+    paso([&] {
+        SentenciaSQL = QStringLiteral("IF NOT EXISTS(SELECT * FROM MV_TransmisionesCFG WHERE Nombre='SINCRONIZACION' AND Tipo='R') ") +
+                       QStringLiteral("INSERT INTO MV_TransmisionesCFG (Nombre,TMOVIMIENTOS,RutaArchivos,Tipo) ") +
+                       QStringLiteral("VALUES ('SINCRONIZACION','") + TablasMovimientosSincro + QStringLiteral("',") +
+                       gDBPrincipal->SQLValue(Valor(RutaTrabajo)) + QStringLiteral(",'R') ");
+        gDBPrincipal->EjecutaConsultaSQL(SentenciaSQL);
+        const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+        fallo = errores.Count() > 0;
+        if (fallo)
+            MsgBox(errores.Item(0).Description, vbOKOnly);
+    });
+    if (!fallo)
+        paso([&] { CargarPlantillas(); });
+    paso([&] { ElegirPlantilla(kSincronizacion); });
+    paso([&] { ConectarEstadisticas(); });
+    paso([&] { CodigoCtaFtp = CfgQL(QStringLiteral("FTP_CODIGOCTA")); });
+}
+
+void FrmRecepcionC5::CorridaPorArchivo()
+{
+    PasosCarga paso(*this);
+    paso([&] { ConfiguracionInicial(); });
+    FrmNotificacionRecepcioon& aviso = *gFrmNotificacionRecepcioon;
+    const auto deslizar = [&] {
+        UbicarNotificacion(gFrmNotificacionRecepcioon, 0, 230, 5, qint16(PixelesATwips(aviso.width())),
+                           qint16(PixelesATwips(aviso.height())));
+    };
+    paso(deslizar);
+    paso([&] {
+        aviso.LblInfo->setText(QStringLiteral("Procesando...") + RutaTrabajo);
+        aviso.LblInfo->repaint();
+    });
+    paso(deslizar);
+    paso([&] {
+        QLineEdit* numero = CampoDe(QStringLiteral("Transmision"));
+        numero->setText(QStringLiteral("9999999999999999999995"));
+        CampoValida(numero);
+    });
+    paso([&] {
+        long id = 0;
+        ado::Recordset sinAbrir;
+        PROCESAR(id, RutaPuntoVenta, RutaTrabajo, RutaTrabajo, sinAbrir);
+    });
+}
+
+void FrmRecepcionC5::Unload(int codigoSalida)
+{
+    Pasos paso(QStringLiteral("Form_Unload"), Pasos::Regla::OmitirFallidos);
+    paso([] { QApplication::restoreOverrideCursor(); });
+    paso([&] { GrabarSeleccion(); });
+    paso([&] {
+        if (estado_.rsCabecera.State() == ado::adStateOpen)
+            estado_.rsCabecera.Close();
+    });
+    if (!gParametroAdicional.isEmpty()) {
+        hide();
+        return;
+    }
+    paso([] { FinalizarSistema(); });
+    hide();
+    TerminarPrograma(codigoSalida);
+}
+
+void FrmRecepcionC5::EliminaTmp()
+{
+    QDir carpeta(RutaTrabajo);
+    if (RutaTrabajo.isEmpty() || !carpeta.exists())
+        return;
+    const QRegularExpression temporal =
+        QRegularExpression::fromWildcard(QStringLiteral("tmp_*.txt"), Qt::CaseInsensitive);
+    for (const QString& nombre : carpeta.entryList(QDir::Files))
+        if (temporal.match(nombre).hasMatch())
+            QFile::remove(carpeta.filePath(nombre));
+}
+
+int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
+{
+    Pasos paso(QStringLiteral("Form_Unload"), Pasos::Regla::OmitirFallidos);
+    paso([&] { ventana.GrabarSeleccion(); });
+    paso([&] {
+        if (ventana.Estado().rsCabecera.State() == ado::adStateOpen)
+            ventana.Estado().rsCabecera.Close();
+    });
+    paso([] { FinalizarSistema(); });
+    ventana.hide();
+    return ventana.HuboFallo ? 1 : 0;
+}

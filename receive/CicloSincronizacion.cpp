@@ -1,0 +1,154 @@
+// The unattended synchronisation cycle: every answered request of this client account is
+// downloaded, received, reconciled and closed; then a host's request is queued, and the
+// control rows are corrected and copied into the business database.
+#include "ArranqueRecepcion.h"
+#include "ColaRemota.h"
+#include "ControlFranquicias.h"
+#include "FrmRecepcionC5.h"
+
+#include "Conexiones.h"
+#include "ControlesVB.h"
+#include "DB_Dll.h"
+#include "FrmNotificacionRecepcioon.h"
+#include "RutinasComunes.h"
+#include "Utilidades.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+void DeslizarNotificacion(qint32 cerrar)
+{
+    FrmNotificacionRecepcioon& aviso = *gFrmNotificacionRecepcioon;
+    UbicarNotificacion(gFrmNotificacionRecepcioon, cerrar, 230, 5, qint16(PixelesATwips(aviso.width())),
+                       qint16(PixelesATwips(aviso.height())));
+}
+
+void Resaltar(QLabel& etiqueta, bool resaltado)
+{
+    QPalette paleta = etiqueta.palette();
+    paleta.setColor(QPalette::Window, ColorVB(resaltado ? 0x000000FF : 0x00FFFFFF));
+    paleta.setColor(QPalette::WindowText, ColorVB(resaltado ? 0x00FFFFFF : 0x00000000));
+    etiqueta.setAutoFillBackground(true);
+    etiqueta.setPalette(paleta);
+    QFont letra = etiqueta.font();
+    letra.setBold(resaltado);
+    etiqueta.setFont(letra);
+}
+
+} // namespace
+
+void FrmRecepcionC5::CicloSincronizacion()
+{
+    PasosCarga paso(*this);
+    if (!PorArchivo)
+        paso([&] {
+            ConectadoRemoto =
+                ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, QString(), QString());
+        });
+    // Without the control server there is nothing to work on: the cycle ends as it always does,
+    // and the run is reported as failed.
+    if (!ConectadoRemoto) {
+        HuboFallo = true;
+        hide();
+        paso([] { DeslizarNotificacion(1); });
+        return;
+    }
+    bool listado = false;
+    if (!PorArchivo)
+        paso([&] { CargarListPendientes(); });
+
+    ado::Recordset solicitud;
+    const int lineas = LstPendientes->count();
+    for (int i = 0; i < lineas; ++i) {
+        const QString linea = LstPendientes->item(i)->text();
+        listado = true;
+        paso([] { DeslizarNotificacion(0); });
+        paso([&] { Vista().FijarInfoNotificacion(QStringLiteral("Procesando...") + linea.trimmed()); });
+        paso([&] {
+            Resaltar(*lblActualizando, true);
+            lblActualizando->setText(QStringLiteral("Procesando...") + linea);
+        });
+        IdSolicitud = IdDeLinea(linea);
+        bool hayFila = true;
+        if (paso.Prueba([&] {
+                QString sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE ID =") + QString::number(IdSolicitud);
+                gDBRemota->AbrirRecordset(sql, solicitud, nullptr, 2, 3);
+                hayFila = solicitud.State() == ado::adStateOpen && !solicitud.EOF_();
+                return hayFila;
+            })) {
+            paso([] { DeslizarNotificacion(0); });
+            paso([&] {
+                QLineEdit* numero = CampoDe(QStringLiteral("Transmision"));
+                numero->setText(QStringLiteral("9999999999999999999995"));
+                CampoValida(numero);
+            });
+            paso([&] {
+                const auto campo = [&](const char* c) { return gUtil->NuloATexto(solicitud.Fields(c).Value()); };
+                IdSolicitud = solicitud.Fields("ID").Value().Entero();
+                RutaPuntoVenta = campo("Ruta");
+                CarpetaSolicitud = RutaTrabajo;
+                ArchivoSolicitud = campo("Archivo");
+            });
+            estado_.Franquicia = false;
+            estado_.CodigoPuntoVenta.clear();
+            bool cerrada = false;
+            paso([&] {
+                ado::Recordset tpv = gDBPrincipal->AbrirRecordset(
+                    QStringLiteral("SELECT * FROM V_TA_TPV WHERE SUCURSAL+'-'+DBNAME=") +
+                    gDBPrincipal->SQLValue(Valor(RutaPuntoVenta)));
+                if (tpv.State() != ado::adStateOpen || tpv.EOF_())
+                    return;
+                estado_.Franquicia = TextoABooleano(gUtil->NuloATexto(tpv.Fields("Franquicia").Value()), false);
+                estado_.CodigoPuntoVenta = gUtil->NuloATexto(tpv.Fields("Codigo").Value());
+                const QString intervalo = gUtil->NuloATexto(tpv.Fields("intervalo").Value()).trimmed();
+                // A branch that sends nothing by itself and is no franchise: closed unfetched.
+                if ((intervalo == QLatin1String("0") || intervalo.isEmpty()) && !estado_.Franquicia) {
+                    cerrada = true;
+                    solicitud.Fields("pendiente").SetValue(Valor(0));
+                    solicitud.Update();
+                }
+            });
+            if (!cerrada)
+                paso([&] { PROCESAR(IdSolicitud, RutaPuntoVenta, CarpetaSolicitud, ArchivoSolicitud, solicitud); });
+        }
+        paso([&] { Resaltar(*lblActualizando, false); });
+    }
+    paso([&] {
+        if (solicitud.State() == ado::adStateOpen)
+            solicitud.Close();
+    });
+
+    if (!jPC.isEmpty() && !listado)
+        paso([&] {
+            if (!fhd.isEmpty() && FHH.isEmpty())
+                FHH = QStringLiteral("01/01/2050");
+            if (fhd.isEmpty() && !FHH.isEmpty())
+                fhd = QStringLiteral("01/01/1980");
+            InsertaSolicitudSincroj(fhd, FHH, jPC, true);
+        });
+    paso([&] { CargarListPendientes(); });
+    paso([] { SincronizaControlFranquicia(); });
+    paso([&] { CopiarControlesRemotos(); });
+    hide();
+    paso([] { DeslizarNotificacion(1); });
+}
+
+void FrmRecepcionC5::CopiarControlesRemotos()
+{
+    // A blank account is no account: no rows are read for it.
+    if (CodigoCtaFtp.trimmed().isEmpty())
+        return;
+    ado::Recordset remotas;
+    QString sql = QStringLiteral("SELECT * FROM MV_TRANSMISIONESCTROL WHERE (SINCRONIZADO=0 OR SINCRONIZADO IS NULL) AND IDCLIENTE=") +
+                  gDBRemota->SQLValue(Valor(CodigoCtaFtp));
+    gDBRemota->AbrirRecordset(sql, remotas, nullptr, 2, 3);
+    if (remotas.State() != ado::adStateOpen)
+        throw ErrorVB(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    for (; !remotas.EOF_(); remotas.MoveNext())
+        CopiarFilaControl(remotas);
+    remotas.Close();
+}

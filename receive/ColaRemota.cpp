@@ -1,0 +1,108 @@
+// The remote request queue: queuing a request for a point of sale, and listing the answered
+// requests of this client account.
+#include "ColaRemota.h"
+
+#include "FrmRecepcionC5.h"
+
+#include "Conexiones.h"
+#include "ConfiguracionTabla.h"
+#include "DB_Dll.h"
+#include "Mensajes.h"
+#include "Pasos.h"
+#include "RutinasComunes.h"
+#include "TransferenciaFTP.h"
+#include "Utilidades.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+
+QString LineaPendiente(const QString& fechaHora, const QString& ruta, const QString& archivo, const QString& id)
+{
+    const QString cuatro(4, QLatin1Char(' '));
+    return fechaHora + cuatro + ruta + cuatro + archivo + QString(100, QLatin1Char(' ')) + id;
+}
+
+long IdDeLinea(const QString& linea)
+{
+    return linea.right(10).trimmed().toLong();
+}
+
+bool ArchivoSolicitudValido(const QString& archivo)
+{
+    return EsNombreArchivoSimple(archivo);
+}
+
+bool RutaSolicitudValida(const QString& ruta)
+{
+    if (ruta.contains(QLatin1Char('/')) || ruta.contains(QLatin1Char('\\')) || ruta.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : ruta)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const QString& PC, bool Retransmitir)
+{
+    // A blank account is no account: nothing is queued for it.
+    const QString cliente = CfgQL(QStringLiteral("FTP_CODIGOCTA"));
+    if (cliente.trimmed().isEmpty())
+        return;
+    if (!fhd.isEmpty() && FHH.isEmpty())
+        FHH = QStringLiteral("01/01/2050");
+    if (fhd.isEmpty() && !FHH.isEmpty())
+        fhd = QStringLiteral("01/01/1980");
+    if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, QString(), QString()))
+        return;
+    DB_Dll& remota = *gDBRemota;
+    const auto texto = [&](const QString& v) { return remota.SQLValue(Valor(v)); };
+    ado::Recordset existe = remota.AbrirRecordset(
+        QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE PENDIENTE=1 AND RUTA=") + texto(PC) +
+        QStringLiteral(" AND ARCHIVO='' AND IDCLIENTE=") + texto(cliente) + QStringLiteral(" AND FhDesde=") +
+        texto(fhd) + QStringLiteral(" AND FhHasta=") + texto(FHH));
+    if (existe.State() != ado::adStateOpen)
+        throw ErrorVB(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    if (!existe.EOF_())
+        return;
+    remota.EjecutaConsultaSQL(
+        QStringLiteral("INSERT INTO CONTROL_ENVIO (IDCliente,Archivo,Ruta,FechaHora,Pendiente,FhDesde,FhHasta,Retransmitir,Tipo) ") +
+        QStringLiteral(" VALUES (") + texto(cliente) + QStringLiteral(",''," ) + texto(PC) + QLatin1Char(',') +
+        texto(TextoFecha(FechaOperacion())) + QStringLiteral(",1,") + texto(fhd) + QLatin1Char(',') + texto(FHH) +
+        QLatin1Char(',') + (Retransmitir ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(",'A')"));
+    if (remota.gCnn.Errors().Count() > 0)
+        MsgBox(remota.gCnn.Errors().Item(0).Description, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
+}
+
+void FrmRecepcionC5::CargarListPendientes()
+{
+    Pasos paso(QStringLiteral("CargarListPendientes"), Pasos::Regla::OmitirFallidos);
+    paso([&] { LstPendientes->clear(); });
+    paso([&] {
+        ConectadoRemoto =
+            ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, QString(), QString());
+    });
+    // A blank account is no account: its requests are not read.
+    if (!ConectadoRemoto || CodigoCtaFtp.trimmed().isEmpty())
+        return;
+    paso([&] { ChkSoloAltas->setCheckState(Qt::Unchecked); });
+    paso([&] {
+        QString sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE IDCLIENTE=") + gDBRemota->SQLValue(Valor(CodigoCtaFtp)) +
+                      QStringLiteral(" AND (TIPO='A' OR TIPO IS NULL) AND PENDIENTE=1 AND ARCHIVO <> '' ORDER BY FECHAHORA ASC");
+        gDBRemota->AbrirRecordset(sql, rsPendientes, nullptr, 2, 3);
+    });
+    // The list keeps the query's order, oldest first: the date text would sort 02/01/2027
+    // before 13/12/2026.
+    if (rsPendientes.State() == ado::adStateOpen)
+        for (; !rsPendientes.EOF_(); rsPendientes.MoveNext())
+            paso([&] {
+                const auto campo = [&](const char* c) { return gUtil->NuloATexto(rsPendientes.Fields(c).Value()); };
+                auto* item = new QListWidgetItem(
+                    LineaPendiente(campo("FechaHora"), campo("Ruta"), campo("Archivo"), campo("ID")), LstPendientes);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Unchecked);
+            });
+    paso([&] {
+        if (rsPendientes.State() == ado::adStateOpen)
+            rsPendientes.Close();
+    });
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The pending-request list of the remote queue CONTROL_ENVIO.
+
+// One line: the request's date and time, four blanks, route, four blanks, archive, 100 blanks
+// and the request number, which therefore stands in the line's last 10 characters.
+QString LineaPendiente(const QString& fechaHora, const QString& ruta, const QString& archivo, const QString& id);
+// The request number of a line: its last 10 characters, leading blanks allowed; 0 when none.
+long IdDeLinea(const QString& linea);
+
+// What a request may name: an archive that stays in the work folder (a plain file name: no
+// "/", "\", ":", "..", ";" or control character) and a route that is one folder of the
+// transfer server (no "/", "\" or "..").
+bool ArchivoSolicitudValido(const QString& archivo);
+bool RutaSolicitudValida(const QString& ruta);

@@ -1,0 +1,145 @@
+// One request of the remote queue: download its archive (three tries), receive it through the
+// window's GRABAR, report the received accounting totals and close the request.
+#include "ColaRemota.h"
+#include "FrmRecepcionC5.h"
+
+#include "ControlesVB.h"
+#include "DB_Dll.h"
+#include "FrmNotificacionRecepcioon.h"
+#include "LogError.h"
+#include "Mensajes.h"
+#include "Pasos.h"
+#include "Terminar.h"
+#include "TransferenciaFTP.h"
+#include "Utilidades.h"
+#include "ValoresGlobales.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+
+void FrmRecepcionC5::Avisar(const QString& linea)
+{
+    LineaLogError(ArchivoLogErrores(), QStringLiteral("PROCESAR"), linea, 0);
+}
+
+void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTmp, const QString& lArch,
+                              ado::Recordset& rstmp)
+{
+    Pasos paso(QStringLiteral("PROCESAR"), Pasos::Regla::OmitirFallidos);
+    const auto mostrar = [&](const QString& etiqueta, const QString& info) {
+        paso([&] { Vista().FijarActualizando(etiqueta); });
+        paso([&] { Vista().FijarInfoNotificacion(info); });
+    };
+    const auto deslizarFuera = [&] {
+        paso([&] {
+            FrmNotificacionRecepcioon& aviso = *gFrmNotificacionRecepcioon;
+            UbicarNotificacion(gFrmNotificacionRecepcioon, 1, 230, 5, qint16(PixelesATwips(aviso.width())),
+                               qint16(PixelesATwips(aviso.height())));
+        });
+    };
+    const QString carpeta = gUtil->ConBarra(RutaTmp);
+    const QString local = carpeta + lArch;
+
+    if (PorArchivo) {
+        paso([&] { Vista().FijarTextoCampo(QStringLiteral("Ubicacion_Archivo"), lArch); });
+        mostrar(QStringLiteral("Leyendo Archivo"), QStringLiteral("Leyendo Archivo."));
+    } else {
+        bool descargado = false;
+        // A request names a file of the work folder and a folder of the transfer server, never
+        // a path elsewhere: anything else is a failed download, and the client never starts.
+        if (!ArchivoSolicitudValido(lArch) || !RutaSolicitudValida(PC)) {
+            Avisar(QStringLiteral("Solicitud ") + QString::number(id) +
+                   QStringLiteral(" rechazada: nombre de archivo o ruta no validos"));
+        } else {
+            // Only what this call downloads counts: a stale or partial file of the same name is gone first.
+            paso([&] {
+                if (QFileInfo::exists(local))
+                    QFile::remove(local);
+            });
+            while (IntentosDescarga < 3) {
+                mostrar(QStringLiteral("Descargando..."), QStringLiteral("Descargando..."));
+                bool ok = false;
+                paso([&] {
+                    const bool cliente = Descargar ? Descargar(carpeta, lArch, PC) : TransferenciaFTP(false, carpeta, lArch, PC);
+                    const QFileInfo archivo(local);
+                    ok = cliente && archivo.isFile() && archivo.size() > 0;
+                });
+                if (ok) {
+                    paso([&] { Vista().FijarTextoCampo(QStringLiteral("Ubicacion_Archivo"), local); });
+                    mostrar(QStringLiteral("Descargado Correcto"), QStringLiteral("Descargar Correcto."));
+                    IntentosDescarga = 0;
+                    descargado = true;
+                    break;
+                }
+                ++IntentosDescarga;
+                mostrar(QStringLiteral("Error al descargar reintentando"), QStringLiteral("Error al descargar. Reintentando."));
+            }
+        }
+        if (!descargado) {
+            mostrar(QStringLiteral("Error al descargar. El archivo no Existe"),
+                    QStringLiteral("Error al Descargar. El archivo no existe."));
+            IntentosDescarga = 0;
+            HuboFallo = true;
+            paso([&] {
+                DB_Dll& remota = *gDBRemota;
+                const auto campo = [&](const char* c) { return gUtil->NuloATexto(rstmp.Fields(c).Value()); };
+                remota.EjecutaConsultaSQL(QStringLiteral("exec sp_ActualizaControl ") +
+                                          remota.SQLValue(Valor(campo("IDCliente"))) + QStringLiteral(",''," ) +
+                                          QString::number(rstmp.Fields("ID").Value().Entero()) + QLatin1Char(',') +
+                                          remota.SQLValue(Valor(campo("Ruta").trimmed())) +
+                                          QStringLiteral(",1,'','',1,'A',0"));
+                if (remota.gCnn.Errors().Count() > 0)
+                    MsgBox(remota.gCnn.Errors().Item(0).Description, vbOKOnly);
+            });
+            deslizarFuera();
+            return;
+        }
+    }
+
+    // The reception.
+    mostrar(QStringLiteral("..."), QStringLiteral("..."));
+    estado_.ProcesandoSolicitud = true;
+    paso([&] { estado_.FechaHoraSolicitud = gUtil->NuloATexto(rstmp.Fields("FechaHora").Value()); });
+    paso([&] { Barrakit1_click(QStringLiteral("GRABAR")); });
+    estado_.ProcesandoSolicitud = false;
+
+    // A request whose reception failed stays open, unreconciled, for the next cycle.
+    if (estado_.ErrorEnProceso) {
+        HuboFallo = true;
+        mostrar(QStringLiteral("Finalizado con error..."), QStringLiteral("Finalizado con error..."));
+        Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") +
+               lArch + QStringLiteral(": la recepcion fallo; la solicitud queda pendiente"));
+        if (!gParametroAdicional.isEmpty())
+            deslizarFuera();
+        return;
+    }
+
+    // Control totals.
+    mostrar(QStringLiteral("Insertando Control..."), QStringLiteral("Insertando Control..."));
+    QString tpv;
+    paso([&] {
+        const int guion = PC.indexOf(QLatin1Char('-'));
+        const QString sucursal = guion < 0 ? QString() : PC.left(guion);
+        tpv = gUtil->NuloATexto(gDBPrincipal->DatosTabla(QStringLiteral("V_TA_TPV"), sucursal.trimmed(),
+                                                         QStringLiteral("Codigo"), QStringLiteral("Sucursal")));
+    });
+    paso([&] { CargarControlFTP(tpv, id); });
+
+    // Closing the request. A closing the server refuses would leave a received package
+    // pending for ever: the program stops, and says why in the log.
+    if (id > 0) {
+        DB_Dll& remota = *gDBRemota;
+        remota.EjecutaConsultaSQL(QStringLiteral("UPDATE CONTROL_ENVIO SET PENDIENTE=0 WHERE ID=") + QString::number(id));
+        if (remota.gCnn.Errors().Count() > 0) {
+            const QString descripcion = remota.gCnn.Errors().Item(0).Description;
+            Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(": no se pudo cerrar: ") + descripcion);
+            MsgBox(descripcion, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
+            TerminarPrograma(1);
+        }
+    }
+    mostrar(QStringLiteral("Finalizado..."), QStringLiteral("Finalizado..."));
+    if (!gParametroAdicional.isEmpty())
+        deslizarFuera();
+}

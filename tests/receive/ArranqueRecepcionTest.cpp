@@ -1,0 +1,142 @@
+// The receiving window's start-up: the mode by name and run parameter, the built-in template,
+// the work folder, and a host-name run that cannot log in.
+#include "ArranqueRecepcion.h"
+#include "BasesDePrueba.h"
+#include "EntornoCiclo.h"
+
+#include "Ajustes.h"
+#include "Carpetas.h"
+#include "DB_Dll.h"
+#include "Pasos.h"
+#include "Programa.h"
+#include "ValoresGlobales.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+
+namespace {
+
+QStringList Marcadas(const QListWidget* l)
+{
+    QStringList t;
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->checkState() == Qt::Checked)
+            t << l->item(i)->text();
+    return t;
+}
+
+void Tocar(const QString& ruta)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+} // namespace
+
+TEST(ModoArranque, ByNameAndRunParameter)
+{
+    using C = CaminoArranque;
+    const struct {
+        const char* nombre;
+        const char* parametro;
+        bool anfitrion, manual, listas;
+        C camino;
+    } casos[] = {
+        {"quintrelo.exe", "", true, false, false, C::Ciclo},   // base name only: the extension stays
+        {"quintrelo", "", true, false, false, C::Ciclo},
+        {"Dolvenar", "1@5@a-b", true, false, false, C::Ciclo},
+        {"intercambio", "", false, true, true, C::Manual},
+        {"intercambio", "   ", false, true, true, C::Manual},
+        {"intercambio", "auto", false, true, false, C::Ciclo},
+        {"intercambio", "1@5@a-b", false, true, true, C::Ciclo},
+    };
+    for (const auto& c : casos) {
+        // NombrePrograma gives the name without its extension; "quintrelo.exe" stands for it.
+        const QString nombre = QFileInfo(QString::fromLatin1(c.nombre)).completeBaseName();
+        const ModoArranque m = ElegirModo(nombre, QString::fromLatin1(c.parametro), false);
+        EXPECT_EQ(m.anfitrion, c.anfitrion) << c.nombre << " [" << c.parametro << "]";
+        EXPECT_EQ(m.esManual, c.manual) << c.nombre << " [" << c.parametro << "]";
+        EXPECT_EQ(m.conSkin, c.manual) << c.nombre;
+        EXPECT_EQ(m.listasCompletas, c.listas) << c.nombre << " [" << c.parametro << "]";
+        EXPECT_EQ(m.camino, c.camino) << c.nombre << " [" << c.parametro << "]";
+        EXPECT_EQ(m.ventanaOculta, c.camino == C::Ciclo) << c.nombre;
+    }
+    EXPECT_EQ(ElegirModo("Quintrelo", "", true).camino, C::PorArchivo);
+    EXPECT_EQ(ElegirModo("intercambio", "", true).camino, C::Manual);
+}
+
+class Arranque : public EntornoCiclo {};
+
+TEST_F(Arranque, ManualStartCreatesTheTemplateOnceAndLoadsIt)
+{
+    // A work folder whose name holds an apostrophe, with temporary files of any case.
+    const QString trabajo = QDir(home).filePath("trabajo d'Ors");
+    QDir().mkpath(trabajo);
+    QFile ini(Ajustes::Archivo());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[Carpetas]\nTrabajo=" + trabajo + "\n").toUtf8());
+    ini.close();
+    Tocar(trabajo + "/tmp_1.txt");
+    Tocar(trabajo + "/TMP_2.TXT");
+    Tocar(trabajo + "/otro.txt");
+    Solicitud("0002-SUCURSAL1", "p.rar");
+
+    {
+        FrmRecepcionC5 f;
+        f.LineaArranque = Linea();
+        f.Load();
+        EXPECT_EQ(terminado, -1);
+        EXPECT_TRUE(f.Estado().EsManual);
+        EXPECT_EQ(f.RutaTrabajo, trabajo);
+        EXPECT_EQ(f.CodigoCtaFtp, "C0042");
+        EXPECT_EQ(f.cmbPlantilla->currentText(), "SINCRONIZACION");
+        EXPECT_EQ(Marcadas(f.lstMovimientos),
+                  QStringList({"MV_APLICACION", "MV_ASIENTOS", "V_MV_CPTE", "V_MV_STOCK"}));
+        EXPECT_TRUE(Marcadas(f.lstMaestros).isEmpty());
+        EXPECT_EQ(f.LstPendientes->count(), 1);     // the manual road lists the queue
+        EXPECT_TRUE(f.ConectadoRemoto);
+    }
+    EXPECT_EQ(QDir(trabajo).entryList(QDir::Files), QStringList({"otro.txt"}));
+    EXPECT_EQ(Filas("SUCURSAL1", "SELECT Nombre, Tipo, RutaArchivos, TMovimientos FROM MV_TRANSMISIONESCFG"),
+              QStringList({"SINCRONIZACION|R|" + trabajo + "||V_MV_STOCK||MV_ASIENTOS||V_MV_CPTE||V_MV_CPTEINSUMOS||MV_APLICACION|"}));
+
+    // An edited template is the user's: the next start neither adds nor changes a row.
+    Sql("SUCURSAL1", "UPDATE MV_TRANSMISIONESCFG SET TMovimientos = '|MV_VIAJES|', RutaArchivos = '/otra'");
+    bases::Reiniciar();
+    FrmRecepcionC5 g;
+    g.LineaArranque = Linea();
+    g.Load();
+    EXPECT_EQ(Filas("SUCURSAL1", "SELECT RutaArchivos, TMovimientos FROM MV_TRANSMISIONESCFG"),
+              QStringList({"/otra||MV_VIAJES|"}));
+    EXPECT_EQ(Marcadas(g.lstMovimientos), QStringList({"MV_VIAJES"}));
+}
+
+TEST_F(Arranque, HostNameRunLogsInFromTheLineAndWorksTheQueue)
+{
+    FijarNombrePrograma("quintrelo");
+    FrmRecepcionC5 f;
+    f.LineaArranque = Linea();
+    f.Load();
+    EXPECT_EQ(terminado, -1);
+    EXPECT_EQ(gParametroAdicional, "AUTO");
+    EXPECT_FALSE(f.Estado().EsManual);
+    EXPECT_TRUE(gDBPrincipal->gOpenFlag);
+    EXPECT_EQ(gUsuarioLogeado, "ADMIN");
+    EXPECT_TRUE(f.isHidden());
+    EXPECT_FALSE(f.HuboFallo);
+    EXPECT_EQ(f.cmbPlantilla->currentText(), "SINCRONIZACION");
+    EXPECT_EQ(CerrarCorridaDesatendida(f), 0);
+}
+
+TEST_F(Arranque, HostNameRunWithABadLogInEndsLogged)
+{
+    FijarNombrePrograma("Dolvenar");
+    FrmRecepcionC5 f;
+    f.LineaArranque = "@Server=sqlite:" + QDir(home).filePath("no/hay") + ";@DbName=NADA;@Usuario=ADMIN;@Password=;";
+    EXPECT_THROW(f.Load(), ProgramaTerminado);
+    EXPECT_EQ(terminado, 1);
+    EXPECT_TRUE(QFileInfo(ArchivoLogErrores()).size() > 0);
+}

@@ -1,0 +1,191 @@
+// One request: the scripted download tries, what counts as downloaded, hostile names, a
+// reception that fails, a closing the server refuses, and the package-file mode.
+#include "BasesDePrueba.h"
+#include "EntornoCiclo.h"
+
+#include "Conexiones.h"
+#include "DB_Dll.h"
+#include "Pasos.h"
+#include "Terminar.h"
+#include "ValoresGlobales.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+void Escribir(const QString& ruta, const QByteArray& datos)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+} // namespace
+
+class Procesar : public EntornoCiclo {
+protected:
+    void SetUp() override
+    {
+        EntornoCiclo::SetUp();
+        Arrancar();
+        Desatendido();
+        Grabadora("sp_ActualizaControl", 10);
+        ASSERT_TRUE(ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}));
+        trabajo = QDir(home).filePath("TMPSINCROAUTOMATICA");
+        QDir().mkpath(trabajo);
+    }
+
+    // PROCESAR on request `id` as the cycle calls it.
+    void Correr(FrmRecepcionC5& f, long id)
+    {
+        ado::Recordset rs;
+        QString sql = "SELECT * FROM CONTROL_ENVIO WHERE ID =" + QString::number(id);
+        gDBRemota->AbrirRecordset(sql, rs, nullptr, 2, 3);
+        f.RutaTrabajo = trabajo;
+        QLineEdit* numero = f.CampoDe("Transmision");
+        numero->setText("9999999999999999999995");
+        f.CampoValida(numero);
+        const QString ruta = rs.Fields("Ruta").Value().Texto(), archivo = rs.Fields("Archivo").Value().Texto();
+        f.PROCESAR(id, ruta, trabajo, archivo, rs);
+    }
+
+    QString Pendiente(long id) const
+    {
+        return bases::Valor("CONTROL", "SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = " + QString::number(id));
+    }
+
+    QString trabajo;
+};
+
+TEST_F(Procesar, DownloadTriesAndWhatCountsAsDownloaded)
+{
+    const struct {
+        const char* nombre;
+        const char* archivo;
+        int llegaEn;            // try that writes the file; 0 never
+        QByteArray contenido;
+        bool clienteOk;         // what the client reports
+        bool viejo;             // a file of that name is there before the call
+        int intentos;
+        bool descargado;
+    } casos[] = {
+        {"first try", "p.rar", 1, "basura", true, false, 1, true},
+        {"third try", "p.rar", 3, "basura", true, false, 3, true},
+        {"never", "p.rar", 0, "", true, false, 3, false},
+        {"stale file", "p.rar", 0, "", false, true, 3, false},
+        {"empty file", "p.rar", 1, "", true, false, 3, false},
+        {"client failed, file present", "p.rar", 1, "basura", false, false, 3, false},
+        {"backslash parent", "..\\x.rar", 1, "basura", true, false, 0, false},
+        {"absolute", "/etc/x", 1, "basura", true, false, 0, false},
+        {"drive", "a:b", 1, "basura", true, false, 0, false},
+    };
+    for (const auto& c : casos) {
+        Sql("CONTROL", "DELETE FROM LLAMADAS");
+        const long id = Solicitud("0002-SUCURSAL1", c.archivo);
+        if (c.viejo)
+            Escribir(trabajo + "/p.rar", "viejo");
+        FrmRecepcionC5 f;
+        int intentos = 0;
+        f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString& sub) {
+            ++intentos;
+            EXPECT_EQ(sub, "0002-SUCURSAL1");
+            if (intentos >= c.llegaEn && c.llegaEn > 0)
+                Escribir(carpeta + archivo, c.contenido);
+            return c.clienteOk;
+        };
+        Correr(f, id);
+        EXPECT_EQ(intentos, c.intentos) << c.nombre;
+        EXPECT_EQ(f.IntentosDescarga, 0) << c.nombre;
+        if (c.descargado) {
+            EXPECT_EQ(f.CampoDe("Ubicacion_Archivo")->text(), trabajo + "/p.rar") << c.nombre;
+            EXPECT_TRUE(Llamadas().isEmpty()) << c.nombre;
+        } else {
+            // Reported with an empty archive and left open for the next cycle.
+            EXPECT_EQ(Pendiente(id), "1") << c.nombre;
+            EXPECT_TRUE(f.HuboFallo) << c.nombre;
+            EXPECT_EQ(f.lblActualizando->text(), "Error al descargar. El archivo no Existe") << c.nombre;
+            EXPECT_EQ(Llamadas(), QStringList({"C0042||" + QString::number(id) + "|0002-SUCURSAL1|1|||1|A|0"}))
+                << c.nombre;
+        }
+        QFile::remove(trabajo + "/p.rar");
+    }
+    EXPECT_FALSE(QFileInfo::exists("/etc/x") && QFileInfo("/etc/x").size() == 6);
+}
+
+TEST_F(Procesar, ReceivedRequestIsReconciledAndClosed)
+{
+    const QString paquete = PaqueteNormal(QDir(home).filePath("origen.rar"));
+    const long id = Solicitud("0002-SUCURSAL1", "p.rar");
+    FrmRecepcionC5 f;
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+        return QFile::copy(paquete, carpeta + archivo);
+    };
+    Correr(f, id);
+    EXPECT_FALSE(f.Estado().ErrorEnProceso);
+    EXPECT_EQ(Pendiente(id), "0");
+    EXPECT_FALSE(f.HuboFallo);
+    EXPECT_EQ(f.lblActualizando->text(), "Finalizado...");
+    EXPECT_EQ(terminado, -1);
+}
+
+TEST_F(Procesar, FailedReceptionStaysOpenUnreconciled)
+{
+    Grabadora("sp_ActualizaControlTransmision", 13);
+    Sql("CONTROL", "INSERT INTO MV_TRANSMISIONESCTROL (IDCLIENTE, TPV, TABLA, idSincro, FECHA, CODIGO, UNEGOCIO, SUCURSAL, "
+                   "TRANSMISION) VALUES ('C0042', '   2', 'Asientos', 1, '2026-12-01 00:00:00', '1105', '   2', '0002', 15)");
+    const QString paquete = PaqueteNormal(QDir(home).filePath("origen.rar"));
+    const long id = Solicitud("0002-SUCURSAL1", "p.rar");
+    gUsuarioLogeado.clear();   // no responsible person: the header check refuses the reception
+    FrmRecepcionC5 f;
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+        return QFile::copy(paquete, carpeta + archivo);
+    };
+    Correr(f, id);
+    EXPECT_TRUE(f.Estado().ErrorEnProceso);
+    EXPECT_EQ(Pendiente(id), "1");
+    EXPECT_TRUE(f.HuboFallo);
+    EXPECT_TRUE(Llamadas().isEmpty());
+    EXPECT_EQ(f.lblActualizando->text(), "Finalizado con error...");
+    EXPECT_EQ(terminado, -1);
+}
+
+TEST_F(Procesar, RefusedClosingEndsTheProgramLogged)
+{
+    const QString paquete = PaqueteNormal(QDir(home).filePath("origen.rar"));
+    const long id = Solicitud("0002-SUCURSAL1", "p.rar");
+    Sql("CONTROL", "CREATE TRIGGER no_cerrar BEFORE UPDATE ON CONTROL_ENVIO BEGIN SELECT RAISE(ABORT, 'cierre rechazado'); END");
+    FrmRecepcionC5 f;
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+        return QFile::copy(paquete, carpeta + archivo);
+    };
+    EXPECT_THROW(Correr(f, id), ProgramaTerminado);
+    EXPECT_EQ(terminado, 1);
+    QFile log(ArchivoLogErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("cierre rechazado"));
+}
+
+TEST_F(Procesar, PackageFileModeTouchesNoQueue)
+{
+    const QString paquete = PaqueteNormal(QDir(home).filePath("suelto.rar"));
+    const long id = Solicitud("0002-SUCURSAL1", "p.rar");
+    FrmRecepcionC5 f;
+    f.PorArchivo = true;
+    f.Descargar = [](const QString&, const QString&, const QString&) {
+        ADD_FAILURE() << "no download in package-file mode";
+        return false;
+    };
+    QLineEdit* numero = f.CampoDe("Transmision");
+    numero->setText("9999999999999999999995");
+    f.CampoValida(numero);
+    long cero = 0;
+    ado::Recordset sinAbrir;
+    f.PROCESAR(cero, "", trabajo, paquete, sinAbrir);
+    EXPECT_FALSE(f.Estado().ErrorEnProceso);
+    EXPECT_EQ(f.lblActualizando->text(), "Finalizado...");
+    EXPECT_EQ(Pendiente(id), "1");
+    EXPECT_TRUE(Llamadas().isEmpty());
+}
