@@ -119,6 +119,13 @@ TEST_F(Procesar, ReceivedRequestIsReconciledAndClosed)
 {
     const QString paquete = PaqueteNormal(QDir(home).filePath("origen.rar"));
     const long id = Solicitud("0002-SUCURSAL1", "p.rar");
+    // The server refuses the report of the request's control row: that error must not make
+    // the good closing after it look failed.
+    Sql("CONTROL", "INSERT INTO MV_TRANSMISIONESCTROL (IDCLIENTE, TPV, TABLA, idSincro, FECHA, CODIGO, UNEGOCIO, SUCURSAL, "
+                   "TRANSMISION) VALUES ('C0042', '   2', 'Asientos', " + QString::number(id) +
+                       ", '2026-12-01 00:00:00', '1105', '   2', '0002', 15)");
+    Sql("CONTROL", "UPDATE PROCEDIMIENTOS SET CUERPO = 'INSERT INTO NO_EXISTE VALUES (1)' "
+                   "WHERE NOMBRE = 'sp_ActualizaControlTransmision'");
     FrmRecepcionC5 f;
     f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
         return QFile::copy(paquete, carpeta + archivo);
@@ -129,6 +136,10 @@ TEST_F(Procesar, ReceivedRequestIsReconciledAndClosed)
     EXPECT_FALSE(f.HuboFallo);
     EXPECT_EQ(f.lblActualizando->text(), "Finalizado...");
     EXPECT_EQ(terminado, -1);
+    QFile log(ArchivoLogErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray texto = log.readAll();
+    EXPECT_TRUE(texto.contains("NO_EXISTE")) << texto.toStdString();   // the refused report was logged, not shown
 }
 
 TEST_F(Procesar, FailedReceptionStaysOpenUnreconciled)

@@ -1,0 +1,94 @@
+// The unattended cycle over the request queue: which requests are processed, closed unfetched
+// or skipped, the host's queued request, and the control rows copied at the end.
+#include "BasesDePrueba.h"
+#include "EntornoCiclo.h"
+
+#include "Conexiones.h"
+#include "ValoresGlobales.h"
+
+#include <QDir>
+#include <QListWidget>
+
+class Ciclo : public EntornoCiclo {
+protected:
+    void SetUp() override
+    {
+        EntornoCiclo::SetUp();
+        Sql("SUCURSAL1", "INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SUCURSAL, DBNAME, UNEGOCIO, Franquicia, intervalo) VALUES "
+                         "('  10', 'Cero', '0010', 'A', '  10', 'NO', ' 0 '),"
+                         "('  11', 'Vacio', '0011', 'B', '  11', NULL, ''),"
+                         "('  12', 'Doble cero', '0012', 'C', '  12', 'NO', '00'),"
+                         "('  13', 'Cinco', '0013', 'D', '  13', 'NO', '5'),"
+                         "('  14', 'Franquicia', '0014', 'E', '  14', 'SI', '0'),"
+                         "('  15', 'Se va', '0015', 'F', '  15', 'NO', '5')");
+        Arrancar("1");
+        Desatendido();
+        Grabadora("sp_ActualizaControl", 10);
+        trabajo = QDir(home).filePath("TMPSINCROAUTOMATICA");
+        QDir().mkpath(trabajo);
+    }
+
+    // The cycle as Load runs it; the download never delivers, and records the routes asked.
+    void Correr(FrmRecepcionC5& f)
+    {
+        f.RutaTrabajo = trabajo;
+        f.CodigoCtaFtp = "C0042";
+        f.Descargar = [&](const QString&, const QString&, const QString& ruta) {
+            if (!descargadas.contains(ruta))
+                descargadas << ruta;
+            if (alDescargar)
+                alDescargar();
+            return false;
+        };
+        f.CicloSincronizacion();
+    }
+
+    QString trabajo;
+    QStringList descargadas;
+    std::function<void()> alDescargar;
+};
+
+TEST_F(Ciclo, EveryLineIsProcessedClosedUnfetchedOrSkipped)
+{
+    const long cero = Solicitud("0010-A", "a.rar", "2026-12-01 01:00:00");
+    const long vacio = Solicitud("0011-B", "b.rar", "2026-12-01 02:00:00");
+    Solicitud("0012-C", "c.rar", "2026-12-01 03:00:00");
+    Solicitud("0013-D", "d.rar", "2026-12-01 04:00:00");
+    Solicitud("0014-E", "e.rar", "2026-12-01 05:00:00");
+    const long seVa = Solicitud("0015-F", "f.rar", "2026-12-01 06:00:00");
+    Solicitud("9999-DESCONOCIDA", "g.rar", "2026-12-01 07:00:00");
+    // The first download takes a later request off the queue: its line is passed over.
+    alDescargar = [&] { Sql("CONTROL", "DELETE FROM CONTROL_ENVIO WHERE ID = " + QString::number(seVa)); };
+    FrmRecepcionC5 f;
+    f.jPC = "0002-SUCURSAL1";   // the list was not empty: nothing is queued for the host
+    Correr(f);
+    EXPECT_EQ(terminado, -1);
+    EXPECT_EQ(descargadas, QStringList({"0012-C", "0013-D", "0014-E", "9999-DESCONOCIDA"}));
+    EXPECT_EQ(Filas("CONTROL", "SELECT ID FROM CONTROL_ENVIO WHERE Pendiente = 0 ORDER BY ID"),
+              QStringList({QString::number(cero), QString::number(vacio)}));
+    EXPECT_EQ(Filas("CONTROL", "SELECT COUNT(*) FROM CONTROL_ENVIO WHERE Archivo = ''"), QStringList({"0"}));
+    // The list at the end shows what is still pending: the four failed downloads.
+    EXPECT_EQ(f.LstPendientes->count(), 4);
+    EXPECT_TRUE(f.HuboFallo);
+    EXPECT_TRUE(f.isHidden());
+    EXPECT_TRUE(f.Estado().Franquicia == false);   // the last request's branch is unknown
+}
+
+TEST_F(Ciclo, EmptyQueueQueuesTheHostRequestAndStillCopiesControlRows)
+{
+    Sql("CONTROL", "INSERT INTO MV_TRANSMISIONESCTROL (IDCLIENTE, TIPO, TRANSMISION, UNEGOCIO, TABLA, FECHA, CODIGO, SUCURSAL, "
+                   "IMPORTE, IMPORTETPV, REGISTROS, REGISTROSTPV, TPV, PDV_ORG, SINCRONIZADO) VALUES "
+                   "('C0042', 'T', 15, '   2', 'Asientos', '2026-12-01 00:00:00', '1105', '0002', 60, 60, 2, 2, '2', '   2', 0)");
+    FrmRecepcionC5 f;
+    f.jPC = "0002-SUCURSAL1";
+    f.fhd = "01/12/2026";
+    Correr(f);
+    EXPECT_EQ(f.FHH, "01/01/2050");
+    EXPECT_TRUE(descargadas.isEmpty());
+    EXPECT_EQ(Filas("CONTROL", "SELECT Ruta, Archivo, Pendiente, substr(FhHasta, 1, 10) FROM CONTROL_ENVIO"),
+              QStringList({"0002-SUCURSAL1||1|2050-01-01"}));
+    EXPECT_EQ(Filas("CONTROL", "SELECT SINCRONIZADO FROM MV_TRANSMISIONESCTROL"), QStringList({"1"}));
+    EXPECT_EQ(Filas("SUCURSAL1", "SELECT CODIGO, IMPORTE, REGISTROS, TPV FROM MV_TRANSMISIONESCTROL"),
+              QStringList({"1105|60|2|   2"}));
+    EXPECT_FALSE(f.HuboFallo);
+}
