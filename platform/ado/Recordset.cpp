@@ -389,11 +389,31 @@ const Valor& Cursor::ValorCampo(int i) const
     return filas_[size_t(pos_ - base_)][size_t(mapa_[size_t(i)])];
 }
 
+// Number types whose field refuses a text that reads as no number, as the provider does (3421):
+// the value is never stored as text, nor as 0.
+static bool TipoNumerico(int tipo)
+{
+    switch (tipo) {
+    case adSmallInt: case adInteger: case adTinyInt: case adUnsignedTinyInt: case adBigInt:
+    case adSingle: case adDouble: case adDecimal: case adNumeric: case adCurrency:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void Cursor::FijarValor(int i, const Valor& v)
 {
     ExigirAbierto();
     if (!actualizable_)
         Estado(err::NoSoportado);
+    const Field& campo = campos.campos_[size_t(i)];
+    const Valor nuevo = v.EsVacio() ? Valor::Nulo() : Convertir(v, campo.Type());
+    if (v.SiTexto() && nuevo.SiTexto() && TipoNumerico(campo.Type()) && !campo.Descripcion().desdeValor)
+        throw ErrorVB(3421,
+                      QStringLiteral("La aplicación usa un valor de tipo incorrecto para la operación actual "
+                                     "(%1: %2).").arg(campo.Name(), *v.SiTexto()),
+                      kFuente);
     if (editMode == adEditNone) {
         ExigirFila();
         edicion_ = filas_[size_t(pos_ - base_)];
@@ -401,7 +421,7 @@ void Cursor::FijarValor(int i, const Valor& v)
         editMode = adEditInProgress;
     }
     const size_t c = size_t(mapa_[size_t(i)]);
-    edicion_[c] = v.EsVacio() ? Valor::Nulo() : Convertir(v, campos.campos_[size_t(i)].Type());
+    edicion_[c] = nuevo;
     cambiado_[c] = true;
 }
 

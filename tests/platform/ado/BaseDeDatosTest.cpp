@@ -346,6 +346,23 @@ TEST_P(BaseDeDatos, AltaYEdicionEnConsultasDeUnaTabla)
     }
 }
 
+TEST_P(BaseDeDatos, AsignarTextoQueNoEsNumeroSeRechaza)
+{
+    Recordset ed;
+    ed.Open("SELECT * FROM MA_ARTICULOS WHERE IDARTICULO = 'A2'", cn_, adOpenKeyset, adLockOptimistic);
+    ed.Fields("STOCK").SetValue(Valor("7"));
+    for (const char* campo : {"STOCK", "PRECIO", "COSTO"}) {
+        try {
+            ed.Fields(campo).SetValue(Valor("diez"));
+            ADD_FAILURE() << campo << " took a text that is no number";
+        } catch (const ErrorVB& e) {
+            EXPECT_EQ(e.Numero(), 3421) << campo;
+        }
+    }
+    ed.Update();
+    EXPECT_EQ(Contar(" WHERE IDARTICULO = 'A2' AND STOCK = 7 AND PRECIO = 1.1"), 1);
+}
+
 TEST_P(BaseDeDatos, EstadosDeLaConexionYEsquema)
 {
     EXPECT_EQ(cn_.Dialecto(), Motor::Sqlite);
