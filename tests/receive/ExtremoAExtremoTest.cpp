@@ -55,7 +55,6 @@ TEST_F(ExtremoAExtremo, HostNameRunReceivesReconcilesClosesAndCopies)
     f.LineaArranque = Linea();
     f.Load();
     EXPECT_EQ(terminado, -1);
-    std::cerr << "DEBUG " << f.LstPendientes->count() << " " << f.lblActualizando->text().toStdString() << " conectado " << f.ConectadoRemoto << " cta " << f.CodigoCtaFtp.toStdString() << " id " << f.IdSolicitud << " err " << f.Estado().ErrorEnProceso << " trabajo " << f.RutaTrabajo.toStdString() << std::endl;
     EXPECT_EQ(Mensajes::ModoActual(), Mensajes::Modo::Desatendido);   // no box can be shown
 
     EXPECT_EQ(Filas("CONTROL", "SELECT Archivo, Pendiente FROM CONTROL_ENVIO ORDER BY ID"),
