@@ -93,13 +93,17 @@ int Recibir(int argc, char** argv)
     QApplication app(argc, argv);
     FrmRecepcionC5& ventana = Recepcion();
     ventana.Load();
-    if (!gParametroAdicional.trimmed().isEmpty()) {
-        if (!Mensajes::HayPantalla())
-            return CerrarCorridaDesatendida(ventana);
-        return app.exec();
+    int estado = 0;
+    if (!gParametroAdicional.trimmed().isEmpty() && !Mensajes::HayPantalla()) {
+        estado = CerrarCorridaDesatendida(ventana);
+    } else {
+        if (gParametroAdicional.trimmed().isEmpty())
+            ventana.show();
+        estado = app.exec();
     }
-    ventana.show();
-    return app.exec();
+    // The window goes while the application that owns its resources still exists.
+    LiberarRecepcion();
+    return estado;
 }
 
 } // namespace

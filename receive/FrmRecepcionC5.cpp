@@ -382,21 +382,20 @@ void FrmRecepcionC5::closeEvent(QCloseEvent* evento)
 }
 
 namespace {
-std::unique_ptr<FrmRecepcionC5>& Instancia()
-{
-    static std::unique_ptr<FrmRecepcionC5> instancia;
-    return instancia;
-}
+// A plain pointer, not a static object: a program that ends through exit() must not destroy a
+// window after the application's own statics are gone.
+FrmRecepcionC5* gInstancia = nullptr;
 } // namespace
 
 FrmRecepcionC5& Recepcion()
 {
-    if (!Instancia())
-        Instancia() = std::make_unique<FrmRecepcionC5>();
-    return *Instancia();
+    if (!gInstancia)
+        gInstancia = new FrmRecepcionC5();
+    return *gInstancia;
 }
 
 void LiberarRecepcion()
 {
-    Instancia().reset();
+    delete gInstancia;
+    gInstancia = nullptr;
 }
