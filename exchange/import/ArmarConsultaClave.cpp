@@ -4,11 +4,14 @@
 #include "Configuracion.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "Field.h"
 #include "GrabarFilaRecibida.h"
 #include "ImportarTabla.h"
 #include "RutinasComunes.h"
 #include "TextoSql.h"
 #include "Utilidades.h"
+
+#include <QHash>
 
 namespace {
 
@@ -123,15 +126,19 @@ QString ValorRecibido(const QString& campos, const QString& linea, const QString
 }
 
 QString ConsultaClave(const EntradaClave& entrada, const QString& campos, const QString& linea,
-                      const QString& codigoPuntoVenta, const QString& separador)
+                      const QString& codigoPuntoVenta, const QString& separador, const FormaGuardada& guardada)
 {
     QStringList condiciones;
     for (const CondicionClave& c : entrada.condiciones) {
         QString literal;
         switch (c.forma) {
-        case FormaClave::Texto:
-            literal = Texto(ValorClave(campos, linea, c.columna, separador));
+        case FormaClave::Texto: {
+            const QString v = ValorClave(campos, linea, c.columna, separador);
+            literal = Texto(guardada ? guardada(NombreRecibido(c.columna), v,
+                                                ValorRecibido(campos, linea, c.columna, separador))
+                                     : v);
             break;
+        }
         case FormaClave::Numero: {
             QString v = ValorClave(campos, linea, c.columna, separador);
             // A voucher type sent without a pad number is pad 1.
@@ -155,6 +162,25 @@ QString ConsultaClave(const EntradaClave& entrada, const QString& campos, const 
     }
     return QStringLiteral("SELECT * FROM ") + entrada.tablaBuscada + QStringLiteral(" WHERE ") +
            condiciones.join(QStringLiteral(" AND "));
+}
+
+FormaGuardada FormaGuardadaDe(const QString& recibida, const QString& tabla)
+{
+    const GrupoTabla grupo = GrupoDe(recibida);
+    // Only the table's own column widths decide, read once per table import.
+    QHash<QString, long> anchos;
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" WHERE 1 = 0"), gDBPrincipal->gCnn);
+    for (ado::Field& f : rs.Fields())
+        if (EsTipoTextoAdo(f.Type()))
+            anchos.insert(f.Name().toUpper(), f.DefinedSize());
+    rs.Close();
+    return [anchos, grupo](const QString& columna, const QString& valor, const QString& recibido) {
+        if (ReglaDe(grupo, columna) == ReglaColumna::ComoLlega)
+            return recibido;
+        const long ancho = anchos.value(columna.toUpper(), 0);
+        return ancho > 0 && ancho < 30 ? gUtil->FormatoCodigo(valor, int(ancho)) : valor;
+    };
 }
 
 bool MismaUnidad(const QString& a, const QString& b)
@@ -216,8 +242,10 @@ void ArmarConsultaClave(ImportacionTabla& imp)
     if (imp.Guardar([&] { admitida = Admitida(imp, *entrada); }) != D::Hecho || !admitida)
         return;
     if (imp.Guardar([&] {
+            if (!imp.FormaClaves)
+                imp.FormaClaves = FormaGuardadaDe(imp.Tabla, entrada->tablaBuscada);
             imp.ConsultaLinea = ConsultaClave(*entrada, imp.CamposTabla, imp.LineaDatos, imp.estado.CodigoPuntoVenta,
-                                              imp.Separador());
+                                              imp.Separador(), imp.FormaClaves);
         }) != D::Hecho)
         return;
     GrabarFilaRecibida(imp);

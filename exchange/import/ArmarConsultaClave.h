@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class ImportacionTabla;
@@ -57,11 +58,23 @@ QString ValorClave(const QString& campos, const QString& linea, const QString& c
 QString ValorRecibido(const QString& campos, const QString& linea, const QString& columna,
                       const QString& separador);
 
+// How a text key is stored, so that a row sent again is found ("1" never finds a stored "   1"):
+// a column copied as received keeps the received text; any other text is fitted to its width when
+// the column is narrower than 30 characters and trimmed otherwise. Gets the column, the trimmed
+// value and the value as received; empty: the trimmed value.
+using FormaGuardada =
+    std::function<QString(const QString& columna, const QString& valor, const QString& recibido)>;
+
 // SELECT * FROM <looked-up table> WHERE <conditions joined by AND>, every value in its form.
 // A bare key that is no number raises ErrorVB 13 "Valor no numérico en la columna <C>: <v>";
 // a TALONARIO of "null" is looked up as 1.
 QString ConsultaClave(const EntradaClave& entrada, const QString& campos, const QString& linea,
-                      const QString& codigoPuntoVenta, const QString& separador);
+                      const QString& codigoPuntoVenta, const QString& separador,
+                      const FormaGuardada& guardada = {});
+
+// The stored form of the text keys of `tabla` received as `recibida`, from the copy rules and the
+// widths of the table's columns on gDBPrincipal.
+FormaGuardada FormaGuardadaDe(const QString& recibida, const QString& tabla);
 
 // Business-unit codes as the filters compare them: two whole numbers by value ("0002" is
 // "   2"), anything else trimmed and without regard to case.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArmarConsultaClave.h"
 #include "CamposImportacion.h"
 #include "EstadoRecepcion.h"
 #include "ImportacionAsientos.h"
@@ -47,6 +48,7 @@ public:
     ado::Recordset RecordsetLinea;
     bool EdicionPendiente = false;
     EstadoNormaliza Normalizacion;   // the quote map of the accounting INSERT
+    FormaGuardada FormaClaves;       // how the looked-up table stores its text keys
     ImportacionAsientos Asientos;
 
     const QString& Separador() const { return estado.SeparadorCampos; }

@@ -78,6 +78,28 @@ TEST_P(ImportacionClave, InsertaActualizaLaPrimeraYRespetaSoloAltas)
     EXPECT_EQ(Slot("MV_VIAJES").Actualizados, 0);
 }
 
+TEST_P(ImportacionClave, UnaFilaEnviadaDosVecesSeActualiza)
+{
+    // A short text key is stored fitted ("   1") unless its column is copied as received
+    // (SUCURSAL_ORIGEN, TIPO_REG): the lookup must find each in its stored form.
+    const QStringList aplicacion = {"CUENTA", "TC", "SUCURSAL", "NUMERO", "LETRA", "TCO_ORIGEN", "SUCURSAL_ORIGEN",
+                                    "NUMERO_ORIGEN", "LETRA_ORIGEN", "UNEGOCIO", "IMPORTE"};
+    const QStringList ccosto = {"PERIODO", "MES_OPERATIVO", "NUMERO ASIENTO", "CUENTA", "SECUENCIA", "CCOSTO",
+                                "TIPO_REG", "IMPORTE"};
+    Control({{"MV_APLICACION", aplicacion}, {"MV_ASIENTOSCCOSTO", ccosto}});
+    Datos("MV_APLICACION", {{"1.1", "FC", "   1", "00000001", "A", "RC", "1", "00000002", "A", "   2", "10"}});
+    Datos("MV_ASIENTOSCCOSTO", {{"2026", "11", "10001", "1.1.1.01", "1", "5", "1", "3,5"}});
+    for (int vez = 0; vez < 2; ++vez) {
+        Importar("MV_APLICACION");
+        Importar("MV_ASIENTOSCCOSTO");
+    }
+    EXPECT_EQ(Filas("SELECT SUCURSAL, SUCURSAL_ORIGEN, IMPORTE FROM MV_APLICACION"), Lista({"   1|1|10"}));
+    EXPECT_EQ(Filas("SELECT TIPO_REG, CCOSTO, IMPORTE FROM MV_ASIENTOSCCOSTO"), Lista({"1|   5|3.5"}));
+    EXPECT_EQ(Slot("MV_APLICACION").Insertados, 1);
+    EXPECT_EQ(Slot("MV_APLICACION").Actualizados, 1);
+    EXPECT_FALSE(estado.ErrorEnProceso);
+}
+
 TEST_P(ImportacionClave, TransmisionPropiaYNuloComoNulo)
 {
     Sql("INSERT INTO V_TA_UNIDAD (IdUnidad, DESCRIPCION, TRANSMISION) VALUES ('   1', 'Unidad', 0)");
