@@ -326,6 +326,29 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     todas->setObjectName(QStringLiteral("SelectAll"));
     QAction* ninguna = men->addAction(QStringLiteral("&Borrar Seleccion"));
     ninguna->setObjectName(QStringLiteral("UnSelectAll"));
+    // A right click on a table list makes it the menu's target; the menu ticks or clears it whole.
+    const auto marcarLista = [this](Qt::CheckState estado) {
+        QListWidget* lista = ListaActiva.compare(QLatin1String("Ma"), Qt::CaseInsensitive) == 0    ? lstMaestros
+                             : ListaActiva.compare(QLatin1String("Mov"), Qt::CaseInsensitive) == 0 ? lstMovimientos
+                                                                                                  : nullptr;
+        if (lista)
+            for (int i = 0; i < lista->count(); ++i) {
+                lista->setCurrentRow(i);
+                lista->item(i)->setCheckState(estado);
+            }
+        for (QListWidget* l : {lstMaestros, lstMovimientos})
+            if (l->count() > 0)
+                l->setCurrentRow(0);
+    };
+    connect(todas, &QAction::triggered, this, [marcarLista] { marcarLista(Qt::Checked); });
+    connect(ninguna, &QAction::triggered, this, [marcarLista] { marcarLista(Qt::Unchecked); });
+    for (auto [lista, codigo] : {std::pair{lstMaestros, "Ma"}, std::pair{lstMovimientos, "Mov"}}) {
+        lista->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(lista, &QWidget::customContextMenuRequested, this, [this, lista, codigo](const QPoint& donde) {
+            ListaActiva = QString::fromLatin1(codigo);
+            men->popup(lista->mapToGlobal(donde));
+        });
+    }
 
     estado_.DirTmpSincroAutomatica = Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogoArchivo.h"
 #include "EstadoRecepcion.h"
 #include "Recordset.h"
 #include "VistaRecepcion.h"
@@ -46,6 +47,7 @@ public:
     QPushButton* CmdMarcarTodo = nullptr;
     BarraEstado* sbStatusBar = nullptr;
     SkinFramework* SkinFramework1 = nullptr;
+    DialogoArchivo CommonDialog1;                  // open-file dialog of the package box
     QMenu* men = nullptr;                          // SelectAll / UnSelectAll
     QComboBox* cmbPlantilla = nullptr;
     std::vector<QLineEdit*> txtFields;             // txtFields(i) of the system is txtFields[i]
@@ -105,6 +107,7 @@ public:
     int IntentosDescarga = 0;
     QString ListaActiva;
     QString RutaArchivoBases;
+    std::array<QString, 5> BaseLeida;              // name, database, user, enciphered password, server
     ado::Recordset rsPendientes;
     QString SentenciaSQL;
     QString TablasMovimientosSincro;
