@@ -28,11 +28,14 @@ instalar_faltantes() {
   fi
 }
 
-# compilar <build dir> <build type>
+# compilar <build dir> <build type> [target...]: every target unless some are named.
 compilar() {
   local dir=$1 tipo=$2
+  shift 2
   local werror=OFF
   [ "${CI:-}" = "true" ] && werror=ON
   cmake -S "$RAIZ" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$tipo" -DINTERCAMBIO_WERROR="$werror" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  local objetivos=()
+  for t in "$@"; do objetivos+=(--target "$t"); done
+  cmake --build "$dir" --parallel "$(nproc)" "${objetivos[@]}"
 }
