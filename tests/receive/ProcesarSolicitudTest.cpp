@@ -119,11 +119,12 @@ TEST_F(Procesar, ReceivedRequestIsReconciledAndClosed)
 {
     const QString paquete = PaqueteNormal(QDir(home).filePath("origen.rar"));
     const long id = Solicitud("0002-SUCURSAL1", "p.rar");
-    // The server refuses the report of the request's control row: that error must not make
-    // the good closing after it look failed.
+    // The server refuses the report of one control row, and another has no transmission number
+    // (skipped, logged): neither may make the good closing after them look failed.
     Sql("CONTROL", "INSERT INTO MV_TRANSMISIONESCTROL (IDCLIENTE, TPV, TABLA, idSincro, FECHA, CODIGO, UNEGOCIO, SUCURSAL, "
                    "TRANSMISION) VALUES ('C0042', '   2', 'Asientos', " + QString::number(id) +
-                       ", '2026-12-01 00:00:00', '1105', '   2', '0002', 15)");
+                       ", '2026-12-01 00:00:00', '1105', '   2', '0002', 15), ('C0042', '   2', 'Asientos', " +
+                       QString::number(id) + ", '2026-12-02 00:00:00', '1105', '   2', '0002', NULL)");
     Sql("CONTROL", "UPDATE PROCEDIMIENTOS SET CUERPO = 'INSERT INTO NO_EXISTE VALUES (1)' "
                    "WHERE NOMBRE = 'sp_ActualizaControlTransmision'");
     FrmRecepcionC5 f;
@@ -140,6 +141,7 @@ TEST_F(Procesar, ReceivedRequestIsReconciledAndClosed)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray texto = log.readAll();
     EXPECT_TRUE(texto.contains("NO_EXISTE")) << texto.toStdString();   // the refused report was logged, not shown
+    EXPECT_TRUE(texto.contains("CargarControlFTP")) << texto.toStdString();
 }
 
 TEST_F(Procesar, FailedReceptionStaysOpenUnreconciled)
