@@ -1,19 +1,28 @@
 #include "FrmEnvioC4.h"
 
 #include "AyudaCampos.h"
+#include "BarraEstado.h"
 #include "CajaImagen.h"
+#include "EnvioC4.h"
+#include "FrmNotificacionRecepcioon.h"
+#include "Utilidades.h"
+#include "ValoresGlobales.h"
+#include "VistaEnvio.h"
 #include "ControlesVB.h"
 #include "ErrorVB.h"
 #include "ListaCarpetas.h"
 #include "RutinasComunes.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -48,9 +57,101 @@ const Caja kCajas[] = {
     {"TC", 10, "TC:"},
 };
 
+QListWidget* ListaTablas(QWidget* padre, const char* nombre)
+{
+    auto* lista = Nombrado(new QListWidget(padre), nombre);
+    lista->setSortingEnabled(true);
+    return lista;
+}
+
 } // namespace
 
-FrmEnvioC4::FrmEnvioC4(QWidget* padre) : QWidget(padre), exportacion_(std::make_unique<ExportacionEnvio>(*this))
+// The send's view of this window. The window itself stays the view of the single-table export
+// (its package folder is the folder list's); a send writes into its package folder below it.
+class FrmEnvioC4::VistaVentana : public VistaEnvio {
+public:
+    explicit VistaVentana(FrmEnvioC4& v) : v_(v) {}
+
+    QString TextoCampo(const QString& campo) const override { return v_.TextoCampo(campo); }
+    int ValorChkMovimientos() const override { return v_.ValorChkMovimientos(); }
+    void FijarChkMovimientos(int valor) override { v_.FijarChkMovimientos(valor); }
+    int ValorChkMaestros() const override { return v_.ValorChkMaestros(); }
+    void FijarChkMaestros(int valor) override { v_.FijarChkMaestros(valor); }
+    float ValorPBExportar() const override { return v_.ValorPBExportar(); }
+    void FijarPBExportar(float valor) override { v_.FijarPBExportar(valor); }
+    float PBExportarMin() const override { return v_.PBExportarMin(); }
+    float PBExportarMax() const override { return v_.PBExportarMax(); }
+    void FijarRangoPBExportar(float mn, float mx) override { v_.FijarRangoPBExportar(mn, mx); }
+    void MostrarPicMsg(bool visible) override { v_.MostrarPicMsg(visible); }
+    void DibujarPorcentajePicMsg(double p, quint32 c, const QString& t) override { v_.DibujarPorcentajePicMsg(p, c, t); }
+    void FijarLblActualizando(const QString& texto) override { v_.FijarLblActualizando(texto); }
+    void FijarTxtLog(const QString& texto) override { v_.FijarTxtLog(texto); }
+    void ProcesarEventos() override { v_.ProcesarEventos(); }
+
+    QString Dir1Path() const override { return v_.Dir1->Path(); }
+    void FijarDir1Path(const QString& carpeta) override { v_.Dir1->SetPath(carpeta); }
+    void FijarTextoCampo(const QString& campo, const QString& texto) override { Caja(campo)->setText(texto); }
+    void EnfocarCampo(const QString& campo) override
+    {
+        QLineEdit* caja = Caja(campo);
+        caja->setFocus();
+        caja->selectAll();
+    }
+    int ValorChkMail() const override { return v_.chkMail->isChecked() ? 1 : 0; }
+    int ValorChkFtp() const override { return v_.ChkFtp->isChecked() ? 1 : 0; }
+    void FijarLblDestinoFTP(const QString& texto) override
+    {
+        v_.LblDestinoFTP->setText(texto);
+        v_.LblDestinoFTP->repaint();
+    }
+    void HabilitarSolapaTablas(bool habilitada) override { v_.Tabulador->setTabEnabled(1, habilitada); }
+    void MostrarSolapa(int indice) override { v_.Tabulador->setCurrentIndex(indice); }
+    void FijarLblTitulo(const QString& texto) override
+    {
+        gFrmNotificacionRecepcioon->LblTitulo->setText(texto);
+        gFrmNotificacionRecepcioon->LblTitulo->repaint();
+    }
+    void FijarLblInfo(const QString& texto) override
+    {
+        gFrmNotificacionRecepcioon->LblInfo->setText(texto);
+        gFrmNotificacionRecepcioon->LblInfo->repaint();
+    }
+    void AbrirNotificacion() override
+    {
+        UbicarNotificacion(gFrmNotificacionRecepcioon, 0, 230, 5, qint16(gFrmNotificacionRecepcioon->width()), 500);
+    }
+    void CerrarNotificacion() override
+    {
+        if (gFrmNotificacionRecepcioon.Existe())
+            UbicarNotificacion(gFrmNotificacionRecepcioon, 1, 220, 5, 4080, 1350);
+    }
+    void DetalleOn(bool habilitar) override
+    {
+        for (size_t i = 1; i < v_.txtFields.size(); ++i)
+            v_.txtFields[i]->setEnabled(habilitar);
+        v_.Dir1->setEnabled(habilitar);
+        if (habilitar && !gUsuarioLogeado.trimmed().isEmpty()) {
+            FijarTextoCampo(QStringLiteral("Responsable_Envio"), gUsuarioLogeado);
+            Caja(QStringLiteral("Responsable_Envio"))->setEnabled(false);
+        }
+        v_.txtFields[4]->setEnabled(false);
+    }
+
+private:
+    QLineEdit* Caja(const QString& campo) const
+    {
+        const int i = gCampos->IndiceCampo(campo, v_.txtFields);
+        if (i < 0)
+            throw ErrorVB(340, QStringLiteral("El elemento %1 de la matriz de controles no existe").arg(campo));
+        return v_.txtFields[size_t(i)];
+    }
+
+    FrmEnvioC4& v_;
+};
+
+FrmEnvioC4::FrmEnvioC4(QWidget* padre)
+    : QWidget(padre), exportacion_(std::make_unique<ExportacionEnvio>(*this)),
+      vista_(std::make_unique<VistaVentana>(*this)), envio_(std::make_unique<EnvioC4>(*vista_))
 {
     setObjectName(QStringLiteral("FrmEnvioC4"));
     setWindowTitle(QStringLiteral("Envío de Información"));
@@ -105,10 +206,38 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre) : QWidget(padre), exportacion_(std::make_
     enDatos->addWidget(PicMsg);
     Tabulador->addTab(datos, QStringLiteral("Configuracion"));
 
+    cmbPlantilla = Nombrado(new QComboBox(this), "cmbPlantilla");
+    cmbPlantilla->setEditable(false);
+    formulario->insertRow(0, QString(), cmbPlantilla);
+    // Only the user's own choice raises the click: Qt's index change is silent when the same
+    // entry is chosen again, and code that sets an entry calls cmbPlantilla_Click itself.
+    connect(cmbPlantilla, QOverload<int>::of(&QComboBox::activated), this, [this](int) { cmbPlantilla_Click(); });
+
+    lstMaestros = ListaTablas(this, "lstMaestros");
+    lstMovimientos = ListaTablas(this, "lstMovimientos");
+    for (QListWidget* lista : {lstMaestros, lstMovimientos})
+        connect(lista, &QListWidget::itemChanged, this, [this] { TomarListasTablas(); });
+    txtPlantilla = Nombrado(new QLineEdit(this), "txtPlantilla");
+    chkMail = Nombrado(new QCheckBox(QStringLiteral("Enviar Correo Electr\u00f3nico (E-Mail)"), this), "chkMail");
+    ChkFtp = Nombrado(new QCheckBox(QStringLiteral("Enviar FTP Servidor Zephran"), this), "ChkFtp");
+    LblDestinoFTP = Nombrado(new QLabel(QStringLiteral("..."), this), "LblDestinoFTP");
+    enDatos->addWidget(LblDestinoFTP);
+
     auto* tablas = new QWidget;
-    auto* filtros = new QFormLayout(tablas);
+    auto* enTablas = new QVBoxLayout(tablas);
+    auto* filtros = new QFormLayout;
     for (int i : {5, 6})
         filtros->addRow(QString::fromUtf8(kCajas[i].etiqueta), txtFields[i]);
+    enTablas->addLayout(filtros);
+    enTablas->addWidget(new QLabel(QStringLiteral("Tablas Maestras:")));
+    enTablas->addWidget(lstMaestros);
+    enTablas->addWidget(new QLabel(QStringLiteral("Tablas de Movimientos:")));
+    enTablas->addWidget(lstMovimientos);
+    auto* plantilla = new QFormLayout;
+    plantilla->addRow(QStringLiteral("Guardar Configuraci\u00f3n Como:"), txtPlantilla);
+    enTablas->addLayout(plantilla);
+    enTablas->addWidget(chkMail);
+    enTablas->addWidget(ChkFtp);
     Tabulador->addTab(tablas, QStringLiteral("Configuracion"));
 
     auto* registro = new QWidget;
@@ -116,10 +245,56 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre) : QWidget(padre), exportacion_(std::make_
     enRegistro->addWidget(txtLog);
     Tabulador->addTab(registro, QStringLiteral("Log de Transmisión"));
 
+    sbStatusBar = Nombrado(new BarraEstado(this), "sbStatusBar");
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(Tabulador);
+    todo->addWidget(sbStatusBar);
 
+    // Dir1_Change: the location box follows the folder list.
+    connect(Dir1, &ListaCarpetas::Change, this, [this] {
+        txtFields[4]->setText(gUtil->ConBarra(Dir1->Path()) + QStringLiteral("*.dat"));
+    });
     Dir1->SetPath(QDir::homePath());
+    MostrarListasTablas();
+}
+
+VistaEnvio& FrmEnvioC4::VistaDeEnvio()
+{
+    return *vista_;
+}
+
+void FrmEnvioC4::MostrarListasTablas()
+{
+    const std::pair<QListWidget*, const std::vector<EnvioC4::EntradaLista>*> pares[] = {
+        {lstMaestros, &envio_->lstMaestros}, {lstMovimientos, &envio_->lstMovimientos}};
+    for (const auto& [lista, entradas] : pares) {
+        const QSignalBlocker bloqueo(lista);
+        lista->clear();
+        for (const EnvioC4::EntradaLista& e : *entradas) {
+            auto* item = new QListWidgetItem(e.texto, lista);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(e.marcada ? Qt::Checked : Qt::Unchecked);
+        }
+        lista->setCurrentRow(0);
+    }
+}
+
+void FrmEnvioC4::TomarListasTablas()
+{
+    const std::pair<QListWidget*, std::vector<EnvioC4::EntradaLista>*> pares[] = {
+        {lstMaestros, &envio_->lstMaestros}, {lstMovimientos, &envio_->lstMovimientos}};
+    for (const auto& [lista, entradas] : pares)
+        for (EnvioC4::EntradaLista& e : *entradas) {
+            const auto items = lista->findItems(e.texto, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            e.marcada = !items.isEmpty() && items.first()->checkState() == Qt::Checked;
+        }
+}
+
+void FrmEnvioC4::closeEvent(QCloseEvent* evento)
+{
+    if (!descargada_)
+        Form_Unload(0);
+    evento->accept();
 }
 
 FrmEnvioC4::~FrmEnvioC4() = default;

@@ -1,0 +1,314 @@
+#include "ArranqueEnvio.h"
+
+#include "Ajustes.h"
+#include "Carpetas.h"
+#include "ConfigForm.h"
+#include "Configuracion.h"
+#include "ConfiguracionTabla.h"
+#include "ControlTransmision.h"
+#include "DB_Dll.h"
+#include "EnvioC4.h"
+#include "EstadoYSkin.h"
+#include "FrmEnvioC4.h"
+#include "Inicio.h"
+#include "Lib_ClsCons3.h"
+#include "ListaCarpetas.h"
+#include "LogError.h"
+#include "Mensajes.h"
+#include "ParametroEjecucion.h"
+#include "Pasos.h"
+#include "PlantillasEnvio.h"
+#include "Procesos.h"
+#include "Programa.h"
+#include "Terminar.h"
+#include "Utilidades.h"
+#include "VistaEnvio.h"
+#include "ValoresGlobales.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<BloqueoInstancia> gBloqueo;
+bool gOtraInstancia = false;
+
+bool EsPrograma(const char* nombre)
+{
+    return NombrePrograma().compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
+}
+
+void LineaLog(const QString& mensaje)
+{
+    LineaLogError(ArchivoLogErrores(), QStringLiteral("Form_Load"), mensaje, 0);
+}
+
+// The unattended send without a display: the window exists but is never shown.
+int CorrerEnvio(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    auto ventana = std::make_unique<FrmEnvioC4>();
+    ventana->Form_Load();
+    // Under CORVEXA4 an unattended run has ended inside Form_Load; what is left is the window
+    // of a send by hand.
+    if (!gParametroAdicional.trimmed().isEmpty())
+        return ventana->EstadoEnvioDesatendido();
+    ventana->show();
+    const int estado = app.exec();
+    ventana.reset();
+    return estado;
+}
+
+} // namespace
+
+QString RutaBloqueoPrograma()
+{
+    return EnCarpeta(CarpetaPrograma(), NombrePrograma().toLower() + QStringLiteral(".lock"));
+}
+
+BloqueoInstancia::BloqueoInstancia(const QString& ruta)
+{
+    fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    obtenido_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+}
+
+BloqueoInstancia::~BloqueoInstancia()
+{
+    if (fd_ >= 0)
+        ::close(fd_);   // closing the descriptor releases the lock
+}
+
+bool TomarBloqueoPrograma()
+{
+    if (!gBloqueo) {
+        gBloqueo = std::make_unique<BloqueoInstancia>(RutaBloqueoPrograma());
+        gOtraInstancia = !gBloqueo->Obtenido();
+    }
+    return !gOtraInstancia;
+}
+
+bool OtraInstanciaActiva()
+{
+    return gOtraInstancia;
+}
+
+void SoltarBloqueoPrograma()
+{
+    gBloqueo.reset();
+    gOtraInstancia = false;
+}
+
+void SimularOtraInstancia(bool activa)
+{
+    gOtraInstancia = activa;
+}
+
+bool EsProgramaEnvio()
+{
+    return EsPrograma("CORVEXA4");
+}
+
+int ArrancarPrograma(int argc, char** argv, const std::function<int(int, char**)>& recibir)
+{
+    TomarBloqueoPrograma();
+    return EsProgramaEnvio() ? CorrerEnvio(argc, argv) : recibir(argc, argv);
+}
+
+void FrmEnvioC4::Form_Load()
+{
+    EnvioC4& envio = *envio_;
+    descargada_ = false;
+    estadoDesatendido_ = 1;
+    Pasos pasos(QStringLiteral("Form_Load"), Pasos::Regla::OmitirFallidos);
+
+    // 1-3: work folder, program-wide start-up (unless hosted), skin and status bar.
+    pasos([&] { envio.DirTmpSincroAutomatica = Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo")); });
+    pasos([&] {
+        if (EsPrograma("dolvenar") || EsPrograma("Quintrelo")) {
+            gParametroAdicional = envio.ParametroAdic;
+        } else {
+            QString cadena;
+            InicializarSistema(false, QString(), cadena, 3);
+        }
+    });
+    pasos([&] {
+        AplicarSkin(*this);
+        CargarBarraEstado(*sbStatusBar, QString());
+        gConsulta->gConnString = gDBPrincipal->gConnString;
+        gUtil->AjustarFormulario(this, false);
+        gUtil->RestaurarPuntero(0, false);
+    });
+    // 4-8: next number, archiver, saved window state, the lists with their stored ticks.
+    pasos([&] { envio.Inicializa(); });
+    pasos([&] {
+        gRutaRar = BuscarRar(0);
+        gRutaUnrar = BuscarRar(1);
+    });
+    pasos([&] { txtFields[0]->selectAll(); });
+    pasos([&] { LeerConfigForm(*this, gDBPrincipal->gDBName, QString()); });
+    pasos([&] {
+        envio.CargarListasTablas();
+        MostrarListasTablas();
+    });
+    pasos([&] { PrimeraActivacion = true; });
+    // 10-12: fixed business unit, customer account titles, FTP choice.
+    pasos([&] {
+        envio.LeerUNegocioFija();
+        txtFields[5]->setText(envio.UNegocioFija);
+        if (!envio.UNegocioFija.isEmpty())
+            txtFields[5]->setToolTip(QStringLiteral("Se encuentra configurado fijo la unidad de negocio: ") +
+                                     envio.UNegocioFija +
+                                     QStringLiteral(" Puede modificarlo unicamente desde configuracion"));
+    });
+    pasos([&] {
+        envio.TitulosCuentaCliente = {gTituloClientes, Cfg(QStringLiteral("tituloPersonal")),
+                                      Cfg(QStringLiteral("TituloClientesMutuales")),
+                                      Cfg(QStringLiteral("TituloClientesBonos"))};
+    });
+    pasos([&] {
+        ChkFtp->setChecked(Cfg(QStringLiteral("EnviaFTPZephran")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0);
+    });
+    // 13: the first entry unticks both lists, so the restored ticks do not survive.
+    pasos([&] {
+        CargarPlantillas();
+        cmbPlantilla->setCurrentIndex(0);
+        cmbPlantilla_Click();
+    });
+    // 14: another run of this program holds the lock.
+    if (OtraInstanciaActiva()) {
+        if (gParametroAdicional.trimmed().isEmpty()) {
+            Form_Unload(1);
+            return;
+        }
+        LineaLog(QStringLiteral("Otra instancia del programa esta en ejecucion: no se envia nada"));
+        if (EsProgramaEnvio()) {
+            gParametroAdicional.clear();
+            Form_Unload(1);
+        }
+        return;
+    }
+    pasos([&] { QDir().mkpath(envio.DirTmpSincroAutomatica); });
+    pasos([&] {
+        gDBPrincipal->EjecutaConsultaSQL(SentenciaPlantillaIncorporada(envio.DirTmpSincroAutomatica));
+        const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+        if (errores.Count() == 0)
+            CargarPlantillas();
+        else
+            MsgBox(errores.Item(0).Description, vbOKOnly, QString());
+    });
+    if (gParametroAdicional.trimmed().isEmpty())
+        return;
+
+    // Unattended send.
+    const ParametroEnvio parametro = LeerParametroEnvio(gParametroAdicional, FechaComputadora());
+    bool enviado = false;
+    bool controlesBien = true;
+    if (parametro.modo == ModoEnvio::Invalido) {
+        LineaLog(QStringLiteral("Parametro de ejecucion no reconocido: \"") + gParametroAdicional.trimmed() +
+                 QStringLiteral("\"; no se envia nada"));
+    } else {
+        pasos([&] { ElegirPlantilla(kPlantillaIncorporada); });
+        pasos([&] {
+            VistaDeEnvio().FijarTextoCampo(QStringLiteral("Transmision"), QStringLiteral("999999999999999"));
+            envio.CampoValida(QStringLiteral("Transmision"));
+        });
+        pasos([&] {
+            ChkFtp->setChecked(true);
+            if (parametro.modo == ModoEnvio::Rango)
+                envio.idSincro = parametro.idSincro;
+            VistaDeEnvio().FijarTextoCampo(QStringLiteral("Fecha_Desde"), parametro.desde);
+            envio.CampoValida(QStringLiteral("Fecha_Desde"));
+            VistaDeEnvio().FijarTextoCampo(QStringLiteral("Fecha_Hasta"), parametro.hasta);
+            envio.CampoValida(QStringLiteral("Fecha_Hasta"));
+            if (parametro.movimientos)
+                ChkMovimientos->setChecked(*parametro.movimientos);
+        });
+        pasos([&] {
+            QString carpeta = envio.DirTmpSincroAutomatica;
+            if (envio.PorArchivo) {
+                const qsizetype barra = std::max(envio.RutaPorArchivo.lastIndexOf(QLatin1Char('\\')),
+                                                 envio.RutaPorArchivo.lastIndexOf(QLatin1Char('/')));
+                // A path without a folder leaves the package in the work folder.
+                if (barra >= 0)
+                    carpeta = envio.RutaPorArchivo.left(barra + 1);
+            }
+            Dir1->SetPath(carpeta);
+        });
+        pasos([&] {
+            ChkFtp->setChecked(true);
+            TomarListasTablas();
+            const auto conexion = connect(&envio, &EnvioC4::GrabarTerminado, this, [&](bool exito) { enviado = exito; });
+            envio.Barrakit1_click(QStringLiteral("GRABAR"));
+            disconnect(conexion);
+        });
+        // 23: control rows, only for a send that happened.
+        const QString tpv = Cfg(QStringLiteral("TPV_CODIGO")).trimmed();
+        const QString cuenta = CfgQL(QStringLiteral("FTP_CODIGOCTA")).trimmed();
+        if (!tpv.isEmpty() && !cuenta.isEmpty()) {
+            VistaDeEnvio().FijarLblTitulo(QStringLiteral("Enviando informaci\u00f3n"));
+            VistaDeEnvio().FijarLblInfo(QStringLiteral("Insertando Control"));
+            if (envio.PorArchivo) {
+                VistaDeEnvio().FijarLblTitulo(QStringLiteral("Finalizado"));
+                VistaDeEnvio().FijarLblInfo(QStringLiteral("Finalizado"));
+                estadoDesatendido_ = enviado ? 0 : 1;
+                return;
+            }
+            if (!enviado) {
+                controlesBien = false;
+                LineaLog(QStringLiteral("El envio no se completo: no se envian las filas de control"));
+            } else {
+                bool numero = false;
+                const DatosControl datos{cuenta,
+                                         envio.idSincro,
+                                         tpv,
+                                         VistaDeEnvio().TextoCampo(QStringLiteral("Transmision")).trimmed().toLongLong(&numero),
+                                         envio.Franquicia,
+                                         VistaDeEnvio().TextoCampo(QStringLiteral("Fecha_Desde")),
+                                         VistaDeEnvio().TextoCampo(QStringLiteral("Fecha_Hasta"))};
+                const ResultadoControl r = EnviarControlTransmision(datos, VistaDeEnvio());
+                controlesBien = r.conectado && r.rechazadas == 0;
+            }
+        }
+        pasos([&] {
+            envio.idSincro = 0;
+            ChkMovimientos->setChecked(false);
+        });
+    }
+    estadoDesatendido_ = enviado && controlesBien ? 0 : 1;
+    // 25: CORVEXA4 ends here; its closing steps store the window state and the list ticks.
+    if (EsProgramaEnvio()) {
+        gParametroAdicional.clear();
+        Form_Unload(estadoDesatendido_);
+    }
+}
+
+void FrmEnvioC4::Form_Unload(int codigo)
+{
+    descargada_ = true;
+    Pasos pasos(QStringLiteral("Form_Unload"), Pasos::Regla::OmitirFallidos);
+    pasos([&] { GrabarConfigForm(*this, gDBPrincipal->gDBName, QString()); });
+    pasos([&] {
+        TomarListasTablas();
+        envio_->GuardarSeleccionTablas();
+    });
+    pasos([&] { unsetCursor(); });
+    pasos([&] {
+        if (envio_->RsTransmisiones.State() != ado::adStateClosed)
+            envio_->RsTransmisiones.Close();
+    });
+    if (gParametroAdicional.trimmed().isEmpty())
+        TerminarPrograma(codigo);
+    hide();
+}
