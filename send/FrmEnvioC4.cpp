@@ -12,6 +12,7 @@
 #include "ErrorVB.h"
 #include "ListaCarpetas.h"
 #include "RutinasComunes.h"
+#include "SkinFramework.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -246,6 +247,7 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
     Tabulador->addTab(registro, QStringLiteral("Log de Transmisión"));
 
     sbStatusBar = Nombrado(new BarraEstado(this), "sbStatusBar");
+    Nombrado(new SkinFramework(this), "SkinFramework1");
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(Tabulador);
     todo->addWidget(sbStatusBar);

@@ -1,0 +1,375 @@
+// The sending window's start-up offscreen: templates, the unattended send of a run parameter
+// with its control rows, the run lock and the end of a CORVEXA4 run.
+#include "ArranqueEnvio.h"
+
+#include "BaseExportacion.h"
+#include "Carpetas.h"
+#include "Conexiones.h"
+#include "DB_Dll.h"
+#include "EnvioC4.h"
+#include "EntornoEnvio.h"
+#include "Fixtures.h"
+#include "FrmEnvioC4.h"
+#include "FrmNotificacionRecepcioon.h"
+#include "Mensajes.h"
+#include "ParametroEjecucion.h"
+#include "Pasos.h"
+#include "PlantillasEnvio.h"
+#include "Programa.h"
+#include "Terminar.h"
+#include "ValoresGlobales.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(", ").toStdString() << '}'; }
+
+namespace {
+
+QString Config(const char* clave, const QString& valor)
+{
+    return QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', '%1', '%2')")
+        .arg(QString::fromLatin1(clave), valor);
+}
+
+QStringList Marcadas(const QListWidget& lista)
+{
+    QStringList m;
+    for (int i = 0; i < lista.count(); ++i)
+        if (lista.item(i)->checkState() == Qt::Checked)
+            m << lista.item(i)->text();
+    return m;
+}
+
+QStringList Entradas(const QComboBox& combo)
+{
+    QStringList e;
+    for (int i = 0; i < combo.count(); ++i)
+        e << combo.itemText(i);
+    return e;
+}
+
+QString Log()
+{
+    QFile f(ArchivoLogErrores());
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+// Every call of sp_ActualizaControlTransmision as a row of LLAMADAS.
+void GrabarLlamadas()
+{
+    FilasDe("CONTROL", "CREATE TABLE LLAMADAS (N INTEGER PRIMARY KEY AUTOINCREMENT, A1, A2, A3, A4, A5, A6, A7, A8, "
+                       "A9, A10, A11, A12, A13)");
+    FilasDe("CONTROL", "INSERT OR REPLACE INTO PROCEDIMIENTOS (NOMBRE, CUERPO) VALUES ('sp_ActualizaControlTransmision', "
+                       "'INSERT INTO LLAMADAS (A1, A2, A3, A4, A5, A6, A7, A8, A9, A10, A11, A12, A13) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)')");
+}
+
+std::vector<QStringList> Llamadas()
+{
+    return FilasDe("CONTROL", "SELECT A1, A2, A10, A12, A13 FROM LLAMADAS ORDER BY N");
+}
+
+// A case of a table starts from fresh databases.
+void BorrarBases()
+{
+    for (const QString& db : QDir(CarpetaPruebaActual()).entryList({"*.db"}))
+        QFile::remove(QDir(CarpetaPruebaActual()).filePath(db));
+}
+
+class ArranqueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReiniciarGlobales();
+        SoltarBloqueoPrograma();
+        anterior = ReemplazarTerminarPrograma([this](int c) { codigo = c; });
+    }
+    void TearDown() override
+    {
+        ReemplazarTerminarPrograma(anterior);
+        FijarNombrePrograma({});
+        FijarFechaComputadora({});
+        SoltarBloqueoPrograma();
+        gFrmNotificacionRecepcioon.Liberar();
+        CerrarBaseNegocio();
+        ReiniciarGlobales();
+    }
+
+    // A branch with one accounting day in March 2021, the point of sale 7 (unless `tpv` is
+    // blank), send 56 as the last one, and the remote control server recording its calls.
+    void Sucursal(const QString& tpv = QStringLiteral("7"), const QString& servidorFtp = {})
+    {
+        AbrirBaseNegocio({Config("TPV_SUCURSAL", "SUC01"), Config("TPV_CODIGO", tpv),
+                          "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (56, 'R')",
+                          "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, EsResumen) VALUES ('1.1', 'Caja', 0)",
+                          "INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, "
+                          "CUENTA, FECHA, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, UNEGOCIO) VALUES "
+                          "(2021, 'A', 3, 1, 1, '1.1', '2021-03-05 00:00:00', 'FC', 'S1', '00000001', 'A', 'D', 10, '1')"});
+        gDBPrincipal->gUsuario = "ADMIN";
+        CrearEstadisticasYRemota(servidorFtp);
+        GrabarLlamadas();
+        ConectarEstadisticas();
+        InstalarHerramientas();
+    }
+
+    // Form_Load under `programa` with `parametro`; true when it ended the program.
+    bool Cargar(FrmEnvioC4& ventana, const char* programa, const QString& parametro)
+    {
+        FijarNombrePrograma(QString::fromLatin1(programa));
+        gParametroAdicional = parametro;
+        codigo.reset();
+        try {
+            ventana.Form_Load();
+        } catch (const ProgramaTerminado&) {
+            return true;
+        }
+        return false;
+    }
+
+    std::optional<int> codigo;
+    std::function<void(int)> anterior;
+};
+
+TEST_F(ArranqueTest, InteractiveStartUpBuiltInTemplateAndTemplateLoads)
+{
+    Sucursal();
+    // A stored tick, a template of the receiving window with the built-in name, one of ours.
+    Ejecutar("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'CORV4_MV_ASIENTOS', '1')");
+    Ejecutar("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'EnviaFTPZephran', 'si')");
+    Ejecutar("INSERT INTO MV_TRANSMISIONESCFG (Nombre, Tipo, TMovimientos) VALUES ('ESINCRONIZACION', 'R', '|C_MV_CPTE|')");
+    Ejecutar("INSERT INTO MV_TRANSMISIONESCFG (Nombre, Tipo, UNegocio, TC, EnviaMail, RetransMaestros, TMaestros) "
+             "VALUES ('Mia', 'T', '3', 'FC', 1, '1', '|ma_cuentas||NO_EXISTE|')");
+    // A work folder whose path holds an apostrophe.
+    const QString trabajo = EnCarpeta(CarpetaPrograma(), "d'Ors/TMPSINCROAUTOMATICA");
+    QFile ini(EnCarpeta(CarpetaPrograma(), "intercambio.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write(QStringLiteral("[Carpetas]\nTrabajo=%1\n").arg(trabajo).toUtf8());
+    ini.close();
+
+    FrmEnvioC4 ventana;
+    EXPECT_FALSE(Cargar(ventana, "intercambio", ""));
+    EXPECT_TRUE(QFileInfo(trabajo).isDir());
+    EXPECT_EQ(Filas("SELECT Tipo, TMovimientos, RutaArchivos, UNegocio, EnviaMail FROM MV_TRANSMISIONESCFG "
+                    "WHERE Nombre = 'ESINCRONIZACION' ORDER BY Tipo"),
+              (std::vector<QStringList>{{"R", "|C_MV_CPTE|", "", "", ""},
+                                        {"T", "|V_MV_STOCK||MV_ASIENTOS||V_MV_CPTE||V_MV_CPTEINSUMOS||MV_APLICACION|",
+                                         trabajo, "", ""}}));
+    EXPECT_EQ(Entradas(*ventana.cmbPlantilla), (QStringList{kSinPlantilla, "ESINCRONIZACION", "Mia"}));
+    EXPECT_TRUE(Marcadas(*ventana.lstMovimientos).isEmpty());   // the stored tick did not survive
+    EXPECT_TRUE(ventana.ChkFtp->isChecked());
+    EXPECT_TRUE(ventana.PrimeraActivacion);
+    EXPECT_FALSE(codigo.has_value());
+
+    // Loading the built-in template: boxes emptied, check boxes unticked, its movement tables.
+    ventana.txtFields[5]->setText("9");
+    ventana.txtFields[6]->setText("NC");
+    for (QCheckBox* c : {ventana.chkMail, ventana.ChkMaestros, ventana.ChkMovimientos})
+        c->setChecked(true);
+    ventana.lstMaestros->item(0)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(ventana.ElegirPlantilla("esincronizacion"));
+    EXPECT_EQ(ventana.txtPlantilla->text(), "ESINCRONIZACION");
+    EXPECT_EQ(ventana.txtFields[5]->text(), "");
+    EXPECT_EQ(ventana.txtFields[6]->text(), "");
+    EXPECT_EQ(ventana.txtFields[4]->text(), trabajo);
+    EXPECT_FALSE(ventana.chkMail->isChecked() || ventana.ChkMaestros->isChecked() || ventana.ChkMovimientos->isChecked());
+    EXPECT_TRUE(Marcadas(*ventana.lstMaestros).isEmpty());
+    EXPECT_EQ(Marcadas(*ventana.lstMovimientos), (QStringList{"MV_APLICACION", "MV_ASIENTOS", "V_MV_CPTE", "V_MV_STOCK"}));
+    EXPECT_TRUE(ventana.Envio().TablaSeleccionada("V_MV_STOCK", "Mov"));
+
+    // The user choosing the same entry again loads it again.
+    ventana.lstMovimientos->item(0)->setCheckState(Qt::Unchecked);
+    emit ventana.cmbPlantilla->activated(ventana.cmbPlantilla->currentIndex());
+    EXPECT_EQ(Marcadas(*ventana.lstMovimientos).size(), 4);
+
+    // Numbers and texts of our own template; unknown names ignored.
+    ASSERT_TRUE(ventana.ElegirPlantilla("MIA"));
+    EXPECT_EQ(ventana.txtFields[5]->text(), "3");
+    EXPECT_TRUE(ventana.chkMail->isChecked());
+    EXPECT_TRUE(ventana.ChkMaestros->isChecked());
+    EXPECT_FALSE(ventana.ChkMovimientos->isChecked());
+    EXPECT_EQ(Marcadas(*ventana.lstMaestros), (QStringList{"MA_CUENTAS"}));
+    EXPECT_TRUE(Marcadas(*ventana.lstMovimientos).isEmpty());
+
+    // The first entry empties the name and unticks both lists; the boxes keep their values.
+    ventana.cmbPlantilla->setCurrentIndex(0);
+    ventana.cmbPlantilla_Click();
+    EXPECT_EQ(ventana.txtPlantilla->text(), "");
+    EXPECT_TRUE(Marcadas(*ventana.lstMaestros).isEmpty());
+    EXPECT_EQ(ventana.txtFields[5]->text(), "3");
+    EXPECT_FALSE(ventana.Envio().TablaSeleccionada("MA_CUENTAS", "Ma"));
+
+    // A second start-up leaves the existing row as it was saved.
+    Ejecutar("UPDATE MV_TRANSMISIONESCFG SET TMovimientos = '|MV_VIAJES|' WHERE Nombre = 'ESINCRONIZACION' AND Tipo = 'T'");
+    FrmEnvioC4 otra;
+    Cargar(otra, "intercambio", "");
+    EXPECT_EQ(Filas("SELECT TMovimientos FROM MV_TRANSMISIONESCFG WHERE Nombre = 'ESINCRONIZACION' AND Tipo = 'T'"),
+              (std::vector<QStringList>{{"|MV_VIAJES|"}}));
+}
+
+TEST_F(ArranqueTest, UnattendedSendUploadsAndReportsItsControlRows)
+{
+    QTemporaryDir raiz;
+    ServidorFtp ftp(raiz.path());
+    ASSERT_GT(ftp.Puerto(), 0);
+    Sucursal("7", ftp.Direccion());
+    FilasDe("CONTROL", "INSERT INTO CONTROL_ENVIO (ID, IDCliente, Archivo, Ruta, Pendiente) "
+                       "VALUES (37, 'C0042', '', 'SUC01-SUCURSAL1', 1)");
+    Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+
+    FrmEnvioC4 ventana;
+    EXPECT_TRUE(Cargar(ventana, "CorVexa4", " 1@37@01/03/2021-31/03/2021 "));
+    Mensajes::IniciarPrueba();
+    EXPECT_EQ(codigo, std::optional<int>(0)) << Log().toStdString();
+    // r "1" ticked ChkMovimientos: the send is recorded as a retransmission.
+    EXPECT_EQ(FilasDe("SUCURSAL1", "SELECT TRANSMISION, TIPO FROM MV_TRANSMISIONES"),
+              (std::vector<QStringList>{{"56", "R"}, {"57", "R"}}));
+    const QStringList subidos = QDir(raiz.filePath("Clientes/C0042/SUC01-SUCURSAL1")).entryList({"Archivos_*.Rar"});
+    EXPECT_EQ(subidos.size(), 1);
+    // The request is answered: its record names the uploaded archive.
+    EXPECT_EQ(FilasDe("CONTROL", "SELECT Archivo FROM CONTROL_ENVIO WHERE ID = 37"),
+              (std::vector<QStringList>{{subidos.value(0)}}));
+    // Accounting rows carry the number after the send: 58.
+    EXPECT_EQ(Llamadas(), (std::vector<QStringList>{{"V", "C0042-37", "1.1", "Asientos", "58"},
+                                                    {"V", "C0042-37", "FC", "Asientos", "58"}}));
+    EXPECT_EQ(ventana.Envio().idSincro, 0);
+    EXPECT_FALSE(ventana.ChkMovimientos->isChecked());
+    EXPECT_TRUE(ventana.isHidden());
+    // The closing steps stored the list ticks of the built-in template.
+    EXPECT_EQ(Dato("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'CORV4_V_MV_STOCK'"), "1");
+}
+
+TEST_F(ArranqueTest, NoControlRowsForASendThatDidNotHappen)
+{
+    struct Caso {
+        const char* nombre;
+        bool sinResponsable;
+        bool empaquetadoFalla;
+    };
+    for (const Caso& c : {Caso{"refused GRABAR", true, false}, Caso{"packing fails", false, true}}) {
+        SCOPED_TRACE(c.nombre);
+        BorrarBases();
+        Sucursal();
+        if (c.sinResponsable)
+            gDBPrincipal->gUsuario.clear();
+        if (c.empaquetadoFalla) {
+            QFile rar(EnCarpeta(CarpetaPrograma(), "rar"));
+            QFile::remove(rar.fileName());
+            ASSERT_TRUE(rar.open(QIODevice::WriteOnly));
+            rar.write("#!/bin/sh\nexit 1\n");
+            rar.close();
+            rar.setPermissions(rar.permissions() | QFileDevice::ExeOwner);
+        }
+        QFile::remove(ArchivoLogErrores());
+        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        FrmEnvioC4 ventana;
+        EXPECT_TRUE(Cargar(ventana, "corvexa4", "AUTOM"));
+        Mensajes::IniciarPrueba();
+        EXPECT_EQ(codigo, std::optional<int>(1));
+        EXPECT_TRUE(Llamadas().empty());
+        EXPECT_TRUE(Log().contains("no se envian las filas de control"));
+        CerrarBaseNegocio();
+        ReiniciarGlobales();
+    }
+}
+
+TEST_F(ArranqueTest, WhatStopsASendBeforeItStarts)
+{
+    struct Caso {
+        const char* nombre;
+        const char* parametro;
+        bool otraInstancia;
+        const char* log;
+    };
+    const Caso casos[] = {
+        {"unknown parameter", "AUTOMATICO", false, "\"AUTOMATICO\""},
+        {"no second @", "1@37", false, "\"1@37\""},
+        {"another run holds the lock", "AUTO", true, "Otra instancia"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        BorrarBases();
+        Sucursal();
+        SimularOtraInstancia(c.otraInstancia);
+        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        FrmEnvioC4 ventana;
+        EXPECT_TRUE(Cargar(ventana, "corvexa4", QString::fromLatin1(c.parametro)));
+        Mensajes::IniciarPrueba();
+        EXPECT_EQ(codigo, std::optional<int>(1));
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T'"), "0");
+        EXPECT_TRUE(Llamadas().empty());
+        EXPECT_TRUE(Log().contains(QString::fromLatin1(c.log))) << Log().toStdString();
+        CerrarBaseNegocio();
+        ReiniciarGlobales();
+    }
+    // Without a run parameter the second run's window unloads itself, which ends it.
+    BorrarBases();
+    Sucursal();
+    SimularOtraInstancia(true);
+    FrmEnvioC4 ventana;
+    EXPECT_TRUE(Cargar(ventana, "corvexa4", ""));
+    EXPECT_EQ(codigo, std::optional<int>(1));
+}
+
+TEST_F(ArranqueTest, ControlRowsOnlyWithBothCodesAndNeverForAPackageFile)
+{
+    // Blank point of sale: the send completes and no call is made.
+    QTemporaryDir raiz;
+    ServidorFtp ftp(raiz.path());
+    ASSERT_GT(ftp.Puerto(), 0);
+    Sucursal("", ftp.Direccion());
+    Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+    {
+        FrmEnvioC4 ventana;
+        EXPECT_TRUE(Cargar(ventana, "corvexa4", "0@5@01/03/2021-31/03/2021"));
+        EXPECT_EQ(codigo, std::optional<int>(0)) << Log().toStdString();
+        EXPECT_TRUE(Llamadas().empty());
+    }
+    CerrarBaseNegocio();
+    ReiniciarGlobales();
+
+    // A host's package file: "Finalizado", no call, idSincro kept, the program goes on.
+    BorrarBases();
+    Sucursal();
+    Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+    FrmEnvioC4 ventana;
+    ventana.Envio().PorArchivo = true;
+    ventana.Envio().RutaPorArchivo = EnCarpeta(CarpetaPruebaActual(), "salida/paquete.rar");
+    QDir().mkpath(EnCarpeta(CarpetaPruebaActual(), "salida"));
+    EXPECT_FALSE(Cargar(ventana, "corvexa4", "1@37@01/03/2021-31/03/2021"));
+    Mensajes::IniciarPrueba();
+    EXPECT_FALSE(codigo.has_value());
+    EXPECT_TRUE(Llamadas().empty());
+    EXPECT_EQ(gFrmNotificacionRecepcioon->LblTitulo->text(), "Finalizado");
+    EXPECT_EQ(gFrmNotificacionRecepcioon->LblInfo->text(), "Finalizado");
+    EXPECT_EQ(ventana.Envio().idSincro, 37);
+    EXPECT_TRUE(ventana.ChkMovimientos->isChecked());
+}
+
+TEST(BloqueoInstancia, OneHolderAtATimeOnTheProgramsLockFile)
+{
+    FijarNombrePrograma("CorVexa4");
+    EXPECT_EQ(RutaBloqueoPrograma(), EnCarpeta(CarpetaPrograma(), "corvexa4.lock"));
+    FijarNombrePrograma({});
+    const QString ruta = EnCarpeta(CarpetaPruebaActual(), "prueba.lock");
+    {
+        BloqueoInstancia primero(ruta);
+        EXPECT_TRUE(primero.Obtenido());
+        BloqueoInstancia segundo(ruta);   // another open file: as another process sees it
+        EXPECT_FALSE(segundo.Obtenido());
+    }
+    BloqueoInstancia despues(ruta);
+    EXPECT_TRUE(despues.Obtenido());
+}
+
+} // namespace
