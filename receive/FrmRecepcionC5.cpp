@@ -131,6 +131,9 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     Barrakit1 = new QToolBar(this);
     Barrakit1->setObjectName(QStringLiteral("Barrakit1"));
     Barrakit1->setGeometry(Twips(0, 0, 7200, 540));
+    QFont letraBarra = Barrakit1->font();
+    letraBarra.setPointSizeF(letraBarra.pointSizeF() * 0.8);   // the eight buttons fit the width
+    Barrakit1->setFont(letraBarra);
     for (const char* clave : {"NUEVO", "BORRAR", "GRABAR", "PLANILLA", "CONSULTAR", "REPORTE", "CERRAR", "CANCELAR"}) {
         QAction* boton = Barrakit1->addAction(QString::fromLatin1(clave));
         boton->setObjectName(QString::fromLatin1(clave));
@@ -161,7 +164,7 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     frmZip->setGeometry(Twips(120, 1440, 6720, 1200));
     auto* label5 = new QLabel(QStringLiteral("Ruta de Almacenamiento:"), frmZip);
     label5->setObjectName(QStringLiteral("Label5"));
-    label5->setGeometry(Twips(120, 300, 2000, 300));
+    label5->setGeometry(Twips(120, 300, 3000, 300));
     lblActualizando = new QLabel(QStringLiteral("..."), frmZip);
     lblActualizando->setObjectName(QStringLiteral("lblActualizando"));
     lblActualizando->setGeometry(Twips(120, 840, 6400, 300));
@@ -169,7 +172,7 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     auto* frmDb = new QGroupBox(QStringLiteral("Envio/Recepcion de Informacion directa de la base de datos origen "),
                                 configuracion);
     frmDb->setObjectName(QStringLiteral("FrmDb"));
-    frmDb->setGeometry(Twips(120, 2700, 6720, 2100));
+    frmDb->setGeometry(Twips(120, 2700, 6720, 1900));
     Frame1 = frame1;
     frmZIP = frmZip;
     FrmDb = frmDb;
@@ -188,7 +191,7 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
         {"Ubicacion_Archivo", "Ruta", 0, frmZip, Twips(120, 540, 6000, 300)},
         {"Fecha_Hasta", "FECHA", 10, frmDb, Twips(4200, 300, 1300, 300)},
         {"Fecha_Desde", "FECHA", 10, frmDb, Twips(1500, 300, 1300, 300)},
-        {"Unidad_Negocio", "", 10, frmDb, Twips(4200, 1560, 1300, 300)},
+        {"Unidad_Negocio", "", 10, frmDb, Twips(5160, 1500, 1300, 300)},
     };
     for (int i = 0; i < 6; ++i) {
         auto* caja = new QLineEdit(cajas[i].padre);
@@ -208,7 +211,7 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     for (int i = 0; i < 3; ++i) {
         auto* l = new QLabel(QString::fromUtf8(etiquetasDb[i][1]), frmDb);
         l->setObjectName(QString::fromLatin1(etiquetasDb[i][0]));
-        l->setGeometry(Twips(120 + (i == 1 ? 2700 : 0), i == 2 ? 1560 : 300, i == 2 ? 3900 : 1300, 300));
+        l->setGeometry(Twips(120 + (i == 1 ? 2700 : 0), i == 2 ? 1500 : 300, i == 2 ? 4980 : 1300, 300));
     }
 
     ChkSoloAltas = new QCheckBox(QStringLiteral("&Permitir Solo ALTAS"), configuracion);
@@ -216,10 +219,10 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     QFont negrita = ChkSoloAltas->font();
     negrita.setBold(true);
     ChkSoloAltas->setFont(negrita);
-    ChkSoloAltas->setGeometry(Twips(120, 5130, 3000, 270));
+    ChkSoloAltas->setGeometry(Twips(3960, 4620, 2880, 240));
     PBImportar = new QProgressBar(configuracion);
     PBImportar->setObjectName(QStringLiteral("PBImportar"));
-    PBImportar->setGeometry(Twips(120, 5400, 6720, 240));
+    PBImportar->setGeometry(Twips(3960, 4890, 2880, 210));
     PBImportar->setRange(0, 100);
     PBImportar->setValue(0);
 
@@ -233,7 +236,7 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
                                "V_TA_MOTIVOSTOCK", "V_TA_UNIDAD", "V_TA_UNIDADNEGOCIO", "V_TA_CATEGORIA",
                                "V_TA_CPRA_VTA", "TA_PAISES", "TA_TIPODOCUMENTO", "V_TA_PERCEPCION", "V_TA_BANCOS",
                                "MV_EJERCICIOS", "TA_CONFIGURACION", "TA_CCOSTO"});
-    lstMaestros->setGeometry(Twips(120, 900, 3300, 3600));
+    lstMaestros->setGeometry(Twips(120, 900, 3300, 3300));
     auto* label9 = new QLabel(QStringLiteral("Tablas de Movimientos:"), seleccion);
     label9->setObjectName(QStringLiteral("Label9"));
     label9->setFont(QFont(QStringLiteral("Verdana"), 8));
@@ -241,30 +244,30 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     lstMovimientos = ListaTablas(seleccion, "lstMovimientos",
                                  {"MV_ASIENTOS", "V_MV_CPTEACCIONES", "MV_APLICACION", "V_MV_STOCK", "V_MV_CPTE",
                                   "V_MV_CPTE_ELECTRONICOS", "C_MV_CPTE", "MV_VIAJES"});
-    lstMovimientos->setGeometry(Twips(3540, 900, 3300, 3600));
+    lstMovimientos->setGeometry(Twips(3540, 900, 3300, 3300));
     ChkRemitosUNeg = new QCheckBox(
         QStringLiteral("&Recepcionar solamente los remitos dirigidos a la Unidad de Negocio Actual"), seleccion);
     ChkRemitosUNeg->setObjectName(QStringLiteral("ChkRemitosUNeg"));
-    ChkRemitosUNeg->setGeometry(Twips(120, 4620, 6600, 300));
+    ChkRemitosUNeg->setGeometry(Twips(120, 4260, 6800, 300));
     ChkVentas = new QCheckBox(QStringLiteral("&Recepcionar el detalle de Ventas la Unidad de Negocio Actual"), seleccion);
     ChkVentas->setObjectName(QStringLiteral("ChkVentas"));
-    ChkVentas->setGeometry(Twips(120, 4980, 6600, 300));
+    ChkVentas->setGeometry(Twips(120, 4560, 6800, 300));
     LblUNeg = new QLabel(QStringLiteral("U.Neg:"), seleccion);
     LblUNeg->setObjectName(QStringLiteral("LblUNeg"));
     LblUNeg->setFrameShape(QFrame::Box);
-    LblUNeg->setGeometry(Twips(120, 5340, 6600, 300));
+    LblUNeg->setGeometry(Twips(120, 4860, 6720, 300));
     auto* label10 = new QLabel(QStringLiteral("Guardar Configuración Como:"), seleccion);
     label10->setObjectName(QStringLiteral("Label10"));
-    label10->setGeometry(Twips(120, 180, 2200, 300));
+    label10->setGeometry(Twips(120, 180, 2640, 300));
     txtPlantilla = new QLineEdit(seleccion);
     txtPlantilla->setObjectName(QStringLiteral("txtPlantilla"));
-    txtPlantilla->setGeometry(Twips(2340, 150, 2200, 300));
+    txtPlantilla->setGeometry(Twips(2790, 150, 1680, 300));
     cmdGuardarCfg = new QPushButton(QStringLiteral("&Guardar CFG"), seleccion);
     cmdGuardarCfg->setObjectName(QStringLiteral("cmdGuardarCfg"));
-    cmdGuardarCfg->setGeometry(Twips(4620, 120, 1100, 360));
+    cmdGuardarCfg->setGeometry(Twips(4530, 120, 1200, 360));
     cmdEliminarCFG = new QPushButton(QStringLiteral("&Eliminar CFG"), seleccion);
     cmdEliminarCFG->setObjectName(QStringLiteral("cmdEliminarCFG"));
-    cmdEliminarCFG->setGeometry(Twips(5760, 120, 1100, 360));
+    cmdEliminarCFG->setGeometry(Twips(5760, 120, 1200, 360));
 
     // Tab 0: template choice, package source and the source-database frame.
     cmbPlantilla = new QComboBox(configuracion);
@@ -277,11 +280,11 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     CmdBuscar->setGeometry(Twips(6180, 540, 400, 300));
     auto* label3 = new QLabel(QStringLiteral("Seleccionar Empresa Origen"), frmDb);
     label3->setObjectName(QStringLiteral("Label3"));
-    label3->setGeometry(Twips(120, 660, 2200, 300));
+    label3->setGeometry(Twips(120, 660, 2900, 300));
     CmbEmpresas = new QComboBox(frmDb);
     CmbEmpresas->setObjectName(QStringLiteral("CmbEmpresas"));
     CmbEmpresas->setEditable(true);
-    CmbEmpresas->setGeometry(Twips(2400, 660, 4200, 300));
+    CmbEmpresas->setGeometry(Twips(3060, 660, 3540, 300));
     ChkMaestros = new QCheckBox(QStringLiteral("&Retransmitir Archivos Maestros"), frmDb);
     ChkMaestros->setObjectName(QStringLiteral("ChkMaestros"));
     ChkMaestros->setGeometry(Twips(120, 1080, 3200, 300));
@@ -290,22 +293,22 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     ChkMovimientos->setGeometry(Twips(3420, 1080, 3200, 300));
     optZIP = new QRadioButton(QStringLiteral("Toma los datos desde un archivo .ZIP"), configuracion);
     optZIP->setObjectName(QStringLiteral("optZIP"));
-    optZIP->setGeometry(Twips(120, 4860, 3300, 300));
+    optZIP->setGeometry(Twips(60, 4620, 3900, 240));
     optZIP->setChecked(true);
     optDB = new QRadioButton(QStringLiteral("Toma los datos desde una base de datos"), configuracion);
     optDB->setObjectName(QStringLiteral("optDB"));
-    optDB->setGeometry(Twips(3540, 4860, 3300, 300));
+    optDB->setGeometry(Twips(60, 4860, 3900, 240));
 
     // Below the tabs: the pending requests, their buttons and the status bar.
     LstPendientes = new QListWidget(this);
     LstPendientes->setObjectName(QStringLiteral("LstPendientes"));
-    LstPendientes->setGeometry(Twips(60, 6500, 5600, 1200));
+    LstPendientes->setGeometry(Twips(60, 6500, 5280, 1260));
     CmdMarcarTodo = new QPushButton(QStringLiteral("Marcar Todo"), this);
     CmdMarcarTodo->setObjectName(QStringLiteral("CmdMarcarTodo"));
-    CmdMarcarTodo->setGeometry(Twips(5760, 6500, 1380, 360));
+    CmdMarcarTodo->setGeometry(Twips(5400, 6500, 1740, 360));
     CmdDesmarcar = new QPushButton(QStringLiteral("Desmarcar Todo"), this);
     CmdDesmarcar->setObjectName(QStringLiteral("CmdDesmarcar"));
-    CmdDesmarcar->setGeometry(Twips(5760, 6900, 1380, 360));
+    CmdDesmarcar->setGeometry(Twips(5400, 6900, 1740, 360));
     const auto marcarPendientes = [this](Qt::CheckState estado) {
         for (int i = 0; i < LstPendientes->count(); ++i)
             if (LstPendientes->item(i)->checkState() != estado)
