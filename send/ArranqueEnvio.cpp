@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QLineEdit>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -81,7 +82,10 @@ QString RutaBloqueoPrograma()
 BloqueoInstancia::BloqueoInstancia(const QString& ruta)
 {
     fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    obtenido_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    if (fd_ < 0)
+        return;
+    obtenido_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    otroLoTiene_ = !obtenido_ && errno == EWOULDBLOCK;
 }
 
 BloqueoInstancia::~BloqueoInstancia()
@@ -94,7 +98,7 @@ bool TomarBloqueoPrograma()
 {
     if (!gBloqueo) {
         gBloqueo = std::make_unique<BloqueoInstancia>(RutaBloqueoPrograma());
-        gOtraInstancia = !gBloqueo->Obtenido();
+        gOtraInstancia = gBloqueo->OtroLoTiene();
     }
     return !gOtraInstancia;
 }

@@ -18,10 +18,14 @@ public:
     BloqueoInstancia(const BloqueoInstancia&) = delete;
     BloqueoInstancia& operator=(const BloqueoInstancia&) = delete;
     bool Obtenido() const { return obtenido_; }
+    // Another open of the file holds the lock. A file that cannot be opened (a read-only
+    // program folder) tells nothing about other runs: neither obtained nor held elsewhere.
+    bool OtroLoTiene() const { return otroLoTiene_; }
 
 private:
     int fd_ = -1;
     bool obtenido_ = false;
+    bool otroLoTiene_ = false;
 };
 
 // Takes the program's lock for the rest of the process (the first call only); false when

@@ -367,7 +367,10 @@ TEST(BloqueoInstancia, OneHolderAtATimeOnTheProgramsLockFile)
         EXPECT_TRUE(primero.Obtenido());
         BloqueoInstancia segundo(ruta);   // another open file: as another process sees it
         EXPECT_FALSE(segundo.Obtenido());
+        EXPECT_TRUE(segundo.OtroLoTiene());
     }
+    BloqueoInstancia sinCarpeta(EnCarpeta(CarpetaPruebaActual(), "no/existe.lock"));
+    EXPECT_FALSE(sinCarpeta.Obtenido() || sinCarpeta.OtroLoTiene());
     BloqueoInstancia despues(ruta);
     EXPECT_TRUE(despues.Obtenido());
 }
