@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BasesPrueba.h"
 #include "DB_Dll.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,6 @@
 
 // Database cases run on a SQLite file the test makes, reached directly (the system's own
 // "Server=sqlite:<folder>" string) or through ODBC to the SQLite ODBC driver.
-enum class Via { Directa, Odbc };
-
-std::string NombreVia(const ::testing::TestParamInfo<Via>& info);
-
 class BaseDePrueba : public ::testing::TestWithParam<Via> {
 protected:
     void TearDown() override;

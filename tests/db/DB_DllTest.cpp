@@ -3,7 +3,6 @@
 
 #include "BaseDePrueba.h"
 #include "Fixtures.h"
-#include "FuncionesSqlite.h"
 #include "Mensajes.h"
 #include "Sentencias.h"
 #include "Terminar.h"
@@ -13,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 namespace {
 
@@ -406,23 +404,12 @@ protected:
     void SetUp() override
     {
         datos_ = QDir(CarpetaPruebaActual()).filePath("datos");
-        QProcess p;
-        p.start("bash", {CarpetaEsquema() + "/demo/crear-bases", ado::tsql::RutaExtensionSqlite(), datos_});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        ASSERT_TRUE(CrearBasesDemo(datos_));
     }
 
     void AbrirComo(const QString& usuario)
     {
-        DB_Dll& db = *gDBPrincipal;
-        db.gServidor = "sqlite:" + datos_;
-        db.gDBName = "SUCURSAL1";
-        db.gUsuario = usuario;
-        const QString cadena = GetParam() == Via::Directa
-                                   ? QString()
-                                   : "DRIVER=SQLite3;Database=" + datos_ + "/SUCURSAL1.db;LoadExt=" +
-                                         ado::tsql::RutaExtensionSqlite() + ";";
-        db.OpenServerADODB(false, 3, cadena);
+        AbrirBaseSqlite(*gDBPrincipal, datos_, "SUCURSAL1", GetParam(), {.usuario = usuario});
     }
 
     QString datos_;

@@ -1,14 +1,12 @@
 // The SQLite schemas and the demo databases: what the database layer and the exchange rely on.
+#include "BasesPrueba.h"
 #include "Connection.h"
 #include "ErrorVB.h"
-#include "Fixtures.h"
-#include "FuncionesSqlite.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,58 +17,13 @@
 #include <utility>
 #include <vector>
 
-using ado::tsql::RegistrarFuncionesTSql;
-using ado::tsql::RutaExtensionSqlite;
-
 namespace {
 
-// A SQLite database with the collation and functions the layer registers on its connections.
-class Base {
+// A SQLite database with the collation and functions the layer registers on its connections,
+// and what it declares about its tables.
+class Base : public BaseSqlite {
 public:
-    explicit Base(const QString& archivo = QStringLiteral(":memory:"))
-    {
-        sqlite3_open(archivo.toUtf8().constData(), &db_);
-        RegistrarFuncionesTSql(db_);
-    }
-    ~Base() { sqlite3_close(db_); }
-    Base(const Base&) = delete;
-    Base& operator=(const Base&) = delete;
-
-    // Runs a script; the error text, empty when it ran whole.
-    QString Ejecutar(const QString& sql)
-    {
-        char* error = nullptr;
-        sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        const QString texto = error ? QString::fromUtf8(error) : QString();
-        sqlite3_free(error);
-        return texto;
-    }
-
-    // Every row of a query, each column as text ("" for NULL); one row "ERROR: ..." on failure.
-    std::vector<QStringList> Filas(const QString& sql)
-    {
-        std::vector<QStringList> filas;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            return {{QStringLiteral("ERROR: ") + QString::fromUtf8(sqlite3_errmsg(db_))}};
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            QStringList fila;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                fila << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-            filas.push_back(fila);
-        }
-        if (rc != SQLITE_DONE)
-            filas = {{QStringLiteral("ERROR: ") + QString::fromUtf8(sqlite3_errmsg(db_))}};
-        sqlite3_finalize(st);
-        return filas;
-    }
-
-    QString Valor(const QString& sql)
-    {
-        const auto filas = Filas(sql);
-        return filas.empty() || filas.front().isEmpty() ? QString() : filas.front().front();
-    }
+    using BaseSqlite::BaseSqlite;
 
     QStringList Tablas()
     {
@@ -96,31 +49,17 @@ public:
     QString Colacion(const QString& tabla, const QString& columna)
     {
         const char* colacion = nullptr;
-        sqlite3_table_column_metadata(db_, nullptr, tabla.toUtf8().constData(), columna.toUtf8().constData(),
+        sqlite3_table_column_metadata(Manejador(), nullptr, tabla.toUtf8().constData(), columna.toUtf8().constData(),
                                       nullptr, &colacion, nullptr, nullptr, nullptr);
         return QString::fromUtf8(colacion);
     }
-
-private:
-    sqlite3* db_ = nullptr;
 };
 
-QString LeerEsquema(const QString& nombre)
-{
-    QFile archivo(QDir(CarpetaEsquema()).filePath(nombre));
-    return archivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(archivo.readAll()) : QString();
-}
-
 // Builds the demo databases with the script the demo uses; their folder, empty on failure.
-QString CrearBasesDemo(const QTemporaryDir& dir, const QString& sub)
+QString CarpetaDemo(const QTemporaryDir& dir, const QString& sub)
 {
     const QString datos = dir.filePath(sub);
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QDir(CarpetaEsquema()).filePath(QStringLiteral("demo/crear-bases")), {RutaExtensionSqlite(), datos});
-    const bool bien = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    EXPECT_TRUE(bien) << p.readAll().toStdString();
-    return bien ? datos : QString();
+    return CrearBasesDemo(datos) ? datos : QString();
 }
 
 // The tables a package carries and the columns each must have: the key columns the export marks
@@ -290,7 +229,7 @@ TEST(Esquema, ReferenciasYClavesRechazanComoElServidor)
 TEST(DatosDemo, SucursalesConMovimientosSinEnviarQueLleganEnterosALaCasaCentral)
 {
     QTemporaryDir dir;
-    const QString datos = CrearBasesDemo(dir, QStringLiteral("datos"));
+    const QString datos = CarpetaDemo(dir, QStringLiteral("datos"));
     ASSERT_FALSE(datos.isEmpty());
     for (const char* archivo : {"CASA_CENTRAL.db", "SUCURSAL1.db", "SUCURSAL2.db", "QL_ESTADISTICAS.db", "CONTROL.db"})
         EXPECT_TRUE(QFile::exists(QDir(datos).filePath(QString::fromLatin1(archivo)))) << archivo;
@@ -361,8 +300,8 @@ TEST(DatosDemo, SucursalesConMovimientosSinEnviarQueLleganEnterosALaCasaCentral)
 TEST(DatosDemo, CadaCorridaDaLasMismasFilas)
 {
     QTemporaryDir dir;
-    const QString uno = CrearBasesDemo(dir, QStringLiteral("uno"));
-    const QString dos = CrearBasesDemo(dir, QStringLiteral("dos"));
+    const QString uno = CarpetaDemo(dir, QStringLiteral("uno"));
+    const QString dos = CarpetaDemo(dir, QStringLiteral("dos"));
     ASSERT_FALSE(uno.isEmpty());
     ASSERT_FALSE(dos.isEmpty());
 
@@ -379,7 +318,7 @@ TEST(DatosDemo, CadaCorridaDaLasMismasFilas)
 TEST(DatosDemo, SeAbrenPorLaCapaYRespondenALasSentenciasDelPrograma)
 {
     QTemporaryDir dir;
-    const QString datos = CrearBasesDemo(dir, QStringLiteral("datos"));
+    const QString datos = CarpetaDemo(dir, QStringLiteral("datos"));
     ASSERT_FALSE(datos.isEmpty());
 
     // Statements as the program writes them; dates typed dd/mm/yyyy must meet the stored ones,
