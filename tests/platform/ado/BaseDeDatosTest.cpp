@@ -5,8 +5,8 @@
 #include "Recordset.h"
 #include "Tipos.h"
 
+#include <BasesPrueba.h>
 #include <ErrorVB.h>
-#include <FuncionesSqlite.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace ado;
 
@@ -40,31 +39,22 @@ INSERT INTO MA_ARTICULOS VALUES ('A1', 'Café', 'R1', 1, 10, 12.5, 3.25, '2021-0
 INSERT INTO PROCEDIMIENTOS VALUES ('sp_Marcar', 'UPDATE MA_ARTICULOS SET TRANSMISION = ?2 WHERE IDARTICULO = ?1; SELECT COUNT(*) AS N FROM MA_ARTICULOS WHERE TRANSMISION = ?2');
 )";
 
-enum class Via { Sqlite, Odbc };
-
+// Via::Directa is the SQLite C API here: the layer's own back end, no DB_Dll above it.
 class BaseDeDatos : public ::testing::TestWithParam<Via> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
         archivo_ = dir_.filePath("prueba.db");
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo_).constData(), &db), SQLITE_OK);
-        ado::tsql::RegistrarFuncionesTSql(db);
-        char* msg = nullptr;
-        const int rc = sqlite3_exec(db, kEsquema, nullptr, nullptr, &msg);
-        const QString error = QString::fromUtf8(msg ? msg : "");
-        sqlite3_free(msg);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << error.toStdString();
+        ASSERT_EQ(BaseSqlite(archivo_).Ejecutar(QString::fromUtf8(kEsquema)), QString());
         cn_.Open(Cadena());
     }
 
     QString Cadena() const
     {
-        if (GetParam() == Via::Sqlite)
+        if (GetParam() == Via::Directa)
             return "Provider=SQLOLEDB;Server=sqlite:" + dir_.path() + ";Database =PRUEBA;UId=sa;Pwd=;";
-        return "DRIVER=SQLite3;Database=" + archivo_ + ";StepAPI=1;LoadExt=" + ado::tsql::RutaExtensionSqlite() + ";";
+        return CadenaOdbcSqlite(archivo_);
     }
 
     long Contar(const QString& where = {})
@@ -430,8 +420,8 @@ TEST_P(BaseDeDatos, EsperaAlOcupadoSoloElTiempoDeLaConexion)
     EXPECT_EQ(otra.Errors().Count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, BaseDeDatos, ::testing::Values(Via::Sqlite, Via::Odbc),
-                         [](const auto& info) { return info.param == Via::Sqlite ? "Sqlite" : "Odbc"; });
+INSTANTIATE_TEST_SUITE_P(Motores, BaseDeDatos, ::testing::Values(Via::Directa, Via::Odbc),
+                         [](const auto& info) { return info.param == Via::Directa ? "Sqlite" : "Odbc"; });
 
 TEST(AperturaSqlite, ArchivosQueFaltanONoSonBases)
 {
