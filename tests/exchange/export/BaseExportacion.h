@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BasesPrueba.h"
 #include "VistaExportacion.h"
 
 #include <QMap>
@@ -12,13 +13,9 @@
 // Readable texts in the test messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-// How gDBPrincipal reaches the database: the system's own "sqlite:<folder>" server, or ODBC
-// through the SQLite ODBC driver.
-enum class Via { Directa, Odbc };
-inline void PrintTo(Via v, std::ostream* os) { *os << (v == Via::Directa ? "Directa" : "Odbc"); }
-
 // A business database in the per-test program folder, built from schema/negocio.sql plus the
-// given statements, and gDBPrincipal opened on it as the start-up opens it.
+// given statements, and gDBPrincipal opened on it as the start-up opens it, directly or through
+// the SQLite ODBC driver (Via).
 void AbrirBaseNegocio(const QStringList& extra = {}, Via via = Via::Directa);
 // gDBPrincipal opened on <program folder>/SUCURSAL1.db as it stands.
 void AbrirPrincipal(Via via = Via::Directa);

@@ -4,11 +4,9 @@
 #include "BaseExportacion.h"
 #include "DB_Dll.h"
 #include "Fixtures.h"
-#include "FuncionesSqlite.h"
 #include "Mensajes.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -30,11 +28,7 @@ const char* const kTablas[] = {
 
 TEST(ExportacionDemo, CadaTablaSeExportaYSuEstadisticaCuentaSusLineas)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("bash", {CarpetaEsquema() + "/demo/crear-bases", ado::tsql::RutaExtensionSqlite(), CarpetaPruebaActual()});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    ASSERT_TRUE(CrearBasesDemo(CarpetaPruebaActual()));
     AbrirPrincipal();
 
     for (const int retransmitir : {0, 1}) {

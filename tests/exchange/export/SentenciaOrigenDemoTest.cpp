@@ -1,14 +1,13 @@
 // Every source statement of a package runs on the demo business database.
 #include "SentenciaOrigen.h"
 
+#include "BasesPrueba.h"
 #include "Connection.h"
 #include "ErrorVB.h"
 #include "Fixtures.h"
-#include "FuncionesSqlite.h"
 #include "Recordset.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -46,11 +45,7 @@ const Cajas kCajas[] = {
 TEST(SentenciaOrigenDemo, TodasCorrenEnLaBaseDeDemostracion)
 {
     const QString datos = QDir(CarpetaPruebaActual()).filePath("datos");
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("bash", {CarpetaEsquema() + "/demo/crear-bases", ado::tsql::RutaExtensionSqlite(), datos});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    ASSERT_TRUE(CrearBasesDemo(datos));
 
     ado::Connection cn;
     cn.Open("Provider=SQLOLEDB;Server=sqlite:" + datos + ";Database=SUCURSAL1;UId=sa;Pwd=;");
