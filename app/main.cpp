@@ -2,7 +2,8 @@
 // suite's start-up line ("@Server=...;@DbName=...;@Usuario=...;@Password=...;
 // @ParametroAdicional=...;"); with a run parameter, or under a host program's name (a link
 // named "quintrelo"), the window works the remote request queue unattended. With --tablas it
-// opens a database through the database layer and lists its tables with their row counts.
+// opens a database through the database layer and lists its tables with their row counts;
+// --version prints the version.
 #include "ArranqueRecepcion.h"
 #include "CadenaConexion.h"
 #include "Connection.h"
@@ -114,9 +115,13 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return ListarTablas(QCoreApplication::arguments().at(2));
     }
+    if (argc == 2 && QByteArray(argv[1]) == "--version") {
+        QTextStream(stdout) << "intercambio " << INTERCAMBIO_VERSION << Qt::endl;
+        return 0;
+    }
     if (argc > 1 && QByteArray(argv[1]).startsWith("--")) {
         QTextStream(stderr) << "intercambio: unknown arguments" << Qt::endl
-                            << "usage: intercambio [<start-up line>] | --tablas \"<start-up line or connection string>\""
+                            << "usage: intercambio [<start-up line>] | --tablas \"<start-up line or connection string>\" | --version"
                             << Qt::endl;
         return 2;
     }

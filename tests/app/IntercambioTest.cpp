@@ -48,5 +48,41 @@ TEST(Intercambio, ListaTablasConSusFilasOFallaSinMostrarLaClave)
     EXPECT_FALSE((mal.out + mal.err).contains("S3creta"));
     EXPECT_FALSE(QFile::exists(dir.filePath("NADA.db")));
 
-    EXPECT_TRUE(Correr({}).out.startsWith("intercambio "));
+    EXPECT_TRUE(Correr({"--version"}).out.startsWith("intercambio "));
+    EXPECT_EQ(Correr({"--enviar"}).codigo, 2);
+}
+
+// The start-up the demo gives: databases from schema/demo, no display. An unattended run works
+// the (empty) queue and ends by itself with status 0, as "intercambio" with a run parameter and
+// as "quintrelo"; a start-up line nobody can log in with ends with status 1 instead of waiting.
+TEST(Intercambio, UnattendedRunWithoutDisplayEndsByItself)
+{
+    QTemporaryDir dir;
+    const QString datos = dir.filePath("datos");
+    {
+        QProcess crear;
+        crear.start(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/schema/demo/crear-bases"),
+                    {QStringLiteral(INTERCAMBIO_BINARY_DIR "/platform/ado/tsql/intercambio_sqlite.so"), datos});
+        ASSERT_TRUE(crear.waitForFinished(60000));
+        ASSERT_EQ(crear.exitCode(), 0) << crear.readAllStandardError().toStdString();
+    }
+    const QString linea = "@Server=sqlite:" + datos + ";@DbName=CASA_CENTRAL;@Usuario=ADMIN;@Password=;";
+    const Salida automatica = Correr({linea + "@ParametroAdicional=AUTO;"});
+    EXPECT_EQ(automatica.codigo, 0) << automatica.err.toStdString();
+
+    const QString anfitrion = dir.filePath("quintrelo");
+    ASSERT_TRUE(QFile::link(QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"), anfitrion));
+    QProcess p;
+    p.start(anfitrion, {linea});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {"-cmd", QStringLiteral(".load " INTERCAMBIO_BINARY_DIR "/platform/ado/tsql/intercambio_sqlite.so"),
+                                            datos + "/CASA_CENTRAL.db",
+                                            "SELECT COUNT(*) FROM MV_TRANSMISIONESCFG WHERE Nombre = 'SINCRONIZACION'"});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.readAllStandardOutput().trimmed(), "1");
+
+    EXPECT_EQ(Correr({}).codigo, 1);   // no log-in on the line, nobody to ask
 }
