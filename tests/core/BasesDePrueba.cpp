@@ -1,10 +1,9 @@
 #include "BasesDePrueba.h"
 
+#include "BasesPrueba.h"
 #include "Carpetas.h"
 #include "Conexiones.h"
 #include "DB_Dll.h"
-#include "Fixtures.h"
-#include "FuncionesSqlite.h"
 #include "Inicio.h"
 #include "Programa.h"
 #include "Lib_ClsCons3.h"
@@ -12,33 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-
-#include <sqlite3.h>
-
 namespace bases {
 
 namespace {
 
-struct Base {
-    explicit Base(const QString& nombre)
-    {
-        sqlite3_open(EnCarpeta(Carpeta(), nombre + QStringLiteral(".db")).toUtf8().constData(), &db);
-        ado::tsql::RegistrarFuncionesTSql(db);
-    }
-    ~Base() { sqlite3_close(db); }
-    sqlite3* db = nullptr;
-};
-
-void Correr(sqlite3* db, const QString& sql)
+QString Archivo(const QString& nombre)
 {
-    char* error = nullptr;
-    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    if (error) {
-        ADD_FAILURE() << error << " en: " << sql.left(200).toStdString();
-        sqlite3_free(error);
-    }
+    return EnCarpeta(Carpeta(), nombre + QStringLiteral(".db"));
 }
 
 } // namespace
@@ -55,14 +34,7 @@ QString Servidor()
 
 void Crear(const QString& nombre, const QString& esquema, const QStringList& extra)
 {
-    QDir().mkpath(Carpeta());
-    QFile ddl(EnCarpeta(CarpetaEsquema(), esquema));
-    ASSERT_TRUE(ddl.open(QIODevice::ReadOnly)) << esquema.toStdString();
-    Base b(nombre);
-    // One transaction: a statement at a time would wait for the disk after each.
-    Correr(b.db, QStringLiteral("BEGIN;\n") + QString::fromUtf8(ddl.readAll()) + QStringLiteral("\n;COMMIT;"));
-    for (const QString& s : extra)
-        Correr(b.db, s);
+    CrearBaseSqlite(Archivo(nombre), esquema, extra);
 }
 
 void CrearNegocio(const QString& nombre, const QStringList& extra)
@@ -82,31 +54,17 @@ void CrearRemota(const QString& nombre)
 
 std::vector<QStringList> Filas(const QString& nombre, const QString& sql)
 {
-    Base b(nombre);
-    std::vector<QStringList> filas;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(b.db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-        return {{QStringLiteral("ERROR: ") + QString::fromUtf8(sqlite3_errmsg(b.db))}};
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QStringList fila;
-        for (int i = 0; i < sqlite3_column_count(st); ++i)
-            fila << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-        filas.push_back(fila);
-    }
-    sqlite3_finalize(st);
-    return filas;
+    return BaseSqlite(Archivo(nombre)).Filas(sql);
 }
 
 QString Valor(const QString& nombre, const QString& sql)
 {
-    const auto filas = Filas(nombre, sql);
-    return filas.empty() || filas.front().isEmpty() ? QString() : filas.front().front();
+    return BaseSqlite(Archivo(nombre)).Valor(sql);
 }
 
 void Ejecutar(const QString& nombre, const QString& sql)
 {
-    Base b(nombre);
-    Correr(b.db, sql);
+    BaseSqlite(Archivo(nombre)).Correr(sql);
 }
 
 QString Linea(const QString& base, const QString& resto)
@@ -130,9 +88,7 @@ void Arrancar(const QStringList& extraNegocio, const QStringList& extraEstadisti
 
 void Reiniciar()
 {
-    gDBPrincipal.Liberar();
-    gDBEstadisticas.Liberar();
-    gDBRemota.Liberar();
+    LiberarConexionesPrograma();
     gConsulta.Liberar();
     gParametroAdicional.clear();
     gUsuarioLogeado.clear();

@@ -18,7 +18,8 @@ void CrearNegocio(const QString& nombre = QStringLiteral("SUCURSAL1"), const QSt
 void CrearEstadisticas(const QStringList& extra = {});
 void CrearRemota(const QString& nombre = QStringLiteral("CONTROL"));
 
-// Rows of a query on <nombre>.db, each column as text ("" for NULL); {"ERROR: ..."} on failure.
+// Rows of a query on <nombre>.db, each column as text ("" for NULL); a query that fails fails
+// the running test and gives no rows.
 std::vector<QStringList> Filas(const QString& nombre, const QString& sql);
 QString Valor(const QString& nombre, const QString& sql);
 void Ejecutar(const QString& nombre, const QString& sql);
