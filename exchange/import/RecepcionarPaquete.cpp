@@ -410,8 +410,12 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
             descomprimido = Descomprimir(plan, paquete, vista);
         }))
         return;
-    if (!descomprimido)
+    if (!descomprimido) {
+        // Nothing arrived: the caller must not take the package as received (a request
+        // would be closed although no row was stored).
+        estado.ErrorEnProceso = true;
         return;
+    }
     const QString carpeta = plan.descomprimido;
 
     QString origen;

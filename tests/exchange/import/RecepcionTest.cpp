@@ -197,6 +197,7 @@ TEST_F(Recepcion, AnArchiveWithoutControlFilesIsTriedFourTimesAndRecordsNothing)
               QStringList({"Descomprimiendo...", "Reintentando Descomprimir 0/3", "Reintentando Descomprimir 1/3",
                            "Reintentando Descomprimir 2/3"}));
     EXPECT_EQ(vista.historialNotificacion.last(), "Reintentado Descomprimir 2/3");
+    EXPECT_TRUE(estado.ErrorEnProceso);   // the caller must not close the request
     EXPECT_TRUE(LogR().empty());
     EXPECT_TRUE(Cabeceras().empty());
     EXPECT_TRUE(llamadas.isEmpty());
