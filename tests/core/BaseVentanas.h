@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BasesPrueba.h"
 #include "DB_Dll.h"
 #include "Fixtures.h"
 
@@ -15,12 +16,8 @@ inline void AbrirBaseDePrueba(const QString& nombre, const QStringList& sentenci
     QFile archivo(QDir(CarpetaPruebaActual()).filePath(nombre + QStringLiteral(".db")));
     archivo.open(QIODevice::WriteOnly);
     archivo.close();
-    DB_Dll& db = *gDBPrincipal;
-    db.gServidor = QStringLiteral("sqlite:") + CarpetaPruebaActual();
-    db.gDBName = nombre;
-    db.gUsuario = QStringLiteral("ana");
-    db.gUserPassWord = QStringLiteral("secreta");
-    db.OpenServerADODB(false, 3, QString(), true, true);
+    AbrirBaseSqlite(*gDBPrincipal, CarpetaPruebaActual(), nombre, Via::Directa,
+                    {.usuario = QStringLiteral("ana"), .clave = QStringLiteral("secreta")});
     for (const QString& s : sentencias)
-        db.gCnn.Execute(s);
+        gDBPrincipal->gCnn.Execute(s);
 }

@@ -1,4 +1,5 @@
 #include "BasesDePrueba.h"
+#include "BasesPrueba.h"
 #include "Carpetas.h"
 #include "DB_Dll.h"
 #include "Fixtures.h"
@@ -58,12 +59,9 @@ void ConfigurarFtp(const QList<std::pair<QString, QString>>& claves)
                      .arg(clave, valor);
     bases::CrearEstadisticas(filas);
     bases::CrearNegocio();
-    DB_Dll& principal = *gDBPrincipal;
-    principal.gServidor = bases::Servidor();
-    principal.gDBName = QStringLiteral("SUCURSAL1");
-    principal.gUsuario = QStringLiteral("ADMIN");
-    principal.OpenServerADODB(false, 3, QString(), false, false);
-    ASSERT_TRUE(principal.gOpenFlag);
+    AbrirBaseSqlite(*gDBPrincipal, bases::Carpeta(), QStringLiteral("SUCURSAL1"), Via::Directa,
+                    {.validaAdmin = false, .muestraError = false});
+    ASSERT_TRUE(gDBPrincipal->gOpenFlag);
 }
 
 void ConfigurarFtp(const QString& servidor)
