@@ -1,0 +1,421 @@
+// The exchange road's speed and memory against the sqlite3 shell's CSV output and import of the
+// same rows. For a movement table (V_MV_STOCK) and a master table (MA_CUENTAS) at each row count:
+// the export of the table into its package file with the marking of its rows, packing and
+// unpacking with the archiver, the import into an empty database (inserts) and into the same
+// database again (updates); the peak resident size of each. One line per figure:
+//
+//   <table> <rows> <figure> rows_per_s <r> seconds <s> peak_mb <m> [ratio <x>]
+//
+// and last `ratios: import <x> export <y> scale <z> peak_mb <w>`: import and export of 100,000
+// movement rows over the shell's time, the road's time for 1,000,000 movement rows over its time
+// for 100,000, and the peak of exporting 1,000,000 movement rows.
+//
+//   bench_intercambio <archiver> <work folder> [rows ...]     (default 10000 100000 1000000)
+#include "DB_Dll.h"
+#include "EstadisticasRecepcion.h"
+#include "EstadoRecepcion.h"
+#include "ExportacionEnvio.h"
+#include "FormatoPaquete.h"
+#include "FuncionesSqlite.h"
+#include "ImportarTabla.h"
+#include "VistaRecepcion.h"
+
+#include <ErrorVB.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+
+extern char** environ;
+
+namespace {
+
+QTextStream out(stdout);
+
+[[noreturn]] void Fallar(const QString& motivo)
+{
+    QTextStream(stderr) << "bench_intercambio: " << motivo << Qt::endl;
+    std::exit(1);
+}
+
+long KbDe(const char* clave)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith(clave))
+            return linea.mid(int(strlen(clave))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The peak resident size starts again from the current one, so each figure has its own peak.
+void ReiniciarPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+struct Medida {
+    double segundos = 0;
+    double picoMb = 0;
+};
+
+// Runs a program and waits for it, with its own peak resident size.
+Medida Correr(const QStringList& argumentos, const QString& entrada = {})
+{
+    QByteArrayList textos;
+    for (const QString& a : argumentos)
+        textos << QFile::encodeName(a);
+    std::vector<char*> argv;
+    for (QByteArray& t : textos)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+    if (!entrada.isEmpty())
+        posix_spawn_file_actions_addopen(&acciones, 0, QFile::encodeName(entrada).constData(), O_RDONLY, 0);
+    QElapsedTimer reloj;
+    reloj.start();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ) != 0)
+        Fallar(QStringLiteral("cannot start ") + argumentos.value(0));
+    posix_spawn_file_actions_destroy(&acciones);
+    // The child's rusage would count the parent's pages it shared until its exec: its own peak
+    // is read from /proc while it runs, once it runs the new program.
+    const QString estadoHijo = QStringLiteral("/proc/%1/status").arg(pid);
+    const QByteArray nombreHijo = QFileInfo(argumentos.value(0)).fileName().left(15).toUtf8();
+    long pico = 0;
+    int estado = 0;
+    while (waitpid(pid, &estado, WNOHANG) == 0) {
+        QFile f(estadoHijo);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray texto = f.readAll();
+            if (texto.startsWith("Name:\t" + nombreHijo + "\n")) {
+                const qsizetype i = texto.indexOf("VmHWM:");
+                if (i >= 0)
+                    pico = std::max(pico, texto.mid(i + 6, 20).trimmed().split(' ').value(0).toLong());
+            }
+        }
+        usleep(1000);
+    }
+    Medida m{double(reloj.nsecsElapsed()) / 1e9, double(pico) / 1024.0};
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
+        Fallar(argumentos.join(' ') + QStringLiteral(" failed"));
+    return m;
+}
+
+template <typename F>
+Medida Medir(F&& trabajo)
+{
+    ReiniciarPico();
+    QElapsedTimer reloj;
+    reloj.start();
+    trabajo();
+    return {double(reloj.nsecsElapsed()) / 1e9, double(KbDe("VmHWM:")) / 1024.0};
+}
+
+void Imprimir(const QString& tabla, long filas, const char* figura, const Medida& m, double base = 0)
+{
+    out << tabla << ' ' << filas << ' ' << figura << " rows_per_s " << qint64(double(filas) / m.segundos)
+        << " seconds " << QString::number(m.segundos, 'f', 3) << " peak_mb " << QString::number(m.picoMb, 'f', 1);
+    if (base > 0)
+        out << " ratio " << QString::number(m.segundos / base, 'f', 2);
+    out << Qt::endl;
+}
+
+void Sql(sqlite3* db, const QByteArray& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        Fallar(QString::fromUtf8(error));
+}
+
+// A business database from the schema; `filas` rows of the table, none of them sent yet.
+void CrearBase(const QString& archivo, const QString& tabla, long filas)
+{
+    QFile::remove(archivo);
+    QFile esquema(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/schema/negocio.sql"));
+    if (!esquema.open(QIODevice::ReadOnly))
+        Fallar(QStringLiteral("schema/negocio.sql cannot be read"));
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(archivo).constData(), &db) != SQLITE_OK)
+        Fallar(QStringLiteral("cannot create ") + archivo);
+    ado::tsql::RegistrarFuncionesTSql(db);
+    Sql(db, "BEGIN;" + esquema.readAll() +
+                "\nINSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR) VALUES ('bench', 'ADMIN', 1);"
+                "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'TITULOCLIENTES', '1.1.');");
+    if (filas > 0) {
+        // Rows as a branch has them: varied keys, accented texts, amounts with decimals.
+        const QByteArray insertar =
+            tabla == QLatin1String("V_MV_STOCK")
+                ? "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, FECHA, UNEGOCIO, "
+                  "IDDEPOSITO, IdMotivoStock, CANTIDAD, COSTO, TRANSMISION) VALUES ('TK', printf('0002%08d', ?1 / 4), 0, "
+                  "?1 % 4 + 1, printf('%25d', 1001 + ?1 % 40), '2026-11-05 00:00:00', '   2', '   1', NULL, "
+                  "?1 % 7 + 1.25, 12.5, 0)"
+                : "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CodigoOpcional, TipoVista, EsResumen, Imputable, "
+                  "Nivel, TRANSMISION) VALUES (printf('1.1.%08d', ?1), 'Cuenta de cliente Nº ' || ?1 || ' ñandú', "
+                  "printf('C%d', ?1), 'A', 0, 1, 4, 0)";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, insertar.constData(), -1, &st, nullptr) != SQLITE_OK)
+            Fallar(QString::fromUtf8(sqlite3_errmsg(db)));
+        for (long i = 0; i < filas; ++i) {
+            sqlite3_bind_int64(st, 1, i);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                Fallar(QString::fromUtf8(sqlite3_errmsg(db)));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    Sql(db, "COMMIT;");
+    sqlite3_close(db);
+}
+
+void Abrir(const QString& carpeta, const QString& base)
+{
+    DB_Dll& db = *gDBPrincipal;
+    if (db.gCnn.State() != 0)
+        db.gCnn.Close();
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
+    db.gDBName = base;
+    db.gUsuario = QStringLiteral("bench");
+    db.OpenServerADODB(false, 3, QString(), true, false);
+    if (!db.gOpenFlag)
+        Fallar(base + QStringLiteral(" did not open"));
+}
+
+// The sending and receiving windows let events run a few dozen times a second.
+void EventosDeVentana(QElapsedTimer& desde)
+{
+    if (desde.isValid() && desde.elapsed() < 20)
+        return;
+    QCoreApplication::processEvents();
+    desde.start();
+}
+
+class VistaEnvio : public VistaExportacion {
+public:
+    QString carpeta;
+    QHash<QString, QString> campos;
+    float progreso = 0, minimo = 0, maximo = 100;
+    QElapsedTimer eventos;
+
+    QString TextoCampo(const QString& campo) const override { return campos.value(campo.toUpper()); }
+    int ValorChkMovimientos() const override { return 0; }
+    void FijarChkMovimientos(int) override {}
+    int ValorChkMaestros() const override { return 0; }
+    void FijarChkMaestros(int) override {}
+    QString CarpetaPaquete() const override { return carpeta; }
+    float ValorPBExportar() const override { return progreso; }
+    void FijarPBExportar(float valor) override { progreso = valor; }
+    float PBExportarMin() const override { return minimo; }
+    float PBExportarMax() const override { return maximo; }
+    void FijarRangoPBExportar(float a, float b) override { minimo = a, maximo = b; }
+    void MostrarPicMsg(bool) override {}
+    void DibujarPorcentajePicMsg(double, quint32, const QString&) override {}
+    void FijarLblActualizando(const QString&) override {}
+    void FijarTxtLog(const QString&) override {}
+    void ProcesarEventos() override { EventosDeVentana(eventos); }
+};
+
+class VistaRecibe : public VistaEnMemoria {
+public:
+    QElapsedTimer eventos;
+    void FijarActualizando(const QString& texto) override { actualizando = texto; }
+    void FijarInfoNotificacion(const QString& texto) override { infoNotificacion = texto; }
+    void ProcesarEventos() override { EventosDeVentana(eventos); }
+};
+
+QStringList Columnas(const QString& archivo, const QString& tabla)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(archivo).constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT name FROM pragma_table_info('" + tabla + "')").toUtf8().constData(), -1, &st, nullptr);
+    QStringList nombres;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        nombres << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return nombres;
+}
+
+long ContarMarcadas(const QString& archivo, const QString& tabla)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(archivo).constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT COUNT(*) FROM " + tabla + " WHERE TRANSMISION = 77").toUtf8().constData(), -1, &st,
+                       nullptr);
+    sqlite3_step(st);
+    const long n = long(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+struct Figuras {
+    std::map<QString, Medida> m;
+    double Road() const
+    {
+        double t = 0;
+        for (const auto& [nombre, medida] : m)
+            if (!nombre.startsWith(QLatin1String("shell")))
+                t += medida.segundos;
+        return t;
+    }
+};
+
+Figuras Recorrer(const QString& rar, const QString& trabajo, const QString& tabla, long filas)
+{
+    Figuras f;
+    const QString carpeta = QDir(trabajo).filePath(tabla + QString::number(filas));
+    QDir(carpeta).removeRecursively();
+    QDir().mkpath(carpeta + QStringLiteral("/paquete/TMPSINCROAUTOMATICA"));
+    QDir().mkpath(carpeta + QStringLiteral("/recibido"));
+    const QString envio = QDir(carpeta).filePath(QStringLiteral("SUCURSAL1.db"));
+    const QString central = QDir(carpeta).filePath(QStringLiteral("CASA_CENTRAL.db"));
+    const QString paquete = carpeta + QStringLiteral("/paquete/TMPSINCROAUTOMATICA");
+    CrearBase(envio, tabla, filas);
+    CrearBase(central, tabla, 0);
+    const QString extension = ado::tsql::RutaExtensionSqlite();
+
+    // The baseline: the sqlite3 shell writes the rows as CSV and reads them into an empty table.
+    const QString csv = QDir(carpeta).filePath(QStringLiteral("filas.csv"));
+    const QString vacia = QDir(carpeta).filePath(QStringLiteral("shell.db"));
+    QFile::copy(central, vacia);
+    const QString cargar = QStringLiteral(".load ") + extension;
+    f.m["shell_csv_out"] = Correr({QStringLiteral("sqlite3"), QStringLiteral("-batch"), envio, QStringLiteral("-cmd"),
+                                   cargar, QStringLiteral(".mode csv"), QStringLiteral(".once ") + csv,
+                                   QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(";")});
+    f.m["shell_csv_import"] = Correr({QStringLiteral("sqlite3"), QStringLiteral("-batch"), vacia, QStringLiteral("-cmd"),
+                                      cargar, QStringLiteral(".import --csv ") + csv + QLatin1Char(' ') + tabla});
+
+    Abrir(carpeta, QStringLiteral("SUCURSAL1"));
+    gDBPrincipal->EjecutaConsultaSQL(QStringLiteral("INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (77, 'T')"));
+    VistaEnvio vistaEnvio;
+    vistaEnvio.carpeta = paquete;
+    vistaEnvio.campos[QStringLiteral("TRANSMISION")] = QStringLiteral("77");
+    f.m["export"] = Medir([&] {
+        ExportacionEnvio exportacion(vistaEnvio);
+        QString t = tabla;
+        exportacion.ExportarTabla(t);
+    });
+    gDBPrincipal->gCnn.Close();
+    if (ContarMarcadas(envio, tabla) != filas)
+        Fallar(tabla + QStringLiteral(": the export did not mark every row"));
+
+    QStringList control = LineasCabeceraControl(
+        {QStringLiteral("77"), QStringLiteral("bench"), {}, {}, paquete, QStringLiteral("SUCURSAL1")});
+    control << SeccionControl(tabla, ListaColumnas(Columnas(envio, tabla)));
+    QFile archivoControl(QDir(paquete).filePath(NombreControl));
+    if (!archivoControl.open(QIODevice::WriteOnly))
+        Fallar(QStringLiteral("Control.dat cannot be written"));
+    archivoControl.write(BytesPaquete(control));
+    archivoControl.close();
+
+    const QString lista = QDir(carpeta).filePath(QStringLiteral("lista.lst"));
+    QFile archivoLista(lista);
+    archivoLista.open(QIODevice::WriteOnly);
+    archivoLista.write(BytesLinea(paquete + QStringLiteral("/*.DAT")));
+    archivoLista.close();
+    const QString archivo = QDir(carpeta).filePath(QStringLiteral("Archivos.Rar"));
+    f.m["pack"] = Correr({rar, QStringLiteral("a"), archivo, QLatin1Char('@') + lista});
+    const QString recibido = carpeta + QStringLiteral("/recibido");
+    f.m["unpack"] = Correr({rar, QStringLiteral("x"), archivo, recibido + QLatin1Char('/')});
+
+    Abrir(carpeta, QStringLiteral("CASA_CENTRAL"));
+    for (const char* figura : {"import_insert", "import_update"}) {
+        EstadoRecepcion estado;
+        InicializaEstadisticas(estado.Estadisticas);
+        VistaRecibe vista;
+        vista.FijarTextoCampo(QStringLiteral("Transmision"), QStringLiteral("78"));
+        f.m[figura] = Medir([&] {
+            ImportarTabla(estado, vista, recibido + QStringLiteral("/TMPSINCROAUTOMATICA/"), tabla);
+        });
+        const EstadisticaTabla& e = estado.Estadisticas[size_t(IndiceEstadistica(estado.Estadisticas, tabla))];
+        const long esperadas = figura == QLatin1String("import_insert") ? filas : 0;
+        if (e.TotalRegistros != filas || e.Insertados != esperadas || !e.Errores.isEmpty())
+            Fallar(tabla + QStringLiteral(" ") + figura + QStringLiteral(": ") + QString::number(e.TotalRegistros) +
+                   QStringLiteral(" lines, ") + QString::number(e.Insertados) + QStringLiteral(" inserted, ") +
+                   QString::number(e.Errores.size()) + QStringLiteral(" errors"));
+    }
+    gDBPrincipal->gCnn.Close();
+
+    for (const char* figura : {"shell_csv_out", "shell_csv_import", "export", "pack", "unpack", "import_insert",
+                               "import_update"}) {
+        const QString nombre = QString::fromLatin1(figura);
+        double base = 0;
+        if (nombre == QLatin1String("export"))
+            base = f.m["shell_csv_out"].segundos;
+        else if (nombre.startsWith(QLatin1String("import")))
+            base = f.m["shell_csv_import"].segundos;
+        Imprimir(tabla, filas, figura, f.m[nombre], base);
+    }
+    QDir(carpeta).removeRecursively();
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        QTextStream(stderr) << "usage: bench_intercambio <archiver> <work folder> [rows ...]" << Qt::endl;
+        return 2;
+    }
+    const QString rar = QString::fromLocal8Bit(argv[1]);
+    const QString trabajo = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(trabajo);
+    std::vector<long> cantidades;
+    for (int i = 3; i < argc; ++i)
+        cantidades.push_back(std::atol(argv[i]));
+    if (cantidades.empty())
+        cantidades = {10000, 100000, 1000000};
+
+    std::map<long, Figuras> movimientos;
+    try {
+        for (const long filas : cantidades)
+            for (const QString& tabla : {QStringLiteral("V_MV_STOCK"), QStringLiteral("MA_CUENTAS")}) {
+                Figuras f = Recorrer(rar, trabajo, tabla, filas);
+                if (tabla == QLatin1String("V_MV_STOCK"))
+                    movimientos[filas] = f;
+            }
+    } catch (const ErrorVB& e) {
+        Fallar(e.Descripcion());
+    }
+
+    const auto cociente = [&](long filas, const char* figura, const char* base) -> QString {
+        if (!movimientos.count(filas))
+            return QStringLiteral("n/a");
+        auto& m = movimientos[filas].m;
+        return QString::number(m[figura].segundos / m[base].segundos, 'f', 2);
+    };
+    const QString escala = movimientos.count(100000) && movimientos.count(1000000)
+                               ? QString::number(movimientos[1000000].Road() / movimientos[100000].Road(), 'f', 2)
+                               : QStringLiteral("n/a");
+    const QString pico = movimientos.count(1000000)
+                             ? QString::number(movimientos[1000000].m["export"].picoMb, 'f', 1)
+                             : QStringLiteral("n/a");
+    out << "ratios: import " << cociente(100000, "import_insert", "shell_csv_import") << " export "
+        << cociente(100000, "export", "shell_csv_out") << " scale " << escala << " peak_mb " << pico << Qt::endl;
+    return 0;
+}
