@@ -149,6 +149,7 @@ void FrmRecepcionC5::DetalleOn(bool Off)
 
 void FrmRecepcionC5::MostrarCabecera()
 {
+    MostrandoRegistro = true;
     ado::Recordset& rs = estado_.rsCabecera;
     if (rs.State() != ado::adStateOpen || rs.EOF_())
         return;
@@ -157,42 +158,4 @@ void FrmRecepcionC5::MostrarCabecera()
         if (rs.Fields().Existe(campo))
             caja->setText(gUtil->NuloATexto(rs.Fields(campo).Value()));
     }
-}
-
-void FrmRecepcionC5::Barrakit1_click(const QString& clave)
-{
-    if (clave.compare(QLatin1String("CERRAR"), Qt::CaseInsensitive) == 0) {
-        Unload();
-        return;
-    }
-    if (clave.compare(QLatin1String("CANCELAR"), Qt::CaseInsensitive) == 0) {
-        Inicializa();
-        txtFields[0]->setFocus();
-        txtFields[0]->selectAll();
-        Grabando = false;
-        return;
-    }
-    if (clave.compare(QLatin1String("GRABAR"), Qt::CaseInsensitive) != 0)
-        return;
-    // A pending request's reception (PROCESAR): validate, receive, and back to an empty header;
-    // no message, no pending-list loop.
-    Pasos pasos(QStringLiteral("Barrakit1_click"), Pasos::Regla::OmitirFallidos);
-    pasos([&] {
-        Grabando = true;
-        if (DatosValidos()) {
-            RecepcionarPaquete();
-            if (!estado_.ErrorEnProceso && gParametroAdicional.isEmpty()) {
-                Inicializa();
-                txtFields[0]->setFocus();
-                txtFields[0]->selectAll();
-            }
-        }
-    });
-    Grabando = false;
-    if (gParametroAdicional.isEmpty() && !estado_.ProcesandoSolicitud)
-        pasos([] { MsgBox(QStringLiteral("Finalizado"), vbOKOnly); });
-    pasos([&] {
-        Inicializa();
-        FijarDisponible(1, true);
-    });
 }

@@ -2,6 +2,7 @@
 
 #include "Ajustes.h"
 #include "BarraEstado.h"
+#include "Barrakit.h"
 #include "SkinFramework.h"
 #include "AyudaCampos.h"
 #include "ControlesVB.h"
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolBar>
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
@@ -128,17 +128,11 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsAPixeles(7200), TwipsAPixeles(8310));
 
-    Barrakit1 = new QToolBar(this);
-    Barrakit1->setObjectName(QStringLiteral("Barrakit1"));
+    Barrakit1 = new Barrakit(this);
     Barrakit1->setGeometry(Twips(0, 0, 7200, 540));
     QFont letraBarra = Barrakit1->font();
     letraBarra.setPointSizeF(letraBarra.pointSizeF() * 0.8);   // the eight buttons fit the width
     Barrakit1->setFont(letraBarra);
-    for (const char* clave : {"NUEVO", "BORRAR", "GRABAR", "PLANILLA", "CONSULTAR", "REPORTE", "CERRAR", "CANCELAR"}) {
-        QAction* boton = Barrakit1->addAction(QString::fromLatin1(clave));
-        boton->setObjectName(QString::fromLatin1(clave));
-        connect(boton, &QAction::triggered, this, [this, clave] { Barrakit1_click(QString::fromLatin1(clave)); });
-    }
 
     Tabulador = new QTabWidget(this);
     Tabulador->setObjectName(QStringLiteral("Tabulador"));
@@ -309,13 +303,6 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     CmdDesmarcar = new QPushButton(QStringLiteral("Desmarcar Todo"), this);
     CmdDesmarcar->setObjectName(QStringLiteral("CmdDesmarcar"));
     CmdDesmarcar->setGeometry(Twips(5400, 6900, 1740, 360));
-    const auto marcarPendientes = [this](Qt::CheckState estado) {
-        for (int i = 0; i < LstPendientes->count(); ++i)
-            if (LstPendientes->item(i)->checkState() != estado)
-                LstPendientes->item(i)->setCheckState(estado);
-    };
-    connect(CmdMarcarTodo, &QPushButton::clicked, this, [marcarPendientes] { marcarPendientes(Qt::Checked); });
-    connect(CmdDesmarcar, &QPushButton::clicked, this, [marcarPendientes] { marcarPendientes(Qt::Unchecked); });
     sbStatusBar = new BarraEstado(this);
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
     for (const char* panel : {"VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "MENSAJE"})
@@ -329,29 +316,9 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     todas->setObjectName(QStringLiteral("SelectAll"));
     QAction* ninguna = men->addAction(QStringLiteral("&Borrar Seleccion"));
     ninguna->setObjectName(QStringLiteral("UnSelectAll"));
-    // A right click on a table list makes it the menu's target; the menu ticks or clears it whole.
-    const auto marcarLista = [this](Qt::CheckState estado) {
-        QListWidget* lista = ListaActiva.compare(QLatin1String("Ma"), Qt::CaseInsensitive) == 0    ? lstMaestros
-                             : ListaActiva.compare(QLatin1String("Mov"), Qt::CaseInsensitive) == 0 ? lstMovimientos
-                                                                                                  : nullptr;
-        if (lista)
-            for (int i = 0; i < lista->count(); ++i) {
-                lista->setCurrentRow(i);
-                lista->item(i)->setCheckState(estado);
-            }
-        for (QListWidget* l : {lstMaestros, lstMovimientos})
-            if (l->count() > 0)
-                l->setCurrentRow(0);
-    };
-    connect(todas, &QAction::triggered, this, [marcarLista] { marcarLista(Qt::Checked); });
-    connect(ninguna, &QAction::triggered, this, [marcarLista] { marcarLista(Qt::Unchecked); });
-    for (auto [lista, codigo] : {std::pair{lstMaestros, "Ma"}, std::pair{lstMovimientos, "Mov"}}) {
+    for (QListWidget* lista : {lstMaestros, lstMovimientos})
         lista->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(lista, &QWidget::customContextMenuRequested, this, [this, lista, codigo](const QPoint& donde) {
-            ListaActiva = QString::fromLatin1(codigo);
-            men->popup(lista->mapToGlobal(donde));
-        });
-    }
+    ConectarComandos();
 
     estado_.DirTmpSincroAutomatica = Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"));
 
@@ -393,16 +360,21 @@ void FrmRecepcionC5::RecepcionarPaquete()
 
 void FrmRecepcionC5::FijarDisponible(int posicion, bool valor)
 {
-    if (posicion < 1 || posicion > 8)
-        return;
-    Disponible[std::size_t(posicion - 1)] = valor;
-    const QList<QAction*> botones = Barrakit1->actions();
-    if (posicion - 1 < botones.size())
-        botones[posicion - 1]->setEnabled(valor);
+    Barrakit1->FijarDisponible(posicion, valor);
+}
+
+bool FrmRecepcionC5::Disponible(int posicion) const
+{
+    return Barrakit1->Disponible(posicion);
 }
 
 void FrmRecepcionC5::closeEvent(QCloseEvent* evento)
 {
+    // A close asked for while a command runs would unload the members that command works on.
+    if (ocupada_) {
+        evento->ignore();
+        return;
+    }
     evento->accept();
     Unload();
 }

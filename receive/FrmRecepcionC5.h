@@ -15,6 +15,7 @@
 #include <vector>
 
 class BarraEstado;
+class Barrakit;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -26,7 +27,6 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QToolBar;
 class SkinFramework;
 
 // The receiving window, the program's start-up window: the reception header boxes, the table
@@ -40,7 +40,7 @@ public:
     ~FrmRecepcionC5() override;
 
     // ---- Controls ----
-    QToolBar* Barrakit1 = nullptr;                 // buttons keyed NUEVO .. CANCELAR
+    Barrakit* Barrakit1 = nullptr;                 // buttons keyed NUEVO .. CANCELAR
     QTabWidget* Tabulador = nullptr;
     QListWidget* LstPendientes = nullptr;          // one line per answered request, query order
     QPushButton* CmdDesmarcar = nullptr;
@@ -72,10 +72,9 @@ public:
     QCheckBox* ChkVentas = nullptr;
     QLabel* LblUNeg = nullptr;
 
-    // The toolbar's eight availability positions (1 to 8 are [0] to [7]); position 5 governs
-    // CONSULTAR. Each position enables the button of the same order.
-    std::array<bool, 8> Disponible{};
+    // The toolbar's eight availability positions 1 to 8; position 5 governs CONSULTAR.
     void FijarDisponible(int posicion, bool valor);
+    bool Disponible(int posicion) const;
 
     // ---- Public members: a host may set them before Load; this program never does ----
     QString fhd;
@@ -144,7 +143,38 @@ public:
     void DetalleOn(bool Off);
     void VerRelacion() {}
     void MostrarCabecera();
+    // The toolbar command of `clave` (letter case ignored). PROCESAR calls it directly, below
+    // the window's busy guard; the toolbar's own clicks go through BotonBarra.
     void Barrakit1_click(const QString& clave);
+    // The source-database step of GRABAR; filled by the source-database reception.
+    void RecepcionBaseOrigen() {}
+    // Franquicia and CodigoPuntoVenta of the request whose route is RutaPuntoVenta: False and
+    // "" unless a V_TA_TPV row answers to SUCURSAL + "-" + DBNAME.
+    void DatosPuntoVenta();
+    void BuscarCampo();
+    void CmdBuscar_Click();
+    void optDB_Click();
+    void optZIP_Click();
+
+    // Events of the header boxes, by index (key codes as the rules write them).
+    void txtFields_GotFocus(int Index);
+    void txtFields_LostFocus(int Index);
+    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+    void txtFields_KeyPress(int Index, int& KeyAscii);
+    void txtFields_MouseDown(int Index, int Button);
+
+    // The lists' menu, the pending list's buttons and the selection tab's guard.
+    void lstTablas_MouseDown(const QString& codigo, const QPoint& donde);
+    void SelectAll_Click();
+    void UnSelectAll_Click();
+    void CmdMarcarTodo_Click();
+    void CmdDesmarcar_Click();
+    // `anterior` is the tab shown before the change.
+    void Tabulador_Click(int anterior);
+
+    // A command of the window is running: the operator's toolbar clicks and keys, CmdBuscar,
+    // the template buttons, the pending list's buttons and the close box are ignored.
+    bool Ocupada() const { return ocupada_; }
 
     // ---- Table lists and templates ----
     void CargarListas();
@@ -158,6 +188,8 @@ public:
     void cmbPlantilla_Click();
     // Chooses the entry of that text (letter case ignored) and loads it; false when none.
     bool ElegirPlantilla(const QString& nombre);
+    void cmdGuardarCfg_Click();
+    void cmdEliminarCFG_Click();
 
     // Line 7 of CONTROL.DAT in `Ruta`, as stored; "" when there is none.
     QString BaseTransmitida(const QString& Ruta) const;
@@ -169,12 +201,22 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     class VistaVentana;
     EstadoRecepcion estado_;
     std::unique_ptr<VistaVentana> vista_;
     bool descargada_ = false;
+    bool ocupada_ = false;
+    int tabAnterior_ = 0;
+    QString ultimoArchivo_;        // the file dialog's last choice in this run
+
+    // Runs an operator's command unless another is running; a failure is reported once.
+    void Comando(const QString& rutina, const std::function<void()>& accion);
+    void BotonBarra(const QString& clave);
+    void ConectarComandos();
+    void Grabar();
 
     void ConfiguracionInicial();
     void CorridaPorArchivo();

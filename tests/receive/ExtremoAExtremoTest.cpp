@@ -22,6 +22,8 @@ TEST_F(ExtremoAExtremo, HostNameRunReceivesReconcilesClosesAndCopies)
     const QString qlftp = Herramienta("qlftp");
     ASSERT_TRUE(QFileInfo::exists(qlftp)) << "build the qlftp tool first";
     ASSERT_TRUE(QFile::copy(qlftp, EnCarpeta(CarpetaPrograma(), "qlftp")));
+    // The start-up looks for the archiver in the program folder, as for the transfer client.
+    ASSERT_TRUE(QFile::copy(Herramienta("rar"), EnCarpeta(CarpetaPrograma(), "rar")));
     QTemporaryDir raiz;
     QProcess servidor;
     servidor.start("/usr/bin/python3", {QDir(CarpetaEsquema()).filePath("../tests/tools/servidor_ftp.py"), raiz.path(),

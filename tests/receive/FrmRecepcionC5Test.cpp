@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 #include <sqlite3.h>
@@ -133,7 +134,10 @@ TEST(FrmRecepcionC5, InicializaProposesTheNextReception)
     FrmRecepcionC5 f;
     f.Estado().RegistrosRecibidos = 40;
     f.PBImportar->setValue(7);
-    f.Tabulador->setCurrentIndex(1);
+    {
+        const QSignalBlocker sinGuardia(f.Tabulador);   // no user: the selection tab's guard would refuse
+        f.Tabulador->setCurrentIndex(1);
+    }
     f.Inicializa();
     EXPECT_EQ(f.txtFields[0]->text(), "5");
     EXPECT_EQ(f.Estado().RegistrosRecibidos, 0);

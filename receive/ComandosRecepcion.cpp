@@ -1,0 +1,482 @@
+// The receiving window's commands: the toolbar with its three package sources, the header
+// boxes' events and lookups, the lists' menu and buttons, the selection tab's guard, and the
+// window's key hand-over to the toolbar.
+#include "FrmRecepcionC5.h"
+
+#include "AyudaCampos.h"
+#include "Barrakit.h"
+#include "ColaRemota.h"
+#include "ControlesVB.h"
+#include "DB_Dll.h"
+#include "ErrorVB.h"
+#include "Inicio.h"
+#include "Lib_ClsCons3.h"
+#include "Mensajes.h"
+#include "MotorConsultas.h"
+#include "Carpetas.h"
+#include "Pasos.h"
+#include "RutinasComunes.h"
+#include "Utilidades.h"
+#include "ValoresGlobales.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint32 kColorFoco = 0x00FFFF00;
+constexpr quint32 kColorPaquete = 0x00FFFFC0;
+constexpr quint32 kColorBlanco = 0x00FFFFFF;
+
+void Pintar(QLineEdit& caja, quint32 color)
+{
+    QPalette paleta = caja.palette();
+    paleta.setColor(QPalette::Base, ColorVB(color));
+    caja.setPalette(paleta);
+}
+
+// The progress label while a ticked request is processed: white bold on red; black on white after.
+void Resaltar(QLabel& etiqueta, bool resaltado)
+{
+    QPalette paleta = etiqueta.palette();
+    paleta.setColor(QPalette::Window, ColorVB(resaltado ? 0x000000FF : 0x00FFFFFF));
+    paleta.setColor(QPalette::WindowText, ColorVB(resaltado ? 0x00FFFFFF : 0x00000000));
+    etiqueta.setAutoFillBackground(true);
+    etiqueta.setPalette(paleta);
+    QFont letra = etiqueta.font();
+    letra.setBold(resaltado);
+    etiqueta.setFont(letra);
+}
+
+bool TieneTag(const QLineEdit* caja)
+{
+    return caja && !caja->property("Tag").toString().trimmed().isEmpty();
+}
+
+bool Es(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// ---- Wiring ----
+
+void FrmRecepcionC5::ConectarComandos()
+{
+    connect(Barrakit1, &Barrakit::click, this, [this](const QString& clave) { BotonBarra(clave); });
+    connect(CmdBuscar, &QPushButton::clicked, this, [this] { Comando(QStringLiteral("CmdBuscar_Click"), [this] { CmdBuscar_Click(); }); });
+    connect(optDB, &QRadioButton::clicked, this, [this] { optDB_Click(); });
+    connect(optZIP, &QRadioButton::clicked, this, [this] { optZIP_Click(); });
+    connect(CmdMarcarTodo, &QPushButton::clicked, this, [this] { CmdMarcarTodo_Click(); });
+    connect(CmdDesmarcar, &QPushButton::clicked, this, [this] { CmdDesmarcar_Click(); });
+    connect(cmdGuardarCfg, &QPushButton::clicked, this,
+            [this] { Comando(QStringLiteral("cmdGuardarCfg_Click"), [this] { cmdGuardarCfg_Click(); }); });
+    connect(cmdEliminarCFG, &QPushButton::clicked, this,
+            [this] { Comando(QStringLiteral("cmdEliminarCFG_Click"), [this] { cmdEliminarCFG_Click(); }); });
+    for (QAction* a : men->actions()) {
+        if (a->objectName() == QLatin1String("SelectAll"))
+            connect(a, &QAction::triggered, this, [this] { SelectAll_Click(); });
+        else if (a->objectName() == QLatin1String("UnSelectAll"))
+            connect(a, &QAction::triggered, this, [this] { UnSelectAll_Click(); });
+    }
+    connect(lstMaestros, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { lstTablas_MouseDown(QStringLiteral("Ma"), lstMaestros->mapToGlobal(p)); });
+    connect(lstMovimientos, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { lstTablas_MouseDown(QStringLiteral("Mov"), lstMovimientos->mapToGlobal(p)); });
+    // Qt reports only the tab now shown; the window keeps the one shown before.
+    connect(Tabulador, &QTabWidget::currentChanged, this, [this](int actual) {
+        const int anterior = tabAnterior_;
+        tabAnterior_ = actual;
+        Tabulador_Click(anterior);
+    });
+    for (QLineEdit* caja : txtFields) {
+        caja->setContextMenuPolicy(Qt::NoContextMenu);   // the right button is the box's lookup
+        caja->installEventFilter(this);
+    }
+    // The window sees every key before its controls.
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+void FrmRecepcionC5::Comando(const QString& rutina, const std::function<void()>& accion)
+{
+    if (ocupada_)
+        return;
+    ocupada_ = true;
+    struct Libre {
+        bool& f;
+        ~Libre() { f = false; }
+    } libre{ocupada_};
+    try {
+        accion();
+    } catch (const ErrorVB& e) {
+        gUtil->ReportarError(e, vbCritical, rutina);
+    }
+}
+
+void FrmRecepcionC5::BotonBarra(const QString& clave)
+{
+    Comando(QStringLiteral("Barrakit1_click"), [&] { Barrakit1_click(clave); });
+}
+
+bool FrmRecepcionC5::eventFilter(QObject* objeto, QEvent* evento)
+{
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (!w)
+        return false;
+    const QEvent::Type tipo = evento->type();
+
+    // The window's KeyDown: the key code goes to the toolbar before the focused control sees it.
+    if (tipo == QEvent::KeyPress && (w == this || isAncestorOf(w))) {
+        QWidget* foco = QApplication::focusWidget();
+        if (w == foco || (!foco && w == this) || (foco && !(foco == this || isAncestorOf(foco)) && w == this)) {
+            if (ocupada_)
+                return true;
+            int codigo = CodigoTeclaVB(*static_cast<QKeyEvent*>(evento));
+            const int antes = codigo;
+            Barrakit1->ProcesarTecla(codigo);
+            // A cleared code reaches nobody. (This toolbar changes no code.)
+            if (antes != 0 && codigo == 0)
+                return true;
+        }
+    }
+
+    auto* caja = qobject_cast<QLineEdit*>(w);
+    const auto it = std::find(txtFields.begin(), txtFields.end(), caja);
+    if (!caja || it == txtFields.end())
+        return false;
+    const int i = int(it - txtFields.begin());
+    switch (tipo) {
+    case QEvent::FocusIn: txtFields_GotFocus(i); break;
+    case QEvent::FocusOut: txtFields_LostFocus(i); break;
+    case QEvent::MouseButtonPress: {
+        const auto* m = static_cast<QMouseEvent*>(evento);
+        const int boton = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : m->button() == Qt::MiddleButton ? 4 : 0;
+        txtFields_MouseDown(i, boton);
+        return boton == 2;
+    }
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        txtFields_KeyDown(i, CodigoTeclaVB(*k), ShiftVB(k->modifiers()));
+        const int tecleada = KeyAscii(*k);
+        if (tecleada == 0)
+            return false;
+        int ascii = tecleada;
+        txtFields_KeyPress(i, ascii);
+        if (ascii == tecleada)
+            return false;
+        if (ascii != 0)
+            caja->insert(TextoDeKeyAscii(ascii));
+        return true;
+    }
+    default: break;
+    }
+    return false;
+}
+
+// ---- The toolbar ----
+
+void FrmRecepcionC5::Barrakit1_click(const QString& clave)
+{
+    const QString BTag = clave.toUpper();
+    if (BTag == QLatin1String("CONSULTAR")) {
+        BuscarCampo();
+    } else if (BTag == QLatin1String("CERRAR")) {
+        Unload();
+    } else if (BTag == QLatin1String("CANCELAR")) {
+        Inicializa();
+        txtFields[0]->setFocus();
+        txtFields[0]->setCursorPosition(0);
+        txtFields[0]->selectAll();
+        Grabando = false;
+    } else if (BTag == QLatin1String("GRABAR")) {
+        Grabar();
+    }
+}
+
+void FrmRecepcionC5::Grabar()
+{
+    // A pending request's reception (PROCESAR) is held to its own download: no company mirror
+    // and no source-database step, which would replace the package in the box.
+    if (!estado_.ProcesandoSolicitud) {
+        if (!CmbEmpresas->currentText().trimmed().isEmpty()) {
+            optDB->setChecked(true);
+            optDB_Click();
+        } else {
+            // Unselecting the checked button of an exclusive pair selects no other.
+            optDB->setAutoExclusive(false);
+            optDB->setChecked(false);
+            optDB->setAutoExclusive(true);
+        }
+        if (optDB->isChecked())
+            Pasos(QStringLiteral("Barrakit1_click"), Pasos::Regla::OmitirFallidos)([&] { RecepcionBaseOrigen(); });
+    }
+
+    if (ConectadoRemoto && !estado_.ProcesandoSolicitud && LstPendientes->count() > 0) {
+        ado::Recordset solicitud;
+        const int lineas = LstPendientes->count();
+        for (int i = 0; i < lineas; ++i) {
+            const QListWidgetItem* item = LstPendientes->item(i);
+            if (item && item->checkState() == Qt::Checked) {
+                const QString linea = item->text();
+                Resaltar(*lblActualizando, true);
+                lblActualizando->setText(QStringLiteral("Procesando...") + linea);
+                IdSolicitud = IdDeLinea(linea);
+                QString sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE ID =") + QString::number(IdSolicitud);
+                gDBRemota->AbrirRecordset(sql, solicitud, nullptr, 2, 3);
+                if (solicitud.State() == ado::adStateOpen && !solicitud.EOF_()) {
+                    const auto campo = [&](const char* c) { return gUtil->NuloATexto(solicitud.Fields(c).Value()); };
+                    IdSolicitud = long(solicitud.Fields("ID").Value().Entero());
+                    RutaPuntoVenta = campo("Ruta");
+                    CarpetaSolicitud = RutaTrabajo;
+                    ArchivoSolicitud = campo("Archivo");
+                    // The requesting branch decides the franchise import and the stock key.
+                    DatosPuntoVenta();
+                    PROCESAR(IdSolicitud, RutaPuntoVenta, CarpetaSolicitud, ArchivoSolicitud, solicitud);
+                }
+            }
+            Resaltar(*lblActualizando, false);
+        }
+        CargarListPendientes();
+        MsgBox(QStringLiteral("PROCESO FINALIZADO..."), vbInformation, QStringLiteral("ATENCION"));
+        if (solicitud.State() == ado::adStateOpen)
+            solicitud.Close();
+        return;
+    }
+
+    // The package file of the box.
+    Pasos pasos(QStringLiteral("Barrakit1_click"), Pasos::Regla::OmitirFallidos);
+    pasos([&] {
+        Grabando = true;
+        if (DatosValidos()) {
+            RecepcionarPaquete();
+            if (!estado_.ErrorEnProceso && gParametroAdicional.isEmpty()) {
+                Inicializa();
+                txtFields[0]->setFocus();
+                txtFields[0]->selectAll();
+            }
+        }
+    });
+    Grabando = false;
+    if (gParametroAdicional.isEmpty() && !estado_.ProcesandoSolicitud)
+        pasos([] { MsgBox(QStringLiteral("Finalizado"), vbOKOnly); });
+    pasos([&] {
+        Inicializa();
+        FijarDisponible(1, true);
+    });
+}
+
+void FrmRecepcionC5::DatosPuntoVenta()
+{
+    estado_.Franquicia = false;
+    estado_.CodigoPuntoVenta.clear();
+    ado::Recordset tpv = gDBPrincipal->AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_TPV WHERE SUCURSAL+'-'+DBNAME=") +
+                                                      gDBPrincipal->SQLValue(Valor(RutaPuntoVenta)));
+    if (tpv.State() != ado::adStateOpen || tpv.EOF_())
+        return;
+    estado_.Franquicia = TextoABooleano(gUtil->NuloATexto(tpv.Fields("Franquicia").Value()), false);
+    estado_.CodigoPuntoVenta = gUtil->NuloATexto(tpv.Fields("Codigo").Value());
+}
+
+void FrmRecepcionC5::CmdBuscar_Click()
+{
+    CampoActual = gCampos->IndiceCampo(QStringLiteral("Ubicacion_Archivo"), txtFields);
+    Barrakit1_click(QStringLiteral("CONSULTAR"));
+}
+
+void FrmRecepcionC5::optDB_Click()
+{
+    FrmDb->setEnabled(true);
+    frmZIP->setEnabled(false);
+    if (QLineEdit* desde = CampoDe(QStringLiteral("fecha_desde")))
+        desde->setFocus();
+}
+
+void FrmRecepcionC5::optZIP_Click()
+{
+    frmZIP->setEnabled(true);
+    FrmDb->setEnabled(false);
+    if (QLineEdit* paquete = CampoDe(QStringLiteral("ubicacion_archivo")))
+        paquete->setFocus();
+}
+
+// ---- Header boxes ----
+
+void FrmRecepcionC5::txtFields_GotFocus(int Index)
+{
+    CampoActual = Index;
+    FijarDisponible(5, TieneTag(txtFields[std::size_t(Index)]));
+    Pintar(*txtFields[std::size_t(Index)], kColorFoco);
+}
+
+void FrmRecepcionC5::txtFields_LostFocus(int Index)
+{
+    QLineEdit* caja = txtFields[std::size_t(Index)];
+    Pintar(*caja, Es(caja->property("DataField").toString(), "Ubicacion_Archivo") ? kColorPaquete : kColorBlanco);
+    // A package path locks the source-database frame; clearing it unlocks the frame.
+    if (const QLineEdit* paquete = CampoDe(QStringLiteral("Ubicacion_Archivo")))
+        FrmDb->setEnabled(paquete->text().trimmed().isEmpty());
+}
+
+void FrmRecepcionC5::txtFields_KeyDown(int Index, int KeyCode, int Shift)
+{
+    QLineEdit* caja = txtFields[std::size_t(Index)];
+    if (gCampos->EsTeclaAvance(KeyCode)) {
+        CampoValida(caja);
+        if (!estado_.ErrorEnProceso)
+            gCampos->PasarFoco(KeyCode, Shift, caja);
+    }
+    FijarDisponible(5, TieneTag(caja));
+}
+
+void FrmRecepcionC5::txtFields_KeyPress(int Index, int& KeyAscii)
+{
+    if (KeyAscii != vbKeyEscape)
+        gCampos->FiltrarTecla(txtFields[std::size_t(Index)], KeyAscii);
+}
+
+void FrmRecepcionC5::txtFields_MouseDown(int Index, int Button)
+{
+    CampoActual = Index;
+    if (Button == 2)
+        BuscarCampo();
+}
+
+void FrmRecepcionC5::BuscarCampo()
+{
+    if (CampoActual < 0 || std::size_t(CampoActual) >= txtFields.size())
+        return;
+    const int i = CampoActual;
+    QLineEdit* caja = txtFields[std::size_t(i)];
+    const QString tag = caja->property("Tag").toString().trimmed();
+    if (tag.isEmpty())
+        return;
+    gConsulta->gUsarMascarasConsultas = true;
+    gConsulta->gRutaMascaraConsultas = gUtil->ConBarra(CarpetaPrograma()) + QStringLiteral("CONSULTAS.QRX");
+    const auto enter = [&] { txtFields_KeyDown(i, vbKeyReturn, 0); };
+
+    if (Es(tag, "FECHA")) {
+        QString valor;
+        gUtil->ElegirFecha(valor);
+        caja->setText(valor);
+        enter();
+    } else if (Es(tag, "TA_USUARIOS")) {
+        gConsulta->CampoDevuelto = QStringLiteral("NOMBRE");
+        gConsulta->ConsultaSearch(QStringLiteral("SELECT NOMBRE,SISTEMA  FROM TA_USUARIOS WHERE SISTEMA = '") +
+                                  QStringLiteral("KR482VD") + QStringLiteral("' ORDER BY NOMBRE "));
+        const QString valor = gConsulta->ValorDevuelto;
+        caja->setText(valor);
+        enter();
+        caja->setText(valor.trimmed());
+        enter();
+    } else if (Es(tag, "RUTA")) {
+        // Linux names keep their case: both spellings of the extension are offered.
+        CommonDialog1.Filtro = gParametroAdicional.trimmed().isEmpty()
+                                   ? QStringLiteral("Archivos comprimidos  *.ZIP|*.ZIP;*.zip")
+                                   : QStringLiteral("Archivos comprimidos  *.RAR|*.RAR;*.rar");
+        CommonDialog1.NombreArchivo = ultimoArchivo_;
+        CommonDialog1.Abrir();
+        // A cancelled dialog keeps the name chosen last.
+        if (CommonDialog1.Cancelado)
+            CommonDialog1.NombreArchivo = ultimoArchivo_;
+        else
+            ultimoArchivo_ = CommonDialog1.NombreArchivo;
+        caja->setText(CommonDialog1.NombreArchivo);
+    } else {
+        QString descripcion, devuelto, extra;
+        DefQConsulta(tag, descripcion, devuelto, extra, true, QString());
+        caja->setText(devuelto.trimmed());
+        enter();
+    }
+}
+
+// ---- Lists, pending-list buttons and the tab guard ----
+
+void FrmRecepcionC5::lstTablas_MouseDown(const QString& codigo, const QPoint& donde)
+{
+    ListaActiva = codigo;
+    men->popup(donde);
+}
+
+namespace {
+void MarcarTabla(QListWidget* lista, Qt::CheckState estado)
+{
+    for (int i = 0; i < lista->count(); ++i) {
+        lista->setCurrentRow(i);
+        lista->item(i)->setCheckState(estado);
+    }
+}
+} // namespace
+
+void FrmRecepcionC5::SelectAll_Click()
+{
+    if (Es(ListaActiva, "Ma"))
+        MarcarTabla(lstMaestros, Qt::Checked);
+    else if (Es(ListaActiva, "Mov"))
+        MarcarTabla(lstMovimientos, Qt::Checked);
+    for (QListWidget* l : {lstMaestros, lstMovimientos})
+        if (l->count() > 0)
+            l->setCurrentRow(0);
+}
+
+void FrmRecepcionC5::UnSelectAll_Click()
+{
+    if (Es(ListaActiva, "Ma"))
+        MarcarTabla(lstMaestros, Qt::Unchecked);
+    else if (Es(ListaActiva, "Mov"))
+        MarcarTabla(lstMovimientos, Qt::Unchecked);
+    for (QListWidget* l : {lstMaestros, lstMovimientos})
+        if (l->count() > 0)
+            l->setCurrentRow(0);
+}
+
+namespace {
+void MarcarPendientes(QListWidget* lista, Qt::CheckState estado)
+{
+    for (int i = 0; i < lista->count(); ++i)
+        if (lista->item(i)->checkState() != estado)
+            lista->item(i)->setCheckState(estado);
+}
+} // namespace
+
+void FrmRecepcionC5::CmdMarcarTodo_Click()
+{
+    if (!ocupada_)
+        MarcarPendientes(LstPendientes, Qt::Checked);
+}
+
+void FrmRecepcionC5::CmdDesmarcar_Click()
+{
+    if (!ocupada_)
+        MarcarPendientes(LstPendientes, Qt::Unchecked);
+}
+
+void FrmRecepcionC5::Tabulador_Click(int anterior)
+{
+    if (Tabulador->currentIndex() != 1)
+        return;
+    bool administrador = false;
+    try {
+        administrador = EsAdministrador(gUsuarioLogeado);
+    } catch (const ErrorVB& e) {
+        gUtil->ReportarError(e, vbCritical, QStringLiteral("Tabulador_Click"));
+    }
+    if (administrador)
+        return;
+    MsgBox(QStringLiteral("Usted no tiene permisos para ingresar a esta solapa!"), vbCritical + vbOKOnly);
+    Tabulador->setCurrentIndex(anterior);
+}

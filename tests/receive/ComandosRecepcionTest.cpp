@@ -1,0 +1,441 @@
+// The receiving window's commands: GRABAR with its three package sources and its busy guard,
+// the header boxes' checks and lookups, the lists' menu and the selection tab's guard.
+#include "BasesDePrueba.h"
+#include "EntornoCiclo.h"
+
+#include "Barrakit.h"
+#include "ColaRemota.h"
+#include "Conexiones.h"
+#include "ControlesVB.h"
+#include "DB_Dll.h"
+#include "Mensajes.h"
+#include "Lib_ClsCons3.h"
+#include "MotorConsultas.h"
+#include "ValoresGlobales.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+QStringList Preguntado()
+{
+    QStringList t;
+    for (const Mensajes::Pregunta& p : Mensajes::Preguntas())
+        t << p.texto;
+    return t;
+}
+
+QStringList Marcadas(const QListWidget* l)
+{
+    QStringList t;
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->checkState() == Qt::Checked)
+            t << l->item(i)->text();
+    return t;
+}
+
+// Installs a scripted lookup engine for the scope of a test.
+struct MotorGuion {
+    explicit MotorGuion(MotorConsultas m) { anterior = InstalarMotorConsultas(std::move(m)); }
+    ~MotorGuion() { InstalarMotorConsultas(anterior); }
+    MotorConsultas anterior;
+};
+
+} // namespace
+
+TEST(Barrakit, PositionsGovernTheFirstSixButtonsAndKeysPassUnchanged)
+{
+    Barrakit b;
+    QStringList claves;
+    QObject::connect(&b, &Barrakit::click, [&](const QString& c) { claves << c; });
+    for (int p = 1; p <= 8; ++p)
+        b.FijarDisponible(p, false);
+    const char* botones[] = {"NUEVO", "BORRAR", "GRABAR", "PLANILLA", "CONSULTAR", "REPORTE", "CERRAR", "CANCELAR"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(b.Boton(botones[i])->isEnabled(), i >= 6) << botones[i];
+        EXPECT_FALSE(b.Disponible(i + 1));
+    }
+    b.FijarDisponible(5, true);
+    EXPECT_TRUE(b.Boton("consultar")->isEnabled());
+    b.Boton("CANCELAR")->trigger();
+    b.Boton("GRABAR")->trigger();   // disabled: no click
+    EXPECT_EQ(claves, QStringList({"CANCELAR"}));
+    for (int codigo : {0, vbKeyReturn, vbKeyF5, vbKeyEscape}) {
+        int c = codigo;
+        b.ProcesarTecla(c);
+        EXPECT_EQ(c, codigo);
+    }
+}
+
+class Comandos : public EntornoCiclo {
+protected:
+    void SetUp() override
+    {
+        EntornoCiclo::SetUp();
+        Arrancar();
+        gUsuarioLogeado = QStringLiteral("ADMIN");
+        trabajo = QDir(home).filePath("TMPSINCROAUTOMATICA");
+        QDir().mkpath(trabajo);
+    }
+    void TearDown() override
+    {
+        gParametroAdicional.clear();
+        EntornoCiclo::TearDown();
+    }
+    QString Pendiente(long id) const
+    {
+        return bases::Valor("CONTROL", "SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = " + QString::number(id));
+    }
+    QString trabajo;
+};
+
+TEST_F(Comandos, GrabarWithThePackageBox)
+{
+    FrmRecepcionC5 f;
+    f.Inicializa();
+    f.Barrakit1_click("xyz");
+    EXPECT_TRUE(Mensajes::Preguntas().empty());
+
+    // Blank company, no pending lines, empty package box: the box's message, then "Finalizado".
+    const struct { const char* nombre; const char* usuario; const char* parametro; QStringList mensajes; } casos[] = {
+        {"logged-in user", "ADMIN", "", {QString::fromUtf8("Debe ingresar un archivo con extensión .ZIP!!!"), "Finalizado"}},
+        {"nobody logged in", "", "", {QString::fromUtf8("Debe ingresar un Responsable de envío!!!"), "Finalizado"}},
+        {"run parameter", "ADMIN", "1", {QString::fromUtf8("Debe ingresar un archivo con extensión .ZIP!!!")}},
+    };
+    for (const auto& c : casos) {
+        Mensajes::TerminarPrueba();
+        Mensajes::IniciarPrueba([](const QString& fallo) { ADD_FAILURE() << fallo.toStdString(); });
+        gUsuarioLogeado = c.usuario;
+        gParametroAdicional = c.parametro;
+        f.CampoDe("Responsable_Recepcion")->clear();
+        f.CampoDe("Ubicacion_Archivo")->clear();
+        f.txtFields[0]->setText("1");
+        for (int i = 0; i < c.mensajes.size(); ++i)
+            Mensajes::Responder(vbOK);
+        f.Barrakit1_click("grabar");
+        EXPECT_EQ(Preguntado(), c.mensajes) << c.nombre;
+        EXPECT_TRUE(f.Disponible(1)) << c.nombre;
+        EXPECT_FALSE(f.Grabando) << c.nombre;
+        EXPECT_FALSE(f.txtFields[1]->isEnabled()) << c.nombre;   // browsing again
+        EXPECT_FALSE(f.optDB->isChecked()) << c.nombre;
+    }
+}
+
+TEST_F(Comandos, DatosValidosDuringGrabar)
+{
+    FrmRecepcionC5 f;
+    f.Inicializa();
+    const QString otro = QDir(home).filePath("no_es_zip.txt");
+    QFile(otro).open(QIODevice::WriteOnly);
+    f.Grabando = true;
+    f.txtFields[0]->setText("1");
+    f.CampoDe("Ubicacion_Archivo")->setText(otro);
+    EXPECT_TRUE(f.DatosValidos());
+    EXPECT_EQ(f.CampoDe("Responsable_Recepcion")->text(), "ADMIN");   // the logged-in user, locked
+    EXPECT_FALSE(f.CampoDe("Responsable_Recepcion")->isEnabled());
+
+    f.CampoDe("Ubicacion_Archivo")->setText(otro + ".falta");
+    Mensajes::Responder(vbOK);
+    EXPECT_FALSE(f.DatosValidos());
+    EXPECT_EQ(Preguntado(), QStringList({"Ruta o nombre de archivo inexistente!!!"}));
+    EXPECT_EQ(Mensajes::Preguntas().back().titulo, "Aviso al operador...");
+}
+
+TEST_F(Comandos, NumberCheckShowsEditsOrRefuses)
+{
+    FrmRecepcionC5 f;
+    f.Inicializa();
+    EXPECT_EQ(f.txtFields[0]->text(), "1");   // no reception rows
+    Sql("SUCURSAL1", "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, Responsable_Recepcion) VALUES "
+                     "(7, 'E', 'ana'), (12, 'T', 'x')");
+    f.Inicializa();
+    EXPECT_EQ(f.txtFields[0]->text(), "8");   // send rows are not counted
+
+    f.txtFields[0]->setText("7");
+    f.txtFields_KeyDown(0, vbKeyReturn, 0);
+    EXPECT_TRUE(f.MostrandoRegistro);
+    EXPECT_EQ(f.CampoDe("Responsable_Recepcion")->text(), "ana");
+    for (int i = 1; i < 6; ++i)
+        EXPECT_FALSE(f.txtFields[i]->isEnabled()) << i;
+    EXPECT_FALSE(f.Disponible(1));
+    EXPECT_TRUE(f.Disponible(3));
+
+    for (const char* nuevo : {"12", "55", "9999999999999999999995"}) {
+        f.txtFields[0]->setText(nuevo);
+        f.txtFields_KeyDown(0, vbKeyReturn, 0);
+        EXPECT_FALSE(f.MostrandoRegistro) << nuevo;
+        EXPECT_EQ(f.txtFields[0]->text(), "8") << nuevo;   // the next free number, editing
+        EXPECT_TRUE(f.txtFields[2]->isEnabled()) << nuevo;
+        EXPECT_TRUE(f.Disponible(3)) << nuevo;
+    }
+
+    f.txtFields[0]->setText("  ");
+    Mensajes::Responder(vbOK);
+    f.txtFields_KeyDown(0, vbKeyReturn, 0);
+    EXPECT_EQ(Preguntado(), QStringList({QString::fromUtf8(" Debe informar el Número de Recepción!!!")}));
+    EXPECT_TRUE(f.Estado().ErrorEnProceso);
+}
+
+TEST_F(Comandos, BoxEventsColoursFrameAndLookups)
+{
+    FrmRecepcionC5 f;
+    f.Inicializa();
+    QLineEdit* paquete = f.CampoDe("Ubicacion_Archivo");
+    f.txtFields_GotFocus(2);
+    EXPECT_EQ(f.CampoActual, 2);
+    EXPECT_TRUE(f.Disponible(5));
+    EXPECT_EQ(paquete->palette().color(QPalette::Base), ColorVB(0x00FFFF00));
+    paquete->setText("/x/p.zip");
+    f.txtFields_LostFocus(2);
+    EXPECT_EQ(paquete->palette().color(QPalette::Base), ColorVB(0x00FFFFC0));
+    EXPECT_FALSE(f.FrmDb->isEnabled());
+    paquete->setText("  ");
+    f.txtFields_GotFocus(1);
+    EXPECT_FALSE(f.Disponible(5));
+    f.txtFields_LostFocus(1);
+    EXPECT_EQ(f.txtFields[1]->palette().color(QPalette::Base), ColorVB(0x00FFFFFF));
+    EXPECT_TRUE(f.FrmDb->isEnabled());
+
+    // A date box: the picker, then validated as on Enter.
+    Mensajes::ResponderFecha(QDate(2026, 12, 3));
+    f.txtFields_MouseDown(4, 2);
+    EXPECT_EQ(f.CampoDe("Fecha_Desde")->text(), "03/12/2026");
+    f.txtFields_MouseDown(1, 2);   // no tag: nothing asked
+    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
+
+    // The package box: filter by run parameter; a cancelled dialog keeps the last choice.
+    Mensajes::ResponderRuta("/datos/Paquete.zip");
+    f.CmdBuscar->click();
+    EXPECT_EQ(paquete->text(), "/datos/Paquete.zip");
+    EXPECT_EQ(Mensajes::Preguntas().back().texto, "Archivos comprimidos  *.ZIP|*.ZIP;*.zip");
+    gParametroAdicional = "1";
+    Mensajes::ResponderRuta("");
+    paquete->clear();
+    f.CmdBuscar->click();
+    EXPECT_EQ(paquete->text(), "/datos/Paquete.zip");
+    EXPECT_EQ(Mensajes::Preguntas().back().texto, "Archivos comprimidos  *.RAR|*.RAR;*.rar");
+    EXPECT_EQ(Mensajes::FiltroQt(Mensajes::Preguntas().back().texto), "Archivos comprimidos  *.RAR (*.RAR *.rar)");
+    gParametroAdicional.clear();
+
+    // Table lookups go through the engine's hook; a cancelled one empties and validates the box.
+    std::vector<PedidoConsulta> pedidos;
+    MotorGuion motor([&](const PedidoConsulta& p) {
+        pedidos.push_back(p);
+        return p.clase == PedidoConsulta::Clase::Busqueda ? QStringLiteral(" pepe ") : QString();
+    });
+    f.txtFields[5]->setProperty("Tag", "TA_PAISES");
+    f.txtFields[5]->setText("algo");
+    f.CampoActual = 5;
+    f.Barrakit1_click("CONSULTAR");
+    EXPECT_EQ(f.txtFields[5]->text(), "");
+    f.txtFields[1]->setProperty("Tag", "ta_usuarios");
+    f.CampoActual = 1;
+    f.Barrakit1_click("CONSULTAR");
+    EXPECT_EQ(f.txtFields[1]->text(), "pepe");
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].tabla, "TA_PAISES");
+    EXPECT_EQ(pedidos[1].sql, "SELECT NOMBRE,SISTEMA  FROM TA_USUARIOS WHERE SISTEMA = 'KR482VD' ORDER BY NOMBRE ");
+    EXPECT_EQ(pedidos[1].campoDevuelto, "NOMBRE");
+    EXPECT_FALSE(f.Estado().ErrorEnProceso);
+}
+
+TEST_F(Comandos, WithoutAnEngineALookupIsCancelled)
+{
+    Lib_ClsCons3 c;
+    c.ValorDevuelto = "viejo";
+    c.ConsultaSearch("TA_PAISES");
+    EXPECT_EQ(c.ValorDevuelto, "");
+    QString d, v = "CODIGO", e;
+    DefQConsulta("TA_PAISES", d, v, e, true);
+    EXPECT_EQ(v, "");
+}
+
+class FuentePendientes : public Comandos {
+protected:
+    void SetUp() override
+    {
+        Comandos::SetUp();
+        Grabadora("sp_ActualizaControl", 10);
+        Grabadora("sp_ActualizaControlTransmision", 13);
+        paquete = PaqueteNormal(QDir(home).filePath("origen.rar"));
+        Sql("SUCURSAL1", "INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SUCURSAL, DBNAME, UNEGOCIO, Franquicia, intervalo) "
+                         "VALUES ('   3', 'Franq', '0003', 'FRANQ', '   3', 'SI', '60')");
+    }
+    void Listar(FrmRecepcionC5& f)
+    {
+        f.CodigoCtaFtp = "C0042";
+        f.RutaTrabajo = trabajo;
+        f.Inicializa();
+        f.CargarListPendientes();
+        ASSERT_TRUE(f.ConectadoRemoto);
+    }
+    void Marcar(FrmRecepcionC5& f, long id)
+    {
+        for (int i = 0; i < f.LstPendientes->count(); ++i)
+            if (IdDeLinea(f.LstPendientes->item(i)->text()) == id)
+                f.LstPendientes->item(i)->setCheckState(Qt::Checked);
+    }
+    QString paquete;
+};
+
+TEST_F(FuentePendientes, TickedRequestsAreReceivedInListOrder)
+{
+    const long falla = Solicitud("0002-SUCURSAL1", "falla.rar", "2026-12-13 09:00:00");
+    const long franquicia = Solicitud("0003-FRANQ", "franq.rar", "2026-12-13 09:30:00");
+    const long buena = Solicitud("0002-SUCURSAL1", "buena.rar", "2026-12-13 10:00:00");
+    const long sinMarcar = Solicitud("0009-OTRA", "otra.rar", "2026-12-13 11:00:00");
+    FrmRecepcionC5 f;
+    Listar(f);
+    ASSERT_EQ(f.LstPendientes->count(), 4);
+    Marcar(f, falla);
+    Marcar(f, franquicia);
+    Marcar(f, buena);
+    f.CmbEmpresas->setEditText("OTRA_EMPRESA");   // a company typed does not replace a request's package
+    QStringList visitadas;
+    std::vector<std::pair<bool, QString>> puntos;
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString& ruta) {
+        if (visitadas.isEmpty() || visitadas.back() != archivo) {
+            visitadas << archivo;
+            puntos.emplace_back(f.Estado().Franquicia, f.Estado().CodigoPuntoVenta);
+        }
+        return archivo == "buena.rar" && QFile::copy(paquete, carpeta + archivo);
+    };
+    Mensajes::Responder(vbOK);
+    f.Barrakit1_click("GRABAR");
+    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
+    EXPECT_EQ(Mensajes::Preguntas().back().titulo, "ATENCION");
+    EXPECT_EQ(visitadas, QStringList({"falla.rar", "franq.rar", "buena.rar"}));
+    ASSERT_EQ(puntos.size(), 3u);
+    EXPECT_EQ(puntos[1], std::make_pair(true, QString("   3")));     // the franchise branch
+    EXPECT_EQ(puntos[2], std::make_pair(false, QString("   2")));
+    EXPECT_EQ(Pendiente(falla), "1");
+    EXPECT_EQ(Pendiente(buena), "0");   // received after a failing one
+    EXPECT_EQ(Pendiente(sinMarcar), "1");
+    EXPECT_TRUE(f.optDB->isChecked());
+    EXPECT_EQ(bases::Valor("SUCURSAL1", "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'"), "1");
+    EXPECT_EQ(f.LstPendientes->count(), 3);   // reloaded
+    EXPECT_FALSE(f.lblActualizando->font().bold());
+
+    // An unknown branch: no franchise, no code.
+    f.RutaPuntoVenta = "0009-OTRA";
+    f.DatosPuntoVenta();
+    EXPECT_FALSE(f.Estado().Franquicia);
+    EXPECT_EQ(f.Estado().CodigoPuntoVenta, "");
+}
+
+TEST_F(FuentePendientes, NoneTickedOrServerGone)
+{
+    Solicitud("0002-SUCURSAL1", "p.rar");
+    FrmRecepcionC5 f;
+    Listar(f);
+    f.Descargar = [](const QString&, const QString&, const QString&) {
+        ADD_FAILURE() << "nothing is ticked";
+        return false;
+    };
+    f.CampoDe("Ubicacion_Archivo")->setText("/no/usado.rar");
+    Mensajes::Responder(vbOK);
+    f.Barrakit1_click("GRABAR");
+    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
+    EXPECT_EQ(f.CampoDe("Ubicacion_Archivo")->text(), "/no/usado.rar");
+    EXPECT_EQ(f.LstPendientes->count(), 1);
+
+    // The server did not answer at the last listing: the lines are ignored, the box is used.
+    f.LstPendientes->item(0)->setCheckState(Qt::Checked);
+    f.ConectadoRemoto = false;
+    Mensajes::Responder(vbOK);
+    Mensajes::Responder(vbOK);
+    f.Barrakit1_click("GRABAR");
+    EXPECT_EQ(Preguntado().mid(1), QStringList({"Ruta o nombre de archivo inexistente!!!", "Finalizado"}));
+}
+
+TEST_F(FuentePendientes, CommandsArrivingDuringAReceptionAreIgnored)
+{
+    const long id = Solicitud("0002-SUCURSAL1", "buena.rar");
+    FrmRecepcionC5 f;
+    Listar(f);
+    Marcar(f, id);
+    int descargas = 0;
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+        ++descargas;
+        // What event processing could deliver while the reception runs.
+        EXPECT_TRUE(f.Ocupada());
+        f.Barrakit1->Boton("GRABAR")->trigger();
+        f.Barrakit1->Boton("CERRAR")->trigger();
+        f.close();
+        f.CmdDesmarcar->click();
+        return QFile::copy(paquete, carpeta + archivo);
+    };
+    // Browsing leaves GRABAR unavailable; a new number is editing and offers it.
+    f.Barrakit1->Boton("GRABAR")->trigger();
+    EXPECT_EQ(descargas, 0);
+    f.txtFields_KeyDown(0, vbKeyReturn, 0);
+    ASSERT_TRUE(f.Barrakit1->Boton("GRABAR")->isEnabled());
+    Mensajes::Responder(vbOK);
+    f.Barrakit1->Boton("GRABAR")->trigger();
+    EXPECT_EQ(descargas, 1);
+    EXPECT_EQ(terminado, -1);          // no close ran
+    EXPECT_EQ(Pendiente(id), "0");     // the nested GRABAR of the request received it
+    EXPECT_FALSE(f.Ocupada());
+    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
+}
+
+TEST_F(Comandos, MenuTicksOneListAndTheTabNeedsAnAdministrator)
+{
+    FrmRecepcionC5 f;
+    f.CargarListas();
+    emit f.lstMovimientos->customContextMenuRequested(QPoint(2, 2));
+    f.men->close();
+    EXPECT_EQ(f.ListaActiva, "Mov");
+    f.men->findChild<QAction*>("SelectAll")->trigger();
+    EXPECT_EQ(Marcadas(f.lstMovimientos).size(), 8);
+    EXPECT_TRUE(Marcadas(f.lstMaestros).isEmpty());
+    EXPECT_EQ(f.lstMovimientos->currentRow(), 0);
+    EXPECT_EQ(f.lstMaestros->currentRow(), 0);
+    f.men->findChild<QAction*>("UnSelectAll")->trigger();
+    EXPECT_TRUE(Marcadas(f.lstMovimientos).isEmpty());
+
+    Sql("SUCURSAL1", "INSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR, UNegocio, verproforma) VALUES "
+                     "('PEPE', 'G', 0, '   2', 0), ('NADIE', 'G', NULL, '   2', 0)");
+    for (const char* usuario : {"PEPE", "NADIE", ""}) {
+        gUsuarioLogeado = usuario;
+        Mensajes::Responder(vbOK);
+        f.Tabulador->setCurrentIndex(1);
+        EXPECT_EQ(f.Tabulador->currentIndex(), 0) << usuario;
+        EXPECT_EQ(Mensajes::Preguntas().back().texto, "Usted no tiene permisos para ingresar a esta solapa!");
+        EXPECT_EQ(Mensajes::Preguntas().back().estilo, vbCritical);
+    }
+    gUsuarioLogeado = "ADMIN";
+    f.Tabulador->setCurrentIndex(1);
+    EXPECT_EQ(f.Tabulador->currentIndex(), 1);
+    EXPECT_EQ(Mensajes::Preguntas().size(), 3u);
+}
+
+TEST_F(Comandos, SavedSelectionAndTickQueries)
+{
+    Sql("SUCURSAL1", "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'CORV5_MA_CUENTAS', '0'), "
+                     "('DATOS', 'CORV5_TA_PAISES', ' '), ('DATOS', 'CORV5_V_TA_BANCOS', 'TRUE'), "
+                     "('DATOS', 'CORV5_V_MV_STOCK', '1'), ('DATOS', 'CORV5_CHKREMITOSUNEG', '2')");
+    FrmRecepcionC5 f;
+    f.CargarListas();
+    EXPECT_TRUE(Marcadas(f.lstMaestros).isEmpty());
+    EXPECT_EQ(Marcadas(f.lstMovimientos), QStringList({"V_MV_STOCK"}));
+    EXPECT_EQ(f.ChkRemitosUNeg->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(f.ChkVentas->checkState(), Qt::Unchecked);
+    const struct { const char* tabla; const char* lista; bool marcada; } casos[] = {
+        {"v_mv_stock", "MOV", true}, {"V_MV_STOCK ", "Mov", false}, {"MV_ASIENTOS", "Ma", false},
+        {"V_MV_STOCK", "", false},   {"V_MV_STOCK", "Maestros", false}};
+    for (const auto& c : casos)
+        EXPECT_EQ(f.TablaSeleccionada(c.tabla, c.lista), c.marcada) << c.tabla << "/" << c.lista;
+}
