@@ -1,26 +1,39 @@
-// intercambio: the receiving window and its synchronisation agent. The command line is the
+// intercambio: the receiving window and its synchronisation agent; run as "corvexa4" (a link,
+// any letter case) the sending window and its unattended send. The command line is the
 // suite's start-up line ("@Server=...;@DbName=...;@Usuario=...;@Password=...;
 // @ParametroAdicional=...;"); with a run parameter, or under a host program's name (a link
 // named "quintrelo"), the window works the remote request queue unattended. With --tablas it
 // opens a database through the database layer and lists its tables with their row counts;
 // --version prints the version.
+#include "ArranqueEnvio.h"
 #include "ArranqueRecepcion.h"
 #include "CadenaConexion.h"
 #include "Connection.h"
+#include "Dll_Display.h"
+#include "FrmInfo2.h"
+#include "frmMsgBox.h"
+#include "FrmMvVentas.h"
+#include "FrmNotificacionRecepcioon.h"
 #include "FrmRecepcionC5.h"
+#include "FrmSplashBCK.h"
+#include "FrmSplashDatos.h"
 #include "Mensajes.h"
+#include "Programa.h"
 #include "Recordset.h"
+#include "Terminar.h"
 #include "ValoresGlobales.h"
 
 #include <ErrorVB.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -107,6 +120,23 @@ int Recibir(int argc, char** argv)
     return estado;
 }
 
+// The program ends from deep inside a window (a failed log-in, the end of a CORVEXA4 run). The
+// program-wide windows go first, while Qt is whole: left to the exit handlers they would be
+// destroyed after Qt's own statics, and the process would crash instead of giving its status.
+[[noreturn]] void Terminar(int codigo)
+{
+    LiberarRecepcion();
+    gFrmNotificacionRecepcioon.Liberar();
+    gFrmInfo2.Liberar();
+    gFrmMvVentas.Liberar();
+    gFrmSplashBCK.Liberar();
+    gFrmSplashDatos.Liberar();
+    gFrmMsgBox.Liberar();
+    gDisplay.Liberar();
+    std::fflush(nullptr);
+    std::exit(codigo);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,5 +155,9 @@ int main(int argc, char** argv)
                             << Qt::endl;
         return 2;
     }
-    return Recibir(argc, argv);
+    // The lock and the choice of window come before any application object exists, so the
+    // program's name is taken from argv[0] as called (a link's own name, not its target).
+    FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+    ReemplazarTerminarPrograma(Terminar);
+    return ArrancarPrograma(argc, argv, Recibir);
 }
