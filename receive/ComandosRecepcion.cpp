@@ -142,11 +142,16 @@ bool FrmRecepcionC5::eventFilter(QObject* objeto, QEvent* evento)
 
     // The window's KeyDown: the key code goes to the toolbar before the focused control sees it.
     if (tipo == QEvent::KeyPress && (w == this || isAncestorOf(w))) {
-        QWidget* foco = QApplication::focusWidget();
-        if (w == foco || (!foco && w == this) || (foco && !(foco == this || isAncestorOf(foco)) && w == this)) {
-            if (ocupada_)
-                return true;
-            int codigo = CodigoTeclaVB(*static_cast<QKeyEvent*>(evento));
+        if (ocupada_)
+            return true;
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        // A key the control left unused travels on to its parents as the same event: the
+        // toolbar sees it once, at its first receiver.
+        const bool propagada = tecla == ultimaTecla_.evento && tecla->key() == ultimaTecla_.tecla &&
+                               ultimaTecla_.receptor && w->isAncestorOf(ultimaTecla_.receptor);
+        ultimaTecla_ = {tecla, tecla->key(), w};
+        if (!propagada) {
+            int codigo = CodigoTeclaVB(*tecla);
             const int antes = codigo;
             Barrakit1->ProcesarTecla(codigo);
             // A cleared code reaches nobody. (This toolbar changes no code.)

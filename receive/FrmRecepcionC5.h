@@ -5,6 +5,7 @@
 #include "Recordset.h"
 #include "VistaRecepcion.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -211,6 +212,11 @@ private:
     bool ocupada_ = false;
     int tabAnterior_ = 0;
     QString ultimoArchivo_;        // the file dialog's last choice in this run
+    struct {
+        const QEvent* evento = nullptr;
+        int tecla = 0;
+        QPointer<QWidget> receptor;
+    } ultimaTecla_;                // the key event the toolbar saw last, and where
 
     // Runs an operator's command unless another is running; a failure is reported once.
     void Comando(const QString& rutina, const std::function<void()>& accion);

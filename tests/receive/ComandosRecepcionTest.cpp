@@ -14,6 +14,8 @@
 #include "ValoresGlobales.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -251,6 +253,32 @@ TEST_F(Comandos, BoxEventsColoursFrameAndLookups)
     EXPECT_FALSE(f.Estado().ErrorEnProceso);
 }
 
+namespace {
+void Tecla(QWidget* w, int tecla, const QString& texto = {})
+{
+    QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+TEST_F(Comandos, TypedKeysPassTheToolbarThenTheBoxRules)
+{
+    Sql("SUCURSAL1", "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (7, 'E')");
+    FrmRecepcionC5 f;
+    f.Inicializa();
+    f.txtFields[0]->setText("55");
+    Tecla(f.txtFields[0], Qt::Key_Return, "\r");   // a new number: editing
+    EXPECT_TRUE(f.txtFields[4]->isEnabled());
+    QLineEdit* desde = f.CampoDe("Fecha_Desde");
+    Tecla(desde, Qt::Key_A, "a");                  // a date box takes digits and "/" only
+    Tecla(desde, Qt::Key_5, "5");
+    EXPECT_EQ(desde->text(), "5");
+    f.txtFields[0]->setText("7");
+    Tecla(f.txtFields[0], Qt::Key_Return, "\r");
+    EXPECT_TRUE(f.MostrandoRegistro);
+    EXPECT_FALSE(f.txtFields[4]->isEnabled());
+}
+
 TEST_F(Comandos, WithoutAnEngineALookupIsCancelled)
 {
     Lib_ClsCons3 c;
@@ -375,6 +403,9 @@ TEST_F(FuentePendientes, CommandsArrivingDuringAReceptionAreIgnored)
         f.Barrakit1->Boton("CERRAR")->trigger();
         f.close();
         f.CmdDesmarcar->click();
+        EXPECT_TRUE(f.txtFields[5]->isEnabled());
+        Tecla(f.txtFields[5], Qt::Key_X, "x");
+        EXPECT_EQ(f.txtFields[5]->text(), "");
         return QFile::copy(paquete, carpeta + archivo);
     };
     // Browsing leaves GRABAR unavailable; a new number is editing and offers it.
