@@ -11,6 +11,7 @@
 #include "Mensajes.h"
 #include "Lib_ClsCons3.h"
 #include "MotorConsultas.h"
+#include "Terminar.h"
 #include "ValoresGlobales.h"
 
 #include <QAction>
@@ -277,6 +278,34 @@ TEST_F(Comandos, TypedKeysPassTheToolbarThenTheBoxRules)
     Tecla(f.txtFields[0], Qt::Key_Return, "\r");
     EXPECT_TRUE(f.MostrandoRegistro);
     EXPECT_FALSE(f.txtFields[4]->isEnabled());
+}
+
+TEST_F(Comandos, CancelOptionsAndClose)
+{
+    FrmRecepcionC5 f;
+    f.Inicializa();
+    f.txtFields[0]->setText("77");
+    f.Grabando = true;
+    f.Barrakit1_click("Cancelar");
+    EXPECT_EQ(f.txtFields[0]->text(), "1");
+    EXPECT_FALSE(f.Grabando);
+
+    f.optDB->click();
+    EXPECT_TRUE(f.FrmDb->isEnabled());
+    EXPECT_FALSE(f.frmZIP->isEnabled());
+    f.optZIP->click();
+    EXPECT_TRUE(f.frmZIP->isEnabled());
+    EXPECT_FALSE(f.FrmDb->isEnabled());
+
+    // With a run parameter CERRAR only hides; a manual run ends the program.
+    gParametroAdicional = "1";
+    f.show();
+    f.Barrakit1_click("CERRAR");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(terminado, -1);
+    gParametroAdicional.clear();
+    EXPECT_THROW(f.Barrakit1_click("cerrar"), ProgramaTerminado);
+    EXPECT_EQ(terminado, 0);
 }
 
 TEST_F(Comandos, WithoutAnEngineALookupIsCancelled)
