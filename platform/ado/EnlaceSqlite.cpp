@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <sqlite3.h>
 
 #include <climits>
+#include <memory>
 
 #if INTERCAMBIO_CON_TSQL
 #include "FuncionesSqlite.h"
@@ -32,34 +34,121 @@ Error ErrorDe(sqlite3* db, int rc)
     return ErrorDeSqlite(ext, msg, kFuente);
 }
 
+// Prepared statements kept for reuse, keyed by their text. The import runs the same few
+// statement texts once or twice per line; preparing each afresh cost more than running it.
+// A statement that is in use is out of the cache, so two open results never share one.
+class CacheSentencias {
+public:
+    static constexpr int kMaximo = 64;
+
+    struct Entrada {
+        sqlite3_stmt* st = nullptr;
+        int versionEsquema = 0;                                         // when the columns were read
+        std::shared_ptr<const std::vector<DescripcionCampo>> campos;    // null: not read yet
+    };
+
+    explicit CacheSentencias(sqlite3* db) : db_(db) {}
+    ~CacheSentencias() { Vaciar(); }
+
+    // The kept statement of this text, reset and unbound, or none. A statement with columns is
+    // kept only while the schema is the one its columns were read under: another connection may
+    // have added a column that "SELECT *" must now give.
+    Entrada Tomar(const QString& sql)
+    {
+        const auto it = libres_.find(sql);
+        if (it == libres_.end())
+            return {};
+        Entrada e = it->entrada;
+        libres_.erase(it);
+        if (e.campos && e.versionEsquema != VersionEsquema()) {
+            sqlite3_finalize(e.st);
+            return {};
+        }
+        return e;
+    }
+
+    // Takes the statement back for reuse, or finalizes it when it cannot be kept.
+    void Devolver(const QString& sql, Entrada e)
+    {
+        if (!e.st)
+            return;
+        sqlite3_reset(e.st);
+        sqlite3_clear_bindings(e.st);
+        if (!db_ || sqlite3_db_handle(e.st) != db_ || libres_.contains(sql)) {
+            sqlite3_finalize(e.st);
+            return;
+        }
+        if (libres_.size() >= kMaximo) {
+            auto viejo = libres_.begin();
+            for (auto it = libres_.begin(); it != libres_.end(); ++it)
+                if (it->uso < viejo->uso)
+                    viejo = it;
+            sqlite3_finalize(viejo->entrada.st);
+            libres_.erase(viejo);
+        }
+        libres_.insert(sql, {e, ++reloj_});
+    }
+
+    int VersionEsquema()
+    {
+        if (!version_ && sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &version_, nullptr) != SQLITE_OK)
+            return -1;
+        int v = -1;
+        if (sqlite3_step(version_) == SQLITE_ROW)
+            v = sqlite3_column_int(version_, 0);
+        sqlite3_reset(version_);
+        return v;
+    }
+
+    // Every kept statement finalized; the connection is closing or changing files.
+    void Vaciar()
+    {
+        for (const Libre& l : libres_)
+            sqlite3_finalize(l.entrada.st);
+        libres_.clear();
+        sqlite3_finalize(version_);
+        version_ = nullptr;
+    }
+    void Cerrar()
+    {
+        Vaciar();
+        db_ = nullptr;
+    }
+    void Cambiar(sqlite3* db)
+    {
+        Vaciar();
+        db_ = db;
+    }
+
+private:
+    struct Libre {
+        Entrada entrada;
+        quint64 uso = 0;
+    };
+    sqlite3* db_;
+    sqlite3_stmt* version_ = nullptr;
+    QHash<QString, Libre> libres_;
+    quint64 reloj_ = 0;
+};
+
 class FilasSqlite final : public Filas {
 public:
-    FilasSqlite(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st)
+    FilasSqlite(sqlite3* db, sqlite3_stmt* st, QString sql, std::shared_ptr<CacheSentencias> cache,
+                std::shared_ptr<const std::vector<DescripcionCampo>> campos, int version)
+        : db_(db), st_(st), sql_(std::move(sql)), cache_(std::move(cache)), version_(version)
     {
-        const int n = sqlite3_column_count(st);
-        campos_.resize(size_t(n));
-        for (int i = 0; i < n; ++i) {
-            DescripcionCampo& d = campos_[size_t(i)];
-            d.nombre = Texto16(sqlite3_column_name16(st, i));
-            const char* decl = sqlite3_column_decltype(st, i);
-            if (!decl || !TipoDeclarado(QString::fromUtf8(decl), d))
-                d.desdeValor = true;
-            const char* tabla = sqlite3_column_table_name(st, i);
-            const char* origen = sqlite3_column_origin_name(st, i);
-            if (tabla && origen) {
-                d.tabla = QString::fromUtf8(tabla);
-                d.columnaBase = QString::fromUtf8(origen);
-                int pk = 0;
-                if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(st, i), tabla,
-                                                  origen, nullptr, nullptr, nullptr, &pk, nullptr)
-                    == SQLITE_OK)
-                    d.clave = pk != 0;
-            }
+        if (campos) {
+            campos_ = std::move(campos);
+            return;
         }
+        version_ = cache_ ? cache_->VersionEsquema() : 0;
+        auto leidos = std::make_shared<std::vector<DescripcionCampo>>();
+        Describir(*leidos);
+        campos_ = std::move(leidos);
     }
     ~FilasSqlite() override { Soltar(); }
 
-    const std::vector<DescripcionCampo>& Campos() const override { return campos_; }
+    const std::vector<DescripcionCampo>& Campos() const override { return *campos_; }
 
     bool Siguiente(std::vector<Valor>& fila) override
     {
@@ -72,11 +161,13 @@ public:
         }
         if (rc != SQLITE_ROW) {
             const Error e = ErrorDe(db_, rc);
-            Soltar();
+            sqlite3_finalize(st_);
+            st_ = nullptr;
             throw FalloBD(e);
         }
-        fila.resize(campos_.size());
-        for (size_t i = 0; i < campos_.size(); ++i) {
+        const std::vector<DescripcionCampo>& campos = *campos_;
+        fila.resize(campos.size());
+        for (size_t i = 0; i < campos.size(); ++i) {
             const int c = int(i);
             Valor bruto;
             switch (sqlite3_column_type(st_, c)) {
@@ -92,28 +183,59 @@ public:
                                                  sqlite3_column_bytes16(st_, c) / 2));
                 break;
             }
-            fila[i] = campos_[i].desdeValor ? bruto : Convertir(bruto, campos_[i].tipo);
+            fila[i] = campos[i].desdeValor ? bruto : Convertir(bruto, campos[i].tipo);
         }
         return true;
     }
 
     void Soltar() override
     {
-        if (st_) {
+        if (!st_)
+            return;
+        if (cache_)
+            cache_->Devolver(sql_, {st_, version_, campos_});
+        else
             sqlite3_finalize(st_);
-            st_ = nullptr;
-        }
+        st_ = nullptr;
     }
 
 private:
+    void Describir(std::vector<DescripcionCampo>& campos)
+    {
+        const int n = sqlite3_column_count(st_);
+        campos.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            DescripcionCampo& d = campos[size_t(i)];
+            d.nombre = Texto16(sqlite3_column_name16(st_, i));
+            const char* decl = sqlite3_column_decltype(st_, i);
+            if (!decl || !TipoDeclarado(QString::fromUtf8(decl), d))
+                d.desdeValor = true;
+            const char* tabla = sqlite3_column_table_name(st_, i);
+            const char* origen = sqlite3_column_origin_name(st_, i);
+            if (tabla && origen) {
+                d.tabla = QString::fromUtf8(tabla);
+                d.columnaBase = QString::fromUtf8(origen);
+                int pk = 0;
+                if (sqlite3_table_column_metadata(db_, sqlite3_column_database_name(st_, i), tabla,
+                                                  origen, nullptr, nullptr, nullptr, &pk, nullptr)
+                    == SQLITE_OK)
+                    d.clave = pk != 0;
+            }
+        }
+    }
+
     sqlite3* db_;
     sqlite3_stmt* st_;
-    std::vector<DescripcionCampo> campos_;
+    QString sql_;
+    std::shared_ptr<CacheSentencias> cache_;
+    int version_ = 0;
+    std::shared_ptr<const std::vector<DescripcionCampo>> campos_;
 };
 
 class EnlaceSqlite final : public Enlace {
 public:
-    EnlaceSqlite(sqlite3* db, DestinoConexion destino) : db_(db), destino_(std::move(destino))
+    EnlaceSqlite(sqlite3* db, DestinoConexion destino)
+        : db_(db), destino_(std::move(destino)), cache_(std::make_shared<CacheSentencias>(db))
     {
         base_ = QFileInfo(destino_.archivo).completeBaseName();
     }
@@ -124,19 +246,22 @@ public:
     Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros,
                        size_t& usados) override
     {
-        sqlite3_stmt* st = nullptr;
-        const void* resto = nullptr;
-        const int rc = sqlite3_prepare16_v2(db_, sql.utf16(), int(sql.size() * 2), &st, &resto);
-        if (rc != SQLITE_OK)
-            throw FalloBD(ErrorDe(db_, rc));
-        if (!st)   // nothing but blanks or comments
-            return {};
-        const QString cola = Texto16(resto).trimmed();
-        if (!cola.isEmpty() && cola != QLatin1String(";")) {
-            sqlite3_finalize(st);
-            Lanzar(err::ErroresEnComando,
-                   QStringLiteral("Solo se admite una sentencia por ejecución: %1").arg(cola.left(40)),
-                   QStringLiteral("42000"));
+        CacheSentencias::Entrada guardada = cache_->Tomar(sql);
+        sqlite3_stmt* st = guardada.st;
+        if (!st) {
+            const void* resto = nullptr;
+            const int rc = sqlite3_prepare16_v2(db_, sql.utf16(), int(sql.size() * 2), &st, &resto);
+            if (rc != SQLITE_OK)
+                throw FalloBD(ErrorDe(db_, rc));
+            if (!st)   // nothing but blanks or comments
+                return {};
+            const QString cola = Texto16(resto).trimmed();
+            if (!cola.isEmpty() && cola != QLatin1String(";")) {
+                sqlite3_finalize(st);
+                Lanzar(err::ErroresEnComando,
+                       QStringLiteral("Solo se admite una sentencia por ejecución: %1").arg(cola.left(40)),
+                       QStringLiteral("42000"));
+            }
         }
         const int n = sqlite3_bind_parameter_count(st);
         for (int i = 1; i <= n; ++i) {
@@ -150,7 +275,8 @@ public:
         }
         Resultado r;
         if (sqlite3_column_count(st) > 0) {
-            r.filas = std::make_unique<FilasSqlite>(db_, st);
+            r.filas = std::make_unique<FilasSqlite>(db_, st, sql, cache_, std::move(guardada.campos),
+                                                    guardada.versionEsquema);
             return r;
         }
         int paso;
@@ -162,8 +288,8 @@ public:
             throw FalloBD(e);
         }
         const bool cambia = !sqlite3_stmt_readonly(st);
-        sqlite3_finalize(st);
         r.afectados = cambia ? long(sqlite3_changes(db_)) : -1;
+        cache_->Devolver(sql, {st, 0, nullptr});
         return r;
     }
 
@@ -197,6 +323,7 @@ public:
         DestinoConexion otro = destino_;
         otro.archivo = ArchivoEnCarpeta(destino_.carpeta, base);
         sqlite3* nuevo = AbrirArchivo(otro);
+        cache_->Cambiar(nuevo);
         sqlite3_close_v2(db_);
         db_ = nuevo;
         destino_ = otro;
@@ -207,6 +334,7 @@ public:
     void Cerrar() override
     {
         if (db_) {
+            cache_->Cerrar();
             sqlite3_close_v2(db_);   // statements still held close it when they go
             db_ = nullptr;
         }
@@ -249,6 +377,7 @@ private:
     sqlite3* db_;
     DestinoConexion destino_;
     QString base_;
+    std::shared_ptr<CacheSentencias> cache_;
 };
 
 sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d)
