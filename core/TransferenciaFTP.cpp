@@ -36,14 +36,6 @@ void DejarCorrerEventos()
         QCoreApplication::processEvents();
 }
 
-bool TieneControl(const QString& texto)
-{
-    for (QChar c : texto)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return true;
-    return false;
-}
-
 // One step under the operator's answer to the error box: false when the routine must end.
 bool Paso_(const std::function<void()>& paso)
 {
@@ -71,25 +63,6 @@ QString ParametrosFTP(bool descarga, const QString& servidor, const QString& usu
            QStringLiteral(";PASSWORD=") + clave + QStringLiteral(";ARCHIVO=") + archivo +
            QStringLiteral(";DIRWEB=") + carpetaWeb + QStringLiteral(";DIRDESTINO=") + carpetaLocal +
            QLatin1Char(';');
-}
-
-bool EsNombreArchivoSimple(const QString& nombre)
-{
-    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre.contains(QLatin1String("..")) ||
-        TieneControl(nombre))
-        return false;
-    for (QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':'), QLatin1Char(';')})
-        if (nombre.contains(c))
-            return false;
-    return true;
-}
-
-bool EsSubcarpetaSimple(const QString& carpeta)
-{
-    for (const QString& segmento : carpeta.split(QLatin1Char('/')))
-        if (!EsNombreArchivoSimple(segmento))
-            return false;
-    return true;
 }
 
 void MostrarInfo(const QString& linea1, const QString& linea2, const QString& linea3)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Carpetas.h"   // EsNombreArchivoSimple, EsSubcarpetaSimple
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -35,11 +37,6 @@ void TamanoBase(QString& tamano);
 QString ParametrosFTP(bool descarga, const QString& servidor, const QString& usuario, const QString& clave,
                       const QString& archivo, const QString& carpetaWeb, const QString& carpetaLocal);
 
-// An archive name that can neither leave its folder nor add keys to the parameter string: not
-// empty, not ".", no "..", "/", "\", ":", ";" and no control character.
-bool EsNombreArchivoSimple(const QString& nombre);
-// One or more such names joined by "/".
-bool EsSubcarpetaSimple(const QString& carpeta);
 
 // How the client is started and waited for: (command, standard input, message, exit status) as
 // EjecutarYEsperar takes them. Replaceable, so that a caller's tests can script the transfer.

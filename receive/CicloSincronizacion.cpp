@@ -27,18 +27,6 @@ void DeslizarNotificacion(qint32 cerrar)
                        qint16(PixelesATwips(aviso.height())));
 }
 
-void Resaltar(QLabel& etiqueta, bool resaltado)
-{
-    QPalette paleta = etiqueta.palette();
-    paleta.setColor(QPalette::Window, ColorVB(resaltado ? 0x000000FF : 0x00FFFFFF));
-    paleta.setColor(QPalette::WindowText, ColorVB(resaltado ? 0x00FFFFFF : 0x00000000));
-    etiqueta.setAutoFillBackground(true);
-    etiqueta.setPalette(paleta);
-    QFont letra = etiqueta.font();
-    letra.setBold(resaltado);
-    etiqueta.setFont(letra);
-}
-
 } // namespace
 
 void FrmRecepcionC5::CicloSincronizacion()
@@ -69,7 +57,7 @@ void FrmRecepcionC5::CicloSincronizacion()
         paso([] { DeslizarNotificacion(0); });
         paso([&] { Vista().FijarInfoNotificacion(QStringLiteral("Procesando...") + linea.trimmed()); });
         paso([&] {
-            Resaltar(*lblActualizando, true);
+            ResaltarActualizando(true);
             lblActualizando->setText(QStringLiteral("Procesando...") + linea);
         });
         IdSolicitud = IdDeLinea(linea);
@@ -115,7 +103,7 @@ void FrmRecepcionC5::CicloSincronizacion()
             if (!cerrada)
                 paso([&] { PROCESAR(IdSolicitud, RutaPuntoVenta, CarpetaSolicitud, ArchivoSolicitud, solicitud); });
         }
-        paso([&] { Resaltar(*lblActualizando, false); });
+        paso([&] { ResaltarActualizando(false); });
     }
     paso([&] {
         if (solicitud.State() == ado::adStateOpen)

@@ -48,19 +48,6 @@ void Pintar(QLineEdit& caja, quint32 color)
     caja.setPalette(paleta);
 }
 
-// The progress label while a ticked request is processed: white bold on red; black on white after.
-void Resaltar(QLabel& etiqueta, bool resaltado)
-{
-    QPalette paleta = etiqueta.palette();
-    paleta.setColor(QPalette::Window, ColorVB(resaltado ? 0x000000FF : 0x00FFFFFF));
-    paleta.setColor(QPalette::WindowText, ColorVB(resaltado ? 0x00FFFFFF : 0x00000000));
-    etiqueta.setAutoFillBackground(true);
-    etiqueta.setPalette(paleta);
-    QFont letra = etiqueta.font();
-    letra.setBold(resaltado);
-    etiqueta.setFont(letra);
-}
-
 bool TieneTag(const QLineEdit* caja)
 {
     return caja && !caja->property("Tag").toString().trimmed().isEmpty();
@@ -238,7 +225,7 @@ void FrmRecepcionC5::Grabar()
             const QListWidgetItem* item = LstPendientes->item(i);
             if (item && item->checkState() == Qt::Checked) {
                 const QString linea = item->text();
-                Resaltar(*lblActualizando, true);
+                ResaltarActualizando(true);
                 lblActualizando->setText(QStringLiteral("Procesando...") + linea);
                 IdSolicitud = IdDeLinea(linea);
                 QString sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE ID =") + QString::number(IdSolicitud);
@@ -254,7 +241,7 @@ void FrmRecepcionC5::Grabar()
                     PROCESAR(IdSolicitud, RutaPuntoVenta, CarpetaSolicitud, ArchivoSolicitud, solicitud);
                 }
             }
-            Resaltar(*lblActualizando, false);
+            ResaltarActualizando(false);
         }
         CargarListPendientes();
         MsgBox(QStringLiteral("PROCESO FINALIZADO..."), vbInformation, QStringLiteral("ATENCION"));

@@ -397,3 +397,15 @@ void LiberarRecepcion()
     delete gInstancia;
     gInstancia = nullptr;
 }
+
+void FrmRecepcionC5::ResaltarActualizando(bool resaltado)
+{
+    QPalette paleta = lblActualizando->palette();
+    paleta.setColor(QPalette::Window, ColorVB(resaltado ? 0x000000FF : 0x00FFFFFF));
+    paleta.setColor(QPalette::WindowText, ColorVB(resaltado ? 0x00FFFFFF : 0x00000000));
+    lblActualizando->setAutoFillBackground(true);
+    lblActualizando->setPalette(paleta);
+    QFont letra = lblActualizando->font();
+    letra.setBold(resaltado);
+    lblActualizando->setFont(letra);
+}

@@ -204,6 +204,9 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
+    // The progress label while a ticked request is processed: white bold on red; black on white after.
+    void ResaltarActualizando(bool resaltado);
+
 private:
     class VistaVentana;
     EstadoRecepcion estado_;

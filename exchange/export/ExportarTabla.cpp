@@ -16,14 +16,6 @@
 
 namespace {
 
-bool EsUna(const QString& tabla, std::initializer_list<const char*> nombres)
-{
-    for (const char* n : nombres)
-        if (tabla.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 // A package file of the folder. One that already exists was written earlier in this send (the
 // sending run empties the folder of ".DAT" files first): the customer-account entries follow
 // MV_ASIENTOS into MV_ASIENTOS.dat, so both exports' lines must stay.

@@ -8,14 +8,6 @@
 
 namespace {
 
-bool EsUna(const QString& tabla, std::initializer_list<const char*> nombres)
-{
-    for (const char* n : nombres)
-        if (tabla.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 bool EmpiezaCon(const QString& tabla, std::initializer_list<const char*> prefijos)
 {
     for (const char* p : prefijos)
@@ -355,4 +347,12 @@ SentenciaOrigen ArmarSentenciaOrigen(const PedidoOrigen& p)
     }
     r.filtroFilas = rf;
     return r;
+}
+
+bool EsUna(const QString& tabla, std::initializer_list<const char*> nombres)
+{
+    for (const char* n : nombres)
+        if (tabla.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QString>
 
 // What the export of one table reads: the source statement and the row filter, from the table
@@ -40,3 +42,5 @@ QString LiteralTexto(const QString& valor);
 
 // MV, V_MV, C_MV and P_MV tables: the ones whose rows "Retransmitir Movimientos" sends again.
 bool EsTablaMovimiento(const QString& tabla);
+// Whether the table is one of the names, letter case ignored.
+bool EsUna(const QString& tabla, std::initializer_list<const char*> nombres);

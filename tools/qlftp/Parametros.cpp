@@ -1,18 +1,12 @@
 #include "Parametros.h"
 
+#include "Carpetas.h"
+
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 
 namespace {
-
-bool TieneControl(const QString& texto)
-{
-    for (QChar c : texto)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return true;
-    return false;
-}
 
 bool EsServidor(const QString& servidor)
 {
@@ -30,25 +24,9 @@ bool EsServidor(const QString& servidor)
 
 } // namespace
 
-bool EsNombreSimple(const QString& nombre)
-{
-    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre.contains(QLatin1String("..")) ||
-        TieneControl(nombre))
-        return false;
-    for (QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':'), QLatin1Char(';')})
-        if (nombre.contains(c))
-            return false;
-    return true;
-}
-
 bool EsCarpetaRemota(const QString& carpeta)
 {
-    if (carpeta.isEmpty())
-        return true;
-    for (const QString& segmento : carpeta.split(QLatin1Char('/')))
-        if (!EsNombreSimple(segmento))
-            return false;
-    return true;
+    return carpeta.isEmpty() || EsSubcarpetaSimple(carpeta);   // "" is the log-in folder
 }
 
 std::optional<ParametrosFtp> LeerParametros(const QString& texto, QString& error)
@@ -99,9 +77,9 @@ std::optional<ParametrosFtp> LeerParametros(const QString& texto, QString& error
 
     if (!EsServidor(p.servidor))
         error = QStringLiteral("SERVER must be host or host:port");
-    else if (TieneControl(p.usuario) || TieneControl(p.clave))
+    else if (TieneCaracterControl(p.usuario) || TieneCaracterControl(p.clave))
         error = QStringLiteral("control characters in the log-in");
-    else if (!EsNombreSimple(p.archivo))
+    else if (!EsNombreArchivoSimple(p.archivo))
         error = QStringLiteral("ARCHIVO is not a plain file name: ") + p.archivo;
     else if (!EsCarpetaRemota(p.carpetaWeb))
         error = QStringLiteral("DIRWEB is not a plain remote folder: ") + p.carpetaWeb;

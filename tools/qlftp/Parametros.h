@@ -19,9 +19,6 @@ struct ParametrosFtp {
 // Parses and checks the string. On a refusal `error` says why (never quoting the password).
 std::optional<ParametrosFtp> LeerParametros(const QString& texto, QString& error);
 
-// A file name that cannot leave its folder nor add keys to a parameter string: not empty, no
-// "/", "\", ":", ";", "..", no control character.
-bool EsNombreSimple(const QString& nombre);
 
 // Remote folder: segments that are plain names, joined by "/" ("" is the log-in folder).
 bool EsCarpetaRemota(const QString& carpeta);

@@ -43,3 +43,30 @@ QString EnCarpeta(const QString& carpeta, const QString& nombre)
         return c + nombre;
     return c + QLatin1Char('/') + nombre;
 }
+
+bool TieneCaracterControl(const QString& texto)
+{
+    for (QChar c : texto)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+bool EsNombreArchivoSimple(const QString& nombre)
+{
+    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre.contains(QLatin1String("..")) ||
+        TieneCaracterControl(nombre))
+        return false;
+    for (QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':'), QLatin1Char(';')})
+        if (nombre.contains(c))
+            return false;
+    return true;
+}
+
+bool EsSubcarpetaSimple(const QString& carpeta)
+{
+    for (const QString& segmento : carpeta.split(QLatin1Char('/')))
+        if (!EsNombreArchivoSimple(segmento))
+            return false;
+    return true;
+}

@@ -11,3 +11,12 @@ QString CarpetaTemporal();
 
 // A path inside a folder, with exactly one "/" between them.
 QString EnCarpeta(const QString& carpeta, const QString& nombre);
+
+// Whether a text holds a control character (a line break could forge a log line or an FTP command).
+bool TieneCaracterControl(const QString& texto);
+// A file name that can neither leave its folder nor add keys to a parameter string: not empty,
+// not ".", no "..", "/", "\", ":", ";" and no control character. Names that come from a peer
+// (a request's archive, a package entry) must pass it before they reach a path or a command.
+bool EsNombreArchivoSimple(const QString& nombre);
+// One or more such names joined by "/".
+bool EsSubcarpetaSimple(const QString& carpeta);
