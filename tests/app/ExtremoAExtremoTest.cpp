@@ -1,0 +1,366 @@
+// The main job through the real executables: a branch sends unattended as corvexa4 (package
+// built, packed by rar, uploaded by qlftp to a real FTP server, request answered), then the
+// head office runs its unattended cycle as intercambio (download, import, request closed).
+#include "InstalacionDemo.h"
+
+#include "BasesPrueba.h"
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(", ").toStdString() << '}'; }
+
+namespace {
+
+const QString kSucursal1 = QStringLiteral("SUCURSAL1");
+const QString kCentral = QStringLiteral("CASA_CENTRAL");
+
+// The head office's rows of the tables a branch sends, as text: their data columns. (Entries
+// are replaced whole on every reception, so their identities change and are left out.)
+const char* const kMovimientos =
+    "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND m.name LIKE '%MV%' AND m.name NOT LIKE 'MV_TRANSMISIONES%' "
+    "AND EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = 'TRANSMISION') ORDER BY m.name";
+
+QStringList Foto(const InstalacionDemo& demo, const QString& sucursal = kSucursal1)
+{
+    QStringList foto;
+    for (const QString& tabla : demo.Filas(sucursal, kMovimientos)) {
+        const QString columnas = ColumnasDatos(demo, tabla);
+        foto << tabla << demo.Filas(kCentral, QStringLiteral("SELECT %1 FROM [%2] ORDER BY %1").arg(columnas, tabla));
+    }
+    return foto;
+}
+
+QString Pendiente(const InstalacionDemo& demo, long solicitud)
+{
+    return demo.Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(solicitud));
+}
+
+// The first line where two pictures differ, "" when they are equal: a whole table in a failure
+// message would hide the one row that matters.
+QString Diferencia(const QStringList& antes, const QStringList& despues)
+{
+    for (qsizetype i = 0; i < std::max(antes.size(), despues.size()); ++i)
+        if (antes.value(i) != despues.value(i))
+            return QStringLiteral("line %1: before \"%2\", after \"%3\"").arg(i).arg(antes.value(i), despues.value(i));
+    return {};
+}
+
+// The archive a request was answered with, on the FTP server's disk.
+QString ArchivoSubido(const InstalacionDemo& demo, long solicitud)
+{
+    const QStringList fila = demo.Filas(QStringLiteral("CONTROL"),
+                                        QStringLiteral("SELECT Ruta, Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(solicitud));
+    if (fila.isEmpty())
+        return {};
+    const QStringList partes = fila.first().split(QLatin1Char('|'));
+    return QDir(demo.RaizFtp()).filePath(QStringLiteral("Clientes/C0042/%1/%2").arg(partes[0], partes[1]));
+}
+
+// Every row of every table the branch sent at the head office, once and whole.
+void ExpectTodoLlego(const InstalacionDemo& demo, const QString& sucursal)
+{
+    const QStringList tablas = TablasEnviadas(demo, sucursal);
+    EXPECT_TRUE(tablas.contains(QStringLiteral("V_MV_CPTE"))) << tablas.join(QLatin1Char(',')).toStdString();
+    for (const QString& tabla : tablas) {
+        const Diferencias d = Comparar(demo, sucursal, tabla);
+        EXPECT_EQ(d.faltan, QStringList()) << tabla.toStdString() << " rows missing or different";
+        EXPECT_EQ(d.repetidas, QStringList()) << tabla.toStdString() << " rows held twice";
+    }
+}
+
+int Corre(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    p.waitForFinished(60000);
+    return p.exitCode();
+}
+
+// The archive unpacked, one change made to its files, and packed again as the branch packs it.
+void Reempaquetar(const QString& archivo, const std::function<void(const QString& carpeta)>& cambio)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(Corre(Herramienta(QStringLiteral("rar")), {QStringLiteral("x"), archivo, dir.path() + QLatin1Char('/')}), 0);
+    const QString carpeta = dir.filePath(QStringLiteral("TMPSINCROAUTOMATICA"));
+    ASSERT_TRUE(QFileInfo(carpeta).isDir()) << QDir(dir.path()).entryList().join(QLatin1Char(',')).toStdString();
+    cambio(carpeta);
+    QFile lista(dir.filePath(QStringLiteral("lista.lst")));
+    ASSERT_TRUE(lista.open(QIODevice::WriteOnly));
+    lista.write((carpeta + QStringLiteral("/*\r\n")).toLocal8Bit());
+    lista.close();
+    QFile::remove(archivo);
+    ASSERT_EQ(Corre(Herramienta(QStringLiteral("rar")), {QStringLiteral("a"), archivo, QLatin1Char('@') + lista.fileName()}), 0);
+}
+
+} // namespace
+
+class ExtremoAExtremo : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(demo.Lista()); }
+
+    // One round: a request for the branch, its send, the head office's cycle.
+    long Ronda(const QString& sucursal = kSucursal1)
+    {
+        const long id = demo.Solicitud(sucursal);
+        const Corrida envio = demo.Enviar(sucursal, id);
+        EXPECT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+        const Corrida recepcion = demo.Recibir();
+        EXPECT_EQ(recepcion.codigo, 0) << recepcion.salida.toStdString() << demo.Log().toStdString();
+        return id;
+    }
+
+    InstalacionDemo demo;
+};
+
+TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
+{
+    const long id1 = demo.Solicitud(kSucursal1);
+    const long id2 = demo.Solicitud(QStringLiteral("SUCURSAL2"));
+    for (const auto& [sucursal, id] : {std::pair{kSucursal1, id1}, std::pair{QStringLiteral("SUCURSAL2"), id2}}) {
+        const Corrida envio = demo.Enviar(sucursal, id);
+        ASSERT_EQ(envio.codigo, 0) << sucursal.toStdString() << envio.salida.toStdString() << demo.Log().toStdString();
+    }
+    const Corrida recepcion = demo.Recibir();
+    ASSERT_EQ(recepcion.codigo, 0) << recepcion.salida.toStdString() << demo.Log().toStdString();
+
+    EXPECT_EQ(Pendiente(demo, id1), "0");
+    EXPECT_EQ(Pendiente(demo, id2), "0");
+    for (const QString& sucursal : {kSucursal1, QStringLiteral("SUCURSAL2")}) {
+        SCOPED_TRACE(sucursal.toStdString());
+        ExpectTodoLlego(demo, sucursal);
+        // The send is recorded at the branch (a retransmission of movements, as the run
+        // parameter "1@..." asks), and its vouchers arrived carrying its number.
+        const QString numero = UltimaTransmision(demo, sucursal);
+        EXPECT_EQ(demo.Filas(sucursal, "SELECT TIPO, FECHAFIN IS NOT NULL FROM MV_TRANSMISIONES"), QStringList({"R|1"}));
+        BaseSqlite central(QDir(demo.Datos()).filePath("CASA_CENTRAL.db"));
+        central.Correr(QStringLiteral("ATTACH '%1/%2.db' AS s").arg(demo.Datos(), sucursal));
+        EXPECT_EQ(central.Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE h JOIN s.V_MV_CPTE b "
+                                               "USING (TC, IDCOMPROBANTE, IDCOMPLEMENTO) WHERE h.TRANSMISION = %1").arg(numero)),
+                  demo.Valor(sucursal, "SELECT COUNT(*) FROM V_MV_CPTE"));
+    }
+    // The comparison saw the texts that can go wrong on the way: accents, ñ, ¿ ¡ º and quotes.
+    for (const char* texto : {"Pidió factura a nombre de O''Brien", "Entregar por la mañana, ¡sin falta!",
+                              "¿Envío a domicilio? Sí, 2º piso, dto. \"B\""})
+        EXPECT_NE(demo.Valor(kCentral, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE OBSERVACION = '%1'").arg(QString::fromUtf8(texto))),
+                  "0") << texto;
+    // The reception rows: received equals sent, table by table, for the movements. (The voucher
+    // types the head office already held record 0 received.)
+    EXPECT_EQ(demo.Filas(kCentral, "SELECT l.TABLA, SUM(l.REGISTROS), SUM(l.REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG l "
+                                   "JOIN sqlite_master m ON m.type = 'table' AND m.name = l.TABLA WHERE l.TIPO = 'R' "
+                                   "AND l.TABLA LIKE '%MV%' GROUP BY l.TABLA HAVING SUM(l.REGISTROS) <> SUM(l.REGISTROSENVIADOS)"),
+              QStringList());
+    EXPECT_EQ(demo.Valor(kCentral, "SELECT SUM(REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND TABLA = 'V_MV_CPTE'"),
+              "480");
+}
+
+TEST_F(ExtremoAExtremo, LaterRoundsSendOnlyNewAndChangedRows)
+{
+    Ronda();
+    ExpectTodoLlego(demo, kSucursal1);
+
+    // Nothing new: the head office stays as it is.
+    const QStringList antes = Foto(demo);
+    const long segunda = Ronda();
+    EXPECT_EQ(Pendiente(demo, segunda), "0");
+    EXPECT_EQ(Diferencia(antes, Foto(demo)), "");
+
+    // A new voucher and a changed one arrive as an insert and an update.
+    demo.Sql(kSucursal1, "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, FECHA, CUENTA, "
+                         "RAZON_SOCIAL, UNEGOCIO, NETO, IVA, IMPORTE, OBSERVACION, TRANSMISION) "
+                         "SELECT TC, '9999999999999', 0, SUCURSAL, '99999999', LETRA, '2026-11-28 00:00:00', CUENTA, "
+                         "RAZON_SOCIAL, UNEGOCIO, NETO, IVA, IMPORTE, 'Nuevo ñandú', 0 FROM V_MV_CPTE ORDER BY ID LIMIT 1");
+    demo.Sql(kSucursal1, "UPDATE V_MV_CPTE SET OBSERVACION = 'Cambió: D''Ors', TRANSMISION = 0 "
+                         "WHERE ID = (SELECT MIN(ID) FROM V_MV_CPTE)");
+    const QString filas = demo.Valor(kCentral, "SELECT COUNT(*) FROM V_MV_CPTE");
+    const QStringList clave = demo.Filas(kSucursal1, "SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE "
+                                                     "WHERE OBSERVACION = 'Cambió: D''Ors'").value(0).split('|');
+    ASSERT_EQ(clave.size(), 2);
+    const QString idCentral = demo.Valor(kCentral, QStringLiteral("SELECT ID FROM V_MV_CPTE WHERE TC = '%1' AND IDCOMPROBANTE = '%2'")
+                                                       .arg(clave[0], clave[1]));
+    ASSERT_NE(idCentral, "");
+    const long tercera = Ronda();
+    EXPECT_EQ(Pendiente(demo, tercera), "0");
+    EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM V_MV_CPTE").toInt(), filas.toInt() + 1);
+    EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM V_MV_CPTE WHERE OBSERVACION IN ('Nuevo ñandú', 'Cambió: D''Ors')"), "2");
+    // The changed voucher was updated in place, not added again.
+    EXPECT_EQ(demo.Valor(kCentral, "SELECT ID FROM V_MV_CPTE WHERE OBSERVACION = 'Cambió: D''Ors'"), idCentral);
+    ExpectTodoLlego(demo, kSucursal1);
+}
+
+namespace {
+
+// A file of an unpacked package, its name matched without regard to case.
+QString ArchivoDe(const QString& carpeta, const QString& nombre)
+{
+    for (const QString& f : QDir(carpeta).entryList(QDir::Files))
+        if (f.compare(nombre, Qt::CaseInsensitive) == 0)
+            return QDir(carpeta).filePath(f);
+    return QDir(carpeta).filePath(nombre);
+}
+
+// Replaces line `n` of a package file (CR LF lines, Windows-1252) by what `cambio` makes of it.
+void CambiarLinea(const QString& archivo, int n, const std::function<QByteArray(const QByteArray&)>& cambio)
+{
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << archivo.toStdString();
+    QList<QByteArray> lineas = f.readAll().split('\n');
+    f.close();
+    ASSERT_GT(lineas.size(), n) << archivo.toStdString();
+    const bool cr = lineas[n].endsWith('\r');
+    lineas[n] = cambio(lineas[n].chopped(cr ? 1 : 0)) + (cr ? "\r" : "");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lineas.join('\n'));
+}
+
+} // namespace
+
+// A failed round leaves the head office as it was and the request open, with the error in the
+// log; a later good round completes the request.
+class FallaDeRonda : public ExtremoAExtremo {
+protected:
+    void Antes()
+    {
+        foto = Foto(demo);
+        log = demo.Log();
+    }
+    void ExpectSinDanio(long id, bool enLog = true)
+    {
+        EXPECT_EQ(Pendiente(demo, id), "1");
+        EXPECT_EQ(Diferencia(foto, Foto(demo)), "");
+        if (enLog) {
+            EXPECT_GT(demo.Log().size(), log.size()) << "nothing new in the log: " << demo.Log().toStdString();
+        }
+    }
+    void ExpectCompleta(long id)
+    {
+        EXPECT_EQ(Pendiente(demo, id), "0") << demo.Log().toStdString();
+        ExpectTodoLlego(demo, kSucursal1);
+    }
+
+    QStringList foto;
+    QString log;
+};
+
+TEST_F(FallaDeRonda, FtpServerDownDuringUploadThenDuringDownload)
+{
+    Antes();
+    const long id = demo.Solicitud(kSucursal1);
+    demo.DetenerFtp();
+    const Corrida envio = demo.Enviar(kSucursal1, id);
+    EXPECT_NE(envio.codigo, 0) << "a send that did not upload reported success";
+    EXPECT_EQ(demo.Recibir().codigo, 0);   // nothing was answered: nothing to download
+    ExpectSinDanio(id);
+
+    ASSERT_TRUE(demo.IniciarFtp());
+    ASSERT_EQ(demo.Enviar(kSucursal1, id).codigo, 0) << demo.Log().toStdString();
+    ASSERT_NE(demo.Valor("CONTROL", QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), "");
+    Antes();
+    demo.DetenerFtp();
+    const Corrida bajada = demo.Recibir();
+    EXPECT_NE(bajada.codigo, 0) << "a cycle that could not download reported success";
+    // The failed download is told by the FTP client on the error output, not in QLERR.LOG.
+    EXPECT_TRUE(bajada.salida.contains("qlftp: ")) << bajada.salida.toStdString();
+    ExpectSinDanio(id, false);
+
+    ASSERT_TRUE(demo.IniciarFtp());
+    EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
+    ExpectCompleta(id);
+}
+
+// Packages damaged between the branch and the head office, each case on the installation the
+// previous one left complete. `entero`: the package must be refused whole; otherwise only the
+// damaged line is (the other rows of the package may be stored, none may be lost).
+struct PaqueteDaniado {
+    const char* caso;
+    bool entero;
+    std::function<void(const QString& archivo)> danio;
+};
+
+void Truncar(const QString& archivo)
+{
+    QFile f(archivo);
+    ASSERT_TRUE(f.resize(f.size() / 2));
+}
+
+void LineaCorta(const QString& archivo)
+{
+    Reempaquetar(archivo, [](const QString& carpeta) {
+        CambiarLinea(ArchivoDe(carpeta, "V_MV_CPTE.dat"), 5, [](const QByteArray& l) { return l.split('\t').mid(0, 3).join('\t'); });
+    });
+}
+
+void OtroOrigen(const QString& archivo)
+{
+    Reempaquetar(archivo, [](const QString& carpeta) {
+        CambiarLinea(ArchivoDe(carpeta, "Control.dat"), 6, [](const QByteArray&) { return QByteArray("OTRA_BASE"); });
+    });
+}
+
+class PaquetesDaniados : public FallaDeRonda {
+protected:
+    // Rows per movement table at the head office.
+    QStringList Conteos()
+    {
+        QStringList c;
+        for (const QString& tabla : demo.Filas(kSucursal1, kMovimientos))
+            c << tabla + QLatin1Char(' ') + demo.Valor(kCentral, QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(tabla));
+        return c;
+    }
+
+    void Correr(const std::vector<PaqueteDaniado>& casos)
+    {
+        // The head office holds the branch's rows already, so a package that went through
+        // half would show as changed rows.
+        Ronda();
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.caso);
+            demo.Sql(kSucursal1, QStringLiteral("UPDATE V_MV_CPTE SET OBSERVACION = '%1 ' || ID").arg(QString::fromUtf8(c.caso)));
+            Antes();
+            const QStringList conteos = Conteos();
+            const long id = demo.Solicitud(kSucursal1);
+            ASSERT_EQ(demo.Enviar(kSucursal1, id).codigo, 0) << demo.Log().toStdString();
+            const QString archivo = ArchivoSubido(demo, id);
+            ASSERT_TRUE(QFileInfo::exists(archivo)) << archivo.toStdString();
+            c.danio(archivo);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            const Corrida recepcion = demo.Recibir();
+            EXPECT_NE(recepcion.codigo, 0) << "a failed reception reported success";
+            EXPECT_EQ(Pendiente(demo, id), "1");
+            EXPECT_GT(demo.Log().size(), log.size()) << "nothing new in the log";
+            EXPECT_EQ(Conteos(), conteos);
+            if (c.entero) {
+                EXPECT_EQ(Diferencia(foto, Foto(demo)), "");
+            }
+
+            ASSERT_EQ(demo.Enviar(kSucursal1, id).codigo, 0) << demo.Log().toStdString();
+            EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
+            ExpectCompleta(id);
+        }
+    }
+};
+
+TEST_F(PaquetesDaniados, ADataLineWithTooFewFieldsIsRefusedAndTheRequestStaysOpen)
+{
+    Correr({{"data line with too few fields", false, LineaCorta}});
+}
+
+// Known faults, kept here so that the mend has its test: a truncated archive (rar reports
+// "Truncated RAR file data" and fails) closes the request with nothing imported and nothing
+// logged; a package whose CONTROL.DAT names another database is imported and its request
+// closed, since an unattended reception writes no 'E' row for the origin check to compare.
+TEST_F(PaquetesDaniados, DISABLED_TruncatedArchiveAndForeignPackageAreRefusedWhole)
+{
+    Correr({{"truncated archive", true, Truncar}, {"package from another database", true, OtroOrigen}});
+}

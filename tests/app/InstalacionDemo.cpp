@@ -1,0 +1,199 @@
+#include "InstalacionDemo.h"
+
+#include "BasesPrueba.h"
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+namespace {
+
+const QString kCliente = QStringLiteral("C0042");
+const QString kUsuarioFtp = QStringLiteral("sucursal");
+const QString kClaveFtp = QStringLiteral("clave secreta");
+
+QString Literal(QString texto)
+{
+    return QLatin1Char('\'') + texto.replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+QString Programa(const QString& nombre)
+{
+    return QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/") + nombre;
+}
+
+} // namespace
+
+InstalacionDemo::InstalacionDemo()
+{
+    const QString home = CarpetaPruebaActual();
+    datos_ = QDir::cleanPath(home + QStringLiteral("/../datos"));
+    raizFtp_ = QDir::cleanPath(home + QStringLiteral("/../ftp"));
+    QDir().mkpath(raizFtp_);
+    if (!IniciarFtp())
+        return;
+    if (!CrearBasesDemo(datos_))
+        return;
+    FijarFtp();
+    for (const char* herramienta : {"rar", "qlftp"}) {
+        const QString origen = Herramienta(QString::fromLatin1(herramienta));
+        if (!QFile::copy(origen, QDir(home).filePath(QString::fromLatin1(herramienta)))) {
+            ADD_FAILURE() << "build the tool " << herramienta;
+            return;
+        }
+    }
+    QFile ini(QDir(home).filePath(QStringLiteral("intercambio.ini")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return;
+    ini.write(QStringLiteral("[Remoto]\nServidor=sqlite:%1\nBase=CONTROL\nUsuario=CONTROL\nClave=\n").arg(datos_).toUtf8());
+    ini.close();
+    lista_ = QFileInfo::exists(Programa(QStringLiteral("corvexa4")));
+    if (!lista_)
+        ADD_FAILURE() << "build intercambio: its link corvexa4 is missing";
+}
+
+InstalacionDemo::~InstalacionDemo()
+{
+    DetenerFtp();
+}
+
+bool InstalacionDemo::IniciarFtp()
+{
+    ftp_ = std::make_unique<QProcess>();
+    ftp_->start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(INTERCAMBIO_SOURCE_DIR "/tests/tools/servidor_ftp.py"), raizFtp_, kUsuarioFtp, kClaveFtp});
+    if (!ftp_->waitForStarted())
+        return false;
+    while (!ftp_->canReadLine() && ftp_->state() == QProcess::Running)
+        ftp_->waitForReadyRead(10000);
+    puerto_ = ftp_->readLine().trimmed().toInt();
+    if (puerto_ <= 0) {
+        ADD_FAILURE() << "the FTP server did not start: " << ftp_->readAllStandardError().toStdString();
+        return false;
+    }
+    if (QFileInfo::exists(QDir(datos_).filePath(QStringLiteral("QL_ESTADISTICAS.db"))))
+        FijarFtp();
+    return true;
+}
+
+void InstalacionDemo::FijarFtp()
+{
+    Sql(QStringLiteral("QL_ESTADISTICAS"),
+        QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = CASE Clave WHEN 'FTP_SERVER' THEN '127.0.0.1:%1' "
+                       "WHEN 'FTP_USER' THEN %2 ELSE %3 END WHERE Clave IN ('FTP_SERVER', 'FTP_USER', 'FTP_PASS')")
+            .arg(puerto_)
+            .arg(Literal(kUsuarioFtp), Literal(kClaveFtp)));
+}
+
+void InstalacionDemo::DetenerFtp()
+{
+    if (!ftp_)
+        return;
+    ftp_->closeWriteChannel();
+    if (!ftp_->waitForFinished(5000))
+        ftp_->kill();
+    ftp_.reset();
+}
+
+long InstalacionDemo::Solicitud(const QString& sucursal)
+{
+    const QString ruta = Valor(QStringLiteral("CASA_CENTRAL"),
+                               QStringLiteral("SELECT TRIM(SUCURSAL) || '-' || DBNAME FROM V_TA_TPV WHERE DBNAME = ") + Literal(sucursal));
+    Sql(QStringLiteral("CONTROL"),
+        QStringLiteral("INSERT INTO CONTROL_ENVIO (IDCliente, Archivo, Ruta, FechaHora, Pendiente, FhDesde, FhHasta, "
+                       "Retransmitir, Tipo) VALUES (%1, '', %2, strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), 1, "
+                       "'2026-11-01 00:00:00', '2026-11-30 00:00:00', 0, 'A')")
+            .arg(Literal(kCliente), Literal(ruta)));
+    return Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT MAX(ID) FROM CONTROL_ENVIO")).toLong();
+}
+
+Corrida InstalacionDemo::Correr(const QString& programa, const QString& base, const QString& parametro)
+{
+    QProcess p;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("DISPLAY"));
+    entorno.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(entorno);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(Programa(programa), {QStringLiteral("@Server=sqlite:%1;@DbName=%2;@Usuario=ADMIN;@Password=;@ParametroAdicional=%3;")
+                                     .arg(datos_, base, parametro)});
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, QStringLiteral("did not end")};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
+}
+
+Corrida InstalacionDemo::Enviar(const QString& sucursal, long solicitud)
+{
+    return Correr(QStringLiteral("corvexa4"), sucursal, QStringLiteral("1@%1@01/11/2026-30/11/2026").arg(solicitud));
+}
+
+Corrida InstalacionDemo::Recibir()
+{
+    return Correr(QStringLiteral("intercambio"), QStringLiteral("CASA_CENTRAL"), QStringLiteral("AUTO"));
+}
+
+void InstalacionDemo::Sql(const QString& base, const QString& sql) const
+{
+    BaseSqlite(QDir(datos_).filePath(base + QStringLiteral(".db"))).Correr(sql);
+}
+
+QStringList InstalacionDemo::Filas(const QString& base, const QString& sql) const
+{
+    QStringList filas;
+    for (const QStringList& f : BaseSqlite(QDir(datos_).filePath(base + QStringLiteral(".db"))).Filas(sql))
+        filas << f.join(QLatin1Char('|'));
+    return filas;
+}
+
+QString InstalacionDemo::Valor(const QString& base, const QString& sql) const
+{
+    return BaseSqlite(QDir(datos_).filePath(base + QStringLiteral(".db"))).Valor(sql);
+}
+
+QString InstalacionDemo::Log() const
+{
+    QFile f(QDir(qEnvironmentVariable("TEMP")).filePath(QStringLiteral("QLERR.LOG")));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+QString UltimaTransmision(const InstalacionDemo& demo, const QString& sucursal)
+{
+    return demo.Valor(sucursal, QStringLiteral("SELECT MAX(TRANSMISION) FROM MV_TRANSMISIONES WHERE TIPO IN ('T', 'R')"));
+}
+
+QStringList TablasEnviadas(const InstalacionDemo& demo, const QString& sucursal)
+{
+    return demo.Filas(sucursal, QStringLiteral("SELECT DISTINCT l.TABLA FROM MV_TRANSMISIONESLOG l JOIN sqlite_master m "
+                                               "ON m.type = 'table' AND m.name = l.TABLA WHERE l.TIPO = 'T' AND l.NRO = %1")
+                                    .arg(UltimaTransmision(demo, sucursal).toInt()));
+}
+
+QString ColumnasDatos(const InstalacionDemo& demo, const QString& tabla)
+{
+    return demo.Valor(QStringLiteral("CASA_CENTRAL"),
+                      QStringLiteral("SELECT group_concat('[' || name || ']', ',') FROM pragma_table_info(%1) "
+                                     "WHERE NOT (pk = 1 AND upper(type) = 'INTEGER') AND upper(name) NOT IN ('TRANSMISION', 'RECEPCION')")
+                          .arg(Literal(tabla)));
+}
+
+Diferencias Comparar(const InstalacionDemo& demo, const QString& sucursal, const QString& tabla)
+{
+    BaseSqlite central(QDir(demo.Datos()).filePath(QStringLiteral("CASA_CENTRAL.db")));
+    central.Correr(QStringLiteral("ATTACH %1 AS s").arg(Literal(QDir(demo.Datos()).filePath(sucursal + QStringLiteral(".db")))));
+    const QString lista = ColumnasDatos(demo, tabla);
+    Diferencias d;
+    for (const QStringList& f : central.Filas(QStringLiteral("SELECT %1 FROM s.[%2] EXCEPT SELECT %1 FROM main.[%2] LIMIT 5").arg(lista, tabla)))
+        d.faltan << f.join(QLatin1Char('|'));
+    for (const QStringList& f :
+         central.Filas(QStringLiteral("SELECT %1, COUNT(*) FROM main.[%2] GROUP BY %1 HAVING COUNT(*) > 1 LIMIT 5").arg(lista, tabla)))
+        d.repetidas << f.join(QLatin1Char('|'));
+    return d;
+}

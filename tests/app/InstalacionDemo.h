@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// A demo installation for the end-to-end tests: the demo databases from schema/demo beside the
+// test's program folder, the built rar and qlftp in that folder, intercambio.ini naming the
+// remote control database, and an FTP server on a free loopback port whose settings are in
+// QL_ESTADISTICAS. The program runs as a real process: corvexa4 at a branch, intercambio at the
+// head office, both unattended and without a display.
+
+struct Corrida {
+    int codigo = -1;
+    QString salida;   // standard output and error
+};
+
+class InstalacionDemo {
+public:
+    InstalacionDemo();
+    ~InstalacionDemo();
+
+    bool Lista() const { return lista_; }
+    QString Datos() const { return datos_; }
+    QString RaizFtp() const { return raizFtp_; }
+
+    // The FTP server: stopped (a refused connection), and started again on a new port that
+    // QL_ESTADISTICAS then names.
+    void DetenerFtp();
+    bool IniciarFtp();
+
+    // A request of the head office's client account for a branch, as the central server queues it.
+    long Solicitud(const QString& sucursal);
+    // The branch's unattended send answering a request ("1@<id>@01/11/2026-30/11/2026").
+    Corrida Enviar(const QString& sucursal, long solicitud);
+    // The head office's unattended cycle ("AUTO").
+    Corrida Recibir();
+
+    // Statements and rows ("|"-joined columns) on a database of the installation.
+    void Sql(const QString& base, const QString& sql) const;
+    QStringList Filas(const QString& base, const QString& sql) const;
+    QString Valor(const QString& base, const QString& sql) const;
+    // The error log of the runs (QLERR.LOG in the temporary folder).
+    QString Log() const;
+
+private:
+    void FijarFtp();
+    Corrida Correr(const QString& programa, const QString& base, const QString& parametro);
+
+    bool lista_ = false;
+    QString datos_, raizFtp_;
+    int puerto_ = 0;
+    std::unique_ptr<QProcess> ftp_;
+};
+
+// The tables of a branch's last send, as its send rows of MV_TRANSMISIONESLOG name them (the
+// account files of the entries, which are no tables, left out).
+QStringList TablasEnviadas(const InstalacionDemo& demo, const QString& sucursal);
+// The branch's last transmission number, "" before any send.
+QString UltimaTransmision(const InstalacionDemo& demo, const QString& sucursal);
+
+// The columns of a table that the receiver keeps as sent, "[A],[B]": the identity is the
+// receiver's own, TRANSMISION and RECEPCION are bookkeeping marks.
+QString ColumnasDatos(const InstalacionDemo& demo, const QString& tabla);
+
+// The branch rows of `tabla` that the head office does not hold with the same values in every
+// data column, and the head office rows held more than once; both empty when every row arrived
+// once and whole.
+struct Diferencias {
+    QStringList faltan;
+    QStringList repetidas;
+};
+Diferencias Comparar(const InstalacionDemo& demo, const QString& sucursal, const QString& tabla);
