@@ -25,12 +25,13 @@ namespace {
 const QString kSucursal1 = QStringLiteral("SUCURSAL1");
 const QString kCentral = QStringLiteral("CASA_CENTRAL");
 
-// The head office's rows of the tables a branch sends, as text: their data columns. (Entries
-// are replaced whole on every reception, so their identities change and are left out.)
+// The movement tables of a database, the exchange's bookkeeping left out.
 const char* const kMovimientos =
     "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND m.name LIKE '%MV%' AND m.name NOT LIKE 'MV_TRANSMISIONES%' "
     "AND EXISTS (SELECT 1 FROM pragma_table_info(m.name) WHERE name = 'TRANSMISION') ORDER BY m.name";
 
+// The head office's rows of the movement tables, as text: their data columns. (Entries are
+// replaced whole on every reception, so their identities change and are left out.)
 QStringList Foto(const InstalacionDemo& demo, const QString& sucursal = kSucursal1)
 {
     QStringList foto;
@@ -79,6 +80,7 @@ void ExpectTodoLlego(const InstalacionDemo& demo, const QString& sucursal)
     }
 }
 
+// The exit status of a stand-in tool.
 int Corre(const QString& programa, const QStringList& argumentos)
 {
     QProcess p;
