@@ -11,6 +11,10 @@
 // for 100,000, and the peak of exporting 1,000,000 movement rows.
 //
 //   bench_intercambio <archiver> <work folder> [rows ...]     (default 10000 100000 1000000)
+//
+// BENCH_IMPORTAR_HASTA=<rows> leaves out the import figures of larger row counts (the import
+// runs a keyed lookup per line and takes minutes per 100,000); the scale ratio then compares
+// the figures measured at both sizes.
 #include "DB_Dll.h"
 #include "EstadisticasRecepcion.h"
 #include "EstadoRecepcion.h"
@@ -38,6 +42,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <map>
 
 extern char** environ;
@@ -272,11 +277,12 @@ long ContarMarcadas(const QString& archivo, const QString& tabla)
 
 struct Figuras {
     std::map<QString, Medida> m;
-    double Road() const
+    // The road's time over the figures that `otras` measured too.
+    double Road(const Figuras& otras) const
     {
         double t = 0;
         for (const auto& [nombre, medida] : m)
-            if (!nombre.startsWith(QLatin1String("shell")))
+            if (!nombre.startsWith(QLatin1String("shell")) && otras.m.count(nombre))
                 t += medida.segundos;
         return t;
     }
@@ -341,7 +347,12 @@ Figuras Recorrer(const QString& rar, const QString& trabajo, const QString& tabl
     f.m["unpack"] = Correr({rar, QStringLiteral("x"), archivo, recibido + QLatin1Char('/')});
 
     Abrir(carpeta, QStringLiteral("CASA_CENTRAL"));
+    const long importarHasta = qEnvironmentVariableIsSet("BENCH_IMPORTAR_HASTA")
+                                   ? qEnvironmentVariable("BENCH_IMPORTAR_HASTA").toLong()
+                                   : LONG_MAX;
     for (const char* figura : {"import_insert", "import_update"}) {
+        if (filas > importarHasta)
+            break;
         EstadoRecepcion estado;
         InicializaEstadisticas(estado.Estadisticas);
         VistaRecibe vista;
@@ -361,6 +372,8 @@ Figuras Recorrer(const QString& rar, const QString& trabajo, const QString& tabl
     for (const char* figura : {"shell_csv_out", "shell_csv_import", "export", "pack", "unpack", "import_insert",
                                "import_update"}) {
         const QString nombre = QString::fromLatin1(figura);
+        if (!f.m.count(nombre))
+            continue;
         double base = 0;
         if (nombre == QLatin1String("export"))
             base = f.m["shell_csv_out"].segundos;
@@ -410,7 +423,8 @@ int main(int argc, char** argv)
         return QString::number(m[figura].segundos / m[base].segundos, 'f', 2);
     };
     const QString escala = movimientos.count(100000) && movimientos.count(1000000)
-                               ? QString::number(movimientos[1000000].Road() / movimientos[100000].Road(), 'f', 2)
+                               ? QString::number(movimientos[1000000].Road(movimientos[100000]) /
+                                                     movimientos[100000].Road(movimientos[1000000]), 'f', 2)
                                : QStringLiteral("n/a");
     const QString pico = movimientos.count(1000000)
                              ? QString::number(movimientos[1000000].m["export"].picoMb, 'f', 1)
