@@ -35,6 +35,12 @@ public:
     virtual bool Siguiente(std::vector<Valor>& fila) = 0;
     // Lets the statement go (the connection is closing); Siguiente then reports the end.
     virtual void Soltar() = 0;
+    // Sets the rows still to read aside, off the program's memory and off the tables they came
+    // from, so that the connection can write while they are read; false when the back end
+    // cannot (the caller then reads them into memory).
+    virtual bool Apartar() { return false; }
+    // After Apartar: how many rows are still to read.
+    virtual long Restantes() { return 0; }
 };
 
 struct Resultado {

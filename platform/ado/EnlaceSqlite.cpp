@@ -160,11 +160,12 @@ public:
             return false;
         }
         if (rc != SQLITE_ROW) {
-            const Error e = ErrorDe(db_, rc);
-            sqlite3_finalize(st_);
-            st_ = nullptr;
+            const Error e = ErrorDe(aparte_ ? aparte_ : db_, rc);
+            Soltar();
             throw FalloBD(e);
         }
+        if (aparte_)
+            ++leidosApartados_;
         const std::vector<DescripcionCampo>& campos = *campos_;
         fila.resize(campos.size());
         for (size_t i = 0; i < campos.size(); ++i) {
@@ -188,10 +189,88 @@ public:
         return true;
     }
 
+    bool Apartar() override
+    {
+        if (aparte_)
+            return true;
+        if (!st_)
+            return false;
+        // The rows go to a private temporary database of their own (on disk, deleted when
+        // closed): the connection's own schema and transaction stay untouched while they move.
+        sqlite3* aparte = nullptr;
+        sqlite3_stmt* insertar = nullptr;
+        const auto fallar = [&](sqlite3* db, int rc) {
+            const Error e = ErrorDe(db, rc);
+            sqlite3_finalize(insertar);
+            sqlite3_close(aparte);
+            throw FalloBD(e);
+        };
+        int rc = sqlite3_open_v2("", &aparte, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK)
+            fallar(aparte, rc);
+        const int n = sqlite3_column_count(st_);
+        QByteArray columnas, marcas;
+        for (int i = 0; i < n; ++i) {
+            columnas += (i ? ", c" : "c") + QByteArray::number(i);
+            marcas += i ? ", ?" : "?";
+        }
+        rc = sqlite3_exec(aparte, ("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; CREATE TABLE resto (" + columnas +
+                                   "); BEGIN;").constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fallar(aparte, rc);
+        rc = sqlite3_prepare_v2(aparte, ("INSERT INTO resto VALUES (" + marcas + ")").constData(), -1, &insertar,
+                                nullptr);
+        if (rc != SQLITE_OK)
+            fallar(aparte, rc);
+        while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i)
+                sqlite3_bind_value(insertar, i + 1, sqlite3_column_value(st_, i));
+            const int paso = sqlite3_step(insertar);
+            if (paso != SQLITE_DONE)
+                fallar(aparte, paso);
+            sqlite3_reset(insertar);
+        }
+        if (rc != SQLITE_DONE)
+            fallar(db_, rc);
+        sqlite3_finalize(insertar);
+        insertar = nullptr;
+        sqlite3_stmt* lector = nullptr;
+        rc = sqlite3_exec(aparte, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(aparte, "SELECT * FROM resto ORDER BY rowid", -1, &lector, nullptr);
+        if (rc != SQLITE_OK)
+            fallar(aparte, rc);
+        Soltar();
+        st_ = lector;
+        aparte_ = aparte;
+        return true;
+    }
+
+    long Restantes() override
+    {
+        if (!aparte_)
+            return 0;
+        sqlite3_stmt* contar = nullptr;
+        long total = 0;
+        if (sqlite3_prepare_v2(aparte_, "SELECT COUNT(*) FROM resto", -1, &contar, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(contar) == SQLITE_ROW)
+            total = long(sqlite3_column_int64(contar, 0));
+        sqlite3_finalize(contar);
+        return total - leidosApartados_;
+    }
+
     void Soltar() override
     {
         if (!st_)
             return;
+        if (aparte_) {
+            sqlite3_finalize(st_);
+            st_ = nullptr;
+            sqlite3_close(aparte_);
+            aparte_ = nullptr;
+            return;
+        }
         if (cache_)
             cache_->Devolver(sql_, {st_, version_, campos_});
         else
@@ -230,6 +309,8 @@ private:
     std::shared_ptr<CacheSentencias> cache_;
     int version_ = 0;
     std::shared_ptr<const std::vector<DescripcionCampo>> campos_;
+    sqlite3* aparte_ = nullptr;   // the private database the rest was set aside in
+    long leidosApartados_ = 0;
 };
 
 class EnlaceSqlite final : public Enlace {

@@ -366,8 +366,29 @@ void Cursor::Mover(long n)
 long Cursor::Cuenta()
 {
     ExigirAbierto();
+    // A streaming recordset counts its rows without holding them all: the export of a large
+    // table asks for the count first and then reads a million rows one at a time.
+    bool apartada = false;
+    long restantes = 0;
+    if (fuente_)
+        Operar(S(), [&] {
+            apartada = fuente_->Apartar();
+            if (apartada)
+                restantes = fuente_->Restantes();
+        });
+    if (apartada)
+        return base_ + long(filas_.size()) + restantes;
     Completar();
     return base_ + long(filas_.size());
+}
+
+void Cursor::LeerResto()
+{
+    bool apartada = false;
+    if (fuente_)
+        Operar(S(), [&] { apartada = fuente_->Apartar(); });
+    if (!apartada)
+        Completar();
 }
 
 long Cursor::Posicion() const
