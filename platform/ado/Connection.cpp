@@ -10,6 +10,9 @@
 #include <ErrorVB.h>
 
 #include <QRegularExpression>
+#include <QHash>
+
+#include <mutex>
 
 #if INTERCAMBIO_CON_TSQL
 #include "AdaptacionTSql.h"
@@ -257,6 +260,32 @@ Resultado Sesion::EjecutarProcedimiento(const QString& nombre, const std::vector
     return primero;
 }
 
+namespace {
+
+// The adaptation depends on the text alone, and a run repeats the same texts line after line
+// (the reception log's statements, the marking of rows): each is adapted once. Bounded: when
+// full, the cache starts again.
+std::vector<Sentencia> AdaptarLoteGuardado(const QString& sql)
+{
+    static constexpr int kMaximo = 256;
+    static QHash<QString, std::vector<Sentencia>> guardadas;
+    static std::mutex cerrojo;
+    {
+        const std::lock_guard<std::mutex> l(cerrojo);
+        const auto it = guardadas.constFind(sql);
+        if (it != guardadas.constEnd())
+            return *it;
+    }
+    std::vector<Sentencia> sentencias = AdaptarLote(sql);
+    const std::lock_guard<std::mutex> l(cerrojo);
+    if (guardadas.size() >= kMaximo)
+        guardadas.clear();
+    guardadas.insert(sql, sentencias);
+    return sentencias;
+}
+
+} // namespace
+
 Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& parametros, long* afectados)
 {
     Enlace& e = Vivo();
@@ -273,7 +302,7 @@ Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& par
     }
     std::vector<Sentencia> sentencias;
     try {
-        sentencias = AdaptarLote(sql);
+        sentencias = AdaptarLoteGuardado(sql);
     } catch (const ErrorVB& e) {
         // What cannot be adapted fails as the server fails a statement it cannot parse.
         throw FalloBD(Error{e.Numero(), e.Descripcion(), QStringLiteral("SQLite"),
