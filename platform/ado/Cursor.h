@@ -33,7 +33,7 @@ public:
     void Cerrar();
     void Desconectar();   // the connection closes under a streaming cursor
     bool Pendiente() const { return fuente_ != nullptr; }   // streaming, rows still to read
-    void LeerResto();
+    long LeerResto();   // the rows still to read outside memory afterwards
 
     bool Bof() const;
     bool Eof() const;

@@ -366,29 +366,49 @@ void Cursor::Mover(long n)
 long Cursor::Cuenta()
 {
     ExigirAbierto();
-    // A streaming recordset counts its rows without holding them all: the export of a large
-    // table asks for the count first and then reads a million rows one at a time.
-    bool apartada = false;
-    long restantes = 0;
-    if (fuente_)
-        Operar(S(), [&] {
-            apartada = fuente_->Apartar();
-            if (apartada)
-                restantes = fuente_->Restantes();
-        });
-    if (apartada)
-        return base_ + long(filas_.size()) + restantes;
-    Completar();
-    return base_ + long(filas_.size());
+    const long restantes = LeerResto();
+    return base_ + long(filas_.size()) + restantes;
 }
 
-void Cursor::LeerResto()
+long Cursor::LeerResto()
 {
+    // A short rest is read into memory as it always was. A long one (the export of a large
+    // table asks for the count first and then marks rows as it reads) is set aside by the back
+    // end, off the program's memory, and read from there; the rows already read stay ahead.
+    constexpr size_t kEnMemoria = 1000;
+    if (!fuente_) {
+        enFlujo_ = false;
+        return 0;
+    }
+    std::vector<Valor> fila;
+    bool fin = false;
+    size_t leidas = 0;
+    Operar(S(), [&] {
+        while (leidas < kEnMemoria) {
+            if (!fuente_->Siguiente(fila)) {
+                fin = true;
+                return;
+            }
+            filas_.push_back(fila);
+            ++leidas;
+        }
+    });
+    if (fin) {
+        fuente_.reset();
+        enFlujo_ = false;
+        return 0;
+    }
     bool apartada = false;
-    if (fuente_)
-        Operar(S(), [&] { apartada = fuente_->Apartar(); });
-    if (!apartada)
-        Completar();
+    long restantes = 0;
+    Operar(S(), [&] {
+        apartada = fuente_->Apartar();
+        if (apartada)
+            restantes = fuente_->Restantes();
+    });
+    if (apartada)
+        return restantes;
+    Completar();
+    return 0;
 }
 
 long Cursor::Posicion() const
