@@ -275,14 +275,20 @@ bool Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRe
     for (int intento = 0;; ++intento) {
         QString mensaje;
         bool inicio = false;
+        int estado = -1;
         {
             EnCarpetaComando enCarpeta(plan.carpetaComando);
             // An argument vector, never a command line: no character of a path reaches a shell.
-            inicio = EjecutarYEsperar({gRutaRar, plan.orden, paquete, gUtil->ConBarra(plan.destino)}, mensaje);
+            inicio = EjecutarYEsperar({gRutaRar, plan.orden, paquete, gUtil->ConBarra(plan.destino)}, mensaje,
+                                      &estado);
         }
         if (!inicio)
             MsgBox(mensaje, vbCritical, kAviso);
-        if (ExisteArchivo(carpeta + QStringLiteral("Control.dat")) || ExisteArchivo(carpeta + QStringLiteral("Log.dat"))) {
+        // The control files come first in a package, so they alone do not prove it whole: the
+        // archiver must also have written every entry (3: only refused unsafe entries left out).
+        const bool entero = inicio && (estado == 0 || estado == 3);
+        if (entero &&
+            (ExisteArchivo(carpeta + QStringLiteral("Control.dat")) || ExisteArchivo(carpeta + QStringLiteral("Log.dat")))) {
             vista.FijarActualizando(QStringLiteral("Descomprimir correcto"));
             vista.FijarInfoNotificacion(QStringLiteral("Descomprimir Correcto."));
             return true;

@@ -356,7 +356,7 @@ TEST_F(Rar, UnsafeEntriesAreSkippedAndReportedTheRestIsExtracted)
             const QString destino = Ruta(QStringLiteral("t/") + QLatin1String(modo));
             QDir(destino).removeRecursively();
             const Corrida r = Correr(Herramienta(QStringLiteral("rar")), {modo, Ruta(c.archivo), destino + "/"});
-            EXPECT_EQ(r.codigo, 1);
+            EXPECT_EQ(r.codigo, 3);   // refused entries only: the rest was extracted whole
             EXPECT_EQ(r.error.count("rar: "), c.rechazos) << r.error.toStdString();
             EXPECT_EQ(r.error.count(": link, skipped"), 1) << r.error.toStdString();
             EXPECT_TRUE(r.error.contains(c.motivo)) << r.error.toStdString();

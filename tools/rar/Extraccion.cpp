@@ -156,11 +156,11 @@ std::optional<QStringList> RutaSegura(const QString& nombre)
     return partes;
 }
 
-int Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
+ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
 {
     if (!QDir().mkpath(destino)) {
         AvisoRar(destino, QStringLiteral("cannot create the folder"));
-        return 1;
+        return {.fallos = 1};
     }
     std::unique_ptr<archive, CerrarArchivo> ar(archive_read_new());
     archive_read_support_format_rar(ar.get());
@@ -170,7 +170,7 @@ int Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
     if (archive_read_open_filename(ar.get(), QFile::encodeName(archivo).constData(), 1 << 16) !=
         ARCHIVE_OK) {
         AvisoRar(archivo, QString::fromLocal8Bit(archive_error_string(ar.get())));
-        return 1;
+        return {.fallos = 1};
     }
 
     // The archive library does not check the CRC of a stored RAR 4 entry, and a package is
@@ -180,6 +180,7 @@ int Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
 
     const QDir raiz(destino);
     int fallos = 0;
+    int rechazadas = 0;
     archive_entry* e = nullptr;
     for (;;) {
         const int r = archive_read_next_header(ar.get(), &e);
@@ -204,13 +205,13 @@ int Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
         const auto partes = RutaSegura(nombre);
         if (!partes) {
             AvisoRar(nombre, QStringLiteral("unsafe path, skipped"));
-            ++fallos;
+            ++rechazadas;
             continue;
         }
         const mode_t tipo = archive_entry_filetype(e);
         if (archive_entry_hardlink(e) != nullptr || tipo == AE_IFLNK) {
             AvisoRar(nombre, QStringLiteral("link, skipped"));
-            ++fallos;
+            ++rechazadas;
             continue;
         }
         if (tipo == AE_IFDIR) {
@@ -222,7 +223,7 @@ int Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
         }
         if (tipo != AE_IFREG) {
             AvisoRar(nombre, QStringLiteral("device or special file, skipped"));
-            ++fallos;
+            ++rechazadas;
             continue;
         }
         QString relativa = partes->last();
@@ -237,5 +238,5 @@ int Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
         if (!EscribirDatos(ar.get(), e, raiz.filePath(relativa), esperado))
             ++fallos;
     }
-    return fallos;
+    return {fallos, rechazadas};
 }

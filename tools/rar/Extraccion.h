@@ -14,5 +14,9 @@ enum class ModoExtraccion { ConCarpetas, Plano };   // `x` and `e`
 
 // Extracts a RAR 4, RAR 5 or ZIP archive into `destino` (created when missing), overwriting
 // existing files. Entries with an unsafe name, links and devices are skipped and reported.
-// Returns the number of failures, each already reported on stderr.
-int Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo);
+// Every failure and every refusal was already reported on stderr.
+struct ResultadoExtraccion {
+    int fallos = 0;       // damaged or unreadable archive, an entry not written whole
+    int rechazadas = 0;   // entries refused for their name or kind; the others were extracted
+};
+ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo);

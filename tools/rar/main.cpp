@@ -59,10 +59,11 @@ int main(int argc, char** argv)
         return Uso(QStringLiteral("unknown command ") + args[0]);
     }
 
-    const int fallos =
-        orden.modo == Modo::Agregar
-            ? Empaquetar(orden.archivo, orden.lista)
-            : Extraer(orden.archivo, orden.destino,
-                      orden.modo == Modo::Extraer ? ModoExtraccion::ConCarpetas : ModoExtraccion::Plano);
-    return fallos == 0 ? 0 : 1;
+    if (orden.modo == Modo::Agregar)
+        return Empaquetar(orden.archivo, orden.lista) == 0 ? 0 : 1;
+    const ResultadoExtraccion r = Extraer(orden.archivo, orden.destino,
+                                          orden.modo == Modo::Extraer ? ModoExtraccion::ConCarpetas
+                                                                      : ModoExtraccion::Plano);
+    // 3: only refused entries were left out, every other entry is whole; 1: something failed.
+    return r.fallos > 0 ? 1 : r.rechazadas > 0 ? 3 : 0;
 }
