@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -206,31 +205,31 @@ QString ConsultaDeGuardia(const QString& guardia)
 void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ejecutor)
 {
     sentencia = NormalizarScriptOracle(sentencia);
-    std::optional<bool> guardia; // set by a guard: whether the next statement runs
+    bool correSiguiente = true;   // a guard decides whether the statement after it runs
     for (int inicio; (inicio = ProximaPalabraClave(sentencia, 0)) >= 0;) {
         const int siguiente = ProximaPalabraClave(sentencia, inicio + 1);
         const int fin = siguiente < 0 ? int(sentencia.size()) : siguiente;
         const QString orden = SinBlancos(sentencia.mid(inicio, fin - inicio));
         sentencia = siguiente < 0 ? QString() : sentencia.mid(siguiente);
 
-        const bool corre = guardia.value_or(true);
-        guardia.reset();
+        const bool corre = correSiguiente;
+        correSiguiente = true;
         const QString palabra = orden.trimmed().toUpper();
         const bool esGuardia = palabra.startsWith(QLatin1String("IF NOT EXIST")) ||
                                palabra.startsWith(QLatin1String("IF EXIST"));
         if (esGuardia) {
             if (!corre) {
-                guardia = false; // a skipped guard skips what it guards
+                correSiguiente = false;   // a skipped guard skips what it guards
                 continue;
             }
             const QString consulta = ConsultaDeGuardia(orden);
             if (consulta.isEmpty()) {
                 ejecutor.Anotar(QStringLiteral("Condicion sin consulta, se omite la sentencia siguiente: ") + orden);
-                guardia = false;
+                correSiguiente = false;
                 continue;
             }
             const bool hay = ejecutor.HayFilas(TraducirOracle(consulta));
-            guardia = palabra.startsWith(QLatin1String("IF NOT EXIST")) ? !hay : hay;
+            correSiguiente = palabra.startsWith(QLatin1String("IF NOT EXIST")) ? !hay : hay;
             continue;
         }
         if (!corre)
