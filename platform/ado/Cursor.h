@@ -33,7 +33,9 @@ public:
     void Cerrar();
     void Desconectar();   // the connection closes under a streaming cursor
     bool Pendiente() const { return fuente_ != nullptr; }   // streaming, rows still to read
-    long LeerResto();   // the rows still to read outside memory afterwards
+    // Reads a short rest into memory or sets a long one aside; with `contar`, returns how many
+    // rows remain aside.
+    long LeerResto(bool contar = false);
 
     bool Bof() const;
     bool Eof() const;

@@ -39,6 +39,7 @@ public:
     // from, so that the connection can write while they are read; false when the back end
     // cannot (the caller then reads them into memory).
     virtual bool Apartar() { return false; }
+    virtual bool Apartada() const { return false; }   // Apartar has set the rest aside
     // After Apartar: how many rows are still to read.
     virtual long Restantes() { return 0; }
 };

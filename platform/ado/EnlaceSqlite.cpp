@@ -246,6 +246,8 @@ public:
         return true;
     }
 
+    bool Apartada() const override { return aparte_ != nullptr; }
+
     long Restantes() override
     {
         if (!aparte_)

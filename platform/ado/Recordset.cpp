@@ -366,11 +366,11 @@ void Cursor::Mover(long n)
 long Cursor::Cuenta()
 {
     ExigirAbierto();
-    const long restantes = LeerResto();
+    const long restantes = LeerResto(true);
     return base_ + long(filas_.size()) + restantes;
 }
 
-long Cursor::LeerResto()
+long Cursor::LeerResto(bool contar)
 {
     // A short rest is read into memory as it always was. A long one (the export of a large
     // table asks for the count first and then marks rows as it reads) is set aside by the back
@@ -379,6 +379,13 @@ long Cursor::LeerResto()
     if (!fuente_) {
         enFlujo_ = false;
         return 0;
+    }
+    // Already aside: nothing more to read now (each later write asks again).
+    if (fuente_->Apartada()) {
+        long restantes = 0;
+        if (contar)
+            Operar(S(), [&] { restantes = fuente_->Restantes(); });
+        return restantes;
     }
     std::vector<Valor> fila;
     bool fin = false;
@@ -402,7 +409,7 @@ long Cursor::LeerResto()
     long restantes = 0;
     Operar(S(), [&] {
         apartada = fuente_->Apartar();
-        if (apartada)
+        if (apartada && contar)
             restantes = fuente_->Restantes();
     });
     if (apartada)

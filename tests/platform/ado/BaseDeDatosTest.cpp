@@ -302,6 +302,37 @@ TEST_P(BaseDeDatos, RecorridoQueEscribeVeLoQueHabiaAlAbrir)
     EXPECT_EQ(Contar(" WHERE STOCK >= 100"), 3);
 }
 
+TEST_P(BaseDeDatos, RecorridoLargoCuentaYEscribeSinRepetirNiPerderFilas)
+{
+    // More rows than a streaming result keeps in memory when its connection writes: the count
+    // comes first, every row is read once with its values, even as each moves ahead in the scan.
+    constexpr long kFilas = 2500;
+    cn_.Execute("CREATE INDEX IX_STOCK ON MA_ARTICULOS (STOCK)");
+    cn_.BeginTrans();
+    for (long i = 1; i <= kFilas; ++i)
+        cn_.Execute("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, STOCK) VALUES (?, ?, ?)",
+                    {Valor::Texto("B" + QString::number(i)), Valor::Texto("Ñandú " + QString::number(i)),
+                     Valor(qint64(1000 + i))});
+    cn_.CommitTrans();
+
+    Recordset rs;
+    rs.Open("SELECT IDARTICULO, DESCRIPCION, STOCK FROM MA_ARTICULOS WHERE STOCK > 100 ORDER BY STOCK", cn_,
+            adOpenForwardOnly, adLockReadOnly);
+    EXPECT_EQ(rs.RecordCount(), kFilas);
+    long vistas = 0, fuera = 0;
+    for (; !rs.EOF_() && vistas <= kFilas; rs.MoveNext()) {
+        ++vistas;
+        const QString id = rs.Fields("IDARTICULO").Value().Texto();
+        if (rs.Fields("DESCRIPCION").Value().Texto() != "Ñandú " + id.mid(1) ||
+            rs.Fields("STOCK").Value().Entero() != 1000 + id.mid(1).toLong())
+            ++fuera;
+        cn_.Execute("UPDATE MA_ARTICULOS SET STOCK = STOCK + 100000 WHERE IDARTICULO = ?", {rs.Fields(0).Value()});
+    }
+    EXPECT_EQ(vistas, kFilas);
+    EXPECT_EQ(fuera, 0);
+    EXPECT_EQ(Contar(" WHERE STOCK > 100000"), kFilas);
+}
+
 TEST_P(BaseDeDatos, AltaYEdicionEnConsultasDeUnaTabla)
 {
     Recordset rs;
