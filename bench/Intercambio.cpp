@@ -420,6 +420,8 @@ int main(int argc, char** argv)
         if (!movimientos.count(filas))
             return QStringLiteral("n/a");
         auto& m = movimientos[filas].m;
+        if (!m.count(figura))
+            return QStringLiteral("n/a");
         return QString::number(m[figura].segundos / m[base].segundos, 'f', 2);
     };
     const QString escala = movimientos.count(100000) && movimientos.count(1000000)
