@@ -4,6 +4,7 @@
 // grow with the file. Prints rows, time and peak RSS growth per table.
 //
 //   bench_importar_tabla [stock lines] [accounting lines]
+#include "Memoria.h"
 #include "DB_Dll.h"
 #include "EstadisticasRecepcion.h"
 #include "EstadoRecepcion.h"
@@ -23,17 +24,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-long KbDe(const char* clave)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linea : f.readAll().split('\n'))
-        if (linea.startsWith(clave))
-            return linea.mid(int(strlen(clave))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 bool CrearBase(const QString& archivo)
 {

@@ -15,6 +15,7 @@
 // BENCH_IMPORTAR_HASTA=<rows> leaves out the import figures of larger row counts (the import
 // runs a keyed lookup per line and takes minutes per 100,000); the scale ratio then compares
 // the figures measured at both sizes.
+#include "Memoria.h"
 #include "DB_Dll.h"
 #include "EstadisticasRecepcion.h"
 #include "EstadoRecepcion.h"
@@ -55,17 +56,6 @@ QTextStream out(stdout);
 {
     QTextStream(stderr) << "bench_intercambio: " << motivo << Qt::endl;
     std::exit(1);
-}
-
-long KbDe(const char* clave)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linea : f.readAll().split('\n'))
-        if (linea.startsWith(clave))
-            return linea.mid(int(strlen(clave))).trimmed().split(' ').value(0).toLong();
-    return -1;
 }
 
 // The peak resident size starts again from the current one, so each figure has its own peak.

@@ -3,6 +3,7 @@
 // the scan on each back end (SQLite directly, and the SQLite ODBC driver when present).
 //
 //   bench_recorrido_adelante [rows]
+#include "Memoria.h"
 #include "Connection.h"
 #include "Recordset.h"
 
@@ -18,17 +19,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-long KbDe(const char* clave)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linea : f.readAll().split('\n'))
-        if (linea.startsWith(clave))
-            return linea.mid(int(strlen(clave))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 bool Crear(const QString& archivo, long filas)
 {

@@ -66,6 +66,8 @@ private:
     void ExigirFila() const;
     void TerminarEdicion() { if (editMode != adEditNone) Actualizar(); }
     QString Nombre(const QString& id) const;
+    // The columns the edit changed, by their base names, with their new values.
+    void ColumnasCambiadas(QStringList& columnas, std::vector<Valor>& valores) const;
     void ActualizarPorRowid();
     void ActualizarPorClaves();
 

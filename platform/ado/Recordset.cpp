@@ -521,12 +521,9 @@ void Cursor::Actualizar()
     cambiado_.clear();
 }
 
-void Cursor::ActualizarPorRowid()
+void Cursor::ColumnasCambiadas(QStringList& columnas, std::vector<Valor>& valores) const
 {
-    Enlace& e = sesion->Vivo();
     const auto& desc = campos.campos_;
-    QStringList columnas;
-    std::vector<Valor> valores;
     for (size_t i = 0; i < mapa_.size(); ++i) {
         const size_t c = size_t(mapa_[i]);
         if (!cambiado_[c])
@@ -535,6 +532,15 @@ void Cursor::ActualizarPorRowid()
         columnas << Nombre(d.columnaBase.isEmpty() ? d.nombre : d.columnaBase);
         valores.push_back(edicion_[c]);
     }
+}
+
+void Cursor::ActualizarPorRowid()
+{
+    Enlace& e = sesion->Vivo();
+    const auto& desc = campos.campos_;
+    QStringList columnas;
+    std::vector<Valor> valores;
+    ColumnasCambiadas(columnas, valores);
     size_t usados = 0;
     qint64 rowid = 0;
     if (editMode == adEditAdd) {
@@ -598,14 +604,7 @@ void Cursor::ActualizarPorClaves()
     const auto& desc = campos.campos_;
     QStringList columnas;
     std::vector<Valor> valores;
-    for (size_t i = 0; i < mapa_.size(); ++i) {
-        const size_t c = size_t(mapa_[i]);
-        if (!cambiado_[c])
-            continue;
-        const DescripcionCampo& d = desc[i].Descripcion();
-        columnas << Nombre(d.columnaBase.isEmpty() ? d.nombre : d.columnaBase);
-        valores.push_back(edicion_[c]);
-    }
+    ColumnasCambiadas(columnas, valores);
     size_t usados = 0;
     if (editMode == adEditAdd) {
         if (!columnas.isEmpty()) {
