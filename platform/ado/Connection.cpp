@@ -488,6 +488,13 @@ long Connection::BeginTrans()
     return d_->sesion->nivelTransaccion;
 }
 
+long Connection::NivelTransaccion() const
+{
+    const auto& s = d_->sesion;
+    // A failure the engine answers with a rollback ends the transaction without a word.
+    return s && s->enlace && s->nivelTransaccion > 0 && s->enlace->TransaccionViva() ? s->nivelTransaccion : 0;
+}
+
 void Connection::CommitTrans()
 {
     if (!d_->sesion)

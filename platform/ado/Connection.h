@@ -50,6 +50,8 @@ public:
     long BeginTrans();
     void CommitTrans();
     void RollbackTrans();
+    // How many BeginTrans are open (0 when closed, or when a failure ended the transaction).
+    long NivelTransaccion() const;
 
     long CommandTimeout() const;               // seconds; 30 by default, 0 waits for ever
     void SetCommandTimeout(long segundos);

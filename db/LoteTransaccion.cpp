@@ -1,0 +1,72 @@
+#include "LoteTransaccion.h"
+
+#include <Connection.h>
+#include <ErrorVB.h>
+
+namespace {
+
+constexpr long kTransaccionPerdida = 3246;   // the transaction ended before its commit
+
+[[noreturn]] void Perdida()
+{
+    throw ErrorVB(kTransaccionPerdida,
+                  QStringLiteral("La base de datos deshizo la transacción en curso: las escrituras desde la "
+                                 "última confirmación no se grabaron."));
+}
+
+} // namespace
+
+LoteTransaccion::LoteTransaccion(ado::Connection& cn, int escriturasPorGrupo, int msPorGrupo)
+    : cn_(cn), escriturasPorGrupo_(escriturasPorGrupo), msPorGrupo_(msPorGrupo)
+{
+    if (cn_.NivelTransaccion() == 0)
+        Abrir();
+}
+
+LoteTransaccion::~LoteTransaccion()
+{
+    if (!activo_ || Perdido())
+        return;
+    try {
+        cn_.CommitTrans();
+    } catch (const ErrorVB&) {
+        // The caller is leaving on its own failure, or did not ask: nothing more to tell.
+    }
+}
+
+void LoteTransaccion::Abrir()
+{
+    nivel_ = cn_.BeginTrans();
+    activo_ = true;
+    escrituras_ = 0;
+    reloj_.start();
+}
+
+bool LoteTransaccion::Perdido() const { return cn_.NivelTransaccion() < nivel_; }
+
+void LoteTransaccion::Escritura()
+{
+    if (!activo_)
+        return;
+    if (Perdido()) {
+        activo_ = false;
+        if (cn_.NivelTransaccion() == 0)
+            Abrir();
+        Perdida();
+    }
+    if (++escrituras_ < escriturasPorGrupo_ && reloj_.elapsed() < msPorGrupo_)
+        return;
+    activo_ = false;
+    cn_.CommitTrans();
+    Abrir();
+}
+
+void LoteTransaccion::Terminar()
+{
+    if (!activo_)
+        return;
+    activo_ = false;
+    if (Perdido())
+        Perdida();
+    cn_.CommitTrans();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+namespace ado {
+class Connection;
+}
+
+// The many small writes of one long run (the rows of a table being exported or imported)
+// grouped into few transactions. In autocommit every write is its own commit, which costs more
+// than the write; a group is committed after a number of writes or a fraction of a second, so
+// that other programs writing to the same database never wait long for it.
+//
+// What a caller's own transaction holds is left to the caller: under one, the group does
+// nothing. A failed statement leaves the group's other writes in place, as autocommit would,
+// except where the engine answers the failure by rolling the whole transaction back; the next
+// Escritura then reports the loss.
+class LoteTransaccion {
+public:
+    explicit LoteTransaccion(ado::Connection& cn, int escriturasPorGrupo = 500, int msPorGrupo = 250);
+    // Commits the open group, quietly: what was written stays, as it would have in autocommit.
+    ~LoteTransaccion();
+    LoteTransaccion(const LoteTransaccion&) = delete;
+    LoteTransaccion& operator=(const LoteTransaccion&) = delete;
+
+    // After each unit of work: commits the group when it is full or old and opens the next.
+    // Throws ErrorVB when the group's transaction was lost, that is, the writes since the last
+    // commit are not in the database (a new group is open by then).
+    void Escritura();
+    // Commits the open group and ends the grouping; throws when the commit fails or the group
+    // was lost.
+    void Terminar();
+
+private:
+    void Abrir();
+    bool Perdido() const;
+
+    ado::Connection& cn_;
+    const int escriturasPorGrupo_;
+    const int msPorGrupo_;
+    bool activo_ = false;
+    long nivel_ = 0;   // the transaction level the group's BeginTrans reached
+    int escrituras_ = 0;
+    QElapsedTimer reloj_;
+};
