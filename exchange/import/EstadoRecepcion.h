@@ -26,6 +26,7 @@ struct EstadoRecepcion {
     QString DirTmpSincroAutomatica;       // work folder of unattended receptions
     bool ProcesandoSolicitud = false;     // a pending request is being received: no boxes, no sheet
     QString FechaHoraSolicitud;           // date and time of that request
+    QString RutaSolicitud;                // its route "<branch>-<database>": the database expected to send it
     QString CodigoPuntoVenta;             // its point of sale ("" outside the cycle)
     QString SeparadorCampos = QStringLiteral("\t");
     QString TablaCabecera = QStringLiteral("MV_TRANSMISIONES");
