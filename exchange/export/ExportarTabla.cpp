@@ -6,6 +6,7 @@
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
 #include "FormatoPaquete.h"
+#include "LoteTransaccion.h"
 #include "Mensajes.h"
 #include "Recordset.h"
 #include "SentenciaOrigen.h"
@@ -44,6 +45,18 @@ void CerrarSinAviso(std::unique_ptr<EscritorLineas>& archivo)
 QString Texto(ado::Recordset& rs, const char* campo)
 {
     return gUtil->NuloATexto(rs.Fields(campo).Value());
+}
+
+// A group of markings the database did not keep (it rolled the group back, or its commit
+// failed) costs no data: those rows are in the file and, left unmarked, they are sent again
+// with the next send, as a single refused marking is. The table has not failed.
+template <typename F>
+void SinPerderLaTabla(F&& paso)
+{
+    try {
+        paso();
+    } catch (const ErrorVB&) {
+    }
 }
 
 } // namespace
@@ -165,7 +178,10 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
     int inicioProgreso = 0;
     if (!ll.origen.EOF_())
         filas = ll.origen.RecordCount();
-    for (; !ll.origen.EOF_(); ll.origen.MoveNext(), vista_.ProcesarEventos()) {
+    // One commit per marking would cost more than the markings themselves. Leaving on an error
+    // commits what was marked, as autocommit would have kept it.
+    LoteTransaccion lote(gDBPrincipal->gCnn);
+    for (; !ll.origen.EOF_(); ll.origen.MoveNext(), SinPerderLaTabla([&] { lote.Escritura(); }), vista_.ProcesarEventos()) {
         if (acciones && AsientoDeAccionExiste(ll.origen))
             continue;   // an action is sent once its entry no longer exists
 
@@ -204,6 +220,7 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
             tabla = QStringLiteral("VT_DETALLEIVAPROFORMA_COMPLETO");
         }
     }
+    SinPerderLaTabla([&] { lote.Terminar(); });
 
     gDBPrincipal->CierraRecordset(ll.origen);
     vista_.MostrarPicMsg(false);
