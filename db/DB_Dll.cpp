@@ -347,6 +347,19 @@ void DB_Dll::RecuperarConexion(const ErrorVB& error)
 void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva,
                             long CursorType, long LockType, long Options, bool ConvOracle)
 {
+    Q_UNUSED(Options);
+    AbrirConValores(SentenciaSQL, {}, Lrcs, Conexionactiva, CursorType, LockType, ConvOracle);
+}
+
+void DB_Dll::AbrirRecordset(QString& SentenciaSQL, const std::vector<Valor>& parametros, ado::Recordset& Lrcs,
+                            ado::Connection* Conexionactiva, long CursorType, long LockType)
+{
+    AbrirConValores(SentenciaSQL, parametros, Lrcs, Conexionactiva, CursorType, LockType, true);
+}
+
+void DB_Dll::AbrirConValores(QString& SentenciaSQL, const std::vector<Valor>& parametros, ado::Recordset& Lrcs,
+                             ado::Connection* Conexionactiva, long CursorType, long LockType, bool ConvOracle)
+{
     auto tratar = [&](const ErrorVB& e) {
         if ((e.Numero() == ado::err::FalloGeneral || e.Numero() == ado::err::ConexionInvalida) && gCnn.Errors().Count() > 0)
             RecuperarConexion(e);   // back only with the connection usable again
@@ -358,7 +371,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
         return;
     Correr([&] {
         const QString texto = ConvOracle && EsOracle() ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL;
-        Lrcs.Open(texto, Conexionactiva ? *Conexionactiva : gCnn, int(CursorType), int(LockType));
+        Lrcs.Open(texto, Conexionactiva ? *Conexionactiva : gCnn, parametros, int(CursorType), int(LockType));
     }, tratar);
 }
 

@@ -71,6 +71,9 @@ public:
     // SentenciaSQL comes back routed (without the Oracle translation).
     void AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva = nullptr,
                         long CursorType = 0, long LockType = 1, long Options = -1, bool ConvOracle = true);
+    // The same with values bound to the statement's "?" markers instead of written into its text.
+    void AbrirRecordset(QString& SentenciaSQL, const std::vector<Valor>& parametros, ado::Recordset& Lrcs,
+                        ado::Connection* Conexionactiva = nullptr, long CursorType = 0, long LockType = 1);
     // The same for a caller that keeps no statement text: the recordset opened (closed when the
     // open failed and the operator went on).
     ado::Recordset AbrirRecordset(QString SentenciaSQL, long CursorType = 0, long LockType = 1);
@@ -142,6 +145,8 @@ public:
     bool ToleraTruncamiento(const QString& sql);
 
 private:
+    void AbrirConValores(QString& SentenciaSQL, const std::vector<Valor>& parametros, ado::Recordset& Lrcs,
+                         ado::Connection* Conexionactiva, long CursorType, long LockType, bool ConvOracle);
     QString FiltraSentenciaOracle(QString& sentencia);
     QString EjecutaScriptOracle(QString& SentenciaSQL, long& RecordsAffected);
 

@@ -11,6 +11,8 @@
 #include "TextoSql.h"
 #include "Utilidades.h"
 
+#include <AdaptacionTSql.h>
+
 #include <QHash>
 
 namespace {
@@ -125,18 +127,35 @@ QString ValorRecibido(const QString& campos, const QString& linea, const QString
     return ExtraeCadena3(linea, PosicionClave(campos, columna, separador), separador);
 }
 
-QString ConsultaClave(const EntradaClave& entrada, const QString& campos, const QString& linea,
-                      const QString& codigoPuntoVenta, const QString& separador, const FormaGuardada& guardada)
+namespace {
+
+// A received number as the lookup binds it: whole numbers exactly, others as the bare literal
+// `1.5` would have been read.
+Valor ValorNumero(const QString& texto)
 {
-    QStringList condiciones;
+    bool entero = false;
+    const qlonglong n = texto.toLongLong(&entero);
+    return entero ? Valor(qint64(n)) : Valor(texto.toDouble());
+}
+
+} // namespace
+
+ConsultaConValores ConsultaClave(const EntradaClave& entrada, const QString& campos, const QString& linea,
+                                 const QString& codigoPuntoVenta, const QString& separador,
+                                 const FormaGuardada& guardada)
+{
+    ConsultaConValores consulta;
+    consulta.sql = QStringLiteral("SELECT * FROM ") + entrada.tablaBuscada + QStringLiteral(" WHERE ");
+    bool primera = true;
     for (const CondicionClave& c : entrada.condiciones) {
-        QString literal;
+        Valor valor;
         switch (c.forma) {
         case FormaClave::Texto: {
-            const QString v = ValorClave(campos, linea, c.columna, separador);
-            literal = Texto(guardada ? guardada(NombreRecibido(c.columna), v,
-                                                ValorRecibido(campos, linea, c.columna, separador))
-                                     : v);
+            const QString columna = NombreRecibido(c.columna);
+            const QString v = guardada.Texto(columna, ValorClave(campos, linea, c.columna, separador),
+                                             ValorRecibido(campos, linea, c.columna, separador));
+            const QString iso = guardada.EsFecha(columna) ? ado::tsql::FechaIso(v) : QString();
+            valor = iso.isEmpty() ? Valor(v) : Valor(QDateTime::fromString(iso, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             break;
         }
         case FormaClave::Numero: {
@@ -145,42 +164,56 @@ QString ConsultaClave(const EntradaClave& entrada, const QString& campos, const 
             if (NombreRecibido(c.columna).compare(QLatin1String("TALONARIO"), Qt::CaseInsensitive) == 0
                 && v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
                 v = QStringLiteral("1");
-            literal = NumeroRecibido(v, NombreRecibido(c.columna));
+            valor = ValorNumero(NumeroRecibido(v, NombreRecibido(c.columna)));
             break;
         }
         case FormaClave::Codigo4:
-            literal = Texto(gUtil->FormatoCodigo(ValorClave(campos, linea, c.columna, separador), 4));
+            valor = Valor(gUtil->FormatoCodigo(ValorClave(campos, linea, c.columna, separador), 4));
             break;
         case FormaClave::Codigo25:
-            literal = Texto(gUtil->FormatoCodigo(ValorClave(campos, linea, c.columna, separador), 25));
+            valor = Valor(gUtil->FormatoCodigo(ValorClave(campos, linea, c.columna, separador), 25));
             break;
         case FormaClave::PuntoVenta:
-            literal = Texto(gUtil->FormatoCodigo(codigoPuntoVenta, 4));
+            valor = Valor(gUtil->FormatoCodigo(codigoPuntoVenta, 4));
             break;
         }
-        condiciones << c.columna + QStringLiteral(" = ") + literal;
+        if (!primera)
+            consulta.sql += QStringLiteral(" AND ");
+        primera = false;
+        consulta.sql += c.columna + QStringLiteral(" = ?");
+        consulta.valores.push_back(std::move(valor));
     }
-    return QStringLiteral("SELECT * FROM ") + entrada.tablaBuscada + QStringLiteral(" WHERE ") +
-           condiciones.join(QStringLiteral(" AND "));
+    return consulta;
 }
+
+QString FormaGuardada::Texto(const QString& columna, const QString& valor, const QString& recibido) const
+{
+    if (!leida)
+        return valor;
+    if (ReglaDe(grupo, columna) == ReglaColumna::ComoLlega)
+        return recibido;
+    const long ancho = anchos.value(columna.toUpper(), 0);
+    return ancho > 0 && ancho < 30 ? gUtil->FormatoCodigo(valor, int(ancho)) : valor;
+}
+
+bool FormaGuardada::EsFecha(const QString& columna) const { return fechas.contains(columna.toUpper()); }
 
 FormaGuardada FormaGuardadaDe(const QString& recibida, const QString& tabla)
 {
-    const GrupoTabla grupo = GrupoDe(recibida);
-    // Only the table's own column widths decide, read once per table import.
-    QHash<QString, long> anchos;
+    FormaGuardada forma;
+    forma.grupo = GrupoDe(recibida);
+    // Only the table's own columns decide, read once per table import.
     ado::Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" WHERE 1 = 0"), gDBPrincipal->gCnn);
-    for (ado::Field& f : rs.Fields())
+    for (ado::Field& f : rs.Fields()) {
         if (EsTipoTextoAdo(f.Type()))
-            anchos.insert(f.Name().toUpper(), f.DefinedSize());
+            forma.anchos.insert(f.Name().toUpper(), f.DefinedSize());
+        else if (EsTipoFechaAdo(f.Type()))
+            forma.fechas.insert(f.Name().toUpper());
+    }
     rs.Close();
-    return [anchos, grupo](const QString& columna, const QString& valor, const QString& recibido) {
-        if (ReglaDe(grupo, columna) == ReglaColumna::ComoLlega)
-            return recibido;
-        const long ancho = anchos.value(columna.toUpper(), 0);
-        return ancho > 0 && ancho < 30 ? gUtil->FormatoCodigo(valor, int(ancho)) : valor;
-    };
+    forma.leida = true;
+    return forma;
 }
 
 bool MismaUnidad(const QString& a, const QString& b)
@@ -242,10 +275,12 @@ void ArmarConsultaClave(ImportacionTabla& imp)
     if (imp.Guardar([&] { admitida = Admitida(imp, *entrada); }) != D::Hecho || !admitida)
         return;
     if (imp.Guardar([&] {
-            if (!imp.FormaClaves)
+            if (!imp.FormaClaves.leida)
                 imp.FormaClaves = FormaGuardadaDe(imp.Tabla, entrada->tablaBuscada);
-            imp.ConsultaLinea = ConsultaClave(*entrada, imp.CamposTabla, imp.LineaDatos, imp.estado.CodigoPuntoVenta,
-                                              imp.Separador(), imp.FormaClaves);
+            ConsultaConValores consulta = ConsultaClave(*entrada, imp.CamposTabla, imp.LineaDatos,
+                                                        imp.estado.CodigoPuntoVenta, imp.Separador(), imp.FormaClaves);
+            imp.ConsultaLinea = std::move(consulta.sql);
+            imp.ValoresConsulta = std::move(consulta.valores);
         }) != D::Hecho)
         return;
     GrabarFilaRecibida(imp);

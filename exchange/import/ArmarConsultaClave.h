@@ -1,20 +1,25 @@
 #pragma once
 
+#include "GrabarFilaRecibida.h"
+
+#include <Valor.h>
+
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 class ImportacionTabla;
 
-// How a key value of the received line is written into the row's lookup.
+// How a key value of the received line is looked up.
 enum class FormaClave {
-    Texto,       // quoted, apostrophes doubled
-    Numero,      // bare, only after strict number validation
-    Codigo4,     // fitted to 4 characters (right-aligned), quoted
-    Codigo25,    // fitted to 25 characters, quoted
-    PuntoVenta,  // the point of sale being processed, fitted to 4, quoted; not from the line
+    Texto,       // a text (a date for a date column)
+    Numero,      // a number, only after strict number validation
+    Codigo4,     // a text fitted to 4 characters (right-aligned)
+    Codigo25,    // a text fitted to 25 characters
+    PuntoVenta,  // the point of sale being processed, fitted to 4; not from the line
 };
 
 // Which received lines of a table are written at all.
@@ -58,22 +63,36 @@ QString ValorClave(const QString& campos, const QString& linea, const QString& c
 QString ValorRecibido(const QString& campos, const QString& linea, const QString& columna,
                       const QString& separador);
 
-// How a text key is stored, so that a row sent again is found ("1" never finds a stored "   1"):
-// a column copied as received keeps the received text; any other text is fitted to its width when
-// the column is narrower than 30 characters and trimmed otherwise. Gets the column, the trimmed
-// value and the value as received; empty: the trimmed value.
-using FormaGuardada =
-    std::function<QString(const QString& columna, const QString& valor, const QString& recibido)>;
+// How the looked-up table stores its keys, so that a row sent again is found ("1" never finds a
+// stored "   1"). Read once per table import from the copy rules and the table's columns.
+struct FormaGuardada {
+    bool leida = false;             // false: keys are looked up as received, trimmed
+    GrupoTabla grupo = GrupoTabla::Otras;
+    QHash<QString, long> anchos;    // text columns by upper-case name: their width
+    QSet<QString> fechas;           // date columns by upper-case name
 
-// SELECT * FROM <looked-up table> WHERE <conditions joined by AND>, every value in its form.
-// A bare key that is no number raises ErrorVB 13 "Valor no numérico en la columna <C>: <v>";
-// a TALONARIO of "null" is looked up as 1.
-QString ConsultaClave(const EntradaClave& entrada, const QString& campos, const QString& linea,
-                      const QString& codigoPuntoVenta, const QString& separador,
-                      const FormaGuardada& guardada = {});
+    // The stored text of a key: a column copied as received keeps the received text; any other
+    // text is fitted to its width when the column is narrower than 30 characters, else trimmed.
+    // Gets the column, the trimmed value and the value as received.
+    QString Texto(const QString& columna, const QString& valor, const QString& recibido) const;
+    bool EsFecha(const QString& columna) const;
+};
 
-// The stored form of the text keys of `tabla` received as `recibida`, from the copy rules and the
-// widths of the table's columns on gDBPrincipal.
+// A statement with a "?" for each value, and the values in order.
+struct ConsultaConValores {
+    QString sql;
+    std::vector<Valor> valores;
+};
+
+// SELECT * FROM <looked-up table> WHERE <conditions joined by AND>, each condition comparing its
+// column with a bound value in its form. A key that is no number raises ErrorVB 13 "Valor no
+// numérico en la columna <C>: <v>"; a TALONARIO of "null" is looked up as 1; a text
+// "dd/mm/yyyy[ hh:mm[:ss]]" for a date column is looked up as that date.
+ConsultaConValores ConsultaClave(const EntradaClave& entrada, const QString& campos, const QString& linea,
+                                 const QString& codigoPuntoVenta, const QString& separador,
+                                 const FormaGuardada& guardada = {});
+
+// The stored form of the keys of `tabla` received as `recibida`, from gDBPrincipal.
 FormaGuardada FormaGuardadaDe(const QString& recibida, const QString& tabla);
 
 // Business-unit codes as the filters compare them: two whole numbers by value ("0002" is

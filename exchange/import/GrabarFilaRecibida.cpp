@@ -177,7 +177,8 @@ void GrabarFilaRecibida(ImportacionTabla& imp)
     bool vacio = false;
     if (imp.Guardar([&] {
             QString sql = imp.ConsultaLinea;
-            gDBPrincipal->AbrirRecordset(sql, rs, &gDBPrincipal->gCnn, ado::adOpenDynamic, ado::adLockOptimistic);
+            gDBPrincipal->AbrirRecordset(sql, imp.ValoresConsulta, rs, &gDBPrincipal->gCnn, ado::adOpenDynamic,
+                                         ado::adLockOptimistic);
             vacio = rs.BOF_() && rs.EOF_();
         }) != Desenlace::Hecho)
         return;

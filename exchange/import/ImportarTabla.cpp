@@ -5,6 +5,7 @@
 #include "DB_Dll.h"
 #include "ErrorVB.h"
 #include "EstadisticasRecepcion.h"
+#include "LoteTransaccion.h"
 #include "RutinasComunes.h"
 #include "Utilidades.h"
 
@@ -186,6 +187,13 @@ void ImportacionTabla::Ejecutar()
         return;
     SinLineas = true;
 
+    // The lines are written in groups of transactions: a commit per line would cost more than
+    // the line. Each line's statements still succeed or fail on their own. Vouchers keep their
+    // own transaction each, which a group around them would swallow.
+    std::optional<LoteTransaccion> lote;
+    if (!EsAsientos() && Guardar([&] { lote.emplace(gDBPrincipal->gCnn); }, false) != Desenlace::Hecho)
+        return;
+
     for (;;) {
         QString linea;
         bool leida = false;
@@ -201,6 +209,8 @@ void ImportacionTabla::Ejecutar()
             gDBPrincipal->CierraRecordset(RecordsetLinea);
             if (terminado_)
                 return;
+            if (lote)
+                Guardar([&] { lote->Escritura(); }, false);
         }
         vista.ProcesarEventos();
         ++LineasLeidas;
@@ -212,6 +222,8 @@ void ImportacionTabla::Ejecutar()
         RegistraEstadistica(estado.Estadisticas, IndiceTabla, QStringLiteral("TOT"), QString::number(LineasLeidas));
     }, false);
     datos.reset();
+    if (lote)
+        Guardar([&] { lote->Terminar(); }, false);
     if (EsAsientos() && !SinLineas)
         Asientos.FinDeArchivo(*this);
     if (terminado_)

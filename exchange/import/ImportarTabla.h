@@ -45,10 +45,11 @@ public:
     long CantidadErrores = 0;
     bool SinLineas = true;
     QString ConsultaLinea;
+    std::vector<Valor> ValoresConsulta;   // bound to ConsultaLinea's "?" markers
     ado::Recordset RecordsetLinea;
     bool EdicionPendiente = false;
     EstadoNormaliza Normalizacion;   // the quote map of the accounting INSERT
-    FormaGuardada FormaClaves;       // how the looked-up table stores its text keys
+    FormaGuardada FormaClaves;       // how the looked-up table stores its keys
     ImportacionAsientos Asientos;
 
     const QString& Separador() const { return estado.SeparadorCampos; }

@@ -15,9 +15,12 @@ QString CondicionClave(const ClaveLogRecepcion& c)
         .arg(Texto(c.nro), Texto(c.nroRecep), Texto(c.tabla), Texto(c.tc), Texto(c.fecha));
 }
 
-QString Importe(const ClaveLogRecepcion& c)
+// The amount a record adds: none for a credit entry, 0 for a record without one.
+std::vector<Valor> Importe(const ClaveLogRecepcion& c)
 {
-    return c.esCredito ? QStringLiteral("0") : LiteralSql(Valor(c.importe), QStringLiteral("@"));
+    if (c.esCredito || c.importe.EsNuloOVacio())
+        return {Valor(qint64(0))};
+    return {c.importe};
 }
 
 // A column's text as the log rows key it: "" for a null, a date as "dd/mm/yyyy" with the
@@ -31,23 +34,17 @@ QString TextoColumna(const Valor& v)
 
 } // namespace
 
-QString SentenciaBuscarLog(const ClaveLogRecepcion& clave)
-{
-    return QStringLiteral("SELECT * FROM MV_TRANSMISIONESLOG WHERE ") + CondicionClave(clave);
-}
-
 QString SentenciaInsertarLog(const ClaveLogRecepcion& c)
 {
     return QStringLiteral("INSERT INTO MV_TRANSMISIONESLOG (NRO, NRORECEP, TIPO, TABLA, TC, FECHA, REGISTROS, IMPORTE) "
-                          "VALUES (%1, %2, 'R', %3, %4, %5, 1, %6)")
-        .arg(Texto(c.nro), Texto(c.nroRecep), Texto(c.tabla), Texto(c.tc), Texto(c.fecha), Importe(c));
+                          "VALUES (%1, %2, 'R', %3, %4, %5, 1, ?)")
+        .arg(Texto(c.nro), Texto(c.nroRecep), Texto(c.tabla), Texto(c.tc), Texto(c.fecha));
 }
 
 QString SentenciaActualizarLog(const ClaveLogRecepcion& c)
 {
-    const QString suma = c.esCredito ? QString() : QStringLiteral(", IMPORTE = IMPORTE + ") + Importe(c);
-    return QStringLiteral("UPDATE MV_TRANSMISIONESLOG SET REGISTROS = REGISTROS + 1") + suma +
-           QStringLiteral(" WHERE ") + CondicionClave(c);
+    return QStringLiteral("UPDATE MV_TRANSMISIONESLOG SET REGISTROS = REGISTROS + 1, IMPORTE = IMPORTE + ? WHERE ") +
+           CondicionClave(c);
 }
 
 void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vista,
@@ -72,7 +69,7 @@ void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vist
                 else if (nombre.compare(QLatin1String("Fecha"), Qt::CaseInsensitive) == 0)
                     clave.fecha = TextoColumna(campos.Item(i).Value());
                 else if (nombre.compare(QLatin1String("Importe"), Qt::CaseInsensitive) == 0)
-                    clave.importe = TextoColumna(campos.Item(i).Value());
+                    clave.importe = campos.Item(i).Value();
                 else if (nombre.compare(QLatin1String("DEBE-HABER"), Qt::CaseInsensitive) == 0)
                     marca = TextoColumna(campos.Item(i).Value());
             }
@@ -81,21 +78,24 @@ void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vist
     clave.esCredito = tabla.compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0 &&
                       marca.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0;
 
-    bool existe = false;
-    ado::Recordset filas;
-    if (ConReintento([&] {
-            filas = gDBPrincipal->AbrirRecordset(SentenciaBuscarLog(clave));
-            existe = filas.State() == ado::adStateOpen && !filas.EOF_();
-        }, reportar) == Paso::Abortado)
-        return;
-
+    // The row of the key is there after its first record: one statement per record, whose text
+    // repeats for the key so the database prepares it once.
+    const auto rechazada = [&] {
+        const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+        if (errores.Count() == 0)
+            return false;
+        RegistraEstadistica(estado.Estadisticas, IndiceEstadistica(estado.Estadisticas, tabla), QStringLiteral("ERR"),
+                            errores[0].Description);
+        return true;
+    };
     // The layer keeps a refused statement to itself; a silent refusal would leave the totals
     // check comparing against a count that was never written.
-    gDBPrincipal->EjecutaConsultaSQL(existe ? SentenciaActualizarLog(clave) : SentenciaInsertarLog(clave));
-    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
-    if (errores.Count() > 0)
-        RegistraEstadistica(estado.Estadisticas, IndiceEstadistica(estado.Estadisticas, tabla),
-                            QStringLiteral("ERR"), errores[0].Description);
-
-    ConReintento([&] { gDBPrincipal->CierraRecordset(filas); }, reportar);
+    long actualizadas = 0;
+    QString sql = SentenciaActualizarLog(clave);
+    gDBPrincipal->EjecutaConsultaSQL(sql, Importe(clave), &actualizadas);
+    if (rechazada() || actualizadas > 0)
+        return;
+    sql = SentenciaInsertarLog(clave);
+    gDBPrincipal->EjecutaConsultaSQL(sql, Importe(clave));
+    rechazada();
 }

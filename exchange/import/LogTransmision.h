@@ -20,12 +20,11 @@ void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vist
 // The six key values of a record and its amount, as the log row is written.
 struct ClaveLogRecepcion {
     QString nro, nroRecep, tabla, tc, fecha;
-    QString importe;          // the amount's text ("" when the record has none)
+    Valor importe;            // the record's amount (empty when it has none)
     bool esCredito = false;   // MV_ASIENTOS entry whose DEBE-HABER is not "D"
 };
 
-// The statements of the log row, every value a literal: the lookup, the insert and the
-// update. The amount goes through SQLValue "@" (an empty amount gives 0).
-QString SentenciaBuscarLog(const ClaveLogRecepcion& clave);
+// The statements of the log row: the key's values are literals, the amount is bound to the one
+// "?" (0 for a credit entry or a record without amount).
 QString SentenciaInsertarLog(const ClaveLogRecepcion& clave);
 QString SentenciaActualizarLog(const ClaveLogRecepcion& clave);

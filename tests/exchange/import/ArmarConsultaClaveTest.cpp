@@ -109,6 +109,25 @@ const Caso kCasos[] = {
                             "IDCAJAS = '   1' AND CODIGOTPV = '   2'"},
 };
 
+// The statement with each bound value written in its place, as a literal.
+QString ConLiterales(const ConsultaConValores& consulta)
+{
+    QString texto;
+    size_t i = 0;
+    for (const QChar c : consulta.sql) {
+        if (c != '?' || i >= consulta.valores.size()) {
+            texto += c;
+            continue;
+        }
+        const Valor& v = consulta.valores[i++];
+        if (const QString* t = v.SiTexto())
+            texto += "'" + QString(*t).replace("'", "''") + "'";
+        else
+            texto += v.Texto();
+    }
+    return texto;
+}
+
 } // namespace
 
 TEST(ArmarConsultaClave, UnaConsultaPorEntradaQueCorreEnElEsquema)
@@ -133,11 +152,11 @@ TEST(ArmarConsultaClave, UnaConsultaPorEntradaQueCorreEnElEsquema)
     for (const Caso& c : kCasos) {
         const EntradaClave* e = BuscarEntradaClave(c.tabla);
         ASSERT_NE(e, nullptr) << c.tabla;
-        const QString sql = ConsultaClave(*e, Campos(), Linea(), " 2 ", "\t");
-        EXPECT_EQ(sql, c.consulta) << c.tabla;
+        const ConsultaConValores consulta = ConsultaClave(*e, Campos(), Linea(), " 2 ", "\t");
+        EXPECT_EQ(ConLiterales(consulta), c.consulta) << c.tabla;
         try {
             ado::Recordset rs;
-            rs.Open(sql, cn);
+            rs.Open(consulta.sql, cn, consulta.valores);
             EXPECT_TRUE(rs.EOF_()) << c.tabla;
         } catch (const ErrorVB& err) {
             ADD_FAILURE() << c.tabla << ": " << err.Descripcion().toStdString();
