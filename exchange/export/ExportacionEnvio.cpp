@@ -61,29 +61,53 @@ void ExportacionEnvio::PasoTablaEnviada(const QString& nombre)
                        QStringLiteral("\r\n") + lista);
 }
 
+ExportacionEnvio::ColumnasLog ExportacionEnvio::ColumnasDeLog(ado::Recordset& filas)
+{
+    // The last column of each name counts, as a walk over the columns would leave it.
+    ColumnasLog c;
+    if (filas.State() == ado::adStateClosed)
+        return c;   // the row call's own walk raises the error where it is reported
+    int i = 0;
+    for (ado::Field& f : filas.Fields()) {
+        if (f.Name().compare(QLatin1String("Importe"), Qt::CaseInsensitive) == 0)
+            c.importe = i;
+        else if (f.Name().compare(QLatin1String("DEBE-HABER"), Qt::CaseInsensitive) == 0)
+            c.debeHaber = i;
+        ++i;
+    }
+    return c;
+}
+
+void ExportacionEnvio::RegistrarFila(const QString& tabla, ado::Recordset& filas, const ColumnasLog& columnas)
+{
+    const bool asientos = tabla.compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0;
+    QString importe, debeHaber;
+    if (ConReintento([&] { ++RegistrosTablaLog; }, Reportar) == Paso::Abortado)
+        return;
+    const Paso leido = ConReintento([&] {
+        int i = 0;
+        for (ado::Field& f : filas.Fields()) {
+            vista_.ProcesarEventos();
+            if (i == columnas.importe)
+                importe = gUtil->NuloATexto(f.Value());
+            else if (asientos && i == columnas.debeHaber)
+                debeHaber = gUtil->NuloATexto(f.Value());
+            ++i;
+        }
+    }, Reportar);
+    if (leido == Paso::Abortado)
+        return;
+    ConReintento([&] {
+        // An entry always counts as a row; only its debit side adds to the amount.
+        if (!asientos || debeHaber.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+            ImporteTablaLog += gUtil->ANumero(importe);
+    }, Reportar);
+}
+
 void ExportacionEnvio::RegistrarLogTransmision(const QString& tabla, ado::Recordset& filas, bool final)
 {
     if (!final) {
-        const bool asientos = tabla.compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0;
-        QString importe, debeHaber;
-        if (ConReintento([&] { ++RegistrosTablaLog; }, Reportar) == Paso::Abortado)
-            return;
-        const Paso leido = ConReintento([&] {
-            for (ado::Field& f : filas.Fields()) {
-                vista_.ProcesarEventos();
-                if (f.Name().compare(QLatin1String("Importe"), Qt::CaseInsensitive) == 0)
-                    importe = gUtil->NuloATexto(f.Value());
-                else if (asientos && f.Name().compare(QLatin1String("DEBE-HABER"), Qt::CaseInsensitive) == 0)
-                    debeHaber = gUtil->NuloATexto(f.Value());
-            }
-        }, Reportar);
-        if (leido == Paso::Abortado)
-            return;
-        ConReintento([&] {
-            // An entry always counts as a row; only its debit side adds to the amount.
-            if (!asientos || debeHaber.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
-                ImporteTablaLog += gUtil->ANumero(importe);
-        }, Reportar);
+        RegistrarFila(tabla, filas, ColumnasDeLog(filas));
         return;
     }
 

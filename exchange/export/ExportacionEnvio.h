@@ -69,11 +69,22 @@ protected:
 
 private:
     struct Llamada;
+    struct PlanMarca;
+    // Where a row call finds Importe and DEBE-HABER among the columns of a table's rows (-1:
+    // none), found once per table.
+    struct ColumnasLog {
+        int importe = -1;
+        int debeHaber = -1;
+    };
+    static ColumnasLog ColumnasDeLog(ado::Recordset& filas);
+    void RegistrarFila(const QString& tabla, ado::Recordset& filas, const ColumnasLog& columnas);
+
     bool ExportarFilas(QString& tabla, Llamada& ll);   // false when the source could not be read
     void PasoCuentas(QString& tabla, Llamada& ll);
     void CerrarCuentas(QString& tabla, Llamada& ll);
     void TerminarTrasError(QString& tabla, Llamada& ll);
-    void MarcarFila(const QString& tabla, ado::Recordset& fila);
+    static PlanMarca PlanDeMarca(const QString& tabla, ado::Recordset& fila);
+    void MarcarFila(const QString& tabla, ado::Recordset& fila, const Valor& numero, PlanMarca& plan);
     bool EsVoucherDeCliente(ado::Recordset& fila);
     bool AsientoDeAccionExiste(ado::Recordset& fila);
 };

@@ -75,20 +75,97 @@ struct ExportacionEnvio::Llamada {
     qint32 lineasAdicionales = 0;
 };
 
+// How the rows of one table are marked, worked out at its first marked row: the statement and
+// the source columns whose values it takes, in order, with their ordinals in the source.
+struct ExportacionEnvio::PlanMarca {
+    bool hecho = false;
+    QString tabla;                   // the name the plan was made for
+    bool marca = false;              // false: the table's family marks nothing
+    bool aplicacion = false;         // the row's ID first and the number last, not the reverse
+    QString sql;
+    QStringList campos;
+    std::vector<int> indices;        // -1 where the source lacks the column
+};
+
 namespace {
 
-// The line of the current row, letting window events run before each column.
-QString LineaDeFila(ado::Recordset& rs, VistaExportacion& vista)
+// The columns of the source as its file writes them, read once per table.
+FormatoLinea FormatoDe(ado::Recordset& rs)
 {
     std::vector<ColumnaPaquete> columnas;
-    std::vector<Valor> valores;
+    for (ado::Field& f : rs.Fields())
+        columnas.push_back({f.Name(), f.Type()});
+    return FormatoLinea(columnas);
+}
+
+// The line of the current row into `linea` (whose buffer serves every row), letting window
+// events run before each column.
+void LineaDeFila(ado::Recordset& rs, const FormatoLinea& formato, VistaExportacion& vista, QString& linea)
+{
+    linea.resize(0);
+    size_t i = 0;
     for (ado::Field& f : rs.Fields()) {
         vista.ProcesarEventos();
-        columnas.push_back({f.Name(), f.Type()});
-        valores.push_back(f.Value());
+        formato.Agregar(linea, i++, f.Value());
     }
-    return LineaDatos(columnas, valores);
 }
+
+QString LineaDeFila(ado::Recordset& rs, VistaExportacion& vista)
+{
+    QString linea;
+    LineaDeFila(rs, FormatoDe(rs), vista, linea);
+    return linea;
+}
+
+// The value of a source column found earlier by name; a missing one raises the layer's own
+// error for that name.
+const Valor& ValorDe(ado::Recordset& rs, int indice, const QString& campo)
+{
+    return indice >= 0 ? rs.Fields(long(indice)).Value() : rs.Fields(campo).Value();
+}
+
+// Whether the row's TRANSMISION reads as 0 from its leading digits: never sent.
+bool SinTransmitir(const Valor& transmision)
+{
+    if (transmision.tipo() == Valor::Tipo::Entero)
+        return transmision.Entero() == 0;
+    return NumeroInicial(gUtil->NuloATexto(transmision)) == 0;
+}
+
+// The two progress captions of a row; their fixed parts are built again only when the table's
+// name changes (the franchise detail goes on under the insumos table's name).
+class RotulosProgreso {
+public:
+    explicit RotulosProgreso(long filas)
+        : de_(QStringLiteral(" DE ") + QString::number(filas)),
+          registrosDe_(QStringLiteral(" registros de ") + QString::number(filas))
+    {
+    }
+
+    QString Porcentaje(const QString& tabla, long posicion)
+    {
+        Para(tabla);
+        return actualizando_ + QString::number(posicion) + de_;
+    }
+    QString Archivo(const QString& tabla, long linea)
+    {
+        Para(tabla);
+        return generando_ + QString::number(linea) + registrosDe_;
+    }
+
+private:
+    void Para(const QString& tabla)
+    {
+        if (tabla_ == tabla && !actualizando_.isEmpty())
+            return;
+        tabla_ = tabla;
+        actualizando_ = tabla + QStringLiteral(" Actualizando: ");
+        generando_ = QStringLiteral("Generando Archivo ") + tabla + QStringLiteral(".TXT : ");
+    }
+
+    const QString de_, registrosDe_;
+    QString tabla_, actualizando_, generando_;
+};
 
 QString ListaDeColumnas(ado::Recordset& rs, VistaExportacion& vista)
 {
@@ -178,6 +255,20 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
     int inicioProgreso = 0;
     if (!ll.origen.EOF_())
         filas = ll.origen.RecordCount();
+
+    // What every row needs of the table is worked out once: the columns' formats and ordinals,
+    // the marking statement, the fixed parts of the captions, and the transmission number,
+    // read when the source statement was made from it.
+    const FormatoLinea formato = FormatoDe(ll.origen);
+    const ColumnasLog columnasLog = ColumnasDeLog(ll.origen);
+    const Valor numero = ValorTransmision();
+    const QString campoTransmision = QStringLiteral("TRANSMISION");
+    const int columnaTransmision = ll.origen.Fields().Indice(campoTransmision);
+    PlanMarca plan;
+    RotulosProgreso rotulos(filas);
+    QString texto;
+    texto.reserve(256);
+
     // One commit per marking would cost more than the markings themselves. Leaving on an error
     // commits what was marked, as autocommit would have kept it.
     LoteTransaccion lote(gDBPrincipal->gCnn);
@@ -185,17 +276,15 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
         if (acciones && AsientoDeAccionExiste(ll.origen))
             continue;   // an action is sent once its entry no longer exists
 
-        const QString texto = LineaDeFila(ll.origen, vista_);
+        LineaDeFila(ll.origen, formato, vista_, texto);
 
         if (linea == 1)
             inicioProgreso = int(vista_.ValorPBExportar());
         const long posicion = ll.origen.AbsolutePosition();
         vista_.DibujarPorcentajePicMsg(double(posicion) * 100.0 / double(filas), 255,
-                                       tabla + QStringLiteral(" Actualizando: ") + QString::number(posicion) +
-                                           QStringLiteral(" DE ") + QString::number(filas));
+                                       rotulos.Porcentaje(tabla, posicion));
         FijarProgreso(float(inicioProgreso + linea * 100 / filas));
-        vista_.FijarLblActualizando(QStringLiteral("Generando Archivo ") + tabla + QStringLiteral(".TXT : ") +
-                                    QString::number(linea) + QStringLiteral(" registros de ") + QString::number(filas));
+        vista_.FijarLblActualizando(rotulos.Archivo(tabla, linea));
         ++linea;
 
         if (ll.cuentasCliente && !EsVoucherDeCliente(ll.origen))
@@ -203,7 +292,7 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
 
         ++TotalRegistrosEnviados;
         ll.salida->Escribir(texto);
-        RegistrarLogTransmision(tabla, ll.origen, false);
+        RegistrarFila(tabla, ll.origen, columnasLog);
         vista_.ProcesarEventos();
 
         if (sinMarca)
@@ -213,8 +302,8 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
             tabla = QStringLiteral("V_MV_CPTEINSUMOS");
             vista_.FijarChkMovimientos(0);
         }
-        if (NumeroInicial(Texto(ll.origen, "TRANSMISION")) == 0)
-            MarcarFila(tabla, ll.origen);
+        if (SinTransmitir(ValorDe(ll.origen, columnaTransmision, campoTransmision)))
+            MarcarFila(tabla, ll.origen, numero, plan);
         if (proforma && Franquicia) {
             vista_.FijarChkMovimientos(1);
             tabla = QStringLiteral("VT_DETALLEIVAPROFORMA_COMPLETO");
@@ -273,7 +362,62 @@ bool ExportacionEnvio::EsVoucherDeCliente(ado::Recordset& fila)
     return hay;
 }
 
-void ExportacionEnvio::MarcarFila(const QString& tabla, ado::Recordset& fila)
+ExportacionEnvio::PlanMarca ExportacionEnvio::PlanDeMarca(const QString& tabla, ado::Recordset& fila)
+{
+    PlanMarca plan;
+    plan.hecho = true;
+    plan.tabla = tabla;
+    QStringList partes;
+    const auto igual = [&](const QString& columna, const QString& campo) {
+        plan.campos << campo;
+        partes << columna + QStringLiteral(" = ?");
+    };
+    const QString marca = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET TRANSMISION = ? WHERE ");
+
+    if (EsUna(tabla, {"C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS", "C_MV_CPTE_OBSERV"})) {
+        return plan;   // they travel with their header, which is the one marked
+    } else if (EsUna(tabla, {"V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV", "V_MV_STOCK", "V_MV_CPTE",
+                             "V_MV_CPTEDOC", "V_MV_CPTEENCOMISION", "V_MV_CPTETERCEROS", "C_MV_CPTE",
+                             "V_MV_CPTEACCIONES", "MV_VIAJES"})) {
+        igual(QStringLiteral("ID"), QStringLiteral("ID"));
+        plan.sql = marca + partes.join(QStringLiteral(" AND "));
+    } else if (EsUna(tabla, {"MA_CUENTAS"})) {
+        igual(QStringLiteral("CODIGO"), QStringLiteral("Codigo"));
+        plan.sql = marca + partes.join(QStringLiteral(" AND "));
+    } else if (EsUna(tabla, {"MV_ASIENTOS", "MV_ASIENTOSCCOSTO"})) {
+        igual(QStringLiteral("CUENTA"), QStringLiteral("Cuenta"));
+        igual(QStringLiteral("SECUENCIA"), QStringLiteral("Secuencia"));
+        igual(QStringLiteral("MES_OPERATIVO"), QStringLiteral("Mes_Operativo"));
+        igual(QStringLiteral("[NUMERO ASIENTO]"), QStringLiteral("numero asiento"));
+        igual(QStringLiteral("PERIODO"), QStringLiteral("Periodo"));
+        igual(QStringLiteral("TIPO_REG"), QStringLiteral("Tipo_Reg"));
+        if (EsUna(tabla, {"MV_ASIENTOSCCOSTO"}))
+            igual(QStringLiteral("CCOSTO"), QStringLiteral("ccosto"));
+        plan.sql = marca + partes.join(QStringLiteral(" AND "));
+    } else if (EsUna(tabla, {"MV_APLICACION"})) {
+        // The application rows keep their own TRANSMISION; what was sent is kept aside.
+        plan.aplicacion = true;
+        plan.campos << QStringLiteral("ID");
+        plan.sql = QStringLiteral("INSERT INTO AUX_MV_APLICACION_TR (IdAplicacion, Transmision) VALUES (?, ?)");
+    } else {
+        const QStringList claves = ColumnasClave(tabla).mid(0, 6);
+        if (claves.isEmpty())
+            return plan;
+        for (const QString& clave : claves) {
+            QString campo = clave;
+            campo.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+            igual(clave, campo);
+        }
+        plan.sql = marca + partes.join(QStringLiteral(" AND ")) +
+                   QStringLiteral(" AND (TRANSMISION = 0 OR TRANSMISION IS NULL)");
+    }
+    plan.marca = true;
+    for (const QString& campo : plan.campos)
+        plan.indices.push_back(fila.Fields().Indice(campo));
+    return plan;
+}
+
+void ExportacionEnvio::MarcarFila(const QString& tabla, ado::Recordset& fila, const Valor& numero, PlanMarca& plan)
 {
     if (vista_.ValorChkMovimientos() != 0)
         return;
@@ -295,49 +439,20 @@ void ExportacionEnvio::MarcarFila(const QString& tabla, ado::Recordset& fila)
             RegistrosPorTabla.resize(TablasEnviadas.size(), 0.0);
     }
 
-    const Valor numero = ValorTransmision();
-    const QString marca = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET TRANSMISION = ? WHERE ");
-    QString sql;
-    std::vector<Valor> valores{numero};
-    const auto igual = [&](const QString& columna, const char* campo) {
-        valores.push_back(fila.Fields(campo).Value());
-        return columna + QStringLiteral(" = ?");
-    };
-
-    if (EsUna(tabla, {"C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS", "C_MV_CPTE_OBSERV"})) {
-        return;   // they travel with their header, which is the one marked
-    } else if (EsUna(tabla, {"V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV", "V_MV_STOCK", "V_MV_CPTE",
-                             "V_MV_CPTEDOC", "V_MV_CPTEENCOMISION", "V_MV_CPTETERCEROS", "C_MV_CPTE",
-                             "V_MV_CPTEACCIONES", "MV_VIAJES"})) {
-        sql = marca + igual(QStringLiteral("ID"), "ID");
-    } else if (EsUna(tabla, {"MA_CUENTAS"})) {
-        sql = marca + igual(QStringLiteral("CODIGO"), "Codigo");
-    } else if (EsUna(tabla, {"MV_ASIENTOS", "MV_ASIENTOSCCOSTO"})) {
-        QStringList partes{igual(QStringLiteral("CUENTA"), "Cuenta"), igual(QStringLiteral("SECUENCIA"), "Secuencia"),
-                           igual(QStringLiteral("MES_OPERATIVO"), "Mes_Operativo"),
-                           igual(QStringLiteral("[NUMERO ASIENTO]"), "numero asiento"),
-                           igual(QStringLiteral("PERIODO"), "Periodo"), igual(QStringLiteral("TIPO_REG"), "Tipo_Reg")};
-        if (EsUna(tabla, {"MV_ASIENTOSCCOSTO"}))
-            partes << igual(QStringLiteral("CCOSTO"), "ccosto");
-        sql = marca + partes.join(QStringLiteral(" AND "));
-    } else if (EsUna(tabla, {"MV_APLICACION"})) {
-        // The application rows keep their own TRANSMISION; what was sent is kept aside.
-        sql = QStringLiteral("INSERT INTO AUX_MV_APLICACION_TR (IdAplicacion, Transmision) VALUES (?, ?)");
-        valores = {fila.Fields("ID").Value(), numero};
-    } else {
-        const QStringList claves = ColumnasClave(tabla).mid(0, 6);
-        if (claves.isEmpty())
-            return;
-        QStringList partes;
-        for (const QString& clave : claves) {
-            QString campo = clave;
-            campo.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-            valores.push_back(fila.Fields(campo).Value());
-            partes << clave + QStringLiteral(" = ?");
-        }
-        sql = marca + partes.join(QStringLiteral(" AND ")) + QStringLiteral(" AND (TRANSMISION = 0 OR TRANSMISION IS NULL)");
-    }
+    if (!plan.hecho || plan.tabla != tabla)
+        plan = PlanDeMarca(tabla, fila);
+    if (!plan.marca)
+        return;
+    std::vector<Valor> valores;
+    valores.reserve(plan.campos.size() + 1);
+    if (!plan.aplicacion)
+        valores.push_back(numero);
+    for (qsizetype i = 0; i < plan.campos.size(); ++i)
+        valores.push_back(ValorDe(fila, plan.indices[size_t(i)], plan.campos[i]));
+    if (plan.aplicacion)
+        valores.push_back(numero);
     // A marking the database refuses leaves the row unmarked; it is sent again next time.
+    QString sql = plan.sql;
     gDBPrincipal->EjecutaConsultaSQL(sql, valores);
 }
 

@@ -4,6 +4,9 @@
 #include "RutinasComunes.h"
 #include "Utilidades.h"
 
+#include <algorithm>
+#include <charconv>
+
 QString NombreArchivoTabla(const QString& tabla)
 {
     return tabla + QStringLiteral(".dat");
@@ -47,26 +50,78 @@ QString ListaColumnas(const QStringList& columnas)
     return lista;
 }
 
+namespace {
+
+constexpr int kOmitida = -1;   // ID and IMAGEN
+
+void AgregarEntero(QString& linea, qint64 n)
+{
+    char cifras[24];
+    const auto fin = std::to_chars(cifras, cifras + sizeof cifras, n).ptr;
+    linea.append(QLatin1StringView(cifras, fin - cifras));
+}
+
+// A text value as it is, without the CR, LF and TAB that would break the line.
+void AgregarTexto(QString& linea, const QString& texto)
+{
+    const qsizetype desde = linea.size();
+    linea.append(texto);
+    const auto corta = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'); };
+    if (std::any_of(texto.cbegin(), texto.cend(), corta))
+        linea.erase(std::remove_if(linea.begin() + desde, linea.end(), corta), linea.end());
+}
+
+void AgregarTextoValor(QString& linea, const Valor& valor, int tipoAdo)
+{
+    if (valor.EsNulo()) {
+        linea.append(QLatin1StringView("NULL"));
+        return;
+    }
+    if (tipoAdo == tipos_ado::Booleano) {
+        linea.append(TextoABooleano(valor.Texto(), true) ? QLatin1Char('1') : QLatin1Char('0'));
+        return;
+    }
+    if (tipoAdo == tipos_ado::Binario || tipoAdo == tipos_ado::BinarioVariable || tipoAdo == tipos_ado::BinarioLargo)
+        return;
+    switch (valor.tipo()) {
+    case Valor::Tipo::Vacio:
+    case Valor::Tipo::Nulo: return;
+    case Valor::Tipo::Texto: AgregarTexto(linea, *valor.SiTexto()); return;
+    case Valor::Tipo::Entero: AgregarEntero(linea, valor.Entero()); return;
+    default: AgregarTexto(linea, valor.Texto()); return;
+    }
+}
+
+} // namespace
+
 QString TextoValor(const Valor& valor, int tipoAdo)
 {
-    if (valor.EsNulo())
-        return QStringLiteral("NULL");
-    if (tipoAdo == tipos_ado::Booleano)
-        return TextoABooleano(valor.Texto(), true) ? QStringLiteral("1") : QStringLiteral("0");
-    if (tipoAdo == tipos_ado::Binario || tipoAdo == tipos_ado::BinarioVariable ||
-        tipoAdo == tipos_ado::BinarioLargo)
-        return {};
-    return Utilidades().LimpiarTexto(Valor::Texto(valor.Texto()));
+    QString texto;
+    AgregarTextoValor(texto, valor, tipoAdo);
+    return texto;
+}
+
+FormatoLinea::FormatoLinea(const std::vector<ColumnaPaquete>& columnas)
+{
+    tipos_.reserve(columnas.size());
+    for (const ColumnaPaquete& c : columnas)
+        tipos_.push_back(ColumnaOmitida(c.nombre) ? kOmitida : c.tipo);
+}
+
+void FormatoLinea::Agregar(QString& linea, size_t i, const Valor& valor) const
+{
+    if (tipos_[i] == kOmitida)
+        return;
+    AgregarTextoValor(linea, valor, tipos_[i]);
+    linea.append(QLatin1Char('\t'));
 }
 
 QString LineaDatos(const std::vector<ColumnaPaquete>& columnas, const std::vector<Valor>& valores)
 {
+    const FormatoLinea formato(columnas);
     QString linea;
-    for (size_t i = 0; i < columnas.size() && i < valores.size(); ++i) {
-        if (ColumnaOmitida(columnas[i].nombre))
-            continue;
-        linea += TextoValor(valores[i], columnas[i].tipo) + QLatin1Char('\t');
-    }
+    for (size_t i = 0; i < columnas.size() && i < valores.size(); ++i)
+        formato.Agregar(linea, i, valores[i]);
     return linea;
 }
 

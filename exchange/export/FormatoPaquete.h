@@ -53,6 +53,19 @@ QString TextoValor(const Valor& valor, int tipoAdo);
 // One line of a table file: every value that is not ID or IMAGEN, each followed by one TAB.
 QString LineaDatos(const std::vector<ColumnaPaquete>& columnas, const std::vector<Valor>& valores);
 
+// The same lines, for an export that writes many rows of one table: the columns are classified
+// once, and each value is appended to a line the caller keeps (and reuses) with no text of its own.
+class FormatoLinea {
+public:
+    explicit FormatoLinea(const std::vector<ColumnaPaquete>& columnas);
+    size_t Columnas() const { return tipos_.size(); }
+    // Appends the value of column i and its TAB; nothing for ID and IMAGEN.
+    void Agregar(QString& linea, size_t i, const Valor& valor) const;
+
+private:
+    std::vector<int> tipos_;   // the ADO type code, or a mark for a column that never travels
+};
+
 // The seven header lines of CONTROL.DAT.
 struct CabeceraControl {
     QString transmision;                     // box Transmision

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 QDateTime Momento(int a, int m, int d, int h, int n, int s)
@@ -62,6 +64,24 @@ TEST(FormatoPaquete, ColumnaBooleana)
     };
     for (const auto& c : casos)
         EXPECT_EQ(TextoValor(c.v, tipos_ado::Booleano), c.texto) << c.texto.toStdString();
+}
+
+TEST(FormatoPaquete, TextoDeCadaClaseDeValor)
+{
+    const struct { Valor v; QString texto; } casos[] = {
+        {Valor::Entero(0), "0"},
+        {Valor::Entero(-42), "-42"},
+        {Valor::Entero(std::numeric_limits<qint64>::min()), "-9223372036854775808"},
+        {Valor::Entero(std::numeric_limits<qint64>::max()), "9223372036854775807"},
+        {Valor::Vacio(), ""},
+        {Valor::Texto("\r\n\t"), ""},
+        {Valor::Texto("\tsin\r\n cortes\t"), "sin cortes"},
+        {Valor::Booleano(true), "True"},           // a Boolean outside a boolean column
+        {Valor::Doble(1e20), "1E+20"},
+        {Valor::DeMoneda(Moneda{-12345}), "-1.2345"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TextoValor(c.v, 200), c.texto) << c.texto.toStdString();
 }
 
 TEST(FormatoPaquete, ControlDatEnBytes)
