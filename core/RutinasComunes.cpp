@@ -4,6 +4,7 @@
 #include "CajaImagen.h"
 #include "ControlesVB.h"
 #include "ErrorVB.h"
+#include "PartesMemorizadas.h"
 #include "Valor.h"
 
 #include <QCoreApplication>
@@ -15,10 +16,7 @@
 #include <cmath>
 #include <filesystem>
 
-namespace {
-
-// VB's Trim: blanks only. A TAB is a package field separator and must survive.
-QString SinBlancos(const QString& texto)
+QStringView SinBlancosVista(QStringView texto)
 {
     qsizetype inicio = 0;
     qsizetype fin = texto.size();
@@ -28,6 +26,14 @@ QString SinBlancos(const QString& texto)
         --fin;
     return texto.mid(inicio, fin - inicio);
 }
+
+QString SinBlancos(const QString& texto)
+{
+    const QStringView vista = SinBlancosVista(texto);
+    return vista.size() == texto.size() ? texto : vista.toString();
+}
+
+namespace {
 
 QString ResolverRuta(const QString& ruta)
 {
@@ -121,23 +127,22 @@ void GrabaLinea(const QString& ruta, const QString& linea, bool sobrescribir)
 
 QString ExtraerToken(const QString& texto, int numero, const QString& separador)
 {
-    QString resto = SinBlancos(texto);
-    int contador = 0;
-    while (!resto.isEmpty()) {
-        // An empty separator counts as found at the first position, so every token is empty.
-        const qsizetype p = separador.isEmpty() ? 0 : resto.indexOf(separador, 0, Qt::CaseInsensitive);
-        QString token;
-        if (p >= 0) {
-            token = SinBlancos(resto.left(p));
-            resto = SinBlancos(resto.mid(p + 1));
-        } else {
-            token = SinBlancos(resto);
-            resto.clear();
+    const std::vector<QString>& tokens = PartesDe(texto, separador, [](const QString& t, const QString& sep) {
+        std::vector<QString> partes;
+        QStringView resto = SinBlancosVista(t);
+        while (!resto.isEmpty()) {
+            // An empty separator counts as found at the first position, so every token is empty.
+            const qsizetype p = sep.isEmpty() ? 0 : resto.indexOf(sep, 0, Qt::CaseInsensitive);
+            if (p < 0) {
+                partes.push_back(SinBlancosVista(resto).toString());
+                break;
+            }
+            partes.push_back(SinBlancosVista(resto.left(p)).toString());
+            resto = SinBlancosVista(resto.mid(p + 1));
         }
-        if (++contador == numero)
-            return token;
-    }
-    return {};
+        return partes;
+    });
+    return numero >= 1 && size_t(numero) <= tokens.size() ? tokens[size_t(numero - 1)] : QString();
 }
 
 bool TextoABooleano(const QString& texto, bool porDefecto)

@@ -27,6 +27,10 @@ bool CopiarArchivo(const QString& origen, const QString& destino);
 // run. A path that cannot be written simply produces nothing.
 void GrabaLinea(const QString& ruta, const QString& linea, bool sobrescribir);
 
+// VB's Trim: blanks only. A TAB is a package field separator and must survive.
+QString SinBlancos(const QString& texto);
+QStringView SinBlancosVista(QStringView texto);
+
 // Token `numero` (from 1) of a separated text. The text and every token lose surrounding
 // blanks (blanks only: a TAB is data); the separator is one character, found without regard to
 // letter case. A text ending with the separator has one more, empty, token; a number before the

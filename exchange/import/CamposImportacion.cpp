@@ -2,121 +2,124 @@
 
 #include "ErrorVB.h"
 #include "Field.h"
+#include "PartesMemorizadas.h"
 #include "RutinasComunes.h"
 #include "TextoSql.h"
 
-#include <QRegularExpression>
-
-QString SinBlancos(const QString& texto)
-{
-    qsizetype i = 0;
-    qsizetype j = texto.size();
-    while (i < j && texto[i] == QLatin1Char(' '))
-        ++i;
-    while (j > i && texto[j - 1] == QLatin1Char(' '))
-        --j;
-    return texto.mid(i, j - i);
-}
 
 namespace {
 
-bool MismoNombre(const QString& a, const QString& b)
+// A received name without blanks at both ends and without one pair of enclosing brackets.
+QStringView NombreVista(QStringView nombre)
 {
-    return NombreRecibido(a).compare(NombreRecibido(b), Qt::CaseInsensitive) == 0;
+    QStringView n = SinBlancosVista(nombre);
+    if (n.size() >= 2 && n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
+        n = SinBlancosVista(n.mid(1, n.size() - 2));
+    return n;
+}
+
+bool MismoNombre(QStringView a, QStringView b)
+{
+    return NombreVista(a).compare(NombreVista(b), Qt::CaseInsensitive) == 0;
 }
 
 // The list walk: the element before the first separator, then the rest after it, until the
-// rest is empty. `recortar` removes blanks from each element and from the rest at each step.
-// `f` gets the element, its position and whether a separator followed it; returning true stops.
-template <typename F>
-void Recorrer(const QString& lista, const QString& separador, bool recortar, F&& f)
+// rest is empty; a separator found at the end leaves no element after it. `recortar` removes
+// blanks from each element and from the rest at each step.
+std::vector<QString> Elementos(const QString& lista, const QString& separador, bool recortar)
 {
-    QString resto = recortar ? SinBlancos(lista) : lista;
-    int posicion = 0;
+    std::vector<QString> elementos;
+    QStringView resto = recortar ? SinBlancosVista(lista) : QStringView(lista);
     while (!resto.isEmpty()) {
         const qsizetype p = separador.isEmpty() ? -1 : resto.indexOf(separador, 0, Qt::CaseInsensitive);
-        QString elemento;
-        if (p >= 0) {
-            elemento = resto.left(p);
-            resto = resto.mid(p + separador.size());
-            if (recortar)
-                resto = SinBlancos(resto);
-        } else {
-            elemento = resto;
-            resto.clear();
-        }
-        if (f(recortar ? SinBlancos(elemento) : elemento, ++posicion, p >= 0))
-            return;
+        const QStringView elemento = p >= 0 ? resto.left(p) : resto;
+        elementos.push_back((recortar ? SinBlancosVista(elemento) : elemento).toString());
+        if (p < 0)
+            break;
+        resto = resto.mid(p + separador.size());
+        if (recortar)
+            resto = SinBlancosVista(resto);
     }
+    return elementos;
+}
+
+// Each text is walked once however many of its elements are asked for. The reference holds
+// until the next walk of another text.
+const std::vector<QString>& Recortados(const QString& lista, const QString& separador)
+{
+    return PartesDe(lista, separador, [](const QString& l, const QString& s) { return Elementos(l, s, true); });
+}
+
+const std::vector<QString>& TalCual(const QString& texto, const QString& separador)
+{
+    return PartesDe(texto, separador, [](const QString& t, const QString& s) { return Elementos(t, s, false); });
 }
 
 } // namespace
 
 QString NombreRecibido(const QString& nombre)
 {
-    QString n = SinBlancos(nombre);
-    if (n.size() >= 2 && n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
-        n = SinBlancos(n.mid(1, n.size() - 2));
-    return n;
+    const QStringView n = NombreVista(nombre);
+    return n.size() == nombre.size() ? nombre : n.toString();
 }
 
 int ExtraeTotPos(const QString& Lista, const QString& Separador)
 {
     if (Separador.isEmpty() || !Lista.contains(Separador, Qt::CaseInsensitive))
         return 1;
-    int cuenta = 0;
-    Recorrer(Lista, Separador, true, [&](const QString&, int, bool conSeparador) {
-        ++cuenta;   // a separator found, or the non-blank text after the last one
-        return !conSeparador;
-    });
-    return cuenta;
+    // A separator found, or the non-blank text after the last one, counts one.
+    return int(Recortados(Lista, Separador).size());
 }
 
 int ExtraePosicion(const QString& Lista, const QString& Nombre, const QString& Separador)
 {
-    int encontrada = 0;
-    Recorrer(Lista, Separador, true, [&](const QString& elemento, int posicion, bool) {
-        if (!MismoNombre(elemento, Nombre))
-            return false;
-        encontrada = posicion;
-        return true;
-    });
-    return encontrada;
+    const std::vector<QString>& elementos = Recortados(Lista, Separador);
+    for (size_t i = 0; i < elementos.size(); ++i)
+        if (MismoNombre(elementos[i], Nombre))
+            return int(i + 1);
+    return 0;
 }
 
 QString ExtraeCadena3(const QString& Texto, long NumeroCampo, const QString& Separador)
 {
-    QString buscado;
-    QString ultimo;
-    bool hallado = false;
-    Recorrer(Texto, Separador, false, [&](const QString& elemento, int posicion, bool) {
-        ultimo = elemento;
-        if (posicion != NumeroCampo)
-            return false;
-        buscado = elemento;
-        hallado = true;
-        return true;
-    });
-    if (hallado)
-        return buscado;
-    return !Separador.isEmpty() && Texto.endsWith(Separador, Qt::CaseInsensitive) ? ultimo : QString();
+    const std::vector<QString>& elementos = TalCual(Texto, Separador);
+    if (NumeroCampo >= 1 && size_t(NumeroCampo) <= elementos.size())
+        return elementos[size_t(NumeroCampo - 1)];
+    if (!Separador.isEmpty() && Texto.endsWith(Separador, Qt::CaseInsensitive) && !elementos.empty())
+        return elementos.back();
+    return {};
 }
 
 long PosicionCampo(const QString& Lista, const QString& Nombre, const QString& Separador)
 {
-    long resultado = 0;
-    Recorrer(Lista, Separador, true, [&](const QString& elemento, int posicion, bool conSeparador) {
-        resultado = posicion;
-        // The last element stands for "not found before it" and is not compared.
-        return !conSeparador || MismoNombre(elemento, Nombre);
-    });
-    return resultado;
+    // The last element is never compared: without a match before it, its position is the answer.
+    const std::vector<QString>& elementos = Recortados(Lista, Separador);
+    for (size_t i = 0; i + 1 < elementos.size(); ++i)
+        if (MismoNombre(elementos[i], Nombre))
+            return long(i + 1);
+    return long(elementos.size());
 }
 
 bool EsNumeroEstricto(const QString& texto)
 {
-    static const QRegularExpression numero(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
-    return numero.match(texto).hasMatch();
+    // [+-]digits[.digits]
+    const auto digitos = [&](qsizetype& i) {
+        const qsizetype desde = i;
+        while (i < texto.size() && texto[i] >= QLatin1Char('0') && texto[i] <= QLatin1Char('9'))
+            ++i;
+        return i > desde;
+    };
+    qsizetype i = 0;
+    if (i < texto.size() && (texto[i] == QLatin1Char('+') || texto[i] == QLatin1Char('-')))
+        ++i;
+    if (!digitos(i))
+        return false;
+    if (i < texto.size() && texto[i] == QLatin1Char('.')) {
+        ++i;
+        if (!digitos(i))
+            return false;
+    }
+    return i == texto.size();
 }
 
 QString NumeroRecibido(const QString& valor, const QString& columna)

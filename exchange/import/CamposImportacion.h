@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Recordset.h"
+#include "RutinasComunes.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,9 +30,6 @@ QString ExtraeCadena3(const QString& Texto, long NumeroCampo, const QString& Sep
 // element before it matches, its position is returned. An empty list gives 0.
 long PosicionCampo(const QString& Lista, const QString& Nombre, const QString& Separador);
 
-// The text without blanks at both ends; TABs and other characters stay (a TAB is a separator
-// or data, never padding).
-QString SinBlancos(const QString& texto);
 
 // A received column name as the table's field would be named: blanks removed at both ends and
 // one pair of enclosing brackets removed ("[NUMERO ASIENTO]" is NUMERO ASIENTO).

@@ -156,18 +156,27 @@ void CopiarColumnas(ImportacionTabla& imp)
         GrabaDfg(QStringLiteral("FECHASTOCK_PDV_") + SinBlancos(imp.estado.CodigoPuntoVenta),
                  Valor(imp.estado.FechaHoraSolicitud), QString(), false, QStringLiteral("DATOS"), true);
 
-    const int columnas = ExtraeTotPos(imp.CamposTabla, sep);
+    const GrupoTabla grupo = GrupoDe(imp.Tabla);
+    if (imp.ColumnasCopia.empty() || imp.ColumnasCopiaDe != imp.CamposTabla) {
+        imp.ColumnasCopia.clear();
+        const int columnas = ExtraeTotPos(imp.CamposTabla, sep);
+        for (int i = 1; i <= columnas; ++i) {
+            const QString nombre = NombreRecibido(ExtraerToken(imp.CamposTabla, i, sep));
+            imp.ColumnasCopia.push_back({nombre, ReglaDe(grupo, nombre)});
+        }
+        imp.ColumnasCopiaDe = imp.CamposTabla;
+    }
+    const int columnas = int(imp.ColumnasCopia.size());
     const int valores = ExtraeTotPos(imp.LineaDatos, sep);
     if (valores != columnas)
         throw ErrorVB(ErroresVB::TiposNoCoinciden,
                       QStringLiteral("La línea tiene %1 valores para %2 columnas").arg(valores).arg(columnas));
-    const GrupoTabla grupo = GrupoDe(imp.Tabla);
     for (int i = 1; i <= columnas; ++i) {
-        const QString nombre = NombreRecibido(ExtraerToken(imp.CamposTabla, i, sep));
+        const ImportacionTabla::ColumnaCopia& columna = imp.ColumnasCopia[size_t(i - 1)];
         const QString valor = ExtraeCadena3(imp.LineaDatos, i, sep);
         if (grupo == GrupoTabla::Franquicia && gUtil->NuloATexto(rs.Fields("CodigoTPV").Value()).isEmpty())
             rs.Fields("CodigoTPV") = Valor(gUtil->FormatoCodigo(imp.estado.CodigoPuntoVenta, 4));
-        Aplicar(imp, ReglaDe(grupo, nombre), nombre, valor);
+        Aplicar(imp, columna.regla, columna.nombre, valor);
     }
 }
 

@@ -48,6 +48,13 @@ public:
     std::vector<Valor> ValoresConsulta;   // bound to ConsultaLinea's "?" markers
     ado::Recordset RecordsetLinea;
     bool EdicionPendiente = false;
+    // The columns of CamposTabla with their copy rules, read once per column list.
+    struct ColumnaCopia {
+        QString nombre;
+        ReglaColumna regla;
+    };
+    std::vector<ColumnaCopia> ColumnasCopia;
+    QString ColumnasCopiaDe;
     EstadoNormaliza Normalizacion;   // the quote map of the accounting INSERT
     FormaGuardada FormaClaves;       // how the looked-up table stores its keys
     ImportacionAsientos Asientos;
