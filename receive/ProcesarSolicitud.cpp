@@ -101,6 +101,8 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     // The reception.
     mostrar(QStringLiteral("..."), QStringLiteral("..."));
     estado_.ProcesandoSolicitud = true;
+    // The reception refuses a package built by another database than the one the route names.
+    estado_.RutaSolicitud = PC;
     paso([&] { estado_.FechaHoraSolicitud = gUtil->NuloATexto(rstmp.Fields("FechaHora").Value()); });
     paso([&] { Barrakit1_click(QStringLiteral("GRABAR")); });
     estado_.ProcesandoSolicitud = false;

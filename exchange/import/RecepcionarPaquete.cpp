@@ -116,10 +116,48 @@ QString SentenciaLogRecibido(EstadoRecepcion& estado, const RegistroLog& r, cons
              NumeroLog(estado, f[2], QStringLiteral("IMPORTEENVIADO"), f[6]));
 }
 
-// Origin check: asks when the last reception came from another database. No marks the run
-// failed; Yes goes on and keeps the last reception's header row.
+bool MismaBase(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The database a request asked its package of: its route's text after the first "-". "" outside
+// a request, or when the route names no database.
+QString BaseSolicitada(const EstadoRecepcion& estado)
+{
+    if (!estado.ProcesandoSolicitud)
+        return {};
+    const qsizetype guion = estado.RutaSolicitud.indexOf(QLatin1Char('-'));
+    return guion < 0 ? QString() : estado.RutaSolicitud.mid(guion + 1);
+}
+
+// The operator decides whether a package from `origen` goes on; `esperada` is the first line,
+// saying which database was expected. No marks the run failed.
+void PreguntarOrigen(EstadoRecepcion& estado, const QString& esperada, const QString& origen)
+{
+    const QString texto =
+        esperada + QStringLiteral("\r\nla informacion actual pertenece a la base de datos ") + origen +
+        QStringLiteral("\r\n\r\n-Si continua con la recepcion estara mazclando la informacion de 2 bases de datos distintas...") +
+        QStringLiteral("\r\n-Desea continuar con la recepcion...???");
+    // Unattended, the service answers the default No and logs the question.
+    if (MsgBox(texto, vbYesNo + vbExclamation + vbDefaultButton2, kAviso) != vbYes)
+        estado.ErrorEnProceso = true;
+}
+
+// Origin check. A request's package must come from the database its route names: one built
+// by another database would be stored under the request's point of sale. Unattended runs write
+// no header row, so the last reception cannot tell them; it is the guide only outside a
+// request (or for a route without database), where Yes goes on and keeps that header row.
 void VerificarOrigen(EstadoRecepcion& estado, const QString& origen)
 {
+    const QString solicitada = BaseSolicitada(estado);
+    if (!solicitada.trimmed().isEmpty()) {
+        if (!MismaBase(solicitada, origen))
+            PreguntarOrigen(estado, QStringLiteral("ATENCION!, la solicitud corresponde a la base de datos ") + solicitada,
+                            origen);
+        return;
+    }
+
     const Valor mayor = gDBPrincipal->BuscaUltimoCodigo(QStringLiteral("MV_TRANSMISIONES"), QStringLiteral("Transmision"),
                                                         Valor(8), QStringLiteral("TIPO = 'E'"));
     const qint64 ultima = mayor.EsNuloOVacio() ? 0 : qint64(NumeroInicial(mayor.Texto()));
@@ -130,16 +168,10 @@ void VerificarOrigen(EstadoRecepcion& estado, const QString& origen)
         anterior = gUtil->NuloATexto(rs.Fields("DBORIGEN").Value());
     gDBPrincipal->CierraRecordset(rs);
 
-    if (anterior.trimmed().isEmpty() || anterior.trimmed().compare(origen.trimmed(), Qt::CaseInsensitive) == 0)
+    if (anterior.trimmed().isEmpty() || MismaBase(anterior, origen))
         return;
-    const QString texto =
-        QStringLiteral("ATENCION!, la ultima recepcion de informacion pertenecio a la base de datos ") + anterior +
-        QStringLiteral("\r\nla informacion actual pertenece a la base de datos ") + origen +
-        QStringLiteral("\r\n\r\n-Si continua con la recepcion estara mazclando la informacion de 2 bases de datos distintas...") +
-        QStringLiteral("\r\n-Desea continuar con la recepcion...???");
-    // Unattended, the service answers the default No and logs the question.
-    if (MsgBox(texto, vbYesNo + vbExclamation + vbDefaultButton2, kAviso) != vbYes)
-        estado.ErrorEnProceso = true;
+    PreguntarOrigen(estado, QStringLiteral("ATENCION!, la ultima recepcion de informacion pertenecio a la base de datos ") + anterior,
+                    origen);
 }
 
 bool EsNumeroEntero(const QString& texto)

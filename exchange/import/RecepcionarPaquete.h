@@ -13,10 +13,11 @@
 using ImportadorTabla = std::function<void(const QString& carpeta, const QString& tabla)>;
 
 // The reception of the package named in the window's "Ubicacion_Archivo" box: unpack, check
-// the origin, record the sender's LOG.DAT, import the ticked tables in their fixed order,
-// write the reception header row (manual runs) and the HTML report, compare received with
-// sent totals and show the result sheet (manual runs outside a pending request). Its outcome
-// is the window's ErrorEnProceso. A call while a run is under way returns at once.
+// the origin (against the database a request's route names, else the last reception), record
+// the sender's LOG.DAT, import the ticked tables in their fixed order, write the reception
+// header row (manual runs) and the HTML report, compare received with sent totals and show the
+// result sheet (manual runs outside a pending request). Its outcome is the window's
+// ErrorEnProceso. A call while a run is under way returns at once.
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar);
 // The same with the table import engine, ImportarTabla.
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista);

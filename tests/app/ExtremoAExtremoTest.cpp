@@ -287,6 +287,7 @@ struct PaqueteDaniado {
     const char* caso;
     bool entero;
     std::function<void(const QString& archivo)> danio;
+    const char* enLog = nullptr;   // what the new lines of the log must say
 };
 
 void Truncar(const QString& archivo)
@@ -299,6 +300,14 @@ void LineaCorta(const QString& archivo)
 {
     Reempaquetar(archivo, [](const QString& carpeta) {
         CambiarLinea(ArchivoDe(carpeta, "V_MV_CPTE.dat"), 5, [](const QByteArray& l) { return l.split('\t').mid(0, 3).join('\t'); });
+    });
+}
+
+// The package as if another branch's database had built it for this branch's request.
+void OtraBase(const QString& archivo)
+{
+    Reempaquetar(archivo, [](const QString& carpeta) {
+        CambiarLinea(ArchivoDe(carpeta, "CONTROL.DAT"), 6, [](const QByteArray&) { return QByteArray("SUCURSAL2"); });
     });
 }
 
@@ -323,6 +332,7 @@ protected:
             demo.Sql(kSucursal1, QStringLiteral("UPDATE V_MV_CPTE SET OBSERVACION = '%1 ' || ID").arg(QString::fromUtf8(c.caso)));
             Antes();
             const QStringList conteos = Conteos();
+            const QString registros = demo.Valor(kCentral, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG");
             const long id = demo.Solicitud(kSucursal1);
             ASSERT_EQ(demo.Enviar(kSucursal1, id).codigo, 0) << demo.Log().toStdString();
             const QString archivo = ArchivoSubido(demo, id);
@@ -334,9 +344,13 @@ protected:
             EXPECT_NE(recepcion.codigo, 0) << "a failed reception reported success";
             EXPECT_EQ(Pendiente(demo, id), "1");
             EXPECT_GT(demo.Log().size(), log.size()) << "nothing new in the log";
+            if (c.enLog) {
+                EXPECT_TRUE(demo.Log().mid(log.size()).contains(QString::fromUtf8(c.enLog))) << demo.Log().toStdString();
+            }
             EXPECT_EQ(Conteos(), conteos);
             if (c.entero) {
                 EXPECT_EQ(Diferencia(foto, Foto(demo)), "");
+                EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG"), registros);
             }
 
             ASSERT_EQ(demo.Enviar(kSucursal1, id).codigo, 0) << demo.Log().toStdString();
@@ -354,4 +368,11 @@ TEST_F(PaquetesDaniados, ADataLineWithTooFewFieldsIsRefusedAndTheRequestStaysOpe
 TEST_F(PaquetesDaniados, ATruncatedArchiveIsRefusedWholeAndTheRequestStaysOpen)
 {
     Correr({{"truncated archive", true, Truncar}});
+}
+
+TEST_F(PaquetesDaniados, APackageFromAnotherDatabaseIsRefusedWholeAndTheRequestStaysOpen)
+{
+    Correr({{"package from another database", true, OtraBase,
+             "ATENCION!, la solicitud corresponde a la base de datos SUCURSAL1 "
+             "la informacion actual pertenece a la base de datos SUCURSAL2"}});
 }

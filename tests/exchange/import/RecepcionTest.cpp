@@ -270,19 +270,30 @@ TEST_F(Recepcion, EntriesThatLeaveTheTargetWriteNothingOutsideIt)
 
 TEST_F(Recepcion, OriginCheck)
 {
+    const QString ultima = "ATENCION!, la ultima recepcion de informacion pertenecio a la base de datos SUCURSAL2";
+    const QString solicitud = "ATENCION!, la solicitud corresponde a la base de datos ";
     const struct {
         const char* nombre;
+        bool enSolicitud;           // the run receives a request's package
+        const char* ruta;           // the request's route as the window holds it
         const char* ultimaOrigen;   // DbOrigen of the last reception; nullptr: none yet
         const char* base;           // line 7 of this package
-        int respuesta;              // 0: no question expected
-        bool desatendido;
+        QString primera;            // first line of the question; "": none expected
+        int respuesta;              // the operator's answer, if asked; 0: an unattended run
         bool rechazada;
     } casos[] = {
-        {"first reception", nullptr, "SUCURSAL1", 0, false, false},
-        {"same database in other case and blanks", "sucursal1", "  SUCURSAL1 ", 0, false, false},
-        {"another database, No", "SUCURSAL2", "SUCURSAL1", vbNo, false, true},
-        {"another database, Yes", "SUCURSAL2", "SUCURSAL1", vbYes, false, false},
-        {"another database, unattended", "SUCURSAL2", "SUCURSAL1", 0, true, true},
+        {"first reception", false, "", nullptr, "SUCURSAL1", "", vbYes, false},
+        {"same database in other case and blanks", false, "", "sucursal1", "  SUCURSAL1 ", "", vbYes, false},
+        {"another database, No", false, "", "SUCURSAL2", "SUCURSAL1", ultima, vbNo, true},
+        {"another database, Yes", false, "", "SUCURSAL2", "SUCURSAL1", ultima, vbYes, false},
+        {"another database, unattended", false, "", "SUCURSAL2", "SUCURSAL1", ultima, 0, true},
+        // A request names the database it expects (after the route's first "-"); the last
+        // reception is no guide then.
+        {"request, its database", true, "0002-Suc-1 ", "SUCURSAL2", " SUC-1", "", 0, false},
+        {"request, another database, unattended", true, "0002-SUCURSAL1", nullptr, "SUCURSAL2", solicitud + "SUCURSAL1", 0, true},
+        {"request, another database, Yes", true, "0002-SUCURSAL1", "SUCURSAL2", "SUCURSAL2", solicitud + "SUCURSAL1", vbYes, false},
+        {"request without database part", true, "0002", "SUCURSAL2", "SUCURSAL1", ultima, 0, true},
+        {"a route left from an earlier request", false, "0002-SUCURSAL2", "SUCURSAL2", "SUCURSAL1", ultima, vbNo, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -296,7 +307,8 @@ TEST_F(Recepcion, OriginCheck)
         vista.maestros = {"TA_PAISES"};
         llamadas.clear();
         estado.ErrorEnProceso = false;
-        if (c.desatendido) {
+        const bool desatendido = c.respuesta == 0;
+        if (desatendido) {
             Mensajes::FijarModo(Mensajes::Modo::Desatendido);
             gParametroAdicional = "AUTO";
             estado.EsManual = false;
@@ -304,37 +316,51 @@ TEST_F(Recepcion, OriginCheck)
             gParametroAdicional.clear();
             estado.EsManual = true;
         }
-        if (c.respuesta)
+        estado.ProcesandoSolicitud = c.enSolicitud;
+        estado.RutaSolicitud = c.ruta;
+        if (!desatendido && !c.primera.isEmpty())
             Mensajes::Responder(c.respuesta);
         const size_t cabecerasAntes = Cabeceras().size();
+        const QString archivoLog = EnCarpeta(CarpetaTemporal(), "QLERR.LOG");
+        const qsizetype logAntes = QFileInfo::exists(archivoLog) ? LeerLineas(archivoLog).size() : 0;
         Recibir(PaqueteNormal(home.filePath("o.rar"), c.base));
 
         EXPECT_EQ(estado.ErrorEnProceso, c.rechazada);
-        if (c.respuesta) {
+        if (desatendido) {
+            // The unattended box is one line of the log, its lines joined with blanks.
+            const QString log = LeerLineas(archivoLog).mid(logAntes).join("\n");
+            if (c.primera.isEmpty())
+                EXPECT_FALSE(log.contains("ATENCION!")) << log.toStdString();
+            else
+                EXPECT_TRUE(log.contains(c.primera + " la informacion actual pertenece a la base de datos " + c.base))
+                    << log.toStdString();
+        } else if (c.primera.isEmpty()) {
+            EXPECT_TRUE(Mensajes::Preguntas().empty());
+        } else {
             ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
             const auto& p = Mensajes::Preguntas()[0];
-            EXPECT_TRUE(p.texto.startsWith("ATENCION!, la ultima recepcion de informacion pertenecio a la base de datos SUCURSAL2\r\n"
-                                           "la informacion actual pertenece a la base de datos SUCURSAL1\r\n\r\n"));
+            EXPECT_EQ(p.texto, c.primera + "\r\nla informacion actual pertenece a la base de datos " + c.base +
+                                   "\r\n\r\n-Si continua con la recepcion estara mazclando la informacion de 2 bases de datos "
+                                   "distintas...\r\n-Desea continuar con la recepcion...???");
             EXPECT_EQ(p.estilo, vbYesNo + vbExclamation + vbDefaultButton2);
-        } else if (!c.desatendido) {
-            EXPECT_TRUE(Mensajes::Preguntas().empty());
+            EXPECT_EQ(p.titulo, "Aviso al Operador");
         }
         if (c.rechazada) {
             EXPECT_TRUE(llamadas.isEmpty());
             EXPECT_TRUE(LogR().empty());
             EXPECT_EQ(Cabeceras().size(), cabecerasAntes);
             EXPECT_TRUE(estado.UltimoInformeHTML.isEmpty());
-            EXPECT_EQ(PlanillasMostradas().size(), c.desatendido ? 0u : 1u);   // the totals and sheet still run
         } else {
             EXPECT_EQ(llamadas, QStringList({"TA_PAISES"}));
+            EXPECT_FALSE(LogR().empty());
+        }
+        // Manual runs write the header row; the sheet shows outside a request only.
+        if (!desatendido && !c.rechazada) {
             const auto cab = Cabeceras();
             ASSERT_EQ(cab.size(), cabecerasAntes + 1);   // an earlier header row stays
             EXPECT_EQ(cab.back()[3], QString(c.base).trimmed());
         }
-        if (c.desatendido) {
-            const QStringList log = LeerLineas(EnCarpeta(CarpetaTemporal(), "QLERR.LOG"));
-            EXPECT_TRUE(log.join("\n").contains("ATENCION!")) << log.join("\n").toStdString();
-        }
+        EXPECT_EQ(PlanillasMostradas().size(), !desatendido && !estado.ProcesandoSolicitud ? 1u : 0u);
     }
 }
 
