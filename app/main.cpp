@@ -141,6 +141,7 @@ int Recibir(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    FijarZonaLocal();
     if (argc == 3 && QByteArray(argv[1]) == "--tablas") {
         QCoreApplication app(argc, argv);
         return ListarTablas(QCoreApplication::arguments().at(2));

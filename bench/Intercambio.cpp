@@ -26,6 +26,7 @@
 #include "VistaRecepcion.h"
 
 #include <ErrorVB.h>
+#include <Programa.h>
 
 #include <QApplication>
 #include <QDir>
@@ -380,6 +381,7 @@ Figuras Recorrer(const QString& rar, const QString& trabajo, const QString& tabl
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    FijarZonaLocal();   // as the program does
     QApplication app(argc, argv);
     if (argc < 3) {
         QTextStream(stderr) << "usage: bench_intercambio <archiver> <work folder> [rows ...]" << Qt::endl;

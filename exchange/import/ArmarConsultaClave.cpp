@@ -154,8 +154,8 @@ ConsultaConValores ConsultaClave(const EntradaClave& entrada, const QString& cam
             const QString columna = NombreRecibido(c.columna);
             const QString v = guardada.Texto(columna, ValorClave(campos, linea, c.columna, separador),
                                              ValorRecibido(campos, linea, c.columna, separador));
-            const QString iso = guardada.EsFecha(columna) ? ado::tsql::FechaIso(v) : QString();
-            valor = iso.isEmpty() ? Valor(v) : Valor(QDateTime::fromString(iso, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            // A date column compares with the date a "dd/mm/yyyy" literal stands for.
+            valor = guardada.EsFecha(columna) && !ado::tsql::FechaIso(v).isEmpty() ? Valor(AFecha(v)) : Valor(v);
             break;
         }
         case FormaClave::Numero: {

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <ctime>
+
 namespace {
 
 QString& NombreFijado()
@@ -36,4 +38,12 @@ QString LineaComando()
     if (!QCoreApplication::instance())
         return {};
     return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+}
+
+void FijarZonaLocal()
+{
+    // The same zone the C library takes when TZ is unset, named so that it is read once.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    tzset();
 }

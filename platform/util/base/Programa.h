@@ -12,3 +12,8 @@ void FijarNombrePrograma(const QString& nombre);
 // The command line after the program name, the arguments joined by one blank: the start-up
 // line the suite's programs hand over. It carries the password: never log or show it.
 QString LineaComando();
+
+// Called before the first date is read or written: the local time zone is taken once for the
+// whole run. Without TZ the C library looks at the zone file again at every local time
+// conversion, and the exchange converts one or more dates for every row it moves.
+void FijarZonaLocal();
