@@ -15,6 +15,16 @@ int Reportar(const ErrorVB& e)
     return gUtil->ReportarError(e);
 }
 
+// The amount of the value's text read as a number (a blank one adds nothing); an amount the
+// database gives as currency is that number already, with no text in between.
+Moneda ImporteDe(const Valor& importe)
+{
+    if (importe.tipo() == Valor::Tipo::Moneda)
+        return importe.AMoneda();
+    const QString texto = gUtil->NuloATexto(importe);
+    return texto.isEmpty() ? Moneda{} : gUtil->ANumero(texto);
+}
+
 } // namespace
 
 ExportacionEnvio::ExportacionEnvio(VistaExportacion& vista) : vista_(vista) {}
@@ -81,7 +91,8 @@ ExportacionEnvio::ColumnasLog ExportacionEnvio::ColumnasDeLog(ado::Recordset& fi
 void ExportacionEnvio::RegistrarFila(const QString& tabla, ado::Recordset& filas, const ColumnasLog& columnas)
 {
     const bool asientos = tabla.compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0;
-    QString importe, debeHaber;
+    Valor importe;
+    QString debeHaber;
     if (ConReintento([&] { ++RegistrosTablaLog; }, Reportar) == Paso::Abortado)
         return;
     const Paso leido = ConReintento([&] {
@@ -89,7 +100,7 @@ void ExportacionEnvio::RegistrarFila(const QString& tabla, ado::Recordset& filas
         for (ado::Field& f : filas.Fields()) {
             vista_.ProcesarEventos();
             if (i == columnas.importe)
-                importe = gUtil->NuloATexto(f.Value());
+                importe = f.Value();
             else if (asientos && i == columnas.debeHaber)
                 debeHaber = gUtil->NuloATexto(f.Value());
             ++i;
@@ -100,7 +111,7 @@ void ExportacionEnvio::RegistrarFila(const QString& tabla, ado::Recordset& filas
     ConReintento([&] {
         // An entry always counts as a row; only its debit side adds to the amount.
         if (!asientos || debeHaber.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
-            ImporteTablaLog += gUtil->ANumero(importe);
+            ImporteTablaLog += ImporteDe(importe);
     }, Reportar);
 }
 

@@ -12,6 +12,7 @@
 #include "SentenciaOrigen.h"
 #include "Utilidades.h"
 
+#include <charconv>
 #include <initializer_list>
 #include <memory>
 
@@ -145,15 +146,25 @@ public:
     QString Porcentaje(const QString& tabla, long posicion)
     {
         Para(tabla);
-        return actualizando_ + QString::number(posicion) + de_;
+        return Unir(actualizando_, posicion, de_);
     }
     QString Archivo(const QString& tabla, long linea)
     {
         Para(tabla);
-        return generando_ + QString::number(linea) + registrosDe_;
+        return Unir(generando_, linea, registrosDe_);
     }
 
 private:
+    static QString Unir(const QString& antes, long n, const QString& despues)
+    {
+        char cifras[24];
+        const auto fin = std::to_chars(cifras, cifras + sizeof cifras, n).ptr;
+        QString texto;
+        texto.reserve(antes.size() + (fin - cifras) + despues.size());
+        texto.append(antes).append(QLatin1StringView(cifras, fin - cifras)).append(despues);
+        return texto;
+    }
+
     void Para(const QString& tabla)
     {
         if (tabla_ == tabla && !actualizando_.isEmpty())

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 QString NombreArchivoTabla(const QString& tabla)
 {
@@ -61,6 +62,87 @@ void AgregarEntero(QString& linea, qint64 n)
     linea.append(QLatin1StringView(cifras, fin - cifras));
 }
 
+// The texts below are the ones Valor::Texto gives, written straight into the line: a large table
+// has one date, amount or quantity in every row. Anything outside the plain cases goes to the
+// general conversion.
+
+char* DosCifras(char* p, int n)
+{
+    *p++ = char('0' + n / 10);
+    *p++ = char('0' + n % 10);
+    return p;
+}
+
+// dd/mm/yyyy, and hh:mm:ss unless the time is exactly midnight.
+void AgregarFecha(QString& linea, const QDateTime& fecha)
+{
+    const QDate dia = fecha.date();
+    const QTime hora = fecha.time();
+    if (!dia.isValid() || !hora.isValid() || dia.year() < 1000 || dia.year() > 9999) {
+        linea.append(TextoFecha(fecha));
+        return;
+    }
+    char texto[20];
+    char* p = DosCifras(texto, dia.day());
+    *p++ = '/';
+    p = DosCifras(p, dia.month());
+    *p++ = '/';
+    p = DosCifras(DosCifras(p, dia.year() / 100), dia.year() % 100);
+    if (hora != QTime(0, 0)) {
+        *p++ = ' ';
+        p = DosCifras(p, hora.hour());
+        *p++ = ':';
+        p = DosCifras(p, hora.minute());
+        *p++ = ':';
+        p = DosCifras(p, hora.second());
+    }
+    linea.append(QLatin1StringView(texto, p - texto));
+}
+
+// Four decimals at most, none of them trailing zeros.
+void AgregarMoneda(QString& linea, Moneda m)
+{
+    const bool negativo = m.escalado < 0;
+    const quint64 abs = negativo ? quint64(-(m.escalado + 1)) + 1 : quint64(m.escalado);
+    char texto[32];
+    char* p = texto;
+    if (negativo)
+        *p++ = '-';
+    p = std::to_chars(p, texto + sizeof texto, abs / 10000).ptr;
+    int fraccion = int(abs % 10000);
+    if (fraccion != 0) {
+        *p++ = '.';
+        for (int divisor = 1000; fraccion != 0; divisor /= 10) {
+            *p++ = char('0' + fraccion / divisor);
+            fraccion %= divisor;
+        }
+    }
+    linea.append(QLatin1StringView(texto, p - texto));
+}
+
+// Fifteen significant digits: where the shortest exact text has no more than fifteen and the
+// number needs no exponent, that text is the one.
+void AgregarDoble(QString& linea, double d)
+{
+    const double a = std::fabs(d);
+    if (a >= 1e-3 && a < 1e14) {
+        char texto[64];
+        const auto r = std::to_chars(texto, texto + sizeof texto, d, std::chars_format::fixed);
+        if (r.ec == std::errc()) {
+            const char* primera = std::find_if(texto, r.ptr, [](char c) { return c >= '1' && c <= '9'; });
+            const char* ultima = r.ptr;
+            while (ultima > primera && (ultima[-1] == '0' || ultima[-1] == '.'))
+                --ultima;
+            const auto cifras = std::count_if(primera, ultima, [](char c) { return c >= '0' && c <= '9'; });
+            if (cifras <= 15) {
+                linea.append(QLatin1StringView(texto, r.ptr - texto));
+                return;
+            }
+        }
+    }
+    linea.append(TextoDoble(d));
+}
+
 // A text value as it is, without the CR, LF and TAB that would break the line.
 void AgregarTexto(QString& linea, const QString& texto)
 {
@@ -88,6 +170,9 @@ void AgregarTextoValor(QString& linea, const Valor& valor, int tipoAdo)
     case Valor::Tipo::Nulo: return;
     case Valor::Tipo::Texto: AgregarTexto(linea, *valor.SiTexto()); return;
     case Valor::Tipo::Entero: AgregarEntero(linea, valor.Entero()); return;
+    case Valor::Tipo::Moneda: AgregarMoneda(linea, valor.AMoneda()); return;
+    case Valor::Tipo::Doble: AgregarDoble(linea, valor.Doble()); return;
+    case Valor::Tipo::Fecha: AgregarFecha(linea, valor.Fecha()); return;
     default: AgregarTexto(linea, valor.Texto()); return;
     }
 }

@@ -84,6 +84,32 @@ TEST(FormatoPaquete, TextoDeCadaClaseDeValor)
         EXPECT_EQ(TextoValor(c.v, 200), c.texto) << c.texto.toStdString();
 }
 
+// Dates, amounts and quantities are written without the general conversion; the text must be
+// the one it gives, to the byte.
+TEST(FormatoPaquete, NumerosYFechasComoLaConversionGeneral)
+{
+    std::vector<Valor> valores;
+    for (const double d : {2.25, 0.1 + 0.2, 1.0 / 3, 1e-3, 0.00099999, 1e14, 99999999999999.9, 12345678901234.5,
+                           123456789012345.0, 0.001234567890123456, 1e-5, -1e20, 5e-324, -0.0, 1e300, 7.0,
+                           -123.456})
+        valores.push_back(Valor::Doble(d));
+    // Quantities as a table holds them: steps of a ten-thousandth over several magnitudes.
+    for (qint64 i = -3000; i < 3000; ++i)
+        for (const double escala : {1e-4, 0.37, 12.5, 1e9})
+            valores.push_back(Valor::Doble(double(i) * escala));
+    for (const qint64 m : {qint64(0), qint64(-1), qint64(-9999), qint64(10000), qint64(10100), qint64(-12345),
+                           std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()})
+        valores.push_back(Valor::DeMoneda(Moneda{m}));
+    const QDate dia(2026, 11, 5);
+    for (const QDateTime& f : {QDateTime(dia, QTime(0, 0)), QDateTime(dia, QTime(0, 0, 0, 1)),
+                               QDateTime(dia, QTime(23, 59, 59)), QDateTime(dia, QTime(9, 7, 5, 999)),
+                               QDateTime(QDate(999, 1, 2), QTime(0, 0)), QDateTime(QDate(9999, 12, 31), QTime(1, 2, 3)),
+                               QDateTime(QDate(1, 1, 1), QTime(0, 0)), QDateTime()})
+        valores.push_back(Valor::Fecha(f));
+    for (const Valor& v : valores)
+        ASSERT_EQ(TextoValor(v, 5), v.Texto());
+}
+
 TEST(FormatoPaquete, ControlDatEnBytes)
 {
     CabeceraControl c;
