@@ -23,6 +23,11 @@ std::vector<Valor> Importe(const ClaveLogRecepcion& c)
     return {c.importe};
 }
 
+bool MismaClave(const ClaveLogRecepcion& a, const ClaveLogRecepcion& b)
+{
+    return a.nro == b.nro && a.nroRecep == b.nroRecep && a.tabla == b.tabla && a.tc == b.tc && a.fecha == b.fecha;
+}
+
 // A column's text as the log rows key it: "" for a null, a date as "dd/mm/yyyy" with the
 // time when it is not midnight.
 QString TextoColumna(const Valor& v)
@@ -90,8 +95,15 @@ void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vist
     };
     // The layer keeps a refused statement to itself; a silent refusal would leave the totals
     // check comparing against a count that was never written.
+    // Most records of a table share their type and date: the key's text is built once for them.
+    thread_local ClaveLogRecepcion ultima;
+    thread_local QString actualizar;
+    if (actualizar.isEmpty() || !MismaClave(clave, ultima)) {
+        ultima = clave;
+        actualizar = SentenciaActualizarLog(clave);
+    }
     long actualizadas = 0;
-    QString sql = SentenciaActualizarLog(clave);
+    QString sql = actualizar;
     gDBPrincipal->EjecutaConsultaSQL(sql, Importe(clave), &actualizadas);
     if (rechazada() || actualizadas > 0)
         return;
