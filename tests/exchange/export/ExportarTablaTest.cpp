@@ -259,30 +259,37 @@ TEST_F(ExportarTablaTest, UnaFallaTerminaLaTablaYElEnvioSigue)
     EXPECT_EQ(exportacion.TablasTransmitidas, "TA_NOEXISTE,TA_SINMARCA,TA_ESTADOS");
 }
 
-TEST_F(ExportarTablaTest, MarcasDeshechasPorLaBaseNoHacenFallarLaTabla)
+TEST_F(ExportarTablaTest, MarcasRechazadasODeshechasNoHacenFallarLaTabla)
 {
-    // The markings are grouped in transactions; the trigger makes the engine roll back the
-    // group at row 02, which undoes the marking of 01 as well.
     AbrirBaseNegocio(kTransmisiones + QStringList{
         "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'uno')",
         "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('02', 'dos')",
-        "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('03', 'tres')",
-        "CREATE TRIGGER DESHACER BEFORE UPDATE ON TA_ESTADOS WHEN NEW.CODIGO = '02' "
-        "BEGIN SELECT RAISE(ROLLBACK, 'deshecha'); END"});
+        "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('03', 'tres')"});
 
-    Exportar("TA_ESTADOS");
+    // The markings are grouped in transactions. A marking the database refuses leaves only its
+    // row unmarked; one the engine answers by rolling back undoes the group's earlier marks too.
+    const struct { const char* respuesta; std::vector<QStringList> marcas; } casos[] = {
+        {"ABORT", {{"01", "7"}, {"02", "0"}, {"03", "7"}}},
+        {"ROLLBACK", {{"01", "0"}, {"02", "0"}, {"03", "7"}}},
+    };
+    for (const auto& c : casos) {
+        Ejecutar("DROP TRIGGER IF EXISTS FALLA; UPDATE TA_ESTADOS SET TRANSMISION = 0; DELETE FROM MV_TRANSMISIONESLOG");
+        Ejecutar(QString("CREATE TRIGGER FALLA BEFORE UPDATE ON TA_ESTADOS WHEN NEW.CODIGO = '02' "
+                         "BEGIN SELECT RAISE(%1, 'no'); END").arg(c.respuesta));
+        Borrar("TA_ESTADOS.dat");
+        Exportar("TA_ESTADOS");
 
-    // Nothing is reported and nothing is lost: every row is in the file and in the statistics,
-    // the rows whose marks were undone stay unsent and go again, later rows are marked.
-    EXPECT_TRUE(Mensajes::Preguntas().empty());
-    EXPECT_EQ(Lineas("TA_ESTADOS.dat"), 3);
-    EXPECT_EQ(Estadistica("TA_ESTADOS"), (QStringList{"3", "0"}));
-    EXPECT_EQ(Filas("SELECT CODIGO, TRANSMISION FROM TA_ESTADOS ORDER BY CODIGO"),
-              (std::vector<QStringList>{{"01", "0"}, {"02", "0"}, {"03", "7"}}));
-    EXPECT_EQ(exportacion.TablasTransmitidas, "TA_ESTADOS");
-    EXPECT_EQ(gDBPrincipal->gCnn.NivelTransaccion(), 0);
+        // Nothing is reported and nothing is lost: every row is in the file and the statistics,
+        // and an unmarked row goes again with the next send.
+        EXPECT_TRUE(Mensajes::Preguntas().empty()) << c.respuesta;
+        EXPECT_EQ(Lineas("TA_ESTADOS.dat"), 3) << c.respuesta;
+        EXPECT_EQ(Estadistica("TA_ESTADOS"), (QStringList{"3", "0"})) << c.respuesta;
+        EXPECT_EQ(Filas("SELECT CODIGO, TRANSMISION FROM TA_ESTADOS ORDER BY CODIGO"), c.marcas) << c.respuesta;
+        EXPECT_EQ(gDBPrincipal->gCnn.NivelTransaccion(), 0) << c.respuesta;
+    }
+    EXPECT_EQ(exportacion.TablasTransmitidas, "TA_ESTADOS,TA_ESTADOS");
 
-    Ejecutar("DROP TRIGGER DESHACER");
+    Ejecutar("DROP TRIGGER FALLA");
     Borrar("TA_ESTADOS.dat");
     Exportar("TA_ESTADOS");
     EXPECT_EQ(Bytes("TA_ESTADOS.dat"), QByteArray("01\tuno\t0\tNULL\t\r\n02\tdos\t0\tNULL\t\r\n"));
