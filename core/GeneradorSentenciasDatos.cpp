@@ -17,6 +17,18 @@ QString SinCorchetes(QString& campo)
     return campo;
 }
 
+// Digits with an optional leading "-", few enough to stay exact through a double.
+bool EsEnteroCorto(const QString& texto)
+{
+    const qsizetype desde = texto.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (texto.size() <= desde || texto.size() - desde > 15)
+        return false;
+    for (qsizetype i = desde; i < texto.size(); ++i)
+        if (texto[i] < QLatin1Char('0') || texto[i] > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 } // namespace
 
 void AgregarCampoPorTipo(ado::Recordset& rs, QString& campo, const QString& valor, bool reiniciar)
@@ -54,6 +66,11 @@ void AsignarCampo(ado::Recordset& rs, QString& campo, const QString& texto)
             f.DefinedSize() < 30 ? gUtil->FormatoCodigo(texto, int(f.DefinedSize())) : texto.trimmed();
         f = ajustado.trimmed().isEmpty() ? Valor::Nulo() : Valor::Texto(ajustado);
     } else if (EsTipoNumericoAdo(tipo)) {
+        if (EsEnteroCorto(texto)) {
+            // The usual case, exact without the trip through the currency type's rounding.
+            f = Valor::Entero(texto.toLongLong());
+            return;
+        }
         const QString literal = LiteralSql(Valor::Texto(texto), QStringLiteral("@"));
         bool ok = false;
         const qint64 entero = literal.toLongLong(&ok);
