@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,9 +58,15 @@ QListWidget* ListaTablas(QWidget* padre, const char* nombre, QStringList tablas)
 
 int Valor01(const QCheckBox* c) { return c->checkState() == Qt::Unchecked ? 0 : 1; }
 
-void Refrescar(QWidget* w)
+// The import sets its progress labels at every line. Painting them there and then costs more
+// than the line itself, so a label is painted at once only a few dozen times a second; a text
+// set in between shows at the next round of events, which the import lets run just as often.
+void Refrescar(QWidget* w, QElapsedTimer& desde)
 {
+    if (desde.isValid() && desde.elapsed() < 40)
+        return;
     w->repaint();
+    desde.start();
 }
 
 } // namespace
@@ -89,14 +96,14 @@ public:
     void FijarActualizando(const QString& texto) override
     {
         f_.lblActualizando->setText(texto);
-        Refrescar(f_.lblActualizando);
+        Refrescar(f_.lblActualizando, pintadoActualizando_);
     }
     QString Actualizando() const override { return f_.lblActualizando->text(); }
     void FijarInfoNotificacion(const QString& texto) override
     {
         FrmNotificacionRecepcioon& aviso = *gFrmNotificacionRecepcioon;
         aviso.LblInfo->setText(texto);
-        Refrescar(aviso.LblInfo);
+        Refrescar(aviso.LblInfo, pintadoAviso_);
     }
     void FijarProgreso(int minimo, int maximo, int valor) override
     {
@@ -115,10 +122,18 @@ public:
         if (bloquear)
             f_.Tabulador->setCurrentIndex(0);
     }
-    void ProcesarEventos() override { QApplication::processEvents(); }
+    void ProcesarEventos() override
+    {
+        // Asked twice per imported line: a few dozen times a second keeps the window as alive.
+        if (eventos_.isValid() && eventos_.elapsed() < 20)
+            return;
+        QApplication::processEvents();
+        eventos_.start();
+    }
 
 private:
     FrmRecepcionC5& f_;
+    QElapsedTimer eventos_, pintadoActualizando_, pintadoAviso_;
 };
 
 FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::make_unique<VistaVentana>(*this))
