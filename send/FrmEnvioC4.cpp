@@ -358,7 +358,12 @@ void FrmEnvioC4::MostrarPicMsg(bool visible)
 
 void FrmEnvioC4::DibujarPorcentajePicMsg(double porcentaje, quint32 color, const QString& texto)
 {
+    // Asked at every exported row; drawing the caption costs more than the row. A few dozen
+    // drawings a second look the same, and the full bar is always drawn.
+    if (porcentaje < 100 && desdePorcentaje_.isValid() && desdePorcentaje_.elapsed() < 40)
+        return;
     DibujarPorcentaje(*PicMsg, porcentaje, color, texto);
+    desdePorcentaje_.start();
 }
 
 void FrmEnvioC4::FijarLblActualizando(const QString& texto)

@@ -114,4 +114,5 @@ private:
     float minimoProgreso_ = 0;
     float maximoProgreso_ = 100;
     QElapsedTimer desdeEventos_;
+    QElapsedTimer desdePorcentaje_;
 };
