@@ -70,6 +70,49 @@ QString BaseSqlite::Valor(const QString& sql)
     return filas.empty() || filas.front().isEmpty() ? QString() : filas.front().front();
 }
 
+QStringList BaseSqlite::Lineas(const QString& sql)
+{
+    QStringList lineas;
+    for (const QStringList& fila : Filas(sql))
+        lineas << fila.join(QLatin1Char('|'));
+    return lineas;
+}
+
+QString BasesEnCarpeta::Servidor() const
+{
+    return QStringLiteral("sqlite:") + carpeta_;
+}
+
+QString BasesEnCarpeta::Archivo(const QString& nombre) const
+{
+    return QDir(carpeta_).filePath(nombre + QStringLiteral(".db"));
+}
+
+void BasesEnCarpeta::Crear(const QString& nombre, const QString& esquema, const QStringList& extra) const
+{
+    CrearBaseSqlite(Archivo(nombre), esquema, extra);
+}
+
+void BasesEnCarpeta::Ejecutar(const QString& nombre, const QString& sql) const
+{
+    BaseSqlite(Archivo(nombre)).Correr(sql);
+}
+
+std::vector<QStringList> BasesEnCarpeta::Filas(const QString& nombre, const QString& sql) const
+{
+    return BaseSqlite(Archivo(nombre)).Filas(sql);
+}
+
+QStringList BasesEnCarpeta::Lineas(const QString& nombre, const QString& sql) const
+{
+    return BaseSqlite(Archivo(nombre)).Lineas(sql);
+}
+
+QString BasesEnCarpeta::Valor(const QString& nombre, const QString& sql) const
+{
+    return BaseSqlite(Archivo(nombre)).Valor(sql);
+}
+
 QString LeerEsquema(const QString& nombre)
 {
     QFile archivo(QDir(CarpetaEsquema()).filePath(nombre));

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -35,11 +36,36 @@ public:
     std::vector<QStringList> Filas(const QString& sql);
     // The first column of the first row, "" when there is none.
     QString Valor(const QString& sql);
+    // Every row of a query as one line, its columns joined by "|": rows compare and print
+    // readably in a single expectation.
+    QStringList Lineas(const QString& sql);
 
     sqlite3* Manejador() const { return db_; }
 
 private:
     sqlite3* db_ = nullptr;
+};
+
+// The databases of one folder by name, as the program reaches them through its server
+// "sqlite:<carpeta>": each one the file <carpeta>/<nombre>.db, opened afresh per call.
+class BasesEnCarpeta {
+public:
+    explicit BasesEnCarpeta(QString carpeta) : carpeta_(std::move(carpeta)) {}
+
+    const QString& Carpeta() const { return carpeta_; }
+    QString Servidor() const;                       // "sqlite:<carpeta>"
+    QString Archivo(const QString& nombre) const;   // <carpeta>/<nombre>.db
+
+    // CrearBaseSqlite on <nombre>.db of the folder.
+    void Crear(const QString& nombre, const QString& esquema, const QStringList& extra = {}) const;
+    // BaseSqlite's Correr, Filas, Lineas and Valor on <nombre>.db of the folder.
+    void Ejecutar(const QString& nombre, const QString& sql) const;
+    std::vector<QStringList> Filas(const QString& nombre, const QString& sql) const;
+    QStringList Lineas(const QString& nombre, const QString& sql) const;
+    QString Valor(const QString& nombre, const QString& sql) const;
+
+private:
+    QString carpeta_;
 };
 
 // The text of schema/<nombre>, "" when it cannot be read.

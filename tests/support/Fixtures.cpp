@@ -1,6 +1,10 @@
 #include "Fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 QString Fixture(const QString& nombre)
 {
@@ -20,4 +24,27 @@ QString CarpetaEsquema()
 QString CarpetaPruebaActual()
 {
     return qEnvironmentVariable("INTERCAMBIO_HOME");
+}
+
+void InstalarHerramienta(const QString& nombre)
+{
+    const QString origen = Herramienta(nombre);
+    ASSERT_TRUE(QFileInfo::exists(origen)) << "build the tool " << nombre.toStdString();
+    const QString destino = QDir(CarpetaPruebaActual()).filePath(nombre);
+    QFile::remove(destino);
+    ASSERT_TRUE(QFile::copy(origen, destino)) << destino.toStdString();
+}
+
+QByteArray LeerArchivo(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void EscribirArchivo(const QString& ruta, const QByteArray& datos)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(datos) != datos.size())
+        ADD_FAILURE() << "cannot write " << ruta.toStdString();
 }

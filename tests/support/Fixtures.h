@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Paths the tests need: a fixture file, a built stand-in tool, the schema folder,
@@ -8,3 +9,14 @@ QString Fixture(const QString& nombre);
 QString Herramienta(const QString& nombre);
 QString CarpetaEsquema();
 QString CarpetaPruebaActual();
+
+// The built tool <nombre> copied into the test's program folder, where the program looks for
+// its outside programs first. A tool not built, or not copied, is a fatal failure of the running
+// test (wrap the call in ASSERT_NO_FATAL_FAILURE).
+void InstalarHerramienta(const QString& nombre);
+
+// The bytes of a file, empty when it cannot be read.
+QByteArray LeerArchivo(const QString& ruta);
+// A file written whole, its folder made when missing; one that cannot be written fails the
+// running test.
+void EscribirArchivo(const QString& ruta, const QByteArray& datos);

@@ -4,70 +4,30 @@
 #include "EstadisticasRecepcion.h"
 #include "Fixtures.h"
 #include "FormatoPaquete.h"
-#include "FuncionesSqlite.h"
 #include "ImportarTabla.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <sqlite3.h>
-
-std::string NombreViaImportacion(const ::testing::TestParamInfo<ViaImportacion>& info)
-{
-    return info.param == ViaImportacion::Directa ? "Directa" : "Odbc";
-}
-
-namespace {
-
-QString Ejecutar(const QString& archivo, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(archivo.toUtf8().constData(), &db);
-    ado::tsql::RegistrarFuncionesTSql(db);
-    char* error = nullptr;
-    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString texto = error ? QString::fromUtf8(error) : QString();
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return texto;
-}
-
-void Escribir(const QString& ruta, const QByteArray& bytes)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
-
 void BaseImportacion::SetUp()
 {
     const QString carpeta = CarpetaPruebaActual();
     base = QDir(carpeta).filePath("NEGOCIO.db");
-    QFile esquema(CarpetaEsquema() + "/negocio.sql");
-    ASSERT_TRUE(esquema.open(QIODevice::ReadOnly));
-    ASSERT_EQ(Ejecutar(base, QString::fromUtf8(esquema.readAll())), "");
-    Sql("INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) "
-        "VALUES (2026, 'Ejercicio 2026', '2026-01-01 00:00:00', '2026-12-31 00:00:00')");
-    Sql("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1.1.1.01', 'Caja'), ('4.1.1.01', 'Ventas')");
-    // The receiving user is an administrator: the tables are written directly, not through the
-    // views other users read them by.
-    Sql("INSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR) VALUES ('ana', 'ADMIN', 1)");
+    ASSERT_NO_FATAL_FAILURE(CrearBaseSqlite(
+        base, "negocio.sql",
+        {"INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) "
+         "VALUES (2026, 'Ejercicio 2026', '2026-01-01 00:00:00', '2026-12-31 00:00:00')",
+         "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1.1.1.01', 'Caja'), ('4.1.1.01', 'Ventas')",
+         // The receiving user is an administrator: the tables are written directly, not through
+         // the views other users read them by.
+         "INSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR) VALUES ('ana', 'ADMIN', 1)"}));
+    ASSERT_FALSE(HasFailure());
 
     paquete = QDir(carpeta).filePath("paquete");
     QDir().mkpath(paquete);
 
-    DB_Dll& db = *gDBPrincipal;
-    db.gServidor = "sqlite:" + carpeta;
-    db.gDBName = "NEGOCIO";
-    db.gUsuario = "ana";
-    db.gUserPassWord = "clave";
-    const QString cadena = GetParam() == ViaImportacion::Directa
-                               ? QString()
-                               : "DRIVER=SQLite3;Database=" + base + ";LoadExt=" + ado::tsql::RutaExtensionSqlite() + ";";
-    db.OpenServerADODB(false, 3, cadena, true, true);
-    ASSERT_TRUE(db.gOpenFlag);
+    AbrirBaseSqlite(*gDBPrincipal, carpeta, "NEGOCIO", GetParam(), {.usuario = "ana", .clave = "clave"});
+    ASSERT_TRUE(gDBPrincipal->gOpenFlag);
 
     InicializaEstadisticas(estado.Estadisticas);
     vista.FijarTextoCampo("Transmision", "77");
@@ -76,27 +36,13 @@ void BaseImportacion::SetUp()
 
 void BaseImportacion::TearDown() { gDBPrincipal.Liberar(); }
 
-void BaseImportacion::Sql(const QString& sql) { ASSERT_EQ(Ejecutar(base, sql), "") << sql.toStdString(); }
+void BaseImportacion::Sql(const QString& sql) { BaseSqlite(base).Correr(sql); }
 
 Lista BaseImportacion::Filas(const QString& sql)
 {
     Lista filas;
-    sqlite3* db = nullptr;
-    sqlite3_open(base.toUtf8().constData(), &db);
-    ado::tsql::RegistrarFuncionesTSql(db);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << sql.toStdString() << ": " << sqlite3_errmsg(db);
-    } else {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList fila;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                fila << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-            filas.push_back(fila.join('|').toStdString());
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    for (const QString& linea : BaseSqlite(base).Lineas(sql))
+        filas.push_back(linea.toStdString());
     return filas;
 }
 
@@ -116,7 +62,7 @@ void BaseImportacion::Control(const std::vector<Seccion>& tablas, const QString&
     QStringList lineas = LineasCabeceraControl(cabecera);
     for (const Seccion& s : tablas)
         lineas << SeccionControl(s.tabla, ListaColumnas(s.columnas));
-    Escribir(QDir(paquete).filePath(nombreArchivo), BytesPaquete(lineas));
+    EscribirArchivo(QDir(paquete).filePath(nombreArchivo), BytesPaquete(lineas));
 }
 
 void BaseImportacion::Datos(const QString& tabla, const std::vector<QStringList>& lineas)
@@ -129,7 +75,7 @@ void BaseImportacion::Datos(const QString& tabla, const std::vector<QStringList>
 
 void BaseImportacion::DatosCrudos(const QString& tabla, const QStringList& lineas)
 {
-    Escribir(QDir(paquete).filePath(NombreArchivoTabla(tabla)), BytesPaquete(lineas));
+    EscribirArchivo(QDir(paquete).filePath(NombreArchivoTabla(tabla)), BytesPaquete(lineas));
 }
 
 void BaseImportacion::Importar(const QString& tabla) { ImportarTabla(estado, vista, paquete, tabla); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BasesPrueba.h"
 #include "EstadoRecepcion.h"
 #include "VistaRecepcion.h"
 
@@ -18,11 +19,10 @@ using Lista = std::vector<std::string>;
 
 // The table import's cases run on a business database built from schema/negocio.sql, reached as
 // the program reaches it: directly, or through ODBC to the SQLite ODBC driver.
-enum class ViaImportacion { Directa, Odbc };
+using ViaImportacion = Via;
+inline std::string NombreViaImportacion(const ::testing::TestParamInfo<Via>& info) { return NombreVia(info); }
 
-std::string NombreViaImportacion(const ::testing::TestParamInfo<ViaImportacion>& info);
-
-class BaseImportacion : public ::testing::TestWithParam<ViaImportacion> {
+class BaseImportacion : public ::testing::TestWithParam<Via> {
 protected:
     void SetUp() override;
     void TearDown() override;

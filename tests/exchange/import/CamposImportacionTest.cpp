@@ -1,16 +1,14 @@
 // The field-list routines of the table import and the accounting INSERT's value list.
+#include "BasesPrueba.h"
 #include "CamposImportacion.h"
 
 #include "Connection.h"
 #include "ErrorVB.h"
 #include "Fixtures.h"
-#include "FuncionesSqlite.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -84,15 +82,9 @@ class Normalizar : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString archivo = QDir(CarpetaPruebaActual()).filePath("N.db");
-        sqlite3* db = nullptr;
-        sqlite3_open(archivo.toUtf8().constData(), &db);
-        ado::tsql::RegistrarFuncionesTSql(db);
-        sqlite3_exec(db,
-                     "CREATE TABLE ASIENTOS (ID INTEGER PRIMARY KEY AUTOINCREMENT, TC varchar(30) COLLATE SQLSERVER, "
-                     "IMPORTE money, FECHA datetime, RECEPCION int, PERIODO int, [DEBE-HABER] char(1))",
-                     nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        BaseSqlite(QDir(CarpetaPruebaActual()).filePath("N.db"))
+            .Correr("CREATE TABLE ASIENTOS (ID INTEGER PRIMARY KEY AUTOINCREMENT, TC varchar(30) COLLATE SQLSERVER, "
+                    "IMPORTE money, FECHA datetime, RECEPCION int, PERIODO int, [DEBE-HABER] char(1))");
         cn.Open("Provider=SQLOLEDB;Server=sqlite:" + CarpetaPruebaActual() + ";Database=N;UId=sa;Pwd=;");
         rs.Open("SELECT * FROM ASIENTOS", cn);
     }

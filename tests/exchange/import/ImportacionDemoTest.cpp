@@ -7,13 +7,10 @@
 #include "EstadisticasRecepcion.h"
 #include "Fixtures.h"
 #include "FormatoPaquete.h"
-#include "FuncionesSqlite.h"
 #include "ImportarTabla.h"
 #include "Recordset.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 
 namespace {
 
@@ -47,13 +44,9 @@ void EscribirPaquete(const QString& datos, const QString& paquete)
                 valores.push_back(f.Value());
             lineas << LineaDatos(columnas, valores);
         }
-        QFile f(QDir(paquete).filePath(NombreArchivoTabla(tabla)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(BytesPaquete(lineas));
+        EscribirArchivo(QDir(paquete).filePath(NombreArchivoTabla(tabla)), BytesPaquete(lineas));
     }
-    QFile f(QDir(paquete).filePath(NombreControl));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(BytesPaquete(control));
+    EscribirArchivo(QDir(paquete).filePath(NombreControl), BytesPaquete(control));
 }
 
 qint64 Contar(ado::Connection& cn, const char* tabla)
@@ -68,20 +61,13 @@ TEST(ImportacionDemo, LosMovimientosDeUnaSucursalLleganEnterosYUnaSolaVez)
     const QString datos = QDir(CarpetaPruebaActual()).filePath("datos");
     const QString paquete = QDir(CarpetaPruebaActual()).filePath("paquete");
     QDir().mkpath(paquete);
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("bash", {CarpetaEsquema() + "/demo/crear-bases", ado::tsql::RutaExtensionSqlite(), datos});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    ASSERT_TRUE(CrearBasesDemo(datos));
     EscribirPaquete(datos, paquete);
 
     ado::Connection sucursal;
     sucursal.Open("Provider=SQLOLEDB;Server=sqlite:" + datos + ";Database=SUCURSAL1;UId=sa;Pwd=;");
     DB_Dll& db = *gDBPrincipal;
-    db.gServidor = "sqlite:" + datos;
-    db.gDBName = "CASA_CENTRAL";
-    db.gUsuario = "ADMIN";
-    db.OpenServerADODB(false, 3, QString(), true, true);
+    AbrirBaseSqlite(db, datos, "CASA_CENTRAL", Via::Directa);
     ASSERT_TRUE(db.gOpenFlag);
     ASSERT_TRUE(db.gEsAdmin);
 
