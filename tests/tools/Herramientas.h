@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Servidores.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <ostream>
 
 // Readable QString values in test failures.
@@ -25,21 +25,6 @@ struct Corrida {
     QByteArray error;
 };
 Corrida Correr(const QString& programa, const QStringList& argumentos, const QByteArray& entrada = {});
-
-// A server script of tests/tools run by the system's python3 (where the Debian packages
-// pyftpdlib and aiosmtpd live). Its first output line is the loopback port it listens on;
-// closing its standard input ends it.
-class ServidorPython {
-public:
-    ServidorPython(const QString& script, const QStringList& argumentos);
-    ~ServidorPython();
-    int Puerto() const { return puerto_; }
-    QString Diagnostico() const;
-
-private:
-    std::unique_ptr<QProcess> proceso_;
-    int puerto_ = 0;
-};
 
 // Writes intercambio.ini in the test's program folder.
 void EscribirAjustes(const QString& contenido);

@@ -18,19 +18,6 @@ namespace {
 
 const QByteArray kClave = "Cl4ve-del-correo";
 
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Escribir(const QString& ruta, const QByteArray& datos)
-{
-    QFile f(ruta);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(datos);
-}
-
 class Plumaro : public ::testing::Test {
 protected:
     void SetUp() override
@@ -42,7 +29,7 @@ protected:
         adjunto = base.filePath(QStringLiteral("Archivos_2021111513940.Rar"));
         for (int i = 0; i < 5000; ++i)
             datos.append(static_cast<char>(i * 13));
-        Escribir(adjunto, datos);
+        EscribirArchivo(adjunto, datos);
     }
 
     void ConServidor(int puerto)
@@ -65,7 +52,7 @@ protected:
         if (conArchivo)
             texto += QStringLiteral("ARCHIVO=") + archivo + QStringLiteral("\r\n");
         const QString ruta = base.filePath(QStringLiteral("cfgMail.txt"));
-        Escribir(ruta, ACp1252(texto));
+        EscribirArchivo(ruta, ACp1252(texto));
         return ruta;
     }
 
@@ -93,7 +80,7 @@ TEST_F(Plumaro, SendsTheMessageWithItsLinesAndTheArchiveAttached)
     ASSERT_EQ(r.codigo, 0) << r.error.toStdString();
 
     ASSERT_EQ(Mensajes(), QStringList{QStringLiteral("mensaje-1.json")});
-    const QJsonObject m = QJsonDocument::fromJson(Leer(QDir(Recibidos()).filePath(QStringLiteral("mensaje-1.json")))).object();
+    const QJsonObject m = QJsonDocument::fromJson(LeerArchivo(QDir(Recibidos()).filePath(QStringLiteral("mensaje-1.json")))).object();
     EXPECT_EQ(m["remitente"].toString(), QStringLiteral("envios@sucursal.test"));
     EXPECT_EQ(m["destinatarios"].toArray(), QJsonArray({QStringLiteral("central@casa.test")}));
     EXPECT_EQ(m["asunto"].toString(), QStringLiteral("Envío de la sucursal ñ"));
@@ -103,7 +90,7 @@ TEST_F(Plumaro, SendsTheMessageWithItsLinesAndTheArchiveAttached)
     ASSERT_EQ(adjuntos.size(), 1);
     EXPECT_EQ(adjuntos[0].toObject()["nombre"].toString(), QStringLiteral("Archivos_2021111513940.Rar"));
     EXPECT_EQ(QByteArray::fromBase64(adjuntos[0].toObject()["datos"].toString().toLatin1()), datos);
-    EXPECT_FALSE(Leer(QDir(Recibidos()).filePath(QStringLiteral("mensaje-1.eml"))).contains(kClave));
+    EXPECT_FALSE(LeerArchivo(QDir(Recibidos()).filePath(QStringLiteral("mensaje-1.eml"))).contains(kClave));
 }
 
 TEST_F(Plumaro, EveryFailureSendsNothingAndIsLoggedWithoutThePassword)
@@ -137,7 +124,7 @@ TEST_F(Plumaro, EveryFailureSendsNothingAndIsLoggedWithoutThePassword)
     EXPECT_EQ(r.codigo, 1) << "server down: " << r.error.toStdString();
 
     EXPECT_EQ(Mensajes(), QStringList());
-    const QByteArray log = Leer(QDir(qEnvironmentVariable("TEMP")).filePath(QStringLiteral("QLERR.LOG")));
+    const QByteArray log = LeerArchivo(QDir(qEnvironmentVariable("TEMP")).filePath(QStringLiteral("QLERR.LOG")));
     EXPECT_EQ(log.count("\r\n"), static_cast<qsizetype>(std::size(casos)) + 1) << log.toStdString();
     EXPECT_FALSE(log.contains(kClave));
 }

@@ -18,20 +18,6 @@ namespace {
 const QString kUsuario = QStringLiteral("sucursal");
 const QString kClave = QStringLiteral("Cl4ve-secreta");
 
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Escribir(const QString& ruta, const QByteArray& datos)
-{
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile f(ruta);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(datos);
-}
-
 QStringList Archivos(const QString& carpeta)
 {
     return QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -52,8 +38,7 @@ protected:
     void SetUp() override
     {
         QDir().mkpath(Remota());
-        servidor = std::make_unique<ServidorPython>(QStringLiteral("servidor_ftp.py"),
-                                                    QStringList{Remota(), kUsuario, kClave});
+        servidor = std::make_unique<ServidorFtp>(Remota(), kUsuario, kClave);
         ASSERT_GT(servidor->Puerto(), 0) << servidor->Diagnostico().toStdString();
     }
 
@@ -68,7 +53,7 @@ protected:
     }
 
     QTemporaryDir base;
-    std::unique_ptr<ServidorPython> servidor;
+    std::unique_ptr<ServidorFtp> servidor;
 };
 
 // A branch folder may begin with a blank (a missing branch code gives " -EMPRESA").
@@ -77,13 +62,13 @@ TEST_F(Qlftp, UploadCreatesTheFoldersAndDownloadBringsTheSameBytesUnderTheAskedN
     QByteArray datos;
     for (int i = 0; i < 300000; ++i)
         datos.append(static_cast<char>(i * 7));
-    Escribir(Local(QStringLiteral("Archivos_2021111513940.Rar")), datos);
+    EscribirArchivo(Local(QStringLiteral("Archivos_2021111513940.Rar")), datos);
     const QString carpeta = QStringLiteral("Clientes/C0042/ -EMPRESA");
 
     const Corrida subida = Transferir(Parametros(false, servidor->Puerto(), kClave, QStringLiteral("Archivos_2021111513940.Rar"),
                                                  carpeta, Local()));
     ASSERT_EQ(subida.codigo, 0) << subida.error.toStdString();
-    EXPECT_EQ(Leer(Remota() + QStringLiteral("/Clientes/C0042/ -EMPRESA/Archivos_2021111513940.Rar")), datos);
+    EXPECT_EQ(LeerArchivo(Remota() + QStringLiteral("/Clientes/C0042/ -EMPRESA/Archivos_2021111513940.Rar")), datos);
 
     const QString bajada = base.filePath(QStringLiteral("bajada"));
     QDir().mkpath(bajada);
@@ -91,16 +76,16 @@ TEST_F(Qlftp, UploadCreatesTheFoldersAndDownloadBringsTheSameBytesUnderTheAskedN
         SCOPED_TRACE(pedido.toStdString());
         const Corrida r = Transferir(Parametros(true, servidor->Puerto(), kClave, pedido, carpeta, bajada + QLatin1Char('/')));
         ASSERT_EQ(r.codigo, 0) << r.error.toStdString();
-        EXPECT_EQ(Leer(bajada + QLatin1Char('/') + pedido), datos);
+        EXPECT_EQ(LeerArchivo(bajada + QLatin1Char('/') + pedido), datos);
     }
     EXPECT_EQ(Archivos(bajada), QStringList({"ARCHIVOS_2021111513940.rar", "Archivos_2021111513940.Rar"}));
 }
 
 TEST_F(Qlftp, EveryFailureHasItsCodeAndLeavesNoLocalFile)
 {
-    Escribir(Remota() + QStringLiteral("/Clientes/C/B/p.rar"), "remote");
-    Escribir(Remota() + QStringLiteral("/Clientes/C/B/dos.rar"), "1");
-    Escribir(Remota() + QStringLiteral("/Clientes/C/B/DOS.rar"), "2");
+    EscribirArchivo(Remota() + QStringLiteral("/Clientes/C/B/p.rar"), "remote");
+    EscribirArchivo(Remota() + QStringLiteral("/Clientes/C/B/dos.rar"), "1");
+    EscribirArchivo(Remota() + QStringLiteral("/Clientes/C/B/DOS.rar"), "2");
     QDir().mkpath(Local());
     const int puerto = servidor->Puerto();
     const QString b = QStringLiteral("Clientes/C/B");

@@ -22,20 +22,6 @@
 
 namespace {
 
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Escribir(const QString& ruta, const QByteArray& datos)
-{
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << ruta.toStdString();
-    f.write(datos);
-}
-
 // Every regular entry of an archive with its data, as libarchive reads it.
 QMap<QString, QByteArray> EntradasLibarchive(const QString& ruta)
 {
@@ -131,17 +117,17 @@ TEST_F(Rar, PackedPackageReadsBackEverywhereAndUnpacksWithAndWithoutFolders)
         {QStringLiteral("Log.dat"), "1,T,MA_CUENTAS,0,01/02/2021,1,0\r\n"},
         {QStringLiteral("MA_CUENTAS.DAT"), tabla}};
     for (auto it = paquete.begin(); it != paquete.end(); ++it)
-        Escribir(carpeta + QLatin1Char('/') + it.key(), it.value());
-    Escribir(carpeta + QStringLiteral("/nota.txt"), "no\r\n");
-    Escribir(Ruta(QStringLiteral("lista.lst")), ACp1252(carpeta + QStringLiteral("/*.DAT\r\n")));
-    Escribir(Ruta(QStringLiteral("p.zip")), "an older archive of the same name");
+        EscribirArchivo(carpeta + QLatin1Char('/') + it.key(), it.value());
+    EscribirArchivo(carpeta + QStringLiteral("/nota.txt"), "no\r\n");
+    EscribirArchivo(Ruta(QStringLiteral("lista.lst")), ACp1252(carpeta + QStringLiteral("/*.DAT\r\n")));
+    EscribirArchivo(Ruta(QStringLiteral("p.zip")), "an older archive of the same name");
 
     const Corrida r = Correr(Herramienta(QStringLiteral("rar")),
                              {QStringLiteral("a"), Ruta(QStringLiteral("p.zip")), QStringLiteral("@") + Ruta(QStringLiteral("lista.lst"))});
     ASSERT_EQ(r.codigo, 0) << r.error.toStdString();
     EXPECT_TRUE(r.error.isEmpty());
 
-    const QByteArray archivo = Leer(Ruta(QStringLiteral("p.zip")));
+    const QByteArray archivo = LeerArchivo(Ruta(QStringLiteral("p.zip")));
     EXPECT_TRUE(archivo.startsWith(QByteArray("Rar!\x1a\x07\x00", 7)));
     QMap<QString, QByteArray> esperadas;
     for (auto it = paquete.begin(); it != paquete.end(); ++it) {
@@ -161,7 +147,7 @@ TEST_F(Rar, PackedPackageReadsBackEverywhereAndUnpacksWithAndWithoutFolders)
         const Corrida u = Correr(unar, {QStringLiteral("-q"), QStringLiteral("-o"), Ruta(QStringLiteral("unar")), Ruta(QStringLiteral("p.zip"))});
         EXPECT_EQ(u.codigo, 0) << u.error.toStdString();
         for (auto it = paquete.begin(); it != paquete.end(); ++it)
-            EXPECT_EQ(Leer(Ruta(QStringLiteral("unar/TMPSINCROAUTOMATICA/")) + it.key()), it.value()) << it.key().toStdString();
+            EXPECT_EQ(LeerArchivo(Ruta(QStringLiteral("unar/TMPSINCROAUTOMATICA/")) + it.key()), it.value()) << it.key().toStdString();
     }
 
     const Corrida x = Correr(Herramienta(QStringLiteral("rar")),
@@ -175,15 +161,15 @@ TEST_F(Rar, PackedPackageReadsBackEverywhereAndUnpacksWithAndWithoutFolders)
                            "TMPSINCROAUTOMATICA/Log.dat", "TMPSINCROAUTOMATICA/MA_CUENTAS.DAT"}));
     EXPECT_EQ(Contenido(Ruta(QStringLiteral("e"))), QStringList({"Control.dat", "Log.dat", "MA_CUENTAS.DAT"}));
     for (auto it = paquete.begin(); it != paquete.end(); ++it) {
-        EXPECT_EQ(Leer(Ruta(QStringLiteral("x/TMPSINCROAUTOMATICA/")) + it.key()), it.value());
-        EXPECT_EQ(Leer(Ruta(QStringLiteral("e/")) + it.key()), it.value());
+        EXPECT_EQ(LeerArchivo(Ruta(QStringLiteral("x/TMPSINCROAUTOMATICA/")) + it.key()), it.value());
+        EXPECT_EQ(LeerArchivo(Ruta(QStringLiteral("e/")) + it.key()), it.value());
     }
 }
 
 TEST_F(Rar, NonAsciiNameTravelsAsUtf8WithTheUnicodeFlag)
 {
-    Escribir(Ruta(QStringLiteral("TMP/Año.dat")), "ñ");
-    Escribir(Ruta(QStringLiteral("lista.lst")), ACp1252(Ruta(QStringLiteral("TMP/a?o.DAT"))));
+    EscribirArchivo(Ruta(QStringLiteral("TMP/Año.dat")), "ñ");
+    EscribirArchivo(Ruta(QStringLiteral("lista.lst")), ACp1252(Ruta(QStringLiteral("TMP/a?o.DAT"))));
     const Corrida r = Correr(Herramienta(QStringLiteral("rar")),
                              {QStringLiteral("a"), Ruta(QStringLiteral("p.rar")), QStringLiteral("@") + Ruta(QStringLiteral("lista.lst"))});
     ASSERT_EQ(r.codigo, 0) << r.error.toStdString();
@@ -191,7 +177,7 @@ TEST_F(Rar, NonAsciiNameTravelsAsUtf8WithTheUnicodeFlag)
     const QString unar = QStandardPaths::findExecutable(QStringLiteral("unar"));
     if (!unar.isEmpty()) {
         const Corrida u = Correr(unar, {QStringLiteral("-q"), QStringLiteral("-o"), Ruta(QStringLiteral("u")), Ruta(QStringLiteral("p.rar"))});
-        EXPECT_EQ(Leer(Ruta(QStringLiteral("u/TMP/Año.dat"))), "ñ") << u.error.toStdString();
+        EXPECT_EQ(LeerArchivo(Ruta(QStringLiteral("u/TMP/Año.dat"))), "ñ") << u.error.toStdString();
     }
 }
 
@@ -244,10 +230,10 @@ TEST(FormatoRar4, HeadersFollowThePublishedLayout)
 
 TEST_F(Rar, FailedPackingLeavesTheOldArchiveAndNoTemporaryFile)
 {
-    Escribir(Ruta(QStringLiteral("P/Control.dat")), "c");
-    Escribir(Ruta(QStringLiteral("una.lst")), ACp1252(Ruta(QStringLiteral("P/*.DAT\r\n")) + Ruta(QStringLiteral("P/*.XYZ\r\n"))));
-    Escribir(Ruta(QStringLiteral("vacia.lst")), "\r\n");
-    Escribir(Ruta(QStringLiteral("p.rar")), "old");
+    EscribirArchivo(Ruta(QStringLiteral("P/Control.dat")), "c");
+    EscribirArchivo(Ruta(QStringLiteral("una.lst")), ACp1252(Ruta(QStringLiteral("P/*.DAT\r\n")) + Ruta(QStringLiteral("P/*.XYZ\r\n"))));
+    EscribirArchivo(Ruta(QStringLiteral("vacia.lst")), "\r\n");
+    EscribirArchivo(Ruta(QStringLiteral("p.rar")), "old");
     const QString rar = Herramienta(QStringLiteral("rar"));
     const QString archivo = Ruta(QStringLiteral("p.rar"));
     const struct {
@@ -265,7 +251,7 @@ TEST_F(Rar, FailedPackingLeavesTheOldArchiveAndNoTemporaryFile)
         const Corrida r = Correr(rar, c.argumentos);
         EXPECT_EQ(r.codigo, c.codigo) << c.caso;
         EXPECT_TRUE(r.error.startsWith("rar: ")) << c.caso;
-        EXPECT_EQ(Leer(archivo), "old") << c.caso;
+        EXPECT_EQ(LeerArchivo(archivo), "old") << c.caso;
     }
     EXPECT_EQ(Contenido(base.path()), QStringList({"P", "P/Control.dat", "p.rar", "una.lst", "vacia.lst"}));
 }
@@ -277,18 +263,18 @@ TEST_F(Rar, ZipUnpacksWithAndWithoutFoldersOverwritingFiles)
     CrearZip(Ruta(QStringLiteral("p.zip")), {{QStringLiteral("D/"), AE_IFDIR, {}, {}},
                                              {QStringLiteral("D/uno.txt"), AE_IFREG, "uno", {}},
                                              {QStringLiteral("dos.txt"), AE_IFREG, "dos", {}}});
-    Escribir(Ruta(QStringLiteral("fuera.txt")), "outside");
-    Escribir(Ruta(QStringLiteral("x/dos.txt")), "older and longer");
+    EscribirArchivo(Ruta(QStringLiteral("fuera.txt")), "outside");
+    EscribirArchivo(Ruta(QStringLiteral("x/dos.txt")), "older and longer");
     QDir().mkpath(Ruta(QStringLiteral("x/D")));
     ASSERT_TRUE(QFile::link(Ruta(QStringLiteral("fuera.txt")), Ruta(QStringLiteral("x/D/uno.txt"))));
 
     const QString rar = Herramienta(QStringLiteral("rar"));
     ASSERT_EQ(Correr(rar, {"x", Ruta("p.zip"), Ruta("x/")}).codigo, 0);
     ASSERT_EQ(Correr(rar, {"e", Ruta("p.zip"), Ruta("e")}).codigo, 0);
-    EXPECT_EQ(Leer(Ruta("x/D/uno.txt")), "uno");
+    EXPECT_EQ(LeerArchivo(Ruta("x/D/uno.txt")), "uno");
     EXPECT_FALSE(QFileInfo(Ruta("x/D/uno.txt")).isSymLink());
-    EXPECT_EQ(Leer(Ruta("x/dos.txt")), "dos");
-    EXPECT_EQ(Leer(Ruta("fuera.txt")), "outside");
+    EXPECT_EQ(LeerArchivo(Ruta("x/dos.txt")), "dos");
+    EXPECT_EQ(LeerArchivo(Ruta("fuera.txt")), "outside");
     EXPECT_EQ(Contenido(Ruta("e")), QStringList({"dos.txt", "uno.txt"}));
 }
 
@@ -296,14 +282,14 @@ TEST_F(Rar, ZipUnpacksWithAndWithoutFoldersOverwritingFiles)
 TEST_F(Rar, DamagedArchiveLeavesNoFileBehind)
 {
     const QByteArray datos(5000, 'd');
-    Escribir(Ruta(QStringLiteral("P/Tabla.dat")), datos);
-    Escribir(Ruta(QStringLiteral("lista.lst")), ACp1252(Ruta(QStringLiteral("P/*.dat"))));
+    EscribirArchivo(Ruta(QStringLiteral("P/Tabla.dat")), datos);
+    EscribirArchivo(Ruta(QStringLiteral("lista.lst")), ACp1252(Ruta(QStringLiteral("P/*.dat"))));
     ASSERT_EQ(Correr(Herramienta("rar"), {"a", Ruta("bien.rar"), "@" + Ruta("lista.lst")}).codigo, 0);
-    const QByteArray bien = Leer(Ruta(QStringLiteral("bien.rar")));
+    const QByteArray bien = LeerArchivo(Ruta(QStringLiteral("bien.rar")));
     QByteArray cambiado = bien;
     cambiado[bien.indexOf(datos) + 100] = 'X';
-    Escribir(Ruta(QStringLiteral("crc.rar")), cambiado);
-    Escribir(Ruta(QStringLiteral("corto.rar")), bien.left(bien.indexOf(datos) + 2500));
+    EscribirArchivo(Ruta(QStringLiteral("crc.rar")), cambiado);
+    EscribirArchivo(Ruta(QStringLiteral("corto.rar")), bien.left(bien.indexOf(datos) + 2500));
     for (const char* archivo : {"crc.rar", "corto.rar"}) {
         SCOPED_TRACE(archivo);
         const QString destino = Ruta(QStringLiteral("t-") + QLatin1String(archivo));
@@ -342,7 +328,7 @@ TEST_F(Rar, UnsafeEntriesAreSkippedAndReportedTheRestIsExtracted)
               {QStringLiteral("a\\..\\..\\b"), AE_IFREG, "x", {}},
               {QStringLiteral("enlace"), AE_IFLNK, {}, Ruta(QStringLiteral("fuera"))},
               {QStringLiteral("bueno.txt"), AE_IFREG, "bien", {}}});
-    Escribir(Ruta(QStringLiteral("unix.rar")), Rar4Unix({{QStringLiteral("enlace"), 0120777, QFile::encodeName(Ruta("fuera"))},
+    EscribirArchivo(Ruta(QStringLiteral("unix.rar")), Rar4Unix({{QStringLiteral("enlace"), 0120777, QFile::encodeName(Ruta("fuera"))},
                                                         {QStringLiteral("tubo"), 0010644, {}},
                                                         {QStringLiteral("bueno.txt"), 0100644, "bien"}}));
     const struct {
@@ -361,7 +347,7 @@ TEST_F(Rar, UnsafeEntriesAreSkippedAndReportedTheRestIsExtracted)
             EXPECT_EQ(r.error.count(": link, skipped"), 1) << r.error.toStdString();
             EXPECT_TRUE(r.error.contains(c.motivo)) << r.error.toStdString();
             EXPECT_EQ(Contenido(destino), QStringList{"bueno.txt"});
-            EXPECT_EQ(Leer(destino + "/bueno.txt"), "bien");
+            EXPECT_EQ(LeerArchivo(destino + "/bueno.txt"), "bien");
         }
     }
     EXPECT_EQ(Contenido(base.path()),
