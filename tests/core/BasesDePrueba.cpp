@@ -15,9 +15,9 @@ namespace bases {
 
 namespace {
 
-QString Archivo(const QString& nombre)
+BasesEnCarpeta Datos()
 {
-    return EnCarpeta(Carpeta(), nombre + QStringLiteral(".db"));
+    return BasesEnCarpeta(Carpeta());
 }
 
 } // namespace
@@ -29,12 +29,12 @@ QString Carpeta()
 
 QString Servidor()
 {
-    return QStringLiteral("sqlite:") + Carpeta();
+    return Datos().Servidor();
 }
 
 void Crear(const QString& nombre, const QString& esquema, const QStringList& extra)
 {
-    CrearBaseSqlite(Archivo(nombre), esquema, extra);
+    Datos().Crear(nombre, esquema, extra);
 }
 
 void CrearNegocio(const QString& nombre, const QStringList& extra)
@@ -54,17 +54,22 @@ void CrearRemota(const QString& nombre)
 
 std::vector<QStringList> Filas(const QString& nombre, const QString& sql)
 {
-    return BaseSqlite(Archivo(nombre)).Filas(sql);
+    return Datos().Filas(nombre, sql);
+}
+
+QStringList Lineas(const QString& nombre, const QString& sql)
+{
+    return Datos().Lineas(nombre, sql);
 }
 
 QString Valor(const QString& nombre, const QString& sql)
 {
-    return BaseSqlite(Archivo(nombre)).Valor(sql);
+    return Datos().Valor(nombre, sql);
 }
 
 void Ejecutar(const QString& nombre, const QString& sql)
 {
-    BaseSqlite(Archivo(nombre)).Correr(sql);
+    Datos().Ejecutar(nombre, sql);
 }
 
 QString Linea(const QString& base, const QString& resto)

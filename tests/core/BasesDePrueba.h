@@ -21,6 +21,7 @@ void CrearRemota(const QString& nombre = QStringLiteral("CONTROL"));
 // Rows of a query on <nombre>.db, each column as text ("" for NULL); a query that fails fails
 // the running test and gives no rows.
 std::vector<QStringList> Filas(const QString& nombre, const QString& sql);
+QStringList Lineas(const QString& nombre, const QString& sql);   // columns joined by "|"
 QString Valor(const QString& nombre, const QString& sql);
 void Ejecutar(const QString& nombre, const QString& sql);
 

@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "FrmNotificacionRecepcioon.h"
 #include "Mensajes.h"
+#include "Servidores.h"
 #include "TransferenciaFTP.h"
 #include "frmMsgBox.h"
 
@@ -16,7 +17,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -269,22 +269,13 @@ TEST_F(Transferencia, SinServidorConfigurado)
 // The whole road: the real client against a real FTP server on loopback.
 TEST_F(Transferencia, IdaYVueltaConElClienteReal)
 {
-    const QString qlftp = Herramienta(QStringLiteral("qlftp"));
-    ASSERT_TRUE(QFileInfo::exists(qlftp)) << "build the qlftp tool first";
-    ASSERT_TRUE(QFile::copy(qlftp, EnPrograma(QStringLiteral("qlftp"))));
+    ASSERT_NO_FATAL_FAILURE(InstalarHerramienta(QStringLiteral("qlftp")));
 
     QTemporaryDir raiz;
-    QProcess servidor;
-    servidor.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(INTERCAMBIO_SOURCE_DIR "/tests/tools/servidor_ftp.py"), raiz.path(),
-                    QStringLiteral("sucursal"), QStringLiteral("clave secreta")});
-    ASSERT_TRUE(servidor.waitForStarted());
-    while (!servidor.canReadLine() && servidor.state() == QProcess::Running)
-        servidor.waitForReadyRead(10000);
-    const int puerto = servidor.readLine().trimmed().toInt();
-    ASSERT_GT(puerto, 0) << servidor.readAllStandardError().toStdString();
+    ServidorFtp servidor(raiz.path(), QStringLiteral("sucursal"), QStringLiteral("clave secreta"));
+    ASSERT_GT(servidor.Puerto(), 0) << servidor.Diagnostico().toStdString();
 
-    ConfigurarFtp(QStringLiteral("127.0.0.1:") + QString::number(puerto));
+    ConfigurarFtp(servidor.Direccion());
     const QByteArray contenido("Rar!\x1a\x07\x00 paquete \xe1\xe9\xf1", 20);
     Escribir(local_.filePath(QStringLiteral("Archivos.Rar")), contenido);
 
@@ -304,9 +295,6 @@ TEST_F(Transferencia, IdaYVueltaConElClienteReal)
     }
     EXPECT_EQ(Leer(bajada.filePath(QStringLiteral("Archivos.Rar"))), contenido);
     EXPECT_FALSE(QFileInfo::exists(bajada.filePath(QStringLiteral("Otro.Rar"))));
-
-    servidor.closeWriteChannel();
-    servidor.waitForFinished();
 }
 
 TEST(MostrarInfo, Lineas)

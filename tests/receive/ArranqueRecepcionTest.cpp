@@ -6,6 +6,7 @@
 
 #include "Ajustes.h"
 #include "Carpetas.h"
+#include "ControlesPrueba.h"
 #include "DB_Dll.h"
 #include "Pasos.h"
 #include "Programa.h"
@@ -17,15 +18,6 @@
 #include <QListWidget>
 
 namespace {
-
-QStringList Marcadas(const QListWidget* l)
-{
-    QStringList t;
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->checkState() == Qt::Checked)
-            t << l->item(i)->text();
-    return t;
-}
 
 void Tocar(const QString& ruta)
 {

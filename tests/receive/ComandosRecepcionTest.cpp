@@ -6,6 +6,7 @@
 #include "Barrakit.h"
 #include "ColaRemota.h"
 #include "Conexiones.h"
+#include "ControlesPrueba.h"
 #include "ControlesVB.h"
 #include "DB_Dll.h"
 #include "Mensajes.h"
@@ -37,15 +38,6 @@ QStringList Preguntado()
     QStringList t;
     for (const Mensajes::Pregunta& p : Mensajes::Preguntas())
         t << p.texto;
-    return t;
-}
-
-QStringList Marcadas(const QListWidget* l)
-{
-    QStringList t;
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->checkState() == Qt::Checked)
-            t << l->item(i)->text();
     return t;
 }
 

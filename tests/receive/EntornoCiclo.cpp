@@ -1,6 +1,7 @@
 #include "EntornoCiclo.h"
 
 #include "ArchivosTexto.h"
+#include "BasesPrueba.h"
 #include "BasesDePrueba.h"
 #include "Fixtures.h"
 #include "Inicio.h"
@@ -11,7 +12,7 @@
 #include "ValoresGlobales.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 void EntornoCiclo::SetUp()
@@ -28,10 +29,10 @@ void EntornoCiclo::SetUp()
     bases::CrearEstadisticas({QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES "
                                              "('DATOS', 'FTP_CODIGOCTA', 'C0042'), ('DATOS', 'GRSERVER', '") +
                               servidor + QStringLiteral("'), ('DATOS', 'GRDBNAME', 'CONTROL'), ('DATOS', 'GRUSER', 'CONTROL')")});
-    QFile procedimientos(QDir(CarpetaEsquema()).filePath(QStringLiteral("remoto-procedimientos.sql")));
-    ASSERT_TRUE(procedimientos.open(QIODevice::ReadOnly));
+    const QString procedimientos = LeerEsquema(QStringLiteral("remoto-procedimientos.sql"));
+    ASSERT_FALSE(procedimientos.isEmpty());
     bases::Crear(QStringLiteral("CONTROL"), QStringLiteral("remoto.sql"),
-                 {QString::fromUtf8(procedimientos.readAll()),
+                 {procedimientos,
                   QStringLiteral("CREATE TABLE LLAMADAS (N INTEGER PRIMARY KEY AUTOINCREMENT, ARGS text)")});
     gRutaRar = Herramienta(QStringLiteral("rar"));
     anterior_ = ReemplazarTerminarPrograma([this](int codigo) { terminado = codigo; });
@@ -89,10 +90,7 @@ void EntornoCiclo::Sql(const QString& base, const QString& sql) const
 
 QStringList EntornoCiclo::Filas(const QString& base, const QString& sql) const
 {
-    QStringList filas;
-    for (const QStringList& f : bases::Filas(base, sql))
-        filas << f.join(QLatin1Char('|'));
-    return filas;
+    return bases::Lineas(base, sql);
 }
 
 long EntornoCiclo::Solicitud(const QString& ruta, const QString& archivo, const QString& fechaHora)
@@ -110,9 +108,7 @@ QString EntornoCiclo::PaqueteNormal(const QString& archivo) const
     const QString origen = QDir(home).filePath(QStringLiteral("origen%1/TMPSINCROAUTOMATICA").arg(++n));
     QDir().mkpath(origen);
     const auto escribir = [&](const QString& nombre, const QByteArray& datos) {
-        QFile f(QDir(origen).filePath(nombre));
-        f.open(QIODevice::WriteOnly);
-        f.write(datos);
+        EscribirArchivo(QDir(origen).filePath(nombre), datos);
     };
     escribir(QStringLiteral("Control.dat"),
              "Trasmision\r\n15\r\nana\r\n01/11/2026\r\n30/11/2026\r\nC:\\TMPSINCROAUTOMATICA\\Control.dat\r\n"

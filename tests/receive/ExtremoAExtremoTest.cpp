@@ -4,35 +4,25 @@
 #include "BasesDePrueba.h"
 #include "EntornoCiclo.h"
 
-#include "Carpetas.h"
 #include "Fixtures.h"
 #include "Mensajes.h"
 #include "Programa.h"
+#include "Servidores.h"
 #include "ValoresGlobales.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 class ExtremoAExtremo : public EntornoCiclo {};
 
 TEST_F(ExtremoAExtremo, HostNameRunReceivesReconcilesClosesAndCopies)
 {
-    const QString qlftp = Herramienta("qlftp");
-    ASSERT_TRUE(QFileInfo::exists(qlftp)) << "build the qlftp tool first";
-    ASSERT_TRUE(QFile::copy(qlftp, EnCarpeta(CarpetaPrograma(), "qlftp")));
+    ASSERT_NO_FATAL_FAILURE(InstalarHerramienta("qlftp"));
     // The start-up looks for the archiver in the program folder, as for the transfer client.
-    ASSERT_TRUE(QFile::copy(Herramienta("rar"), EnCarpeta(CarpetaPrograma(), "rar")));
+    ASSERT_NO_FATAL_FAILURE(InstalarHerramienta("rar"));
     QTemporaryDir raiz;
-    QProcess servidor;
-    servidor.start("/usr/bin/python3", {QDir(CarpetaEsquema()).filePath("../tests/tools/servidor_ftp.py"), raiz.path(),
-                                        "central", "clave secreta"});
-    ASSERT_TRUE(servidor.waitForStarted());
-    while (!servidor.canReadLine() && servidor.state() == QProcess::Running)
-        servidor.waitForReadyRead(10000);
-    const int puerto = servidor.readLine().trimmed().toInt();
-    ASSERT_GT(puerto, 0) << servidor.readAllStandardError().toStdString();
+    ServidorFtp servidor(raiz.path(), "central", "clave secreta");
+    const int puerto = servidor.Puerto();
+    ASSERT_GT(puerto, 0) << servidor.Diagnostico().toStdString();
     Sql("QL_ESTADISTICAS", "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'FTP_SERVER', '127.0.0.1:" +
                                QString::number(puerto) + "'), ('DATOS', 'FTP_USER', 'central'), "
                                "('DATOS', 'FTP_PASS', 'clave secreta')");
@@ -68,7 +58,4 @@ TEST_F(ExtremoAExtremo, HostNameRunReceivesReconcilesClosesAndCopies)
               QStringList({"1105|60|2|60|2|   2"}));
     // One request could not be downloaded: the run reports it.
     EXPECT_EQ(CerrarCorridaDesatendida(f), 1);
-
-    servidor.closeWriteChannel();
-    servidor.waitForFinished();
 }

@@ -1,22 +1,19 @@
 // The receiving window as the reception run sees it.
+#include "BasesPrueba.h"
 #include "DB_Dll.h"
 #include "Fixtures.h"
 #include "FrmRecepcionC5.h"
-#include "FuncionesSqlite.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -104,11 +101,7 @@ TEST(FrmRecepcionC5, BaseTransmitidaIsLineSevenAsStored)
     FrmRecepcionC5 f;
     QDir dir(CarpetaPruebaActual());
     EXPECT_EQ(f.BaseTransmitida(dir.path()), "");
-    const auto escribir = [&](const QByteArray& contenido) {
-        QFile c(dir.filePath("Control.dat"));
-        c.open(QIODevice::WriteOnly);
-        c.write(contenido);
-    };
+    const auto escribir = [&](const QByteArray& contenido) { EscribirArchivo(dir.filePath("Control.dat"), contenido); };
     escribir("Trasmision\r\n12\r\nana\r\n01/11/2026\r\n30/11/2026\r\nC:\\x\\Control.dat\r\n");
     EXPECT_EQ(f.BaseTransmitida(dir.path()), "");
     escribir("Trasmision\r\n12\r\nana\r\n01/11/2026\r\n30/11/2026\r\nC:\\x\\Control.dat\r\n  Sucursal1 \r\nTA_PAISES\r\n");
@@ -117,19 +110,10 @@ TEST(FrmRecepcionC5, BaseTransmitidaIsLineSevenAsStored)
 
 TEST(FrmRecepcionC5, InicializaProposesTheNextReception)
 {
-    const QString archivo = QDir(CarpetaPruebaActual()).filePath("NEGOCIO.db");
-    QFile esquema(QDir(CarpetaEsquema()).filePath("negocio.sql"));
-    ASSERT_TRUE(esquema.open(QIODevice::ReadOnly));
-    sqlite3* db = nullptr;
-    sqlite3_open(archivo.toUtf8().constData(), &db);
-    ado::tsql::RegistrarFuncionesTSql(db);
-    const QByteArray sql = esquema.readAll() +
-        "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (4, 'E'), (9, 'T'), (2, 'E');";
-    ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    gDBPrincipal->gServidor = "sqlite:" + CarpetaPruebaActual();
-    gDBPrincipal->gDBName = "NEGOCIO";
-    gDBPrincipal->OpenServerADODB(false, 3, {}, false, false);
+    const QString carpeta = CarpetaPruebaActual();
+    ASSERT_NO_FATAL_FAILURE(CrearBaseSqlite(QDir(carpeta).filePath("NEGOCIO.db"), "negocio.sql",
+                                            {"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (4, 'E'), (9, 'T'), (2, 'E')"}));
+    AbrirBaseSqlite(*gDBPrincipal, carpeta, "NEGOCIO", Via::Directa, {.validaAdmin = false, .muestraError = false});
 
     FrmRecepcionC5 f;
     f.Estado().RegistrosRecibidos = 40;

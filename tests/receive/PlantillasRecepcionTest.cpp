@@ -1,4 +1,5 @@
 // Template encodings shared with the sending window, and loading a reception template.
+#include "ControlesPrueba.h"
 #include "EntornoCiclo.h"
 #include "Plantillas.h"
 
@@ -21,15 +22,6 @@ QListWidget* Lista(QWidget* padre, const QStringList& entradas)
         item->setCheckState(Qt::Unchecked);
     }
     return l;
-}
-
-QStringList Marcadas(const QListWidget* l)
-{
-    QStringList t;
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->checkState() == Qt::Checked)
-            t << l->item(i)->text();
-    return t;
 }
 
 } // namespace

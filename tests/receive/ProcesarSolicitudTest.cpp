@@ -5,6 +5,7 @@
 
 #include "Conexiones.h"
 #include "DB_Dll.h"
+#include "Fixtures.h"
 #include "Pasos.h"
 #include "Terminar.h"
 #include "ValoresGlobales.h"
@@ -13,17 +14,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-void Escribir(const QString& ruta, const QByteArray& datos)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(datos);
-}
-
-} // namespace
 
 class Procesar : public EntornoCiclo {
 protected:
@@ -86,14 +76,14 @@ TEST_F(Procesar, DownloadTriesAndWhatCountsAsDownloaded)
         Sql("CONTROL", "DELETE FROM LLAMADAS");
         const long id = Solicitud("0002-SUCURSAL1", c.archivo);
         if (c.viejo)
-            Escribir(trabajo + "/p.rar", "viejo");
+            EscribirArchivo(trabajo + "/p.rar", "viejo");
         FrmRecepcionC5 f;
         int intentos = 0;
         f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString& sub) {
             ++intentos;
             EXPECT_EQ(sub, "0002-SUCURSAL1");
             if (intentos >= c.llegaEn && c.llegaEn > 0)
-                Escribir(carpeta + archivo, c.contenido);
+                EscribirArchivo(carpeta + archivo, c.contenido);
             return c.clienteOk;
         };
         Correr(f, id);

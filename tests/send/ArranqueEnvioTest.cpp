@@ -5,6 +5,7 @@
 #include "BaseExportacion.h"
 #include "Carpetas.h"
 #include "Conexiones.h"
+#include "ControlesPrueba.h"
 #include "DB_Dll.h"
 #include "EnvioC4.h"
 #include "EntornoEnvio.h"
@@ -40,15 +41,6 @@ QString Config(const char* clave, const QString& valor)
 {
     return QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', '%1', '%2')")
         .arg(QString::fromLatin1(clave), valor);
-}
-
-QStringList Marcadas(const QListWidget& lista)
-{
-    QStringList m;
-    for (int i = 0; i < lista.count(); ++i)
-        if (lista.item(i)->checkState() == Qt::Checked)
-            m << lista.item(i)->text();
-    return m;
 }
 
 QStringList Entradas(const QComboBox& combo)
@@ -220,7 +212,7 @@ TEST_F(ArranqueTest, InteractiveStartUpBuiltInTemplateAndTemplateLoads)
 TEST_F(ArranqueTest, UnattendedSendUploadsAndReportsItsControlRows)
 {
     QTemporaryDir raiz;
-    ServidorFtp ftp(raiz.path());
+    ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
     ASSERT_GT(ftp.Puerto(), 0);
     Sucursal("7", ftp.Direccion());
     FilasDe("CONTROL", "INSERT INTO CONTROL_ENVIO (ID, IDCliente, Archivo, Ruta, Pendiente) "
@@ -325,7 +317,7 @@ TEST_F(ArranqueTest, ControlRowsOnlyWithBothCodesAndNeverForAPackageFile)
 {
     // Blank point of sale: the send completes and no call is made.
     QTemporaryDir raiz;
-    ServidorFtp ftp(raiz.path());
+    ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
     ASSERT_GT(ftp.Puerto(), 0);
     Sucursal("", ftp.Direccion());
     Mensajes::FijarModo(Mensajes::Modo::Desatendido);

@@ -17,20 +17,6 @@ namespace {
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-void Escribir(const QString& ruta, const QByteArray& datos)
-{
-    QDir().mkpath(QFileInfo(ruta).path());
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << ruta.toStdString();
-    f.write(datos);
-}
-
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
 // Every file under a folder, relative path -> bytes.
 QMap<QString, QByteArray> Contenido(const QString& carpeta)
 {
@@ -38,7 +24,7 @@ QMap<QString, QByteArray> Contenido(const QString& carpeta)
     QDirIterator it(carpeta, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString ruta = it.next();
-        archivos.insert(QDir(carpeta).relativeFilePath(ruta), Leer(ruta));
+        archivos.insert(QDir(carpeta).relativeFilePath(ruta), LeerArchivo(ruta, "<none>"));
     }
     return archivos;
 }
@@ -84,11 +70,11 @@ protected:
         paquete = CarpetaPaqueteEnvio(destino);
         trabajo = raiz.filePath("trabajo");
         QDir().mkpath(trabajo);
-        Escribir(paquete + "/Control.dat", "Trasmision\r\n7\r\n");
-        Escribir(paquete + "/TA_ESTADOS.dat", QByteArray("01\tActivo \xF1\t7\tNULL\t\r\n"));
-        Escribir(paquete + "/Log.dat", "7,T,TA_ESTADOS,,,1,0\r\n");
-        Escribir(destino + "/OTRO.DAT", "ajeno");
-        Escribir(destino + "/Archivos_2020111111.zip", "anterior");
+        EscribirArchivo(paquete + "/Control.dat", "Trasmision\r\n7\r\n");
+        EscribirArchivo(paquete + "/TA_ESTADOS.dat", QByteArray("01\tActivo \xF1\t7\tNULL\t\r\n"));
+        EscribirArchivo(paquete + "/Log.dat", "7,T,TA_ESTADOS,,,1,0\r\n");
+        EscribirArchivo(destino + "/OTRO.DAT", "ajeno");
+        EscribirArchivo(destino + "/Archivos_2020111111.zip", "anterior");
         return destino;
     }
 
@@ -104,7 +90,7 @@ TEST_F(EmpaquetarTest, TheArchiveHoldsExactlyThePackageUnderItsFolder)
         QString motivo;
         ASSERT_TRUE(Empaquetar({gRutaRar, trabajo, paquete, archivo}, {}, motivo))
             << nombre.toStdString() << ": " << motivo.toStdString();
-        EXPECT_EQ(Leer(trabajo + "/lista.lst"), (paquete + "/*.DAT\r\n").toLatin1()) << nombre.toStdString();
+        EXPECT_EQ(LeerArchivo(trabajo + "/lista.lst", "<none>"), (paquete + "/*.DAT\r\n").toLatin1()) << nombre.toStdString();
 
         QTemporaryDir fuera;
         QProcess rar;
@@ -118,8 +104,8 @@ TEST_F(EmpaquetarTest, TheArchiveHoldsExactlyThePackageUnderItsFolder)
         EXPECT_EQ(Contenido(fuera.path()).keys(),
                   (QStringList{"TMPSINCROAUTOMATICA/Control.dat", "TMPSINCROAUTOMATICA/Log.dat",
                                "TMPSINCROAUTOMATICA/TA_ESTADOS.dat"}));
-        EXPECT_EQ(Leer(destino + "/OTRO.DAT"), "ajeno");
-        EXPECT_EQ(Leer(destino + "/Archivos_2020111111.zip"), "anterior");
+        EXPECT_EQ(LeerArchivo(destino + "/OTRO.DAT", "<none>"), "ajeno");
+        EXPECT_EQ(LeerArchivo(destino + "/Archivos_2020111111.zip", "<none>"), "anterior");
     }
 }
 
@@ -128,10 +114,10 @@ TEST_F(EmpaquetarTest, NoArchiverOrAFailingOneIsAFailureAndLeavesNoArchive)
     Preparar("destino");
     const QString archivo = destino + "/Archivos_1.zip";
     const QString falla = raiz.filePath("rar-falla");
-    Escribir(falla, "#!/bin/sh\nprintf 'medio archivo' > \"$2\"\nexit 3\n");
+    EscribirArchivo(falla, "#!/bin/sh\nprintf 'medio archivo' > \"$2\"\nexit 3\n");
     QFile::setPermissions(falla, QFile::permissions(falla) | QFile::ExeOwner);
     const QString callado = raiz.filePath("rar-callado");
-    Escribir(callado, "#!/bin/sh\nsleep 1.3\nexit 0\n");
+    EscribirArchivo(callado, "#!/bin/sh\nsleep 1.3\nexit 0\n");
     QFile::setPermissions(callado, QFile::permissions(callado) | QFile::ExeOwner);
 
     const struct {
@@ -144,7 +130,7 @@ TEST_F(EmpaquetarTest, NoArchiverOrAFailingOneIsAFailureAndLeavesNoArchive)
         {"exit 0 without archive", callado},
     };
     for (const auto& c : casos) {
-        Escribir(archivo, "de una corrida anterior");
+        EscribirArchivo(archivo, "de una corrida anterior");
         QString motivo;
         int segundos = 0;
         EXPECT_FALSE(Empaquetar({c.rar, trabajo, paquete, archivo}, [&] { ++segundos; }, motivo)) << c.caso;
@@ -162,8 +148,8 @@ TEST_F(EmpaquetarTest, NoArchiverOrAFailingOneIsAFailureAndLeavesNoArchive)
 TEST(BorrarZipAnterior, RemovesOnlyTheFixedName)
 {
     QTemporaryDir d;
-    Escribir(d.filePath("ARCHIVOS.ZIP"), "x");
-    Escribir(d.filePath("Archivos_2021.zip"), "x");
+    EscribirArchivo(d.filePath("ARCHIVOS.ZIP"), "x");
+    EscribirArchivo(d.filePath("Archivos_2021.zip"), "x");
     BorrarZipAnterior(d.path() + "/");
     EXPECT_EQ(QDir(d.path()).entryList(QDir::Files), QStringList{"Archivos_2021.zip"});
 }

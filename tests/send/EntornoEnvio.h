@@ -1,13 +1,12 @@
 #pragma once
 
+#include "Servidores.h"
 #include "VistaEnvio.h"
 
 #include <QMap>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <vector>
 
 // What the sending tests share: the sending window as a recording stand-in, the statistics and
@@ -27,21 +26,13 @@ void CrearEstadisticasYRemota(const QString& servidorFtp, bool remotaAlcanzable 
 // Connections closed, remote data, run parameter, archiver and mail hook cleared.
 void ReiniciarGlobales();
 
-// The built stand-in tools copied into the program folder, where the program looks first.
+// The built archiver and FTP client copied into the program folder, where the program looks
+// first, and the archiver's path set as the start-up sets it.
 void InstalarHerramientas();
 
-// pyftpdlib serving a temporary root to user "sucursal" / "clave secreta".
-class ServidorFtp {
-public:
-    explicit ServidorFtp(const QString& raiz);
-    ~ServidorFtp();
-    QString Direccion() const { return QStringLiteral("127.0.0.1:") + QString::number(puerto_); }
-    int Puerto() const { return puerto_; }
-
-private:
-    QProcess proceso_;
-    int puerto_ = 0;
-};
+// The FTP log-in that CrearEstadisticasYRemota writes and a test's ServidorFtp serves.
+inline const QString kUsuarioFtp = QStringLiteral("sucursal");
+inline const QString kClaveFtp = QStringLiteral("clave secreta");
 
 // The sending window without widgets: boxes by DataField, the check boxes, the folder, and what
 // the run showed.

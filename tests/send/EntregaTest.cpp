@@ -7,6 +7,7 @@
 #include "DB_Dll.h"
 #include "Entrega.h"
 #include "EntornoEnvio.h"
+#include "Fixtures.h"
 #include "Mensajes.h"
 #include "Pasos.h"
 #include "TransferenciaFTP.h"
@@ -21,12 +22,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
 
 const QString kSucursal = "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'TPV_SUCURSAL', 'SUC01')";
 
@@ -46,7 +41,7 @@ protected:
     void TearDown() override
     {
         EXPECT_FALSE(ordenes.join(' ').contains("clave secreta"));
-        EXPECT_FALSE(Leer(ArchivoLogErrores()).contains("clave secreta"));
+        EXPECT_FALSE(LeerArchivo(ArchivoLogErrores(), "<none>").contains("clave secreta"));
         CerrarBaseNegocio();
         ReiniciarGlobales();
         gArranqueClienteFtp = arranqueOriginal;
@@ -96,7 +91,7 @@ TEST(AnalizaSQL, TheTenArgumentsAsLiterals)
 
 TEST_F(EntregaTest, UploadedAndRecordedUnderItsExactName)
 {
-    ServidorFtp ftp(raiz.path());
+    ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
     ASSERT_GT(ftp.Puerto(), 0);
     AbrirBaseNegocio({kSucursal});
     CrearEstadisticasYRemota(ftp.Direccion());
@@ -108,7 +103,7 @@ TEST_F(EntregaTest, UploadedAndRecordedUnderItsExactName)
     ASSERT_EQ(Grabar(), std::optional<bool>(true)) << vista.destinoFtp.join(" / ").toStdString();
     const QString manual = QFileInfo(envio.RutaArchivoGenerado).fileName();
     EXPECT_TRUE(manual.endsWith(".zip"));
-    EXPECT_EQ(Leer(Subido(manual)), Leer(envio.RutaArchivoGenerado));
+    EXPECT_EQ(LeerArchivo(Subido(manual), "<none>"), LeerArchivo(envio.RutaArchivoGenerado, "<none>"));
     EXPECT_EQ(vista.destinoFtp.last(), "Subir finalizado.");
 
     // Unattended, answering request 37, FTP box unticked: the key keeps the upload on.
@@ -118,7 +113,7 @@ TEST_F(EntregaTest, UploadedAndRecordedUnderItsExactName)
     ASSERT_EQ(Grabar(), std::optional<bool>(true));
     const QString automatico = QFileInfo(envio.RutaArchivoGenerado).fileName();
     EXPECT_TRUE(automatico.endsWith(".Rar"));
-    EXPECT_EQ(Leer(Subido(automatico)), Leer(envio.RutaArchivoGenerado));
+    EXPECT_EQ(LeerArchivo(Subido(automatico), "<none>"), LeerArchivo(envio.RutaArchivoGenerado, "<none>"));
 
     EXPECT_EQ(Registro(), (std::vector<QStringList>{
                               {"C0042", automatico, "SUC01-SUCURSAL1", "1", "", "", "0", ""},
@@ -148,7 +143,7 @@ TEST_F(EntregaTest, NothingIsRecordedWithoutAStoredArchive)
 
 TEST_F(EntregaTest, UnreachableControlServerAndPackageByFile)
 {
-    ServidorFtp ftp(raiz.path());
+    ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
     ASSERT_GT(ftp.Puerto(), 0);
     AbrirBaseNegocio({kSucursal});
     CrearEstadisticasYRemota(ftp.Direccion(), false);

@@ -4,6 +4,7 @@
 #include "BaseExportacion.h"
 #include "Carpetas.h"
 #include "EntornoEnvio.h"
+#include "Fixtures.h"
 #include "Mensajes.h"
 #include "OrdenTablas.h"
 #include "Pasos.h"
@@ -26,15 +27,9 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.jo
 
 namespace {
 
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList LineasDe(const QString& ruta)
 {
-    QStringList lineas = QString::fromLatin1(Leer(ruta)).split("\r\n");
+    QStringList lineas = QString::fromLatin1(LeerArchivo(ruta)).split("\r\n");
     if (!lineas.isEmpty() && lineas.last().isEmpty())
         lineas.removeLast();
     return lineas;
@@ -314,7 +309,7 @@ TEST_F(EnvioTest, RegisterRowLogFileAndClosing)
     QLocale::setDefault(antes);
     ASSERT_EQ(r, std::optional<bool>(true)) << vista.destinoFtp.join(" / ").toStdString();
 
-    EXPECT_EQ(Leer(EnPaquete("Log.dat")), "7,T,MV_ASIENTOS,,,2,0.25\r\n7,T,V_MV_CPTE,,,3,1234.5\r\n");
+    EXPECT_EQ(LeerArchivo(EnPaquete("Log.dat")), "7,T,MV_ASIENTOS,,,2,0.25\r\n7,T,V_MV_CPTE,,,3,1234.5\r\n");
     const QString hoy = QDate::currentDate().toString("yyyy-MM-dd");
     const auto fila = Filas("SELECT TIPO, FECHA_DESDE, FECHA_HASTA, RESPONSABLE_ENVIO, ANULADO, REGISTROS_ENVIADOS, "
                             "UBICACION_ARCHIVO, FECHAFIN IS NOT NULL, substr(FECHA, 1, 10) FROM MV_TRANSMISIONES "
@@ -370,7 +365,7 @@ TEST_F(EnvioTest, ThePackageLivesInItsOwnFolderAndTheArchiveBesideIt)
 
     vista.mail = 1;   // the e-mail form is not there yet: noted, and the send goes on
     ASSERT_EQ(Grabar(), std::optional<bool>(true));
-    EXPECT_TRUE(QString::fromLatin1(Leer(ArchivoLogErrores())).contains("mail not available"));
+    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("mail not available"));
     EXPECT_TRUE(envio.RutaArchivoGenerado.startsWith(destino + "/Archivos_"));
     EXPECT_TRUE(envio.RutaArchivoGenerado.endsWith(".zip"));
     EXPECT_GT(QFileInfo(envio.RutaArchivoGenerado).size(), 0);

@@ -35,10 +35,10 @@ void InstalarHerramienta(const QString& nombre)
     ASSERT_TRUE(QFile::copy(origen, destino)) << destino.toStdString();
 }
 
-QByteArray LeerArchivo(const QString& ruta)
+QByteArray LeerArchivo(const QString& ruta, const QByteArray& siFalta)
 {
     QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : siFalta;
 }
 
 void EscribirArchivo(const QString& ruta, const QByteArray& datos)

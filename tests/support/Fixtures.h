@@ -15,8 +15,9 @@ QString CarpetaPruebaActual();
 // test (wrap the call in ASSERT_NO_FATAL_FAILURE).
 void InstalarHerramienta(const QString& nombre);
 
-// The bytes of a file, empty when it cannot be read.
-QByteArray LeerArchivo(const QString& ruta);
+// The bytes of a file; `siFalta` when it cannot be read (a marker such as "<none>" tells a
+// missing file from an empty one).
+QByteArray LeerArchivo(const QString& ruta, const QByteArray& siFalta = {});
 // A file written whole, its folder made when missing; one that cannot be written fails the
 // running test.
 void EscribirArchivo(const QString& ruta, const QByteArray& datos);
