@@ -2,12 +2,14 @@
 
 #include "BasesPrueba.h"
 #include "Fixtures.h"
+#include "Servidores.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 
 namespace {
@@ -40,11 +42,9 @@ InstalacionDemo::InstalacionDemo()
         return;
     FijarFtp();
     for (const char* herramienta : {"rar", "qlftp"}) {
-        const QString origen = Herramienta(QString::fromLatin1(herramienta));
-        if (!QFile::copy(origen, QDir(home).filePath(QString::fromLatin1(herramienta)))) {
-            ADD_FAILURE() << "build the tool " << herramienta;
+        InstalarHerramienta(QString::fromLatin1(herramienta));
+        if (::testing::Test::HasFatalFailure())
             return;
-        }
     }
     QFile ini(QDir(home).filePath(QStringLiteral("intercambio.ini")));
     if (!ini.open(QIODevice::WriteOnly))
@@ -63,16 +63,10 @@ InstalacionDemo::~InstalacionDemo()
 
 bool InstalacionDemo::IniciarFtp()
 {
-    ftp_ = std::make_unique<QProcess>();
-    ftp_->start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(INTERCAMBIO_SOURCE_DIR "/tests/tools/servidor_ftp.py"), raizFtp_, kUsuarioFtp, kClaveFtp});
-    if (!ftp_->waitForStarted())
-        return false;
-    while (!ftp_->canReadLine() && ftp_->state() == QProcess::Running)
-        ftp_->waitForReadyRead(10000);
-    puerto_ = ftp_->readLine().trimmed().toInt();
+    ftp_ = std::make_unique<ServidorFtp>(raizFtp_, kUsuarioFtp, kClaveFtp);
+    puerto_ = ftp_->Puerto();
     if (puerto_ <= 0) {
-        ADD_FAILURE() << "the FTP server did not start: " << ftp_->readAllStandardError().toStdString();
+        ADD_FAILURE() << "the FTP server did not start: " << ftp_->Diagnostico().toStdString();
         return false;
     }
     if (QFileInfo::exists(QDir(datos_).filePath(QStringLiteral("QL_ESTADISTICAS.db"))))
@@ -91,11 +85,6 @@ void InstalacionDemo::FijarFtp()
 
 void InstalacionDemo::DetenerFtp()
 {
-    if (!ftp_)
-        return;
-    ftp_->closeWriteChannel();
-    if (!ftp_->waitForFinished(5000))
-        ftp_->kill();
     ftp_.reset();
 }
 
@@ -142,20 +131,17 @@ Corrida InstalacionDemo::Recibir()
 
 void InstalacionDemo::Sql(const QString& base, const QString& sql) const
 {
-    BaseSqlite(QDir(datos_).filePath(base + QStringLiteral(".db"))).Correr(sql);
+    BasesEnCarpeta(datos_).Ejecutar(base, sql);
 }
 
 QStringList InstalacionDemo::Filas(const QString& base, const QString& sql) const
 {
-    QStringList filas;
-    for (const QStringList& f : BaseSqlite(QDir(datos_).filePath(base + QStringLiteral(".db"))).Filas(sql))
-        filas << f.join(QLatin1Char('|'));
-    return filas;
+    return BasesEnCarpeta(datos_).Lineas(base, sql);
 }
 
 QString InstalacionDemo::Valor(const QString& base, const QString& sql) const
 {
-    return BaseSqlite(QDir(datos_).filePath(base + QStringLiteral(".db"))).Valor(sql);
+    return BasesEnCarpeta(datos_).Valor(base, sql);
 }
 
 QString InstalacionDemo::Log() const
@@ -186,8 +172,9 @@ QString ColumnasDatos(const InstalacionDemo& demo, const QString& tabla)
 
 Diferencias Comparar(const InstalacionDemo& demo, const QString& sucursal, const QString& tabla)
 {
-    BaseSqlite central(QDir(demo.Datos()).filePath(QStringLiteral("CASA_CENTRAL.db")));
-    central.Correr(QStringLiteral("ATTACH %1 AS s").arg(Literal(QDir(demo.Datos()).filePath(sucursal + QStringLiteral(".db")))));
+    const BasesEnCarpeta bases(demo.Datos());
+    BaseSqlite central(bases.Archivo(QStringLiteral("CASA_CENTRAL")));
+    central.Correr(QStringLiteral("ATTACH %1 AS s").arg(Literal(bases.Archivo(sucursal))));
     const QString lista = ColumnasDatos(demo, tabla);
     Diferencias d;
     for (const QStringList& f : central.Filas(QStringLiteral("SELECT %1 FROM s.[%2] EXCEPT SELECT %1 FROM main.[%2] LIMIT 5").arg(lista, tabla)))

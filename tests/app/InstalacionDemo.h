@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
+
+class ServidorFtp;
 
 // A demo installation for the end-to-end tests: the demo databases from schema/demo beside the
 // test's program folder, the built rar and qlftp in that folder, intercambio.ini naming the
@@ -53,7 +54,7 @@ private:
     bool lista_ = false;
     QString datos_, raizFtp_;
     int puerto_ = 0;
-    std::unique_ptr<QProcess> ftp_;
+    std::unique_ptr<ServidorFtp> ftp_;
 };
 
 // The tables of a branch's last send, as its send rows of MV_TRANSMISIONESLOG name them (the

@@ -1,5 +1,7 @@
 // The executable as the demo runs it: tables and row counts, and a failure that says what
 // failed without showing the log-in.
+#include "BasesPrueba.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,15 +30,10 @@ Salida Correr(const QStringList& args)
 TEST(Intercambio, ListaTablasConSusFilasOFallaSinMostrarLaClave)
 {
     QTemporaryDir dir;
-    {
-        QProcess shell;
-        shell.start(QStringLiteral("sqlite3"),
-                    {dir.filePath("SUCURSAL1.db"),
-                     "CREATE TABLE MA_RUBROS (ID int); INSERT INTO MA_RUBROS VALUES (1), (2);"
-                     "CREATE TABLE [MV TEST] (ID int); CREATE VIEW V AS SELECT * FROM MA_RUBROS;"});
-        ASSERT_TRUE(shell.waitForFinished(30000));
-        ASSERT_EQ(shell.exitCode(), 0);
-    }
+    BaseSqlite(dir.filePath("SUCURSAL1.db"))
+        .Correr("CREATE TABLE MA_RUBROS (ID int); INSERT INTO MA_RUBROS VALUES (1), (2);"
+                "CREATE TABLE [MV TEST] (ID int); CREATE VIEW V AS SELECT * FROM MA_RUBROS;");
+    ASSERT_FALSE(HasFailure());
     const Salida bien = Correr({"--tablas", "@Server=sqlite:" + dir.path() + ";@DbName=sucursal1;"});
     EXPECT_EQ(bien.codigo, 0) << bien.err.toStdString();
     EXPECT_EQ(bien.out.split('\n', Qt::SkipEmptyParts),
@@ -59,13 +56,7 @@ TEST(Intercambio, UnattendedRunWithoutDisplayEndsByItself)
 {
     QTemporaryDir dir;
     const QString datos = dir.filePath("datos");
-    {
-        QProcess crear;
-        crear.start(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/schema/demo/crear-bases"),
-                    {QStringLiteral(INTERCAMBIO_BINARY_DIR "/platform/ado/tsql/intercambio_sqlite.so"), datos});
-        ASSERT_TRUE(crear.waitForFinished(60000));
-        ASSERT_EQ(crear.exitCode(), 0) << crear.readAllStandardError().toStdString();
-    }
+    ASSERT_TRUE(CrearBasesDemo(datos));
     const QString linea = "@Server=sqlite:" + datos + ";@DbName=CASA_CENTRAL;@Usuario=ADMIN;@Password=;";
     const Salida automatica = Correr({linea + "@ParametroAdicional=AUTO;"});
     EXPECT_EQ(automatica.codigo, 0) << automatica.err.toStdString();
@@ -77,12 +68,8 @@ TEST(Intercambio, UnattendedRunWithoutDisplayEndsByItself)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {"-cmd", QStringLiteral(".load " INTERCAMBIO_BINARY_DIR "/platform/ado/tsql/intercambio_sqlite.so"),
-                                            datos + "/CASA_CENTRAL.db",
-                                            "SELECT COUNT(*) FROM MV_TRANSMISIONESCFG WHERE Nombre = 'SINCRONIZACION'"});
-    ASSERT_TRUE(shell.waitForFinished(30000));
-    EXPECT_EQ(shell.readAllStandardOutput().trimmed(), "1");
+    EXPECT_EQ(BaseSqlite(datos + "/CASA_CENTRAL.db").Valor("SELECT COUNT(*) FROM MV_TRANSMISIONESCFG WHERE Nombre = 'SINCRONIZACION'"),
+              "1");
 
     EXPECT_EQ(Correr({}).codigo, 1);   // no log-in on the line, nobody to ask
 }
