@@ -7,7 +7,6 @@
 // --version prints the version.
 #include "ArranqueEnvio.h"
 #include "ArranqueRecepcion.h"
-#include "CadenaConexion.h"
 #include "Connection.h"
 #include "Dll_Display.h"
 #include "FrmInfo2.h"
@@ -17,9 +16,11 @@
 #include "FrmRecepcionC5.h"
 #include "FrmSplashBCK.h"
 #include "FrmSplashDatos.h"
+#include "LineaSesion.h"
 #include "Mensajes.h"
 #include "Programa.h"
 #include "Recordset.h"
+#include "Sentencias.h"
 #include "Terminar.h"
 #include "ValoresGlobales.h"
 
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 
@@ -37,34 +37,19 @@
 
 namespace {
 
-// The value of an "@Key=value;" pair of a start-up line, keys in any case.
-QString ValorDeLinea(const QString& linea, const QString& clave)
-{
-    const QRegularExpression par(QStringLiteral("@\\s*%1\\s*=\\s*([^;]*);")
-                                     .arg(QRegularExpression::escape(clave)),
-                                 QRegularExpression::CaseInsensitiveOption);
-    const auto m = par.match(linea);
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
-}
-
 // A start-up line ("@Server=sqlite:/datos;@DbName=SUCURSAL1;") or a connection string as it
 // stands. A server beginning with "#" names an Oracle database.
 QString CadenaDe(const QString& argumento)
 {
-    if (!argumento.contains(QRegularExpression(QStringLiteral("@\\s*(Server|DbName)\\s*="),
-                                               QRegularExpression::CaseInsensitiveOption)))
+    QString servidor, base;
+    if (!ValorLineaSesion(argumento, QStringLiteral("@Server"), servidor) &&
+        !ValorLineaSesion(argumento, QStringLiteral("@DbName"), base))
         return argumento;
-    const QString servidor = ValorDeLinea(argumento, QStringLiteral("Server"));
-    const QString base = ValorDeLinea(argumento, QStringLiteral("DbName"));
-    const QString usuario = ValorDeLinea(argumento, QStringLiteral("Usuario"));
-    const QString clave = ValorDeLinea(argumento, QStringLiteral("Password"));
-    if (servidor.startsWith(QLatin1Char('#')))
-        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + ado::ValorOdbc(base)
-             + QStringLiteral(";User Id=") + ado::ValorOdbc(usuario) + QStringLiteral(";Password=")
-             + ado::ValorOdbc(clave) + QLatin1Char(';');
-    return QStringLiteral("PROVIDER=SQLOLEDB;Server=") + ado::ValorOdbc(servidor) + QStringLiteral(";Database =")
-         + ado::ValorOdbc(base) + QStringLiteral(";UId=") + ado::ValorOdbc(usuario) + QStringLiteral(";Pwd=")
-         + ado::ValorOdbc(clave) + QLatin1Char(';');
+    const DatosLineaSesion linea = LeerLineaSesion(argumento);
+    QString cadena;
+    servidor = linea.servidor;
+    AplicarMarcaOracle(servidor, cadena, linea.base, linea.usuario, linea.clave);
+    return cadena.isEmpty() ? CadenaSqlServer(servidor, linea.base, linea.usuario, linea.clave, QString()) : cadena;
 }
 
 int ListarTablas(const QString& argumento)
