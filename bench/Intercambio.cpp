@@ -199,7 +199,8 @@ void Abrir(const QString& carpeta, const QString& base)
 // The sending and receiving windows let events run a few dozen times a second.
 void EventosDeVentana(QElapsedTimer& desde)
 {
-    if (desde.isValid() && desde.elapsed() < 20)
+    static unsigned llamadas = 0;
+    if (desde.isValid() && (++llamadas % 8 != 0 || desde.elapsed() < 20))
         return;
     QCoreApplication::processEvents();
     desde.start();

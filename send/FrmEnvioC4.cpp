@@ -380,7 +380,8 @@ void FrmEnvioC4::ProcesarEventos()
 {
     // The export asks at every column of every row; a few dozen times a second keeps the window
     // just as alive without making a large send pay for millions of empty event rounds.
-    if (desdeEventos_.isValid() && desdeEventos_.elapsed() < 20)
+    // Even the clock is looked at only every few calls.
+    if (desdeEventos_.isValid() && (++llamadasEventos_ % 8 != 0 || desdeEventos_.elapsed() < 20))
         return;
     QCoreApplication::processEvents();
     desdeEventos_.start();

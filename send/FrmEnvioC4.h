@@ -114,5 +114,6 @@ private:
     float minimoProgreso_ = 0;
     float maximoProgreso_ = 100;
     QElapsedTimer desdeEventos_;
+    unsigned llamadasEventos_ = 0;
     QElapsedTimer desdePorcentaje_;
 };

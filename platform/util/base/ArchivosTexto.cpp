@@ -68,14 +68,15 @@ bool EsFinLinea(QChar c)
 
 QByteArray ACp1252(const QString& texto)
 {
-    QByteArray bytes;
-    bytes.reserve(texto.size());
+    QByteArray bytes(texto.size(), Qt::Uninitialized);
+    char* d = bytes.data();
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto.at(i);
         if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
             ++i;  // one character outside the code page, one "?"
-        bytes.append(c.isSurrogate() ? '?' : ByteDe(c.unicode()));
+        *d++ = c.isSurrogate() ? '?' : ByteDe(c.unicode());
     }
+    bytes.truncate(d - bytes.data());
     return bytes;
 }
 
