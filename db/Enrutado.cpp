@@ -41,6 +41,9 @@ QStringList LeerLista(const QString& clave)
 
 QString QuitarMarcaAdmin(QString sql)
 {
+    // Every statement passes here: most have no "@" at all.
+    if (!sql.contains(QLatin1Char('@')))
+        return sql;
     return sql.replace(QLatin1String("@Admin_"), QString(), CI);
 }
 
