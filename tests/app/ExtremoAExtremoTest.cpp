@@ -5,6 +5,7 @@
 
 #include "BasesPrueba.h"
 #include "Fixtures.h"
+#include "ImprimirQt.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 #include <algorithm>
 #include <functional>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(", ").toStdString() << '}'; }
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrmRecepcionC5.h"
+#include "ImprimirQt.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <ostream>
 #include <vector>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // A head office as the cycle sees it: the business database SUCURSAL1 (user ADMIN), the
 // statistics database with the client account C0042 and the control server CONTROL, and the

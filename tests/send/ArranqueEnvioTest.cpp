@@ -12,6 +12,7 @@
 #include "Fixtures.h"
 #include "FrmEnvioC4.h"
 #include "FrmNotificacionRecepcioon.h"
+#include "ImprimirQt.h"
 #include "Mensajes.h"
 #include "ParametroEjecucion.h"
 #include "Pasos.h"
@@ -33,7 +34,6 @@
 
 #include <optional>
 
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(", ").toStdString() << '}'; }
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "EntornoEnvio.h"
 #include "Fixtures.h"
+#include "ImprimirQt.h"
 #include "Procesos.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 
 namespace {
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Every file under a folder, relative path -> bytes.
 QMap<QString, QByteArray> Contenido(const QString& carpeta)

@@ -5,6 +5,7 @@
 #include "Carpetas.h"
 #include "EntornoEnvio.h"
 #include "Fixtures.h"
+#include "ImprimirQt.h"
 #include "Mensajes.h"
 #include "OrdenTablas.h"
 #include "Pasos.h"
@@ -23,7 +24,6 @@
 
 #include <optional>
 
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(", ").toStdString() << '}'; }
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImprimirQt.h"
 #include "Servidores.h"
 
 #include <QByteArray>
@@ -8,15 +9,6 @@
 
 #include <ostream>
 
-// Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
-}
 
 // Runs a built tool and waits for it: exit code (-1 when it crashed or hung), stdout, stderr.
 struct Corrida {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasesPrueba.h"
+#include "ImprimirQt.h"
 #include "VistaExportacion.h"
 
 #include <QMap>
@@ -10,8 +11,6 @@
 #include <ostream>
 #include <vector>
 
-// Readable texts in the test messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // A business database in the per-test program folder, built from schema/negocio.sql plus the
 // given statements, and gDBPrincipal opened on it as the start-up opens it, directly or through

@@ -2,6 +2,7 @@
 
 #include "BasesPrueba.h"
 #include "EstadoRecepcion.h"
+#include "ImprimirQt.h"
 #include "VistaRecepcion.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <ostream>
 #include <vector>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Rows as gtest prints them readably.
 using Lista = std::vector<std::string>;

@@ -1,6 +1,7 @@
 #include "ArchivoIni.h"
 #include "Carpetas.h"
 #include "ErrorVB.h"
+#include "ImprimirQt.h"
 #include "InfoSistema.h"
 #include "Utilidades.h"
 
@@ -13,10 +14,6 @@
 #include <functional>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 TEST(Utilidades, TextoDespues)
 {
