@@ -9,7 +9,6 @@
 
 #include <ErrorVB.h>
 
-#include <QRegularExpression>
 #include <QHash>
 
 #include <mutex>
@@ -21,6 +20,7 @@
 namespace ado {
 
 using detalle::FalloBD;
+using detalle::EsConsulta;
 using detalle::Lanzar;
 using detalle::TipoDeclarado;
 using detalle::Operar;
@@ -173,7 +173,7 @@ Enlace& Sesion::Vivo() const
 // keeps flat memory, a scan that writes as it goes holds the rest of its rows.
 void Sesion::Preparar(bool lectura)
 {
-    if (lectura && Adapta())
+    if (cursores.empty() || (lectura && Adapta()))
         return;
     std::vector<std::shared_ptr<Cursor>> pendientes;
     std::vector<std::weak_ptr<Cursor>> quedan;
@@ -263,12 +263,12 @@ Resultado Sesion::EjecutarProcedimiento(const QString& nombre, const std::vector
 namespace {
 
 // The adaptation depends on the text alone, and a run repeats the same texts line after line
-// (the reception log's statements, the marking of rows): each is adapted once. Bounded: when
-// full, the cache starts again.
-std::vector<Sentencia> AdaptarLoteGuardado(const QString& sql)
+// (the reception log's statements, the marking of rows): each is adapted once, and handed out
+// shared, not copied. Bounded: when full, the cache starts again.
+std::shared_ptr<const std::vector<Sentencia>> AdaptarLoteGuardado(const QString& sql)
 {
     static constexpr int kMaximo = 256;
-    static QHash<QString, std::vector<Sentencia>> guardadas;
+    static QHash<QString, std::shared_ptr<const std::vector<Sentencia>>> guardadas;
     static std::mutex cerrojo;
     {
         const std::lock_guard<std::mutex> l(cerrojo);
@@ -276,7 +276,7 @@ std::vector<Sentencia> AdaptarLoteGuardado(const QString& sql)
         if (it != guardadas.constEnd())
             return *it;
     }
-    std::vector<Sentencia> sentencias = AdaptarLote(sql);
+    auto sentencias = std::make_shared<const std::vector<Sentencia>>(AdaptarLote(sql));
     const std::lock_guard<std::mutex> l(cerrojo);
     if (guardadas.size() >= kMaximo)
         guardadas.clear();
@@ -291,16 +291,15 @@ Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& par
     Enlace& e = Vivo();
     if (afectados)
         *afectados = -1;
-    static const QRegularExpression consulta(QStringLiteral(R"(^[\s(]*(SELECT|WITH)\b)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    Preparar(consulta.match(sql).hasMatch());
+    if (!cursores.empty())
+        Preparar(EsConsulta(sql));
     size_t usados = 0;
     if (!Adapta()) {
         Resultado r = e.Ejecutar(sql, parametros, usados);
         Sumar(afectados, r.afectados);
         return r;
     }
-    std::vector<Sentencia> sentencias;
+    std::shared_ptr<const std::vector<Sentencia>> sentencias;
     try {
         sentencias = AdaptarLoteGuardado(sql);
     } catch (const ErrorVB& e) {
@@ -311,7 +310,7 @@ Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& par
     }
     Resultado primero;
     try {
-        for (const Sentencia& s : sentencias) {
+        for (const Sentencia& s : *sentencias) {
             if (!s.guardia.isEmpty()) {
                 size_t u = 0;
                 Resultado g = e.Ejecutar(s.guardia, {}, u);
@@ -593,8 +592,10 @@ namespace {
 class FilasMemoria final : public detalle::Filas {
 public:
     FilasMemoria(std::vector<DescripcionCampo> campos, std::vector<std::vector<Valor>> filas)
-        : campos_(std::move(campos)), filas_(std::move(filas)) {}
-    const std::vector<DescripcionCampo>& Campos() const override { return campos_; }
+        : filas_(std::move(filas))
+    {
+        columnas_ = std::make_shared<const detalle::Columnas>(std::move(campos));
+    }
     bool Siguiente(std::vector<Valor>& fila) override
     {
         if (i_ >= filas_.size())
@@ -605,7 +606,6 @@ public:
     void Soltar() override { i_ = filas_.size(); }
 
 private:
-    std::vector<DescripcionCampo> campos_;
     std::vector<std::vector<Valor>> filas_;
     size_t i_ = 0;
 };

@@ -6,12 +6,62 @@
 #include "Field.h"
 #include "Sesion.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace ado::detalle {
+
+// How a result's columns show as a recordset's fields, worked out once per described result
+// (see Columnas in Enlace.h): which columns are fields, the one table they come from, the
+// fields by name, and the statements that write a row back. Those statements are kept per set
+// of fields they involve, so a run of rows edited alike builds each text once.
+struct Forma {
+    std::vector<DescripcionCampo> campos;   // the fields, in order; the hidden rowid left out
+    std::vector<int> mapa;                  // field -> column of a row
+    int oculto = -1;                        // column of the hidden rowid, -1 without
+    QString tabla;                          // the table the fields come from, empty when none
+    bool unaTabla = true;                   // no two fields from different tables
+    Motor motor = Motor::Sqlite;
+    QString tablaSql;                       // tabla, quoted for the motor
+    QStringList nombresSql;                 // per field: its base column (or its name), quoted
+    QString relectura;                      // SELECT of the base columns by rowid (with rowid)
+    std::vector<size_t> destinoRelectura;   // for each column read back, its column of a row
+
+    // The first field of that name without regard to case; -1 when none.
+    int Indice(const QString& nombre) const;
+
+    enum class Texto { Insercion, PorRowid, PorClaves };
+    // The text of one kind for one set of flags over the fields, built by `armar` on first use.
+    template <typename F>
+    QString Guardado(Texto clase, const std::vector<bool>& banderas, F&& armar) const
+    {
+        auto& textos = textos_[int(clase)];
+        const std::lock_guard<std::mutex> l(cerrojo_);
+        const auto it = textos.find(banderas);
+        if (it != textos.end())
+            return it->second;
+        // Rows edited in ever new ways (a wide table, a few fields each) must not grow this
+        // without end: when full it starts again.
+        if (textos.size() >= 64)
+            textos.clear();
+        return textos.emplace(banderas, armar()).first->second;
+    }
+
+private:
+    friend std::shared_ptr<Forma> ArmarForma(std::vector<DescripcionCampo> columnas, bool rowid, Motor motor);
+    QHash<QString, int> porNombre_;    // each name as the fields spell it -> its field
+    QHash<QString, int> porPlegado_;   // case-folded names -> the first field
+    mutable std::mutex cerrojo_;
+    mutable std::unordered_map<std::vector<bool>, QString> textos_[3];
+};
+
+// The Forma of a result with these columns; with `rowid` the first column is the hidden rowid.
+std::shared_ptr<Forma> ArmarForma(std::vector<DescripcionCampo> columnas, bool rowid, Motor motor);
 
 class Cursor : public std::enable_shared_from_this<Cursor> {
 public:
@@ -65,9 +115,8 @@ private:
     void ExigirAbierto() const;
     void ExigirFila() const;
     void TerminarEdicion() { if (editMode != adEditNone) Actualizar(); }
-    QString Nombre(const QString& id) const;
-    // The columns the edit changed, by their base names, with their new values.
-    void ColumnasCambiadas(QStringList& columnas, std::vector<Valor>& valores) const;
+    // Which fields the edit changed (one flag per field), with their new values in order.
+    std::vector<bool> Cambiados(std::vector<Valor>& valores) const;
     void ActualizarPorRowid();
     void ActualizarPorClaves();
 
@@ -76,9 +125,7 @@ private:
     std::vector<std::vector<Valor>> filas_;
     long base_ = 0;            // rows of the result before filas_[0] (streaming)
     long pos_ = 0;             // absolute 0-based position; -1 is BOF
-    std::vector<int> mapa_;    // field -> index in a row
-    int oculto_ = -1;          // index of the hidden rowid in a row, -1 without
-    QString tabla_;            // the one table the result comes from
+    std::shared_ptr<const Forma> forma_;   // fields of the result; null before the first open
     QStringList claves_;
     bool actualizable_ = false;
     QString sql_;

@@ -14,9 +14,12 @@
 
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace ado::detalle {
+
+struct Forma;   // Cursor.h
 
 // A failure of the back end with all its entries, first one first.
 struct FalloBD : std::exception {
@@ -26,11 +29,29 @@ struct FalloBD : std::exception {
     const char* what() const noexcept override { return "database error"; }
 };
 
+// A result's columns as the back end described them. A kept statement hands the same object to
+// every result it gives, so what a recordset works out from the columns (its Forma: fields,
+// names, the texts that write rows back) is worked out once per statement, not at every open.
+class Columnas {
+public:
+    explicit Columnas(std::vector<DescripcionCampo> c) : campos(std::move(c)) {}
+    const std::vector<DescripcionCampo> campos;
+
+    // With `rowid`, the first column is the hidden rowid that updates go by. Built on first
+    // use (Recordset.cpp); the motor decides how names are quoted.
+    std::shared_ptr<const Forma> FormaDe(bool rowid, Motor motor) const;
+
+private:
+    mutable std::mutex cerrojo_;
+    mutable std::shared_ptr<const Forma> formas_[2];
+};
+
 // The rows of one executed statement, read one at a time.
 class Filas {
 public:
     virtual ~Filas() = default;
-    virtual const std::vector<DescripcionCampo>& Campos() const = 0;
+    const std::vector<DescripcionCampo>& Campos() const { return columnas_->campos; }
+    const std::shared_ptr<const Columnas>& Descripcion() const { return columnas_; }
     // Reads the next row (values already in the program's types); false at the end.
     virtual bool Siguiente(std::vector<Valor>& fila) = 0;
     // Lets the statement go (the connection is closing); Siguiente then reports the end.
@@ -42,6 +63,9 @@ public:
     virtual bool Apartada() const { return false; }   // Apartar has set the rest aside
     // After Apartar: how many rows are still to read.
     virtual long Restantes() { return 0; }
+
+protected:
+    std::shared_ptr<const Columnas> columnas_;   // set by the back end, never null
 };
 
 struct Resultado {

@@ -110,9 +110,9 @@ public:
     {
         SQLSMALLINT n = 0;
         SQLNumResultCols(st, &n);
-        campos_.resize(size_t(n));
+        std::vector<DescripcionCampo> campos(static_cast<size_t>(n));
         for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(n); ++i) {
-            DescripcionCampo& d = campos_[i - 1];
+            DescripcionCampo& d = campos[i - 1];
             SQLCHAR nombre[512] = {0};
             SQLSMALLINT largo = 0, tipoSql = 0, decimales = 0, nulo = 0;
             SQLULEN tam = 0;
@@ -152,10 +152,9 @@ public:
             if (sqlite && d.tabla.isEmpty() && tipoNombre.isEmpty())
                 d.desdeValor = true;
         }
+        columnas_ = std::make_shared<const Columnas>(std::move(campos));
     }
     ~FilasOdbc() override { Soltar(); }
-
-    const std::vector<DescripcionCampo>& Campos() const override { return campos_; }
 
     bool Siguiente(std::vector<Valor>& fila) override
     {
@@ -171,9 +170,10 @@ public:
             Soltar();
             throw FalloBD(errores);
         }
-        fila.resize(campos_.size());
-        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(campos_.size()); ++i)
-            fila[i - 1] = Leer(i, campos_[i - 1]);
+        const std::vector<DescripcionCampo>& campos = columnas_->campos;
+        fila.resize(campos.size());
+        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(campos.size()); ++i)
+            fila[i - 1] = Leer(i, campos[i - 1]);
         return true;
     }
 
@@ -293,7 +293,6 @@ private:
 
     SQLHSTMT st_;
     bool sqlite_;
-    std::vector<DescripcionCampo> campos_;
 };
 
 class EnlaceOdbc final : public Enlace {

@@ -36,15 +36,16 @@ Error ErrorDe(sqlite3* db, int rc)
 
 // Prepared statements kept for reuse, keyed by their text. The import runs the same few
 // statement texts once or twice per line; preparing each afresh cost more than running it.
-// A statement that is in use is out of the cache, so two open results never share one.
+// A statement stays in the cache while in use, marked so: two open results never share one,
+// and taking and giving it back costs no more than a look-up.
 class CacheSentencias {
 public:
     static constexpr int kMaximo = 64;
 
     struct Entrada {
         sqlite3_stmt* st = nullptr;
-        int versionEsquema = 0;                                         // when the columns were read
-        std::shared_ptr<const std::vector<DescripcionCampo>> campos;    // null: not read yet
+        int versionEsquema = 0;                   // when the columns were read
+        std::shared_ptr<const Columnas> campos;   // null: not read yet
     };
 
     explicit CacheSentencias(sqlite3* db) : db_(db) {}
@@ -55,16 +56,17 @@ public:
     // have added a column that "SELECT *" must now give.
     Entrada Tomar(const QString& sql)
     {
-        const auto it = libres_.find(sql);
-        if (it == libres_.end())
+        const auto it = guardadas_.find(sql);
+        if (it == guardadas_.end() || it->enUso)
             return {};
-        Entrada e = it->entrada;
-        libres_.erase(it);
-        if (e.campos && e.versionEsquema != VersionEsquema()) {
-            sqlite3_finalize(e.st);
+        if (it->entrada.campos && it->entrada.versionEsquema != VersionEsquema()) {
+            sqlite3_finalize(it->entrada.st);
+            guardadas_.erase(it);
             return {};
         }
-        return e;
+        it->enUso = true;
+        it->uso = ++reloj_;
+        return it->entrada;
     }
 
     // Takes the statement back for reuse, or finalizes it when it cannot be kept.
@@ -74,19 +76,42 @@ public:
             return;
         sqlite3_reset(e.st);
         sqlite3_clear_bindings(e.st);
-        if (!db_ || sqlite3_db_handle(e.st) != db_ || libres_.contains(sql)) {
+        if (!db_ || sqlite3_db_handle(e.st) != db_) {
             sqlite3_finalize(e.st);
             return;
         }
-        if (libres_.size() >= kMaximo) {
-            auto viejo = libres_.begin();
-            for (auto it = libres_.begin(); it != libres_.end(); ++it)
-                if (it->uso < viejo->uso)
-                    viejo = it;
-            sqlite3_finalize(viejo->entrada.st);
-            libres_.erase(viejo);
+        const auto it = guardadas_.find(sql);
+        if (it != guardadas_.end()) {
+            if (it->entrada.st != e.st) {   // a second statement of a text whose first was in use
+                sqlite3_finalize(e.st);
+                return;
+            }
+            it->entrada = std::move(e);
+            it->enUso = false;
+            return;
         }
-        libres_.insert(sql, {e, ++reloj_});
+        if (guardadas_.size() >= kMaximo) {
+            auto viejo = guardadas_.end();
+            for (auto g = guardadas_.begin(); g != guardadas_.end(); ++g)
+                if (!g->enUso && (viejo == guardadas_.end() || g->uso < viejo->uso))
+                    viejo = g;
+            if (viejo == guardadas_.end()) {
+                sqlite3_finalize(e.st);
+                return;
+            }
+            sqlite3_finalize(viejo->entrada.st);
+            guardadas_.erase(viejo);
+        }
+        guardadas_.insert(sql, {std::move(e), false, ++reloj_});
+    }
+
+    // A statement that failed goes for good, out of the cache when it was kept there.
+    void Descartar(const QString& sql, sqlite3_stmt* st)
+    {
+        const auto it = guardadas_.find(sql);
+        if (it != guardadas_.end() && it->entrada.st == st)
+            guardadas_.erase(it);
+        sqlite3_finalize(st);
     }
 
     int VersionEsquema()
@@ -100,12 +125,14 @@ public:
         return v;
     }
 
-    // Every kept statement finalized; the connection is closing or changing files.
+    // Every kept statement not in use finalized; the connection is closing or changing files.
+    // One in use goes when its result gives it back.
     void Vaciar()
     {
-        for (const Libre& l : libres_)
-            sqlite3_finalize(l.entrada.st);
-        libres_.clear();
+        for (const Guardada& g : guardadas_)
+            if (!g.enUso)
+                sqlite3_finalize(g.entrada.st);
+        guardadas_.clear();
         sqlite3_finalize(version_);
         version_ = nullptr;
     }
@@ -121,34 +148,33 @@ public:
     }
 
 private:
-    struct Libre {
+    struct Guardada {
         Entrada entrada;
+        bool enUso = false;
         quint64 uso = 0;
     };
     sqlite3* db_;
     sqlite3_stmt* version_ = nullptr;
-    QHash<QString, Libre> libres_;
+    QHash<QString, Guardada> guardadas_;
     quint64 reloj_ = 0;
 };
 
 class FilasSqlite final : public Filas {
 public:
     FilasSqlite(sqlite3* db, sqlite3_stmt* st, QString sql, std::shared_ptr<CacheSentencias> cache,
-                std::shared_ptr<const std::vector<DescripcionCampo>> campos, int version)
+                std::shared_ptr<const Columnas> campos, int version)
         : db_(db), st_(st), sql_(std::move(sql)), cache_(std::move(cache)), version_(version)
     {
         if (campos) {
-            campos_ = std::move(campos);
+            columnas_ = std::move(campos);
             return;
         }
         version_ = cache_ ? cache_->VersionEsquema() : 0;
-        auto leidos = std::make_shared<std::vector<DescripcionCampo>>();
-        Describir(*leidos);
-        campos_ = std::move(leidos);
+        std::vector<DescripcionCampo> leidos;
+        Describir(leidos);
+        columnas_ = std::make_shared<const Columnas>(std::move(leidos));
     }
     ~FilasSqlite() override { Soltar(); }
-
-    const std::vector<DescripcionCampo>& Campos() const override { return *campos_; }
 
     bool Siguiente(std::vector<Valor>& fila) override
     {
@@ -166,7 +192,7 @@ public:
         }
         if (aparte_)
             ++leidosApartados_;
-        const std::vector<DescripcionCampo>& campos = *campos_;
+        const std::vector<DescripcionCampo>& campos = columnas_->campos;
         fila.resize(campos.size());
         for (size_t i = 0; i < campos.size(); ++i) {
             const int c = int(i);
@@ -179,10 +205,12 @@ public:
                 bruto = Valor(QString::fromLatin1(static_cast<const char*>(sqlite3_column_blob(st_, c)),
                                                   sqlite3_column_bytes(st_, c)));
                 break;
-            default:
-                bruto = Valor(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st_, c)),
-                                                 sqlite3_column_bytes16(st_, c) / 2));
+            default: {
+                // The file holds UTF-8: read as it is kept, not translated by SQLite first.
+                const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+                bruto = Valor(QString::fromUtf8(texto, sqlite3_column_bytes(st_, c)));
                 break;
+            }
             }
             fila[i] = campos[i].desdeValor ? bruto : Convertir(bruto, campos[i].tipo);
         }
@@ -274,7 +302,7 @@ public:
             return;
         }
         if (cache_)
-            cache_->Devolver(sql_, {st_, version_, campos_});
+            cache_->Devolver(sql_, {st_, version_, columnas_});
         else
             sqlite3_finalize(st_);
         st_ = nullptr;
@@ -310,7 +338,6 @@ private:
     QString sql_;
     std::shared_ptr<CacheSentencias> cache_;
     int version_ = 0;
-    std::shared_ptr<const std::vector<DescripcionCampo>> campos_;
     sqlite3* aparte_ = nullptr;   // the private database the rest was set aside in
     long leidosApartados_ = 0;
 };
@@ -349,7 +376,7 @@ public:
         const int n = sqlite3_bind_parameter_count(st);
         for (int i = 1; i <= n; ++i) {
             if (usados >= parametros.size()) {
-                sqlite3_finalize(st);
+                cache_->Descartar(sql, st);
                 Lanzar(Hresult(0x80040E10u),
                        QStringLiteral("No se especificó valor para algún parámetro requerido."),
                        QStringLiteral("07002"));
@@ -367,7 +394,7 @@ public:
         }
         if (paso != SQLITE_DONE) {
             const Error e = ErrorDe(db_, paso);
-            sqlite3_finalize(st);
+            cache_->Descartar(sql, st);
             throw FalloBD(e);
         }
         const bool cambia = !sqlite3_stmt_readonly(st);
@@ -444,14 +471,15 @@ private:
         case Valor::Tipo::Doble: sqlite3_bind_double(st, i, v.Doble()); break;
         case Valor::Tipo::Moneda: sqlite3_bind_double(st, i, v.AMoneda().ADoble()); break;
         case Valor::Tipo::Booleano: sqlite3_bind_int(st, i, v.Booleano() ? 1 : 0); break;
+        // Text goes in as UTF-8, as the file keeps it, so SQLite does not translate it again.
         case Valor::Tipo::Fecha: {
-            const QString t = TextoIsoFecha(v.Fecha());
-            sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            const QByteArray t = TextoIsoFecha(v.Fecha()).toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
         case Valor::Tipo::Texto: {
-            const QString& t = *v.SiTexto();
-            sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            const QByteArray t = v.SiTexto()->toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
         }

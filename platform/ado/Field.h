@@ -4,12 +4,14 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace ado {
 
 namespace detalle {
 class Cursor;
+struct Forma;
 }
 
 // What a column is, as the layer learned it from the statement and the schema.
@@ -29,11 +31,11 @@ struct DescripcionCampo {
 // recordset is at BOF or EOF.
 class Field {
 public:
-    const QString& Name() const { return d_.nombre; }
-    int Type() const { return d_.tipo; }
-    long DefinedSize() const { return d_.tamano; }
-    int Precision() const { return d_.precision; }
-    int NumericScale() const { return d_.escala; }
+    const QString& Name() const { return d_->nombre; }
+    int Type() const { return d_->tipo; }
+    long DefinedSize() const { return d_->tamano; }
+    int Precision() const { return d_->precision; }
+    int NumericScale() const { return d_->escala; }
 
     const Valor& Value() const;
     // Changes the current row's value in the edit buffer (starting an edit when none is in
@@ -41,16 +43,17 @@ public:
     void SetValue(const Valor& v);
     Field& operator=(const Valor& v) { SetValue(v); return *this; }
 
-    const DescripcionCampo& Descripcion() const { return d_; }
+    const DescripcionCampo& Descripcion() const { return *d_; }
 
 private:
     friend class detalle::Cursor;
-    Field(detalle::Cursor* cursor, int indice, DescripcionCampo d)
-        : cursor_(cursor), indice_(indice), d_(std::move(d)) {}
+    // d lives in the recordset's Forma, which the Fields holding this field keep.
+    Field(detalle::Cursor* cursor, int indice, const DescripcionCampo* d)
+        : cursor_(cursor), indice_(indice), d_(d) {}
 
     detalle::Cursor* cursor_ = nullptr;
     int indice_ = 0;
-    DescripcionCampo d_;
+    const DescripcionCampo* d_ = nullptr;
 };
 
 // The columns of a recordset, by ordinal (from 0) or by name without regard to case.
@@ -72,6 +75,7 @@ public:
 private:
     friend class detalle::Cursor;
     std::vector<Field> campos_;
+    std::shared_ptr<const detalle::Forma> forma_;   // descriptions and the index by name
 };
 
 } // namespace ado

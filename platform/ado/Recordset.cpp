@@ -6,9 +6,9 @@
 
 #include <ErrorVB.h>
 
-#include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace ado {
 
@@ -65,10 +65,7 @@ void Field::SetValue(const Valor& v)
 
 int Fields::Indice(const QString& nombre) const
 {
-    for (size_t i = 0; i < campos_.size(); ++i)
-        if (campos_[i].Name().compare(nombre, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    return forma_ ? forma_->Indice(nombre) : -1;
 }
 
 Field& Fields::Item(long i)
@@ -91,6 +88,88 @@ Field& Fields::Item(const QString& nombre)
 
 namespace detalle {
 
+// ---------------------------------------------------------------- Forma
+
+namespace {
+
+QString Citar(const QString& id, Motor motor)
+{
+    QString n = id;
+    if (motor == Motor::SqlServer)
+        return QLatin1Char('[') + n.replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']');
+    return QLatin1Char('"') + n.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+std::shared_ptr<Forma> ArmarForma(std::vector<DescripcionCampo> columnas, bool rowid, Motor motor)
+{
+    auto f = std::make_shared<Forma>();
+    f->motor = motor;
+    f->oculto = rowid && !columnas.empty() ? 0 : -1;
+    for (size_t c = 0; c < columnas.size(); ++c) {
+        DescripcionCampo& d = columnas[c];
+        if (int(c) == f->oculto) {
+            f->tabla = d.tabla;
+            continue;
+        }
+        if (!d.tabla.isEmpty()) {
+            if (f->tabla.isEmpty())
+                f->tabla = d.tabla;
+            else if (f->tabla.compare(d.tabla, Qt::CaseInsensitive) != 0)
+                f->unaTabla = false;
+        }
+        f->mapa.push_back(int(c));
+        f->nombresSql << Citar(d.columnaBase.isEmpty() ? d.nombre : d.columnaBase, motor);
+        f->campos.push_back(std::move(d));
+    }
+    f->tablaSql = Citar(f->tabla, motor);
+
+    // The index by name answers as a walk through the fields would: the first field whose
+    // name matches without regard to case. Callers mostly spell names as the fields do, so
+    // that spelling is looked up as it stands; any other is folded first.
+    for (size_t i = 0; i < f->campos.size(); ++i) {
+        const QString plegado = f->campos[i].nombre.toCaseFolded();
+        if (!f->porPlegado_.contains(plegado))
+            f->porPlegado_.insert(plegado, int(i));
+    }
+    for (const DescripcionCampo& d : f->campos)
+        if (!f->porNombre_.contains(d.nombre))
+            f->porNombre_.insert(d.nombre, f->porPlegado_.value(d.nombre.toCaseFolded()));
+
+    // Reading a written row back: defaults and identities filled in by the database show.
+    if (f->oculto >= 0) {
+        QStringList leer;
+        for (size_t i = 0; i < f->campos.size(); ++i) {
+            if (f->campos[i].columnaBase.isEmpty())
+                continue;
+            leer << f->nombresSql[qsizetype(i)];
+            f->destinoRelectura.push_back(size_t(f->mapa[i]));
+        }
+        if (!leer.isEmpty())
+            f->relectura = QStringLiteral("SELECT ") + leer.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                           + f->tablaSql + QStringLiteral(" WHERE rowid = ?");
+    }
+    return f;
+}
+
+int Forma::Indice(const QString& nombre) const
+{
+    const auto it = porNombre_.constFind(nombre);
+    if (it != porNombre_.constEnd())
+        return *it;
+    return porPlegado_.value(nombre.toCaseFolded(), -1);
+}
+
+std::shared_ptr<const Forma> Columnas::FormaDe(bool rowid, Motor motor) const
+{
+    const std::lock_guard<std::mutex> l(cerrojo_);
+    auto& f = formas_[rowid ? 1 : 0];
+    if (!f || f->motor != motor)
+        f = ArmarForma(campos, rowid, motor);
+    return f;
+}
+
 // ---------------------------------------------------------------- Cursor
 
 void Cursor::Cargar(std::shared_ptr<Sesion> s, Resultado r, bool enFlujo, bool rowid)
@@ -102,8 +181,8 @@ void Cursor::Cargar(std::shared_ptr<Sesion> s, Resultado r, bool enFlujo, bool r
     base_ = 0;
     pos_ = 0;
     editMode = adEditNone;
-    std::vector<DescripcionCampo> desc = fuente_->Campos();
-    oculto_ = rowid && !desc.empty() ? 0 : -1;
+    // Held here: the rows' source may go before the fields are set up.
+    const std::shared_ptr<const Columnas> columnas = fuente_->Descripcion();
 
     if (enFlujo) {
         std::vector<Valor> fila;
@@ -114,52 +193,50 @@ void Cursor::Cargar(std::shared_ptr<Sesion> s, Resultado r, bool enFlujo, bool r
     } else {
         std::vector<Valor> fila;
         while (fuente_->Siguiente(fila))
-            filas_.push_back(fila);
+            filas_.push_back(std::exchange(fila, {}));
         fuente_.reset();
     }
 
-    // An expression has no declared type: the first value it gave says what it is.
-    for (size_t c = 0; c < desc.size(); ++c) {
-        if (!desc[c].desdeValor)
-            continue;
-        Valor muestra;
-        for (const auto& f : filas_)
-            if (!f[c].EsNuloOVacio()) {
-                muestra = f[c];
-                break;
-            }
-        TipoDeValor(muestra, desc[c]);
-        if (muestra.SiTexto()) {
-            long largo = 1;
+    const Motor motor = sesion->Dialecto();
+    const std::vector<DescripcionCampo>& desc = columnas->campos;
+    const bool porValor = std::any_of(desc.begin(), desc.end(), [](const DescripcionCampo& d) { return d.desdeValor; });
+    if (!porValor) {
+        forma_ = columnas->FormaDe(rowid, motor);
+    } else {
+        // An expression has no declared type: the first value it gave says what it is. Such
+        // a result's fields are its own, not the statement's.
+        std::vector<DescripcionCampo> tipos = desc;
+        for (size_t c = 0; c < tipos.size(); ++c) {
+            if (!tipos[c].desdeValor)
+                continue;
+            Valor muestra;
             for (const auto& f : filas_)
-                if (const QString* t = f[c].SiTexto())
-                    largo = std::max<long>(largo, t->size());
-            desc[c].tamano = std::max<long>(largo, 255);
+                if (!f[c].EsNuloOVacio()) {
+                    muestra = f[c];
+                    break;
+                }
+            TipoDeValor(muestra, tipos[c]);
+            if (muestra.SiTexto()) {
+                long largo = 1;
+                for (const auto& f : filas_)
+                    if (const QString* t = f[c].SiTexto())
+                        largo = std::max<long>(largo, t->size());
+                tipos[c].tamano = std::max<long>(largo, 255);
+            }
         }
+        forma_ = ArmarForma(std::move(tipos), rowid, motor);
     }
 
+    const Forma& forma = *forma_;
+    campos.forma_ = forma_;
     campos.campos_.clear();
-    mapa_.clear();
-    tabla_.clear();
-    bool unaTabla = true;
-    for (size_t c = 0; c < desc.size(); ++c) {
-        if (int(c) == oculto_) {
-            tabla_ = desc[c].tabla;
-            continue;
-        }
-        if (!desc[c].tabla.isEmpty()) {
-            if (tabla_.isEmpty())
-                tabla_ = desc[c].tabla;
-            else if (tabla_.compare(desc[c].tabla, Qt::CaseInsensitive) != 0)
-                unaTabla = false;
-        }
-        mapa_.push_back(int(c));
-        campos.campos_.push_back(Field(this, int(campos.campos_.size()), desc[c]));
-    }
-    actualizable_ = lockType != adLockReadOnly && !enFlujo && unaTabla && !tabla_.isEmpty()
-                    && (oculto_ >= 0 || sesion->Dialecto() != Motor::Sqlite);
-    if (actualizable_ && oculto_ < 0)
-        claves_ = sesion->Vivo().ClavesPrimarias(tabla_);
+    campos.campos_.reserve(forma.campos.size());
+    for (size_t i = 0; i < forma.campos.size(); ++i)
+        campos.campos_.push_back(Field(this, int(i), &forma.campos[i]));
+    actualizable_ = lockType != adLockReadOnly && !enFlujo && forma.unaTabla && !forma.tabla.isEmpty()
+                    && (forma.oculto >= 0 || motor != Motor::Sqlite);
+    if (actualizable_ && forma.oculto < 0)
+        claves_ = sesion->Vivo().ClavesPrimarias(forma.tabla);
     abierto = true;
     if (fuente_) {
         auto& vivos = sesion->cursores;
@@ -183,7 +260,8 @@ void Cursor::Cerrar()
     abierto = false;
     filas_.clear();
     campos.campos_.clear();
-    mapa_.clear();
+    campos.forma_.reset();
+    forma_.reset();
 }
 
 void Cursor::Desconectar()
@@ -249,7 +327,7 @@ void Cursor::Completar()
     std::vector<Valor> fila;
     Operar(S(), [&] {
         while (fuente_->Siguiente(fila))
-            filas_.push_back(fila);
+            filas_.push_back(std::exchange(fila, {}));
     });
     fuente_.reset();
     enFlujo_ = false;
@@ -396,7 +474,7 @@ long Cursor::LeerResto(bool contar)
                 fin = true;
                 return;
             }
-            filas_.push_back(fila);
+            filas_.push_back(std::exchange(fila, {}));
             ++leidas;
         }
     });
@@ -431,10 +509,11 @@ long Cursor::Posicion() const
 
 const Valor& Cursor::ValorCampo(int i) const
 {
+    const size_t c = size_t(forma_->mapa[size_t(i)]);
     if (editMode != adEditNone)
-        return edicion_[size_t(mapa_[size_t(i)])];
+        return edicion_[c];
     ExigirFila();
-    return filas_[size_t(pos_ - base_)][size_t(mapa_[size_t(i)])];
+    return filas_[size_t(pos_ - base_)][c];
 }
 
 // Number types whose field refuses a text that reads as no number, as the provider does (3421):
@@ -468,7 +547,7 @@ void Cursor::FijarValor(int i, const Valor& v)
         cambiado_.assign(edicion_.size(), false);
         editMode = adEditInProgress;
     }
-    const size_t c = size_t(mapa_[size_t(i)]);
+    const size_t c = size_t(forma_->mapa[size_t(i)]);
     edicion_[c] = nuevo;
     cambiado_[c] = true;
 }
@@ -479,7 +558,7 @@ void Cursor::Nuevo()
     if (!actualizable_)
         Estado(err::NoSoportado);
     TerminarEdicion();
-    const size_t ancho = mapa_.size() + (oculto_ >= 0 ? 1 : 0);
+    const size_t ancho = forma_->mapa.size() + (forma_->oculto >= 0 ? 1 : 0);
     edicion_.assign(ancho, Valor::Nulo());
     cambiado_.assign(ancho, false);
     posAntes_ = pos_;
@@ -496,14 +575,6 @@ void Cursor::Cancelar()
     cambiado_.clear();
 }
 
-QString Cursor::Nombre(const QString& id) const
-{
-    QString n = id;
-    if (sesion->Dialecto() == Motor::SqlServer)
-        return QLatin1Char('[') + n.replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']');
-    return QLatin1Char('"') + n.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 void Cursor::Actualizar()
 {
     ExigirAbierto();
@@ -511,7 +582,7 @@ void Cursor::Actualizar()
         return;
     Operar(S(), [&] {
         sesion->Preparar(false);
-        if (oculto_ >= 0)
+        if (forma_->oculto >= 0)
             ActualizarPorRowid();
         else
             ActualizarPorClaves();
@@ -521,47 +592,80 @@ void Cursor::Actualizar()
     cambiado_.clear();
 }
 
-void Cursor::ColumnasCambiadas(QStringList& columnas, std::vector<Valor>& valores) const
+std::vector<bool> Cursor::Cambiados(std::vector<Valor>& valores) const
 {
-    const auto& desc = campos.campos_;
-    for (size_t i = 0; i < mapa_.size(); ++i) {
-        const size_t c = size_t(mapa_[i]);
+    const std::vector<int>& mapa = forma_->mapa;
+    std::vector<bool> cambiados(mapa.size(), false);
+    for (size_t i = 0; i < mapa.size(); ++i) {
+        const size_t c = size_t(mapa[i]);
         if (!cambiado_[c])
             continue;
-        const DescripcionCampo& d = desc[i].Descripcion();
-        columnas << Nombre(d.columnaBase.isEmpty() ? d.nombre : d.columnaBase);
+        cambiados[i] = true;
         valores.push_back(edicion_[c]);
     }
+    return cambiados;
 }
+
+namespace {
+
+// "INSERT INTO t (a, b) VALUES (?, ?)" for the changed fields, or DEFAULT VALUES.
+QString TextoInsercion(const Forma& f, const std::vector<bool>& cambiados)
+{
+    QString sql = QStringLiteral("INSERT INTO ") + f.tablaSql;
+    QString columnas, marcas;
+    for (size_t i = 0; i < cambiados.size(); ++i) {
+        if (!cambiados[i])
+            continue;
+        if (!columnas.isEmpty()) {
+            columnas += QStringLiteral(", ");
+            marcas += QStringLiteral(", ");
+        }
+        columnas += f.nombresSql[qsizetype(i)];
+        marcas += QLatin1Char('?');
+    }
+    if (columnas.isEmpty())
+        return sql + QStringLiteral(" DEFAULT VALUES");
+    return sql + QStringLiteral(" (") + columnas + QStringLiteral(") VALUES (") + marcas + QLatin1Char(')');
+}
+
+// "UPDATE t SET a = ?, b = ?" for the flagged fields.
+QString TextoActualizacion(const Forma& f, const std::vector<bool>& cambiados)
+{
+    QString sql = QStringLiteral("UPDATE ") + f.tablaSql + QStringLiteral(" SET ");
+    bool primera = true;
+    for (size_t i = 0; i < f.campos.size(); ++i) {
+        if (!cambiados[i])
+            continue;
+        if (!primera)
+            sql += QStringLiteral(", ");
+        primera = false;
+        sql += f.nombresSql[qsizetype(i)] + QStringLiteral(" = ?");
+    }
+    return sql;
+}
+
+} // namespace
 
 void Cursor::ActualizarPorRowid()
 {
     Enlace& e = sesion->Vivo();
-    const auto& desc = campos.campos_;
-    QStringList columnas;
+    const Forma& forma = *forma_;
     std::vector<Valor> valores;
-    ColumnasCambiadas(columnas, valores);
+    const std::vector<bool> cambiados = Cambiados(valores);
+    const bool alguno = std::find(cambiados.begin(), cambiados.end(), true) != cambiados.end();
     size_t usados = 0;
     qint64 rowid = 0;
     if (editMode == adEditAdd) {
-        QString sql = QStringLiteral("INSERT INTO ") + Nombre(tabla_);
-        if (columnas.isEmpty()) {
-            sql += QStringLiteral(" DEFAULT VALUES");
-        } else {
-            QStringList marcas;
-            for (int i = 0; i < columnas.size(); ++i)
-                marcas << QStringLiteral("?");
-            sql += QStringLiteral(" (") + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                 + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
-        }
-        e.Ejecutar(sql, valores, usados);
+        e.Ejecutar(forma.Guardado(Forma::Texto::Insercion, cambiados, [&] { return TextoInsercion(forma, cambiados); }),
+                   valores, usados);
         rowid = e.UltimoId();
     } else {
-        rowid = filas_[size_t(pos_ - base_)][size_t(oculto_)].Entero();
-        if (!columnas.isEmpty()) {
+        rowid = filas_[size_t(pos_ - base_)][size_t(forma.oculto)].Entero();
+        if (alguno) {
             valores.emplace_back(rowid);
-            const Resultado r = e.Ejecutar(QStringLiteral("UPDATE ") + Nombre(tabla_) + QStringLiteral(" SET ")
-                                               + columnas.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE rowid = ?"),
+            const Resultado r = e.Ejecutar(forma.Guardado(Forma::Texto::PorRowid, cambiados, [&] {
+                                               return TextoActualizacion(forma, cambiados) + QStringLiteral(" WHERE rowid = ?");
+                                           }),
                                            valores, usados);
             if (r.afectados == 0)
                 Lanzar(Hresult(0x80040E38u), QStringLiteral("No se encuentra la fila para actualizar."),
@@ -570,25 +674,14 @@ void Cursor::ActualizarPorRowid()
     }
     // Read the row back: defaults and identities filled in by the database show.
     std::vector<Valor> fila = edicion_;
-    fila[size_t(oculto_)] = Valor(rowid);
-    QStringList leer;
-    std::vector<size_t> destino;
-    for (size_t i = 0; i < mapa_.size(); ++i) {
-        const DescripcionCampo& d = desc[i].Descripcion();
-        if (d.columnaBase.isEmpty())
-            continue;
-        leer << Nombre(d.columnaBase);
-        destino.push_back(size_t(mapa_[i]));
-    }
-    if (!leer.isEmpty()) {
+    fila[size_t(forma.oculto)] = Valor(rowid);
+    if (!forma.relectura.isEmpty()) {
         usados = 0;
-        Resultado r = e.Ejecutar(QStringLiteral("SELECT ") + leer.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                                     + Nombre(tabla_) + QStringLiteral(" WHERE rowid = ?"),
-                                 {Valor(rowid)}, usados);
+        Resultado r = e.Ejecutar(forma.relectura, {Valor(rowid)}, usados);
         std::vector<Valor> leida;
         if (r.filas && r.filas->Siguiente(leida))
-            for (size_t k = 0; k < destino.size() && k < leida.size(); ++k)
-                fila[destino[k]] = leida[k];
+            for (size_t k = 0; k < forma.destinoRelectura.size() && k < leida.size(); ++k)
+                fila[forma.destinoRelectura[k]] = std::move(leida[k]);
     }
     if (editMode == adEditAdd) {
         filas_.push_back(std::move(fila));
@@ -601,52 +694,50 @@ void Cursor::ActualizarPorRowid()
 void Cursor::ActualizarPorClaves()
 {
     Enlace& e = sesion->Vivo();
-    const auto& desc = campos.campos_;
-    QStringList columnas;
+    const Forma& forma = *forma_;
     std::vector<Valor> valores;
-    ColumnasCambiadas(columnas, valores);
+    const std::vector<bool> cambiados = Cambiados(valores);
+    const bool alguno = std::find(cambiados.begin(), cambiados.end(), true) != cambiados.end();
     size_t usados = 0;
     if (editMode == adEditAdd) {
-        if (!columnas.isEmpty()) {
-            QStringList marcas;
-            for (int i = 0; i < columnas.size(); ++i)
-                marcas << QStringLiteral("?");
-            e.Ejecutar(QStringLiteral("INSERT INTO ") + Nombre(tabla_) + QStringLiteral(" (")
-                           + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                           + marcas.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                       valores, usados);
-        } else {
-            e.Ejecutar(QStringLiteral("INSERT INTO ") + Nombre(tabla_) + QStringLiteral(" DEFAULT VALUES"), {}, usados);
-        }
+        e.Ejecutar(forma.Guardado(Forma::Texto::Insercion, cambiados, [&] { return TextoInsercion(forma, cambiados); }),
+                   valores, usados);
         filas_.push_back(edicion_);
         pos_ = base_ + long(filas_.size()) - 1;
         return;
     }
-    if (columnas.isEmpty())
+    if (!alguno)
         return;
     // The row is found by its key columns, or, without a key, by every comparable column.
+    // The text follows which fields are changed, which find the row and which of those are
+    // null: three flags per field.
     const std::vector<Valor>& original = filas_[size_t(pos_ - base_)];
-    QStringList donde;
-    for (size_t i = 0; i < mapa_.size(); ++i) {
-        const DescripcionCampo& d = desc[i].Descripcion();
-        const QString col = d.columnaBase.isEmpty() ? d.nombre : d.columnaBase;
+    const size_t n = forma.campos.size();
+    std::vector<bool> banderas = cambiados;
+    banderas.resize(3 * n, false);
+    for (size_t i = 0; i < n; ++i) {
+        const DescripcionCampo& d = forma.campos[i];
+        const QString& col = d.columnaBase.isEmpty() ? d.nombre : d.columnaBase;
         const bool esClave = claves_.contains(col, Qt::CaseInsensitive);
         if (!claves_.isEmpty() && !esClave)
             continue;
         if (d.tipo == adLongVarChar || d.tipo == adLongVarWChar || d.tipo == adLongVarBinary)
             continue;
-        const Valor& v = original[size_t(mapa_[i])];
-        if (v.EsNuloOVacio()) {
-            donde << Nombre(col) + QStringLiteral(" IS NULL");
-        } else {
-            donde << Nombre(col) + QStringLiteral(" = ?");
+        banderas[n + i] = true;
+        const Valor& v = original[size_t(forma.mapa[i])];
+        if (v.EsNuloOVacio())
+            banderas[2 * n + i] = true;
+        else
             valores.push_back(v);
-        }
     }
-    const Resultado r = e.Ejecutar(QStringLiteral("UPDATE ") + Nombre(tabla_) + QStringLiteral(" SET ")
-                                       + columnas.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ")
-                                       + donde.join(QStringLiteral(" AND ")),
-                                   valores, usados);
+    const QString sql = forma.Guardado(Forma::Texto::PorClaves, banderas, [&] {
+        QStringList donde;
+        for (size_t i = 0; i < n; ++i)
+            if (banderas[n + i])
+                donde << forma.nombresSql[qsizetype(i)] + (banderas[2 * n + i] ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+        return TextoActualizacion(forma, cambiados) + QStringLiteral(" WHERE ") + donde.join(QStringLiteral(" AND "));
+    });
+    const Resultado r = e.Ejecutar(sql, valores, usados);
     if (r.afectados == 0)
         Lanzar(Hresult(0x80040E38u), QStringLiteral("No se encuentra la fila para actualizar."),
                QStringLiteral("HY000"));
@@ -665,19 +756,91 @@ void Recordset::Open(const QString& sql, Connection& cn, int cursorType, int loc
 }
 
 // A one-table query opened for writing brings the rowid along, hidden, so that updates find
-// their row whatever the table's key. The rowid goes right after SELECT [TOP n].
+// their row whatever the table's key. The rowid goes right after SELECT [TOP n]. A query that
+// joins, groups or combines results has no one row behind each of its own; the words that say
+// so count outside text literals only, as a value such as 'Union' says nothing of the query.
+// A plain scan, as every keyed lookup of an import opens through here.
 static QString ConRowid(const QString& sql)
 {
-    static const QRegularExpression inicio(
-        QStringLiteral(R"(^\s*SELECT\s+(TOP\s*(?:\(\s*\d+\s*\)|\d+)\s+)?)"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression noSirve(
-        QStringLiteral(R"(\b(DISTINCT|GROUP\s+BY|UNION|JOIN|INTERSECT|EXCEPT)\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto m = inicio.match(sql);
-    if (!m.hasMatch() || noSirve.match(sql).hasMatch())
+    using detalle::BlancoSql;
+    using detalle::LetraSql;
+    const qsizetype n = sql.size();
+    const auto blancos = [&](qsizetype i) {
+        while (i < n && BlancoSql(sql[i]))
+            ++i;
+        return i;
+    };
+    const auto digitos = [&](qsizetype i) {
+        while (i < n && sql[i] >= QLatin1Char('0') && sql[i] <= QLatin1Char('9'))
+            ++i;
+        return i;
+    };
+    const auto es = [&](qsizetype i, QStringView palabra) {
+        return QStringView(sql).mid(i, palabra.size()).compare(palabra, Qt::CaseInsensitive) == 0;
+    };
+    qsizetype i = blancos(0);
+    if (!es(i, u"SELECT"))
         return {};
-    return sql.left(m.capturedEnd()) + QStringLiteral("rowid AS __rowid__, ") + sql.mid(m.capturedEnd());
+    const qsizetype trasSelect = i + 6;
+    i = blancos(trasSelect);
+    if (i == trasSelect)
+        return {};
+    qsizetype punto = i;
+    if (es(i, u"TOP")) {
+        // TOP n or TOP (n), then at least one blank.
+        qsizetype j = blancos(i + 3);
+        qsizetype fin = -1;
+        if (j < n && sql[j] == QLatin1Char('(')) {
+            const qsizetype d = blancos(j + 1);
+            j = digitos(d);
+            if (j > d) {
+                j = blancos(j);
+                if (j < n && sql[j] == QLatin1Char(')'))
+                    fin = j + 1;
+            }
+        } else {
+            const qsizetype d = j;
+            j = digitos(d);
+            if (j > d)
+                fin = j;
+        }
+        if (fin >= 0 && blancos(fin) > fin)
+            punto = blancos(fin);
+    }
+
+    QStringView anterior;   // the word before, with only blanks between
+    for (qsizetype k = 0; k < n;) {
+        const QChar c = sql[k];
+        if (c == QLatin1Char('\'')) {
+            const qsizetype cierre = sql.indexOf(QLatin1Char('\''), k + 1);
+            k = cierre < 0 ? n : cierre + 1;
+            anterior = {};
+            continue;
+        }
+        if (!LetraSql(c)) {
+            if (!BlancoSql(c))
+                anterior = {};
+            ++k;
+            continue;
+        }
+        qsizetype fin = k;
+        while (fin < n && LetraSql(sql[fin]))
+            ++fin;
+        const QStringView palabra = QStringView(sql).mid(k, fin - k);
+        const auto igual = [&](QStringView otra) { return palabra.compare(otra, Qt::CaseInsensitive) == 0; };
+        switch (palabra.size()) {   // most words are none of these: their length says so
+        case 2: if (igual(u"BY") && anterior.compare(u"GROUP", Qt::CaseInsensitive) == 0) return {}; break;
+        case 4: if (igual(u"JOIN")) return {}; break;
+        case 5: if (igual(u"UNION")) return {}; break;
+        case 6: if (igual(u"EXCEPT")) return {}; break;
+        case 8: if (igual(u"DISTINCT")) return {}; break;
+        case 9: if (igual(u"INTERSECT")) return {}; break;
+        default: break;
+        }
+        anterior = palabra;
+        k = fin;
+    }
+    return sql.left(punto) + QStringLiteral("rowid AS __rowid__, ") + sql.mid(punto);
 }
 
 void Recordset::Open(const QString& sql, Connection& cn, const std::vector<Valor>& parametros,

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace ado::detalle {
@@ -132,7 +133,15 @@ void TipoDeValor(const Valor& v, DescripcionCampo& d)
 
 QString TextoIsoFecha(const QDateTime& f)
 {
-    return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // By hand, not by pattern: every date bound or written goes through here.
+    const QDate d = f.date();
+    const QTime t = f.time();
+    if (!f.isValid() || d.year() < 0 || d.year() > 9999)
+        return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    char texto[64];   // room for any int, though each is in range here
+    std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second());
+    return QString::fromLatin1(texto, 19);
 }
 
 bool LeerFechaIso(const QString& t, QDateTime& f)
@@ -349,6 +358,18 @@ QString MarcadoresPlanos(const QString& sql, std::vector<int>& orden)
     });
     salida += sql.mid(desde);
     return salida;
+}
+
+bool EsConsulta(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && (BlancoSql(sql[i]) || sql[i] == QLatin1Char('(')))
+        ++i;
+    qsizetype fin = i;
+    while (fin < sql.size() && LetraSql(sql[fin]))
+        ++fin;
+    const QStringView palabra = QStringView(sql).mid(i, fin - i);
+    return palabra.compare(u"SELECT", Qt::CaseInsensitive) == 0 || palabra.compare(u"WITH", Qt::CaseInsensitive) == 0;
 }
 
 int ContarMarcadores(const QString& sql)

@@ -39,4 +39,20 @@ QString MarcadoresPlanos(const QString& sql, std::vector<int>& orden);
 // Whether the text holds a "?" marker outside literals and quoted names.
 int ContarMarcadores(const QString& sql);
 
+// The characters of a word and of a blank in the layer's own scans of statement texts: ASCII
+// only, as SQL keywords are.
+inline bool LetraSql(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
+}
+inline bool BlancoSql(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+// Whether a statement reads: it begins with SELECT or WITH, after blanks and "(".
+bool EsConsulta(const QString& sql);
+
 } // namespace ado::detalle

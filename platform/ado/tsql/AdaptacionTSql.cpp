@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace ado::tsql {
@@ -705,19 +706,45 @@ std::optional<Sentencia> AdaptarSentencia(const Tokens& s)
 
 QString FechaIso(const QString& texto)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?: +(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    const QRegularExpressionMatch m = re.match(texto);
-    if (!m.hasMatch())
+    // dd/mm/yyyy [hh:mm[:ss]], read by hand: every text literal and every key value of an
+    // import is asked, and most are no date, which the first characters tell.
+    qsizetype n = texto.size();
+    if (n > 0 && texto[n - 1] == QLatin1Char('\n'))
+        --n;   // a final line break is let through, as a pattern's "$" lets it
+    qsizetype i = 0;
+    const auto numero = [&](int minimo, int maximo, int& valor) {
+        const qsizetype inicio = i;
+        valor = 0;
+        while (i < n && i - inicio < maximo && texto[i] >= QLatin1Char('0') && texto[i] <= QLatin1Char('9'))
+            valor = valor * 10 + (texto[i++].unicode() - u'0');
+        return i - inicio >= minimo;
+    };
+    const auto signo = [&](char c) {
+        if (i >= n || texto[i] != QLatin1Char(c))
+            return false;
+        ++i;
+        return true;
+    };
+    int dia = 0, mes = 0, anio = 0, hh = 0, mm = 0, ss = 0;
+    if (!numero(1, 2, dia) || !signo('/') || !numero(1, 2, mes) || !signo('/') || !numero(4, 4, anio))
         return {};
-    const QDate fecha(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    const QTime hora = m.capturedLength(4) > 0
-        ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt())
-        : QTime(0, 0);
-    if (!fecha.isValid() || !hora.isValid())
+    if (i < n) {
+        if (!signo(' '))
+            return {};
+        while (signo(' ')) {
+        }
+        if (!numero(1, 2, hh) || !signo(':') || !numero(2, 2, mm))
+            return {};
+        if (signo(':') && !numero(2, 2, ss))
+            return {};
+        if (i != n)
+            return {};
+    }
+    if (!QDate::isValid(anio, mes, dia) || !QTime::isValid(hh, mm, ss))
         return {};
-    return fecha.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-         + hora.toString(QStringLiteral("HH:mm:ss"));
+    char iso[64];   // room for any int, though the checks above keep each to its digits
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d:%02d", anio, mes, dia, hh, mm, ss);
+    return QString::fromLatin1(iso, 19);
 }
 
 std::vector<Sentencia> AdaptarLote(const QString& tsql)

@@ -67,22 +67,22 @@ int CompararSqlServer(void*, int largoA, const void* a, int largoB, const void* 
         --largoA;
     while (largoB > 0 && pb[largoB - 1] == ' ')
         --largoB;
-    bool ascii = true;
-    for (int i = 0; i < largoA && ascii; ++i)
-        ascii = pa[i] < 0x80;
-    for (int i = 0; i < largoB && ascii; ++i)
-        ascii = pb[i] < 0x80;
-    if (ascii) {
-        // The common case, and the same order as the folded comparison below gives.
-        const int n = std::min(largoA, largoB);
-        for (int i = 0; i < n; ++i) {
-            const int ca = pa[i] >= 'A' && pa[i] <= 'Z' ? pa[i] + 32 : pa[i];
-            const int cb = pb[i] >= 'A' && pb[i] <= 'Z' ? pb[i] + 32 : pb[i];
-            if (ca != cb)
-                return ca < cb ? -1 : 1;
-        }
-        return largoA == largoB ? 0 : (largoA < largoB ? -1 : 1);
+    // ASCII, the common case, is compared as it is walked: up to the first difference the
+    // folded comparison below gives the same order. A byte beyond ASCII before that hands the
+    // whole comparison to it. Every index look-up of a text key runs through here.
+    const int n = std::min(largoA, largoB);
+    int i = 0;
+    for (; i < n; ++i) {
+        const int ca = pa[i], cb = pb[i];
+        if ((ca | cb) >= 0x80)
+            break;
+        const int fa = ca >= 'A' && ca <= 'Z' ? ca + 32 : ca;
+        const int fb = cb >= 'A' && cb <= 'Z' ? cb + 32 : cb;
+        if (fa != fb)
+            return fa < fb ? -1 : 1;
     }
+    if (i == n)
+        return largoA == largoB ? 0 : (largoA < largoB ? -1 : 1);
     const QString fa = QString::fromUtf8(reinterpret_cast<const char*>(pa), largoA).toCaseFolded();
     const QString fb = QString::fromUtf8(reinterpret_cast<const char*>(pb), largoB).toCaseFolded();
     const int r = fa.compare(fb);

@@ -367,6 +367,85 @@ TEST_P(BaseDeDatos, AltaYEdicionEnConsultasDeUnaTabla)
     }
 }
 
+// A run of rows edited alike reuses what the first edit built: the fields by name and the
+// statements that write the row. Two tables of the same columns must each get their own, and
+// the same text after its table changed shape must follow the new columns.
+TEST_P(BaseDeDatos, EdicionesRepetidasEscribenEnSuTablaYSusColumnas)
+{
+    cn_.Execute("CREATE TABLE T1 (K varchar(4) PRIMARY KEY, A int, B varchar(10))");
+    cn_.Execute("CREATE TABLE T2 (K varchar(4) PRIMARY KEY, A int, B varchar(10))");
+    const auto editar = [&](const QString& tabla, const QString& k, int a) {
+        Recordset rs;
+        rs.Open("SELECT * FROM " + tabla + " WHERE K = ?", cn_, {Valor(k)}, adOpenDynamic, adLockOptimistic);
+        if (rs.EOF_()) {
+            rs.AddNew();
+            rs.Fields("K") = Valor(k);
+            rs.Fields("b") = Valor(tabla);
+        }
+        rs.Fields("a") = Valor(a);
+        rs.Update();
+    };
+    for (const QString tabla : {"T1", "T2"})
+        for (const char* k : {"1", "2"})
+            editar(tabla, k, 1);
+    editar("T1", "2", 12);
+    editar("T2", "1", 21);
+    const auto filas = [&](const QString& tabla) {
+        QStringList lista;
+        for (Recordset rs = cn_.Execute("SELECT K, A, B FROM " + tabla + " ORDER BY K"); !rs.EOF_(); rs.MoveNext())
+            lista << rs.Fields("K").Value().Texto() + "=" + rs.Fields("A").Value().Texto() + rs.Fields("B").Value().Texto();
+        return lista.join(' ');
+    };
+    EXPECT_EQ(filas("T1"), "1=1T1 2=12T1");
+    EXPECT_EQ(filas("T2"), "1=21T2 2=1T2");
+
+    cn_.Execute("DROP TABLE T2");
+    cn_.Execute("CREATE TABLE T2 (K varchar(4) PRIMARY KEY, B varchar(10), C int)");
+    cn_.Execute("INSERT INTO T2 VALUES ('1', 'x', 0)");
+    Recordset rs;
+    rs.Open("SELECT * FROM T2 WHERE K = ?", cn_, {Valor("1")}, adOpenDynamic, adLockOptimistic);
+    EXPECT_FALSE(rs.Fields().Existe("A"));
+    rs.Fields("c") = Valor(7);
+    rs.Fields("B") = Valor("y");
+    rs.Update();
+    rs.Close();
+    Recordset leido = cn_.Execute("SELECT B, C FROM T2 WHERE K = '1'");
+    EXPECT_EQ(leido.Fields("B").Value().Texto(), "y");
+    EXPECT_EQ(leido.Fields("C").Value().Entero(), 7);
+
+    // Two fields of one name: the first answers, whatever the case asked.
+    Recordset dos = cn_.Execute("SELECT B AS Nombre, C AS NOMBRE FROM T2");
+    EXPECT_EQ(dos.Fields("NOMBRE").Value().Texto(), "y");
+    EXPECT_EQ(dos.Fields().Indice("nombre"), 0);
+}
+
+// A query opened for writing can be written when each of its rows is one row of one table;
+// the words that say otherwise count outside text literals only.
+TEST_P(BaseDeDatos, SoloLaConsultaDeFilasDeUnaTablaSeEscribe)
+{
+    const struct {
+        const char* sql;
+        bool escribe;
+    } casos[] = {
+        {"SELECT * FROM MA_RUBROS WHERE DESCRIPCION <> 'Union de grupos'", true},
+        {"SELECT TOP (1) * FROM MA_RUBROS ORDER BY IDRUBRO", true},
+        {"SELECT IDRUBRO, COUNT(*) AS N FROM MA_ARTICULOS GROUP  BY IDRUBRO", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        Recordset rs;
+        rs.Open(c.sql, cn_, adOpenDynamic, adLockOptimistic);
+        try {
+            rs.Fields("IDRUBRO") = Valor("R1");
+            rs.Update();
+            EXPECT_TRUE(c.escribe);
+        } catch (const ErrorVB& e) {
+            EXPECT_FALSE(c.escribe);
+            EXPECT_EQ(e.Numero(), err::NoSoportado);
+        }
+    }
+}
+
 TEST_P(BaseDeDatos, AsignarTextoQueNoEsNumeroSeRechaza)
 {
     Recordset ed;

@@ -134,14 +134,15 @@ TEST(FuncionesSqlite, CollationSqlServer)
 {
     Base db;
     db.Valor(QStringLiteral("CREATE TABLE T (K varchar(10) COLLATE SQLSERVER PRIMARY KEY, V int)"));
-    db.Valor(QStringLiteral("INSERT INTO T VALUES ('abc', 1), ('Él', 2), ('b', 3), ('A', 4)"));
+    db.Valor(QStringLiteral("INSERT INTO T VALUES ('abc', 1), ('Él', 2), ('b', 3), ('A', 4), ('abé', 6)"));
 
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT V FROM T WHERE K = 'ABC  '")), "1");
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT V FROM T WHERE K = 'él'")), "2");
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT V FROM T WHERE K = 'ab'")), "");
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT V FROM T WHERE K = 'ABÉ'")), "6");
     EXPECT_TRUE(db.Valor(QStringLiteral("INSERT INTO T VALUES ('ABC ', 5)")).startsWith(QStringLiteral("ERROR: UNIQUE")));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT group_concat(K, ',') FROM (SELECT K FROM T ORDER BY K)")),
-              QStringLiteral("A,abc,b,Él"));
+              QStringLiteral("A,abc,abé,b,Él"));
 }
 
 // The rewrites and the functions together, on statements as the program writes them.
