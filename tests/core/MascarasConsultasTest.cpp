@@ -2,6 +2,7 @@
 #include "Lib_ClsCons3.h"
 #include "MascarasConsultas.h"
 
+#include "Fixtures.h"
 #include "ImprimirQt.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +11,12 @@
 
 namespace {
 
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST(MascarasConsultas, ArchivoPorDefecto)
 {
     const QString ruta = EnCarpeta(CarpetaPrograma(), QStringLiteral("consultas.qrx"));
     gConsulta->gRutaMascaraConsultas = ruta;
     CrearMascarasConsultas();
-    const QByteArray bytes = Leer(ruta);
+    const QByteArray bytes = LeerArchivo(ruta);
     ASSERT_EQ(bytes.size(), 13222);
     for (int r = 0; r < 11; ++r)
         EXPECT_EQ(bytes.mid(r * 1202 + 1200, 2), QByteArray("\r\n")) << "registro " << r + 1;
@@ -64,7 +59,7 @@ TEST(MascarasConsultas, ElPrimeroDeDosConLaMismaTablaCuenta)
 
     gConsulta->gRutaMascaraConsultas = EnCarpeta(CarpetaPrograma(), QStringLiteral("consultas.qrx"));
     CrearMascarasConsultas();
-    EXPECT_EQ(Leer(ruta).size(), 13 * 1202);
+    EXPECT_EQ(LeerArchivo(ruta).size(), 13 * 1202);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Carpetas.h"
+#include "Fixtures.h"
 #include "Procesos.h"
 #include "cFindFiles.h"
 
@@ -27,15 +28,6 @@ void EscribirArchivo(const QString& ruta, const QByteArray& contenido, bool ejec
                                 : QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// PATH for one test, put back however the test ends.
-class RutaDeBusqueda {
-public:
-    explicit RutaDeBusqueda(const QString& valor) : anterior_(qgetenv("PATH")) { qputenv("PATH", valor.toLocal8Bit()); }
-    ~RutaDeBusqueda() { qputenv("PATH", anterior_); }
-
-private:
-    QByteArray anterior_;
-};
 
 } // namespace
 
@@ -139,7 +131,7 @@ TEST(BuscarRar, CarpetaDelProgramaLuegoPathLuegoNada)
 
     {
         // Relative and empty PATH entries are never searched.
-        RutaDeBusqueda ruta(QStringLiteral(".::") + vacia.path() + QLatin1Char(':') + otra.path());
+        VariableEntorno ruta("PATH", (QStringLiteral(".::") + vacia.path() + QLatin1Char(':') + otra.path()).toLocal8Bit());
         EXPECT_EQ(BuscarRar(0), enPrograma);
         EXPECT_EQ(BuscarRar(2), enPrograma);
         EXPECT_EQ(BuscarRar(1), unrarEnPath);
@@ -150,7 +142,7 @@ TEST(BuscarRar, CarpetaDelProgramaLuegoPathLuegoNada)
         EXPECT_EQ(BuscarRar(0), rarEnPath);
     }
     {
-        RutaDeBusqueda ruta(vacia.path());
+        VariableEntorno ruta("PATH", vacia.path().toLocal8Bit());
         EXPECT_EQ(BuscarRar(1), QString());
     }
 }

@@ -3,6 +3,7 @@
 #include "ErrorVB.h"
 #include "RutinasComunes.h"
 
+#include "Fixtures.h"
 #include "ImprimirQt.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no existe>");
-}
-
-void Escribir(const QString& ruta, const QByteArray& bytes)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TEST(ExtraerToken, CasosDelFormato)
 {
@@ -73,7 +61,7 @@ TEST(TextoABooleano, AmbasBanderas)
 TEST(Archivos, ExisteArchivoSinDistinguirMayusculas)
 {
     QTemporaryDir dir;
-    Escribir(dir.filePath("Control.dat"), "x");
+    EscribirArchivo(dir.filePath("Control.dat"), "x");
     EXPECT_TRUE(ExisteArchivo(dir.filePath("CONTROL.DAT")));
     EXPECT_TRUE(ExisteArchivo('"' + dir.filePath("control.dat") + '"'));
     EXPECT_TRUE(PuedeAbrirArchivo(dir.filePath("CONTROL.DAT")));
@@ -97,17 +85,17 @@ TEST(Archivos, CopiarArchivo)
     for (const auto& c : casos) {
         const QString origen = dir.filePath(QString::fromUtf8(c.nombre) + ".src");
         const QString destino = dir.filePath(QString::fromUtf8(c.nombre) + ".dst");
-        Escribir(origen, c.contenido);
-        Escribir(destino, "contenido viejo más largo que el nuevo");
+        EscribirArchivo(origen, c.contenido);
+        EscribirArchivo(destino, "contenido viejo más largo que el nuevo");
         EXPECT_TRUE(CopiarArchivo(origen, destino)) << c.nombre;
-        EXPECT_EQ(Leer(destino), c.contenido) << c.nombre;
+        EXPECT_EQ(LeerArchivo(destino, "<no existe>"), c.contenido) << c.nombre;
     }
     // Onto itself, also through another letter case: refused, the file intact.
     const QString propio = dir.filePath("Propio.bin");
-    Escribir(propio, grande);
+    EscribirArchivo(propio, grande);
     EXPECT_FALSE(CopiarArchivo(propio, propio));
     EXPECT_FALSE(CopiarArchivo(propio, dir.filePath("PROPIO.BIN")));
-    EXPECT_EQ(Leer(propio), grande);
+    EXPECT_EQ(LeerArchivo(propio, "<no existe>"), grande);
     // A missing source, or a destination that cannot be written, gives False and no file.
     EXPECT_FALSE(CopiarArchivo(dir.filePath("falta"), dir.filePath("falta.dst")));
     EXPECT_FALSE(QFile::exists(dir.filePath("falta.dst")));
@@ -121,10 +109,10 @@ TEST(Archivos, GrabaLineaEnCp1252ConCrLf)
     const QString ruta = dir.filePath("linea.txt");
     GrabaLinea(ruta, QStringLiteral("primera"), true);
     GrabaLinea(ruta, QStringLiteral("Año"), false);
-    EXPECT_EQ(Leer(ruta), QByteArray("primera\r\nA\xF1o\r\n"));
+    EXPECT_EQ(LeerArchivo(ruta, "<no existe>"), QByteArray("primera\r\nA\xF1o\r\n"));
     GrabaLinea(ruta, QStringLiteral("uno"), true);
     GrabaLinea(ruta, QStringLiteral("dos"), true);
-    EXPECT_EQ(Leer(ruta), QByteArray("dos\r\n"));
+    EXPECT_EQ(LeerArchivo(ruta, "<no existe>"), QByteArray("dos\r\n"));
     GrabaLinea(dir.filePath("no/existe/x.txt"), QStringLiteral("nada"), false);   // silently nothing
     EXPECT_FALSE(QFile::exists(dir.filePath("no/existe/x.txt")));
 }

@@ -15,12 +15,6 @@
 
 namespace {
 
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString LogPrograma() { return QDir(CarpetaPruebaActual()).filePath("QLERR.LOG"); }
 
 } // namespace
@@ -48,7 +42,7 @@ TEST(TratamientoErrores, CajaYLineaDeLog)
         EXPECT_EQ(p.texto, "Ha ocurrido el Siguiente Error (3704) cerrado");
         EXPECT_EQ(p.estilo, c.estilo);
         EXPECT_EQ(p.titulo, c.titulo);
-        const QByteArray linea = Leer(LogPrograma());
+        const QByteArray linea = LeerArchivo(LogPrograma());
         EXPECT_TRUE(QRegularExpression("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d ").match(QString::fromLatin1(linea)).hasMatch());
         EXPECT_TRUE(linea.endsWith(c.finLinea)) << linea.toStdString();
         EXPECT_EQ(linea.count('\n'), 1);
@@ -67,7 +61,7 @@ TEST(TratamientoErrores, ErrorCeroYArchivoPropio)
     EXPECT_EQ(db.ArchivoErrores().Texto(), propio);
     Mensajes::Responder(vbIgnore);
     EXPECT_EQ(db.TratamientoErrores(ErrorVB(13, "tipos"), Valor(), Valor("CAMPO_VALIDA")), vbIgnore);
-    EXPECT_TRUE(Leer(propio).contains("Rutina: - CAMPO_VALIDA Mensaje"));
+    EXPECT_TRUE(LeerArchivo(propio).contains("Rutina: - CAMPO_VALIDA Mensaje"));
     EXPECT_FALSE(QFile::exists(LogPrograma()));
 }
 
@@ -76,7 +70,7 @@ TEST(TratamientoErrores, DesatendidoSeRegistraUnaVez)
     DB_Dll db;
     Mensajes::FijarModo(Mensajes::Modo::Desatendido);
     EXPECT_EQ(db.TratamientoErrores(ErrorVB(3704, "cerrado"), Valor(), Valor("AbrirRecordset")), vbIgnore);
-    EXPECT_TRUE(Leer(LogPrograma()).endsWith("Respondi\xf3 : Ignorar\r\n"));
+    EXPECT_TRUE(LeerArchivo(LogPrograma()).endsWith("Respondi\xf3 : Ignorar\r\n"));
     EXPECT_FALSE(QFile::exists(QDir(qEnvironmentVariable("TEMP")).filePath("QLERR.LOG")));
 }
 
@@ -97,7 +91,7 @@ TEST(Truncamiento, SeToleraYSeRegistra)
     db.gCnn.Errors().Agregar({-2147217900, "Se termino la instruccion", "Proveedor", "01000", 3621});
     EXPECT_TRUE(db.ToleraTruncamiento("UPDATE T\r\nSET A = 'xyz'"));
     EXPECT_EQ(db.gCnn.Errors().Count(), 0);
-    EXPECT_TRUE(Leer(LogPrograma()).contains(
+    EXPECT_TRUE(LeerArchivo(LogPrograma()).contains(
         "Rutina: - EjecutaConsultaSQL Mensaje Ha ocurrido el Siguiente Error (8152) Los datos se truncarian "
         "Sentencia: UPDATE T SET A = 'xyz'"));
 }

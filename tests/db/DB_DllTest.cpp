@@ -15,12 +15,6 @@
 
 namespace {
 
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 const QStringList kEsquema = {
     "CREATE TABLE TA_USUARIOS (nombre varchar(20), Administrador varchar(5))",
     "CREATE TABLE MA_CLIENTES (Codigo varchar(10) PRIMARY KEY, Nombre varchar(40), Fecha datetime, Saldo money)",
@@ -313,7 +307,7 @@ TEST_P(DbDirecta, ArchivoFaltanteNoAbre)
     EXPECT_TRUE(p.texto.contains("\rNumero de Error: -2147467259\r"));
     EXPECT_TRUE(p.texto.contains("Nombre de Proceso: Sucursal\r"));
     EXPECT_TRUE(p.texto.endsWith("\r\n\r\n\r\n - Desea Intentarlo Nuevamente??? "));
-    EXPECT_TRUE(Leer(QDir(qEnvironmentVariable("TEMP")).filePath("QLERR.LOG")).contains("Error de Conexion"));
+    EXPECT_TRUE(LeerArchivo(QDir(qEnvironmentVariable("TEMP")).filePath("QLERR.LOG")).contains("Error de Conexion"));
 }
 
 TEST_P(DbDirecta, DialogoDeConexion)
@@ -380,9 +374,9 @@ TEST_P(DbDirecta, ConexionPerdidaTerminaElPrograma)
         ReemplazarTerminarPrograma(previo);
         EXPECT_EQ(codigo, 1);
         EXPECT_FALSE(gDBPrincipal->gOpenFlag);
-        EXPECT_TRUE(Leer(QDir(CarpetaPruebaActual()).filePath("QLERR.LOG")).contains("Rutina: - AbrirRecordset"));
+        EXPECT_TRUE(LeerArchivo(QDir(CarpetaPruebaActual()).filePath("QLERR.LOG")).contains("Rutina: - AbrirRecordset"));
         if (desatendido) {
-            const QByteArray log = Leer(QDir(qEnvironmentVariable("TEMP")).filePath("QLERR.LOG"));
+            const QByteArray log = LeerArchivo(QDir(qEnvironmentVariable("TEMP")).filePath("QLERR.LOG"));
             EXPECT_EQ(log.count("Se perdio la conexion"), 4) << log.toStdString();
             EXPECT_EQ(log.count("Respondi\xf3 : S\xed"), 3);
         } else {

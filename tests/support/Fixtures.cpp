@@ -48,3 +48,20 @@ void EscribirArchivo(const QString& ruta, const QByteArray& datos)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(datos) != datos.size())
         ADD_FAILURE() << "cannot write " << ruta.toStdString();
 }
+
+VariableEntorno::VariableEntorno(const char* nombre, const QByteArray& valor)
+    : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre))
+{
+    if (valor.isNull())
+        qunsetenv(nombre);
+    else
+        qputenv(nombre, valor);
+}
+
+VariableEntorno::~VariableEntorno()
+{
+    if (habia_)
+        qputenv(nombre_, antes_);
+    else
+        qunsetenv(nombre_);
+}

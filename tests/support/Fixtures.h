@@ -21,3 +21,18 @@ QByteArray LeerArchivo(const QString& ruta, const QByteArray& siFalta = {});
 // A file written whole, its folder made when missing; one that cannot be written fails the
 // running test.
 void EscribirArchivo(const QString& ruta, const QByteArray& datos);
+
+// An environment variable set for one scope (a null value unsets it) and put back as it was,
+// however the test ends.
+class VariableEntorno {
+public:
+    VariableEntorno(const char* nombre, const QByteArray& valor);
+    ~VariableEntorno();
+    VariableEntorno(const VariableEntorno&) = delete;
+    VariableEntorno& operator=(const VariableEntorno&) = delete;
+
+private:
+    const char* nombre_;
+    bool habia_;
+    QByteArray antes_;
+};

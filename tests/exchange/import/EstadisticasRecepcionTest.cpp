@@ -71,34 +71,6 @@ TEST(Estadisticas, ANewRunForgetsThePreviousCounts)
 
 namespace {
 
-// Sets an environment variable for one test and puts the old value back.
-class Entorno {
-public:
-    Entorno(const char* nombre, const QByteArray& valor) : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)),
-        antes_(qgetenv(nombre))
-    {
-        qputenv(nombre, valor);
-    }
-    ~Entorno()
-    {
-        if (habia_)
-            qputenv(nombre_, antes_);
-        else
-            qunsetenv(nombre_);
-    }
-
-private:
-    const char* nombre_;
-    bool habia_;
-    QByteArray antes_;
-};
-
-QByteArray Contenido(const QString& ruta)
-{
-    QFile f(ruta);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 TEST(InformeHTML, GoldenReportWithEscapedErrorsAndNoSpareSlot)
 {
@@ -116,7 +88,7 @@ TEST(InformeHTML, GoldenReportWithEscapedErrorsAndNoSpareSlot)
 
     const QString ruta = GeneraInformeHTML(e, QDateTime(QDate(2021, 3, 5), QTime(9, 7, 2)));
     EXPECT_EQ(QFileInfo(ruta).fileName(), "Logging5-3-2021-9-7-2.htm");
-    EXPECT_EQ(Contenido(ruta), Contenido(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/tests/exchange/import/datos/InformeConError.htm")));
+    EXPECT_EQ(LeerArchivo(ruta), LeerArchivo(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/tests/exchange/import/datos/InformeConError.htm")));
 }
 
 TEST(InformeHTML, WithoutErrorsTheHeadingIsFollowedByTheClosingLine)
@@ -133,22 +105,22 @@ TEST(InformeHTML, FolderIsTmpWhenTempIsSetElseTheProgramFoldersTmp)
     const QString tmp = prueba.filePath("otra");
     QDir().mkpath(tmp);
     {
-        Entorno t("TMP", tmp.toLocal8Bit());
+        VariableEntorno t("TMP", tmp.toLocal8Bit());
         EXPECT_EQ(CarpetaInformeHTML(), tmp);
-        Entorno sinTemp("TEMP", "");
+        VariableEntorno sinTemp("TEMP", "");
         const QString propia = prueba.filePath("TMP");
         EXPECT_EQ(QDir::cleanPath(CarpetaInformeHTML()), QDir::cleanPath(propia));
         EXPECT_TRUE(QFileInfo(propia).isDir());
     }
     {
-        Entorno t("TMP", "");
+        VariableEntorno t("TMP", "");
         EXPECT_EQ(QDir::cleanPath(CarpetaInformeHTML()), QDir::cleanPath(prueba.filePath("TMP")));
     }
 }
 
 TEST(InformeHTML, AnUnwritableFolderWritesNothingAndRaisesNothing)
 {
-    Entorno t("TMP", QByteArray("/proc/no/existe"));
+    VariableEntorno t("TMP", QByteArray("/proc/no/existe"));
     EXPECT_EQ(GeneraInformeHTML(Nuevas()), "");
 }
 

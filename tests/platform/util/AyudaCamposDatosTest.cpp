@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "ControlesVB.h"
 
+#include "BasesPrueba.h"
 #include "Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +11,15 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include <sqlite3.h>
-
 namespace {
 
 // A Jet-style connection to a small SQLite file with one article row.
 QString BaseDePrueba()
 {
     const QString archivo = EnCarpeta(CarpetaPruebaActual(), "articulos.db");
-    sqlite3* db = nullptr;
-    sqlite3_open(archivo.toUtf8().constData(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE ARTICULOS (CODIGO varchar(25), DESCRIPCION varchar(50), PRECIO money, "
-                 "FECHA_ALTA datetime, NOTA varchar(10));"
-                 "INSERT INTO ARTICULOS VALUES ('   A1', 'Yerba', 12.5, '2021-02-23 00:00:00', NULL);",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    BaseSqlite(archivo).Correr("CREATE TABLE ARTICULOS (CODIGO varchar(25), DESCRIPCION varchar(50), PRECIO money, "
+                               "FECHA_ALTA datetime, NOTA varchar(10));"
+                               "INSERT INTO ARTICULOS VALUES ('   A1', 'Yerba', 12.5, '2021-02-23 00:00:00', NULL);");
     return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + archivo;
 }
 

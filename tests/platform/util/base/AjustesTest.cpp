@@ -17,43 +17,6 @@
 
 namespace {
 
-void Escribir(const QString& ruta, const QByteArray& bytes)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Sets an environment variable for one test and puts the old value back.
-class VariableEntorno {
-public:
-    VariableEntorno(const char* nombre, const QByteArray& valor)
-        : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre))
-    {
-        if (valor.isNull())
-            qunsetenv(nombre);
-        else
-            qputenv(nombre, valor);
-    }
-    ~VariableEntorno()
-    {
-        if (habia_)
-            qputenv(nombre_, antes_);
-        else
-            qunsetenv(nombre_);
-    }
-
-private:
-    const char* nombre_;
-    bool habia_;
-    QByteArray antes_;
-};
 
 } // namespace
 
@@ -102,7 +65,7 @@ TEST(Ajustes, ValoresDelArchivoYDefectos)
     EXPECT_EQ(Ajustes::Leer("Cifrado", "ArchivoClave"), p + "/intercambio.key");
     EXPECT_EQ(Ajustes::Leer("ODBC", "SQLServer"), "FreeTDS");
 
-    Escribir(Ajustes::Archivo(), "[odbc]\nsqlserver = ODBC Driver 18\nOracle=\n"
+    EscribirArchivo(Ajustes::Archivo(), "[odbc]\nsqlserver = ODBC Driver 18\nOracle=\n"
                                  "[Correo]\nClave=pässwörd;x\n[Nueva]\nClave=1\n");
     EXPECT_EQ(Ajustes::Leer("ODBC", "SQLServer"), "ODBC Driver 18");
     EXPECT_EQ(Ajustes::Leer("ODBC", "Oracle"), "Oracle");  // blank in the file: the default
@@ -131,7 +94,7 @@ TEST(LogError, AnexaEnCp1252ConCrLf)
     const QString log = EnCarpeta(CarpetaTemporal(), "QLERR.LOG");
     ASSERT_TRUE(LineaLogError(log, "A", "uno", 6));
     ASSERT_TRUE(LineaLogError(log, "B", "dos", 7));
-    const QByteArray bytes = Leer(log);
+    const QByteArray bytes = LeerArchivo(log);
     EXPECT_EQ(bytes.count("\r\n"), 2);
     EXPECT_TRUE(bytes.endsWith(" Respondi\xF3 : No\r\n"));
     EXPECT_TRUE(bytes.contains("Mensaje uno Respondi\xF3 : S\xED\r\n"));

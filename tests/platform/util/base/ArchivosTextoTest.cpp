@@ -17,19 +17,6 @@ QString Ruta(const QString& nombre)
     return EnCarpeta(CarpetaPruebaActual(), nombre);
 }
 
-void Escribir(const QString& ruta, const QByteArray& bytes)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray Bytes(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 long NumeroError(const std::function<void()>& f)
 {
     try {
@@ -61,13 +48,13 @@ TEST(ArchivosTexto, EscribirSobrescribirYAnexar)
 {
     const QString ruta = Ruta("Control.dat");
     EscribirLineas(ruta, {"uno", QString::fromUtf8("dós"), ""});
-    EXPECT_EQ(Bytes(ruta), QByteArray("uno\r\nd\xF3s\r\n\r\n"));
+    EXPECT_EQ(LeerArchivo(ruta), QByteArray("uno\r\nd\xF3s\r\n\r\n"));
     EscribirLineas(ruta, {"tres"}, ModoEscritura::Anexar);
-    EXPECT_EQ(Bytes(ruta), QByteArray("uno\r\nd\xF3s\r\n\r\ntres\r\n"));
+    EXPECT_EQ(LeerArchivo(ruta), QByteArray("uno\r\nd\xF3s\r\n\r\ntres\r\n"));
     EscribirLineas(ruta, {"nuevo"});
-    EXPECT_EQ(Bytes(ruta), QByteArray("nuevo\r\n"));
+    EXPECT_EQ(LeerArchivo(ruta), QByteArray("nuevo\r\n"));
     EscribirLineas(Ruta("nuevo.log"), {"a"}, ModoEscritura::Anexar);  // append creates it
-    EXPECT_EQ(Bytes(Ruta("nuevo.log")), QByteArray("a\r\n"));
+    EXPECT_EQ(LeerArchivo(Ruta("nuevo.log")), QByteArray("a\r\n"));
 
     EXPECT_EQ(NumeroError([] { EscribirLineas(Ruta("falta/x.dat"), {"a"}); }), 76);
 }
@@ -82,7 +69,7 @@ TEST(ArchivosTexto, UnaExcepcionDejaElArchivoAnterior)
         throw std::runtime_error("falla");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(Bytes(ruta), QByteArray("viejo\r\n"));
+    EXPECT_EQ(LeerArchivo(ruta), QByteArray("viejo\r\n"));
 }
 
 TEST(ArchivosTexto, LeerLineasCrLfYLf)
@@ -94,7 +81,7 @@ TEST(ArchivosTexto, LeerLineasCrLfYLf)
         {"acentos", "d\xF3s\n", {QString::fromUtf8("dós")}},
     };
     for (const auto& c : casos) {
-        Escribir(Ruta(c.nombre), c.bytes);
+        EscribirArchivo(Ruta(c.nombre), c.bytes);
         EXPECT_EQ(LeerLineas(Ruta(c.nombre)), c.lineas) << c.nombre;
     }
     LectorLineas lector(Ruta("final"));
@@ -108,7 +95,7 @@ TEST(ArchivosTexto, LeerLineasCrLfYLf)
 
 TEST(ArchivosTexto, CamposComoInput)
 {
-    Escribir(Ruta("BASES.TXT"),
+    EscribirArchivo(Ruta("BASES.TXT"),
              "Central,SUCURSAL1,  sa,Q1abc_-x,srv:1433\r\n"
              "\"Con, coma\" ,\"dos\"x,,  ultimo  \n"
              "\"sin cierre\r\n"
@@ -125,11 +112,11 @@ TEST(ArchivosTexto, CamposComoInput)
 TEST(ArchivosTexto, ResolverYBuscarSinMayusculas)
 {
     const QString dir = CarpetaPruebaActual();
-    Escribir(Ruta("Control.dat"), "x");
-    Escribir(Ruta("LOG.DAT"), "x");
-    Escribir(Ruta("Log.dat"), "x");
-    Escribir(Ruta("x.dat"), "x");
-    Escribir(Ruta("x.dat.txt"), "x");
+    EscribirArchivo(Ruta("Control.dat"), "x");
+    EscribirArchivo(Ruta("LOG.DAT"), "x");
+    EscribirArchivo(Ruta("Log.dat"), "x");
+    EscribirArchivo(Ruta("x.dat"), "x");
+    EscribirArchivo(Ruta("x.dat.txt"), "x");
 
     EXPECT_EQ(ResolverArchivo(dir, "LOG.DAT"), Ruta("LOG.DAT"));          // exact name first
     EXPECT_EQ(ResolverArchivo(dir, "CONTROL.DAT"), Ruta("Control.dat"));  // single other-case match
