@@ -2,6 +2,7 @@
 
 #include <Connection.h>
 #include <ErrorVB.h>
+#include <Mensajes.h>
 
 namespace {
 
@@ -21,10 +22,21 @@ LoteTransaccion::LoteTransaccion(ado::Connection& cn, int escriturasPorGrupo, in
 {
     if (cn_.NivelTransaccion() == 0)
         Abrir();
+    espera_ = Mensajes::AntesDeEsperar([this] {
+        if (!activo_ || Perdido())
+            return;
+        try {
+            cn_.CommitTrans();
+        } catch (const ErrorVB&) {
+            return;   // the group stays open; its end tells what became of it
+        }
+        Abrir();
+    });
 }
 
 LoteTransaccion::~LoteTransaccion()
 {
+    Mensajes::QuitarAntesDeEsperar(espera_);
     if (!activo_ || Perdido())
         return;
     try {

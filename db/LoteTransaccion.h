@@ -14,7 +14,8 @@ class Connection;
 // What a caller's own transaction holds is left to the caller: under one, the group does
 // nothing. A failed statement leaves the group's other writes in place, as autocommit would,
 // except where the engine answers the failure by rolling the whole transaction back; the next
-// Escritura then reports the loss.
+// Escritura then reports the loss. Before any box or window waits for a person, the open group
+// is committed, so that no one else waits for the database while the box is read.
 class LoteTransaccion {
 public:
     explicit LoteTransaccion(ado::Connection& cn, int escriturasPorGrupo = 500, int msPorGrupo = 250);
@@ -36,6 +37,7 @@ private:
     bool Perdido() const;
 
     ado::Connection& cn_;
+    int espera_ = 0;   // the key of the commit before a box
     const int escriturasPorGrupo_;
     const int msPorGrupo_;
     bool activo_ = false;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -36,6 +37,8 @@ struct Estado {
     std::vector<Pregunta> preguntas;
     std::function<void(const QString&)> alFallar;
     QStringList fallos;
+    std::map<int, std::function<void()>> antesDeEsperar;
+    int siguienteClave = 1;
 };
 
 Estado& E()
@@ -197,6 +200,29 @@ int CajaInteractiva(const QString& texto, int estilo, const QString& titulo)
 
 void FijarModo(Modo modo) { E().modo = modo; }
 
+int AntesDeEsperar(std::function<void()> accion)
+{
+    const int clave = E().siguienteClave++;
+    E().antesDeEsperar.emplace(clave, std::move(accion));
+    return clave;
+}
+
+void QuitarAntesDeEsperar(int clave) { E().antesDeEsperar.erase(clave); }
+
+namespace {
+
+// Before anything waits for the person (or the script standing in for one).
+void PrepararEspera()
+{
+    if (ModoActual() == Modo::Desatendido)
+        return;
+    const auto acciones = E().antesDeEsperar;   // an action may take itself back
+    for (const auto& [clave, accion] : acciones)
+        accion();
+}
+
+} // namespace
+
 Modo ModoActual()
 {
     if (!E().modo)
@@ -256,6 +282,7 @@ QString FiltroQt(const QString& filtroVB)
 
 int MsgBox(const QString& texto, int estilo, const QString& titulo, const OpcionesCaja& opciones)
 {
+    PrepararEspera();
     switch (ModoActual()) {
     case Modo::Guion: {
         const auto r = Tomar<int>({ClasePregunta::Caja, texto, estilo, titulo});
@@ -281,6 +308,7 @@ int MsgBox(const QString& texto, int estilo, const QString& titulo, const Opcion
 
 QString InputBox(const QString& texto, const QString& titulo, const QString& predeterminado)
 {
+    PrepararEspera();
     switch (ModoActual()) {
     case Modo::Guion:
         if (const auto r = Tomar<Texto>({ClasePregunta::Entrada, texto, 0, titulo}))
@@ -303,6 +331,7 @@ QString InputBox(const QString& texto, const QString& titulo, const QString& pre
 
 QString ElegirArchivo(const PedidoArchivo& pedido)
 {
+    PrepararEspera();
     switch (ModoActual()) {
     case Modo::Guion:
         if (const auto r = Tomar<Ruta>({ClasePregunta::Archivo, pedido.filtro, pedido.guardar ? 1 : 0, pedido.titulo}))
@@ -324,6 +353,7 @@ QString ElegirArchivo(const PedidoArchivo& pedido)
 
 QDate ElegirFecha(const QString& titulo, const QDate& inicial)
 {
+    PrepararEspera();
     switch (ModoActual()) {
     case Modo::Guion:
         if (const auto r = Tomar<QDate>({ClasePregunta::Fecha, inicial.toString(QStringLiteral("dd/MM/yyyy")), 0, titulo}))
@@ -353,6 +383,7 @@ QDate ElegirFecha(const QString& titulo, const QDate& inicial)
 
 int MostrarModal(QDialog& ventana)
 {
+    PrepararEspera();
     switch (ModoActual()) {
     case Modo::Guion: {
         ventana.setResult(QDialog::Rejected);

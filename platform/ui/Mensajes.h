@@ -89,6 +89,13 @@ QDate ElegirFecha(const QString& titulo = {}, const QDate& inicial = {});
 // Unattended: not shown, Rejected.
 int MostrarModal(QDialog& ventana);
 
+// Work that must not stay half-done while a person reads a box (an open group of database
+// writes holds other programs waiting) registers what to do first: it runs before every box,
+// dialog and modal window waits, also for the script that stands in for the person in tests;
+// never unattended, where nothing waits. The answer is the key to take it back.
+int AntesDeEsperar(std::function<void()> accion);
+void QuitarAntesDeEsperar(int clave);
+
 // The Qt filter for a "desc|*.ext" filter: "desc (*.ext)", pairs joined by ";;".
 QString FiltroQt(const QString& filtroVB);
 

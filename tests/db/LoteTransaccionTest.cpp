@@ -5,6 +5,7 @@
 
 #include <Connection.h>
 #include <ErrorVB.h>
+#include <Mensajes.h>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,22 @@ TEST_F(Lote, ConfirmaPorGruposYAlTerminar)
     }
     EXPECT_EQ(Confirmadas(), "5");
     EXPECT_EQ(cn.NivelTransaccion(), 0);
+}
+
+TEST_F(Lote, UnaCajaEsperaConElGrupoYaConfirmado)
+{
+    LoteTransaccion lote(cn, 100, 60000);
+    Escribir("a");
+    lote.Escritura();
+    Mensajes::Responder(vbOK);
+    MsgBox("Error en la fila");
+    // Nobody else waits for the database while the box is read; the grouping goes on after it.
+    EXPECT_EQ(Confirmadas(), "1");
+    Escribir("b");
+    lote.Escritura();
+    EXPECT_EQ(Confirmadas(), "1");
+    lote.Terminar();
+    EXPECT_EQ(Confirmadas(), "2");
 }
 
 TEST_F(Lote, BajoLaTransaccionDelLlamadorNoHaceNada)
