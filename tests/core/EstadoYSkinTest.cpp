@@ -4,6 +4,7 @@
 #include "Carpetas.h"
 #include "ErrorVB.h"
 #include "EstadoYSkin.h"
+#include "Fixtures.h"
 #include "InfoSistema.h"
 #include "Mensajes.h"
 #include "SkinFramework.h"
@@ -164,11 +165,7 @@ TEST_F(BarraYHermanos, LineaYOrdenDelHermano)
 TEST_F(BarraYHermanos, MenuExesArrancaOAvisa)
 {
     const QString programa = EnCarpeta(CarpetaPrograma(), "Hermano");
-    QFile guion(programa);
-    ASSERT_TRUE(guion.open(QIODevice::WriteOnly));
-    guion.write("#!/bin/sh\nexit 0\n");
-    guion.close();
-    QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EscribirPrograma(programa, "#!/bin/sh\nexit 0\n");
 
     // The argument vector itself is LineaYOrdenDelHermano's; here the start and the parameter.
     QString parametro = "1 MA_ARTICULOS extra";

@@ -15,29 +15,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-namespace {
-
-void EscribirArchivo(const QString& ruta, const QByteArray& contenido, bool ejecutable)
-{
-    QDir().mkpath(QFileInfo(ruta).path());
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << ruta.toStdString();
-    f.write(contenido);
-    f.close();
-    f.setPermissions(ejecutable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                : QFile::ReadOwner | QFile::WriteOwner);
-}
-
-
-} // namespace
-
 TEST(EjecutarYEsperar, FallasDeInicio)
 {
     QTemporaryDir dir;
     const QString sinPermiso = dir.filePath(QStringLiteral("sin_permiso"));
-    EscribirArchivo(sinPermiso, "#!/bin/sh\nexit 0\n", false);
+    EscribirArchivo(sinPermiso, "#!/bin/sh\nexit 0\n");
     const QString basura = dir.filePath(QStringLiteral("basura"));
-    EscribirArchivo(basura, QByteArray("\x01\x02 not a program\n"), true);
+    EscribirPrograma(basura, QByteArray("\x01\x02 not a program\n"));
 
     const struct {
         const char* caso;
@@ -123,11 +107,11 @@ TEST(BuscarRar, CarpetaDelProgramaLuegoPathLuegoNada)
     QTemporaryDir otra;
     QTemporaryDir vacia;
     const QString enPrograma = EnCarpeta(CarpetaPrograma(), QStringLiteral("rar"));
-    EscribirArchivo(enPrograma, "#!/bin/sh\n", true);
+    EscribirPrograma(enPrograma, "#!/bin/sh\n");
     const QString unrarEnPath = otra.filePath(QStringLiteral("unrar"));
-    EscribirArchivo(unrarEnPath, "#!/bin/sh\n", true);
+    EscribirPrograma(unrarEnPath, "#!/bin/sh\n");
     const QString rarEnPath = otra.filePath(QStringLiteral("rar"));
-    EscribirArchivo(rarEnPath, "#!/bin/sh\n", true);
+    EscribirPrograma(rarEnPath, "#!/bin/sh\n");
 
     {
         // Relative and empty PATH entries are never searched.

@@ -25,23 +25,6 @@ namespace {
 
 const QString kEstrellas(45, QLatin1Char('*'));
 
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no existe>");
-}
-
-void Escribir(const QString& ruta, const QByteArray& datos, bool ejecutable = false)
-{
-    QDir().mkpath(QFileInfo(ruta).path());
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << ruta.toStdString();
-    f.write(datos);
-    f.close();
-    if (ejecutable)
-        f.setPermissions(f.permissions() | QFile::ExeOwner);
-}
-
 QString EnPrograma(const QString& nombre)
 {
     return EnCarpeta(CarpetaPrograma(), nombre);
@@ -76,15 +59,14 @@ void ConfigurarFtp(const QString& servidor)
 // written in "codigo"; when "crear" names a path, it first writes "datos" there.
 void InstalarClienteGrabador(int codigo)
 {
-    Escribir(EnPrograma(QStringLiteral("qlftp")),
+    EscribirPrograma(EnPrograma(QStringLiteral("qlftp")),
              "#!/bin/sh\n"
              "d=$(dirname \"$0\")\n"
              "printf '%s\\n' \"$0\" \"$@\" > \"$d/argv.txt\"\n"
              "cat > \"$d/stdin.txt\"\n"
              "if [ -f \"$d/crear\" ]; then printf datos > \"$(cat \"$d/crear\")\"; fi\n"
-             "exit $(cat \"$d/codigo\")\n",
-             true);
-    Escribir(EnPrograma(QStringLiteral("codigo")), QByteArray::number(codigo));
+             "exit $(cat \"$d/codigo\")\n");
+    EscribirArchivo(EnPrograma(QStringLiteral("codigo")), QByteArray::number(codigo));
 }
 
 // Every text the pop-up's LblInfo showed, in order: the pop-up is shown (offscreen), so each
@@ -151,20 +133,20 @@ TEST_F(Transferencia, ParametrosPorEntradaYResultadoPorEstado)
         QFile::remove(local_.filePath(archivo));
         QFile::remove(EnPrograma(QStringLiteral("crear")));
         if (c.crear)
-            Escribir(EnPrograma(QStringLiteral("crear")), local_.filePath(archivo).toUtf8());
+            EscribirArchivo(EnPrograma(QStringLiteral("crear")), local_.filePath(archivo).toUtf8());
 
         HistorialInfo info;
         EXPECT_EQ(TransferenciaFTP(c.subir, Local(), archivo, QStringLiteral(" -EMPRESA"), c.sinSubcarpeta),
                   c.resultado)
             << c.caso;
-        EXPECT_EQ(QString::fromUtf8(Leer(EnPrograma(QStringLiteral("stdin.txt")))),
+        EXPECT_EQ(QString::fromUtf8(LeerArchivo(EnPrograma(QStringLiteral("stdin.txt")), "<no existe>")),
                   QStringLiteral("DOWNLOAD=") + c.direccion +
                       QStringLiteral(";SERVER=ftp.ejemplo.com:2121;USUARIO=sucursal;PASSWORD=clave secreta;"
                                      "ARCHIVO=Archivos_2021111513940.Rar;DIRWEB=") +
                       c.carpetaWeb + QStringLiteral(";DIRDESTINO=") + Local() + QLatin1Char(';'))
             << c.caso;
         // The command line is the client alone: the password travels on standard input only.
-        EXPECT_EQ(Leer(EnPrograma(QStringLiteral("argv.txt"))), EnPrograma(QStringLiteral("qlftp")).toUtf8() + "\n")
+        EXPECT_EQ(LeerArchivo(EnPrograma(QStringLiteral("argv.txt")), "<no existe>"), EnPrograma(QStringLiteral("qlftp")).toUtf8() + "\n")
             << c.caso;
         ASSERT_GE(info.textos.size(), 3) << c.caso;
         EXPECT_EQ(info.textos.front(), QStringLiteral("Preparando para sincronizar datos")) << c.caso;
@@ -211,7 +193,7 @@ TEST_F(Transferencia, NombresRechazados)
                                          c.archivo))
             << caso;
         EXPECT_EQ(info.textos.last(), kEstrellas) << caso;
-        const QString log = QString::fromLatin1(Leer(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG"))));
+        const QString log = QString::fromLatin1(LeerArchivo(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG")), "<no existe>"));
         EXPECT_TRUE(log.contains(QStringLiteral("TransferenciaFTP"))) << caso << log.toStdString();
         EXPECT_TRUE(log.contains(c.rechazado)) << caso << log.toStdString();
         EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1) << caso << log.toStdString();
@@ -277,13 +259,13 @@ TEST_F(Transferencia, IdaYVueltaConElClienteReal)
 
     ConfigurarFtp(servidor.Direccion());
     const QByteArray contenido("Rar!\x1a\x07\x00 paquete \xe1\xe9\xf1", 20);
-    Escribir(local_.filePath(QStringLiteral("Archivos.Rar")), contenido);
+    EscribirArchivo(local_.filePath(QStringLiteral("Archivos.Rar")), contenido);
 
     {
         HistorialInfo info;
         EXPECT_TRUE(TransferenciaFTP(true, Local(), QStringLiteral("Archivos.Rar"), QStringLiteral(" 12-VENTAS")));
     }
-    EXPECT_EQ(Leer(raiz.filePath(QStringLiteral("Clientes/C0042/ 12-VENTAS/Archivos.Rar"))), contenido);
+    EXPECT_EQ(LeerArchivo(raiz.filePath(QStringLiteral("Clientes/C0042/ 12-VENTAS/Archivos.Rar")), "<no existe>"), contenido);
 
     QTemporaryDir bajada;
     {
@@ -293,7 +275,7 @@ TEST_F(Transferencia, IdaYVueltaConElClienteReal)
         EXPECT_FALSE(TransferenciaFTP(false, bajada.path() + QLatin1Char('/'), QStringLiteral("Otro.Rar"),
                                       QStringLiteral(" 12-VENTAS")));
     }
-    EXPECT_EQ(Leer(bajada.filePath(QStringLiteral("Archivos.Rar"))), contenido);
+    EXPECT_EQ(LeerArchivo(bajada.filePath(QStringLiteral("Archivos.Rar")), "<no existe>"), contenido);
     EXPECT_FALSE(QFileInfo::exists(bajada.filePath(QStringLiteral("Otro.Rar"))));
 }
 

@@ -255,12 +255,9 @@ TEST_F(ArranqueTest, NoControlRowsForASendThatDidNotHappen)
         if (c.sinResponsable)
             gDBPrincipal->gUsuario.clear();
         if (c.empaquetadoFalla) {
-            QFile rar(EnCarpeta(CarpetaPrograma(), "rar"));
-            QFile::remove(rar.fileName());
-            ASSERT_TRUE(rar.open(QIODevice::WriteOnly));
-            rar.write("#!/bin/sh\nexit 1\n");
-            rar.close();
-            rar.setPermissions(rar.permissions() | QFileDevice::ExeOwner);
+            const QString rar = EnCarpeta(CarpetaPrograma(), "rar");
+            QFile::remove(rar);
+            EscribirPrograma(rar, "#!/bin/sh\nexit 1\n");
         }
         QFile::remove(ArchivoLogErrores());
         Mensajes::FijarModo(Mensajes::Modo::Desatendido);

@@ -114,11 +114,9 @@ TEST_F(EmpaquetarTest, NoArchiverOrAFailingOneIsAFailureAndLeavesNoArchive)
     Preparar("destino");
     const QString archivo = destino + "/Archivos_1.zip";
     const QString falla = raiz.filePath("rar-falla");
-    EscribirArchivo(falla, "#!/bin/sh\nprintf 'medio archivo' > \"$2\"\nexit 3\n");
-    QFile::setPermissions(falla, QFile::permissions(falla) | QFile::ExeOwner);
+    EscribirPrograma(falla, "#!/bin/sh\nprintf 'medio archivo' > \"$2\"\nexit 3\n");
     const QString callado = raiz.filePath("rar-callado");
-    EscribirArchivo(callado, "#!/bin/sh\nsleep 1.3\nexit 0\n");
-    QFile::setPermissions(callado, QFile::permissions(callado) | QFile::ExeOwner);
+    EscribirPrograma(callado, "#!/bin/sh\nsleep 1.3\nexit 0\n");
 
     const struct {
         const char* caso;

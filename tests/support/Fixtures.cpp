@@ -49,6 +49,12 @@ void EscribirArchivo(const QString& ruta, const QByteArray& datos)
         ADD_FAILURE() << "cannot write " << ruta.toStdString();
 }
 
+void EscribirPrograma(const QString& ruta, const QByteArray& texto)
+{
+    EscribirArchivo(ruta, texto);
+    QFile::setPermissions(ruta, QFile::permissions(ruta) | QFile::ExeOwner);
+}
+
 VariableEntorno::VariableEntorno(const char* nombre, const QByteArray& valor)
     : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre))
 {

@@ -21,6 +21,8 @@ QByteArray LeerArchivo(const QString& ruta, const QByteArray& siFalta = {});
 // A file written whole, its folder made when missing; one that cannot be written fails the
 // running test.
 void EscribirArchivo(const QString& ruta, const QByteArray& datos);
+// The same, made executable by its owner: a script standing in for an outside program.
+void EscribirPrograma(const QString& ruta, const QByteArray& texto);
 
 // An environment variable set for one scope (a null value unsets it) and put back as it was,
 // however the test ends.
