@@ -1,6 +1,5 @@
 #include "EntornoCiclo.h"
 
-#include "ArchivosTexto.h"
 #include "BasesPrueba.h"
 #include "BasesDePrueba.h"
 #include "Fixtures.h"
@@ -11,9 +10,6 @@
 #include "Terminar.h"
 #include "ValoresGlobales.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 
 void EntornoCiclo::SetUp()
 {
@@ -104,23 +100,10 @@ long EntornoCiclo::Solicitud(const QString& ruta, const QString& archivo, const 
 
 QString EntornoCiclo::PaqueteNormal(const QString& archivo) const
 {
-    static int n = 0;
-    const QString origen = QDir(home).filePath(QStringLiteral("origen%1/TMPSINCROAUTOMATICA").arg(++n));
-    QDir().mkpath(origen);
-    const auto escribir = [&](const QString& nombre, const QByteArray& datos) {
-        EscribirArchivo(QDir(origen).filePath(nombre), datos);
-    };
-    escribir(QStringLiteral("Control.dat"),
-             "Trasmision\r\n15\r\nana\r\n01/11/2026\r\n30/11/2026\r\nC:\\TMPSINCROAUTOMATICA\\Control.dat\r\n"
-             "SUCURSAL1\r\nTA_PAISES\r\nCODIGO | NOMBRE | TRANSMISION\r\n\r\n");
-    escribir(QStringLiteral("Log.dat"), "15,T,TA_PAISES,,,0,0\r\n");
-    escribir(QStringLiteral("TA_PAISES.dat"), "  1\tArgentina\t15\t\r\n");
-    const QString lista = QDir(home).filePath(QStringLiteral("lista%1.lst").arg(n));
-    EscribirLineas(lista, {origen + QStringLiteral("/*")});
-    QDir().mkpath(QFileInfo(archivo).path());
-    QProcess rar;
-    rar.start(Herramienta(QStringLiteral("rar")), {QStringLiteral("a"), archivo, QStringLiteral("@") + lista});
-    rar.waitForFinished();
-    EXPECT_EQ(rar.exitCode(), 0) << rar.readAllStandardError().toStdString();
-    return archivo;
+    return PaqueteDeSucursal(
+        archivo, {{QStringLiteral("Control.dat"),
+                   "Trasmision\r\n15\r\nana\r\n01/11/2026\r\n30/11/2026\r\nC:\\TMPSINCROAUTOMATICA\\Control.dat\r\n"
+                   "SUCURSAL1\r\nTA_PAISES\r\nCODIGO | NOMBRE | TRANSMISION\r\n\r\n"},
+                  {QStringLiteral("Log.dat"), "15,T,TA_PAISES,,,0,0\r\n"},
+                  {QStringLiteral("TA_PAISES.dat"), "  1\tArgentina\t15\t\r\n"}});
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 QString Fixture(const QString& nombre)
 {
@@ -53,6 +54,25 @@ void EscribirPrograma(const QString& ruta, const QByteArray& texto)
 {
     EscribirArchivo(ruta, texto);
     QFile::setPermissions(ruta, QFile::permissions(ruta) | QFile::ExeOwner);
+}
+
+QString PaqueteDeSucursal(const QString& archivo, const QMap<QString, QByteArray>& archivos)
+{
+    static int paquetes = 0;
+    const QDir home(CarpetaPruebaActual());
+    const QString origen = home.filePath(QStringLiteral("origen%1/TMPSINCROAUTOMATICA").arg(++paquetes));
+    for (auto it = archivos.begin(); it != archivos.end(); ++it)
+        EscribirArchivo(QDir(origen).filePath(it.key()), it.value());
+    // The archiver's list file, as the sending run writes it: one pattern, CR LF.
+    const QString lista = home.filePath(QStringLiteral("lista%1.lst").arg(paquetes));
+    EscribirArchivo(lista, (origen + QStringLiteral("/*\r\n")).toLatin1());
+    QDir().mkpath(QFileInfo(archivo).path());
+    QProcess rar;
+    rar.start(Herramienta(QStringLiteral("rar")), {QStringLiteral("a"), archivo, QStringLiteral("@") + lista});
+    const bool bien = rar.waitForFinished(120000) && rar.exitStatus() == QProcess::NormalExit && rar.exitCode() == 0;
+    if (!bien)
+        ADD_FAILURE() << "rar a " << archivo.toStdString() << ": " << rar.readAllStandardError().toStdString();
+    return archivo;
 }
 
 VariableEntorno::VariableEntorno(const char* nombre, const QByteArray& valor)

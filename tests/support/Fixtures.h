@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 // Paths the tests need: a fixture file, a built stand-in tool, the schema folder,
@@ -23,6 +24,11 @@ QByteArray LeerArchivo(const QString& ruta, const QByteArray& siFalta = {});
 void EscribirArchivo(const QString& ruta, const QByteArray& datos);
 // The same, made executable by its owner: a script standing in for an outside program.
 void EscribirPrograma(const QString& ruta, const QByteArray& texto);
+
+// A package as a branch packs it: the files (name -> bytes) in a folder TMPSINCROAUTOMATICA of
+// the test's program folder, packed by the built rar into `archivo` (its folder made). A failed
+// packing fails the running test. Answers `archivo`.
+QString PaqueteDeSucursal(const QString& archivo, const QMap<QString, QByteArray>& archivos);
 
 // An environment variable set for one scope (a null value unsets it) and put back as it was,
 // however the test ends.

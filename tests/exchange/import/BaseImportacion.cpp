@@ -7,7 +7,6 @@
 #include "ImportarTabla.h"
 
 #include <QDir>
-#include <QFile>
 
 void BaseImportacion::SetUp()
 {
@@ -87,8 +86,7 @@ QString BaseImportacion::ArchivoErrores(const QString& tabla) const
 
 QByteArray BaseImportacion::BytesErrores(const QString& tabla) const
 {
-    QFile f(ArchivoErrores(tabla));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>");
+    return LeerArchivo(ArchivoErrores(tabla), "<sin archivo>");
 }
 
 const EstadisticaTabla& BaseImportacion::Slot(const QString& tabla) const

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <archive.h>
@@ -55,32 +54,12 @@ protected:
         gParametroAdicional.clear();
     }
 
-    // A package as a branch packs it: the files under a folder TMPSINCROAUTOMATICA.
-    QString Paquete(const QString& archivo, const QMap<QString, QByteArray>& archivos)
-    {
-        const QString origen = home.filePath("origen" + QString::number(++paquetes) + "/TMPSINCROAUTOMATICA");
-        QDir().mkpath(origen);
-        for (auto it = archivos.begin(); it != archivos.end(); ++it) {
-            QFile f(QDir(origen).filePath(it.key()));
-            f.open(QIODevice::WriteOnly);
-            f.write(it.value());
-        }
-        const QString lista = home.filePath("lista.lst");
-        EscribirLineas(lista, {origen + "/*"});
-        QDir().mkpath(QFileInfo(archivo).path());
-        QProcess rar;
-        rar.start(Herramienta("rar"), {"a", archivo, "@" + lista});
-        rar.waitForFinished();
-        EXPECT_EQ(rar.exitCode(), 0) << rar.readAllStandardError().toStdString();
-        return archivo;
-    }
-
     // The usual package of one branch: one TA_PAISES row sent, declared in LOG.DAT.
     QString PaqueteNormal(const QString& archivo, const QString& base = "SUCURSAL1", const QByteArray& log = "15,T,TA_PAISES,,,0,0\r\n")
     {
-        return Paquete(archivo, {{"Control.dat", Control("15", base).toLatin1()},
-                                 {"Log.dat", log},
-                                 {"TA_PAISES.dat", "  1\tArgentina\t15\t\r\n"}});
+        return PaqueteDeSucursal(archivo, {{"Control.dat", Control("15", base).toLatin1()},
+                                           {"Log.dat", log},
+                                           {"TA_PAISES.dat", "  1\tArgentina\t15\t\r\n"}});
     }
 
     // A stand-in for the table import: records the calls and reads the sender's number.
@@ -115,7 +94,6 @@ protected:
     }
 
     QDir home;
-    int paquetes = 0;
     EstadoRecepcion estado;
     VistaEnMemoria vista;
     QStringList llamadas;
@@ -147,11 +125,11 @@ TEST_F(Recepcion, EndToEndOverTheThreeVariants)
         vista.FijarTextoCampo("Transmision", c.codigo);
         const QByteArray linea = QByteArray("  ") + c.codigo + "\tPa\xeds " + c.codigo + "\tO'Neil, J.\t15\t\r\n";
         vista.FijarTextoCampo("Ubicacion_Archivo",
-                              Paquete(home.filePath(c.archivo),
-                                      {{"Control.dat", (Control("15", "SUCURSAL1").replace("CODIGO | NOMBRE | TRANSMISION",
-                                                                  "CODIGO | DESCRIPCION | NACIONALIDAD | TRANSMISION")).toLatin1()},
-                                       {"Log.dat", "15,T,TA_PAISES,,,1,0\r\n"},
-                                       {"TA_PAISES.dat", linea}}));
+                              PaqueteDeSucursal(home.filePath(c.archivo),
+                                                {{"Control.dat", (Control("15", "SUCURSAL1").replace("CODIGO | NOMBRE | TRANSMISION",
+                                                                            "CODIGO | DESCRIPCION | NACIONALIDAD | TRANSMISION")).toLatin1()},
+                                                 {"Log.dat", "15,T,TA_PAISES,,,1,0\r\n"},
+                                                 {"TA_PAISES.dat", linea}}));
         RecepcionarPaquete(estado, vista);   // the table import engine itself
 
         EXPECT_FALSE(estado.ErrorEnProceso);
@@ -192,7 +170,7 @@ TEST_F(Recepcion, TheSheetShowsThisReceptionsRows)
 
 TEST_F(Recepcion, AnArchiveWithoutControlFilesIsTriedFourTimesAndRecordsNothing)
 {
-    Recibir(Paquete(home.filePath("vacio.rar"), {{"otro.txt", "x"}}));
+    Recibir(PaqueteDeSucursal(home.filePath("vacio.rar"), {{"otro.txt", "x"}}));
     EXPECT_EQ(vista.historialActualizando,
               QStringList({"Descomprimiendo...", "Reintentando Descomprimir 0/3", "Reintentando Descomprimir 1/3",
                            "Reintentando Descomprimir 2/3"}));
@@ -496,10 +474,10 @@ TEST_F(Recepcion, EverythingTickedFillsTheBar)
     for (const char* t : {"MV_ASIENTOS", "V_MV_CPTEACCIONES", "MV_APLICACION", "V_MV_STOCK", "V_MV_CPTE",
                           "V_MV_CPTE_ELECTRONICOS", "C_MV_CPTE", "MV_VIAJES"})
         vista.Marcar(t, "Mov");
-    Recibir(Paquete(home.filePath("todo.rar"), {{"Control.dat", Control("15", "SUCURSAL1").toLatin1()},
-                                                {"Log.dat", "15,T,TA_PAISES,,,0,0\r\n"},
-                                                {"ESP_MA_CUENTAS.dat", ""},
-                                                {"ESP_MA_CUENTASADIC.dat", ""}}));
+    Recibir(PaqueteDeSucursal(home.filePath("todo.rar"), {{"Control.dat", Control("15", "SUCURSAL1").toLatin1()},
+                                                          {"Log.dat", "15,T,TA_PAISES,,,0,0\r\n"},
+                                                          {"ESP_MA_CUENTAS.dat", ""},
+                                                          {"ESP_MA_CUENTASADIC.dat", ""}}));
     EXPECT_EQ(llamadas.size(), 40);
     EXPECT_EQ(llamadas.count("TA_COMPROBANTES"), 1);
     EXPECT_FALSE(llamadas.contains("V_TA_CATEGORIA"));
@@ -570,7 +548,7 @@ TEST_F(Recepcion, AMissingLogDatGoesToTheErrorBoxAndTheRunGoesOn)
 {
     vista.maestros = {"TA_PAISES"};
     Mensajes::Responder(vbIgnore);
-    Recibir(Paquete(home.filePath("sinlog.rar"), {{"Control.dat", Control("15", "SUCURSAL1").toLatin1()}}));
+    Recibir(PaqueteDeSucursal(home.filePath("sinlog.rar"), {{"Control.dat", Control("15", "SUCURSAL1").toLatin1()}}));
     ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
     EXPECT_TRUE(Mensajes::Preguntas()[0].texto.contains("(53)")) << Mensajes::Preguntas()[0].texto.toStdString();
     EXPECT_TRUE(estado.ErrorEnProceso);
