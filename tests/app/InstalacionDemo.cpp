@@ -46,11 +46,9 @@ InstalacionDemo::InstalacionDemo()
         if (::testing::Test::HasFatalFailure())
             return;
     }
-    QFile ini(QDir(home).filePath(QStringLiteral("intercambio.ini")));
-    if (!ini.open(QIODevice::WriteOnly))
+    EscribirAjustes(QStringLiteral("[Remoto]\nServidor=sqlite:%1\nBase=CONTROL\nUsuario=CONTROL\nClave=\n").arg(datos_));
+    if (::testing::Test::HasFailure())
         return;
-    ini.write(QStringLiteral("[Remoto]\nServidor=sqlite:%1\nBase=CONTROL\nUsuario=CONTROL\nClave=\n").arg(datos_).toUtf8());
-    ini.close();
     lista_ = QFileInfo::exists(Programa(QStringLiteral("corvexa4")));
     if (!lista_)
         ADD_FAILURE() << "build intercambio: its link corvexa4 is missing";

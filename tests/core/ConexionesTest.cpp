@@ -3,22 +3,14 @@
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
+#include "Fixtures.h"
 #include "Mensajes.h"
 
 #include "ImprimirQt.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 namespace {
-
-void EscribirAjustes(const QByteArray& texto)
-{
-    QFile ini(EnCarpeta(CarpetaPrograma(), QStringLiteral("intercambio.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(texto);
-}
 
 class ServidorRemoto : public ::testing::Test {
 protected:

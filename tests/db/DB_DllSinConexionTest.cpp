@@ -98,10 +98,7 @@ TEST(Truncamiento, SeToleraYSeRegistra)
 
 TEST(SS_TSinonimos, ProgramaEnLaListaDeExcepciones)
 {
-    QFile ini(QDir(CarpetaPruebaActual()).filePath("intercambio.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Enrutado]\r\nExcepcionesDeposito=stock\r\n");
-    ini.close();
+    EscribirAjustes("[Enrutado]\r\nExcepcionesDeposito=stock\r\n");
     DB_Dll db;
     FijarNombrePrograma("Stock");
     EXPECT_EQ(db.SS_TSinonimos("SELECT * FROM V_TA_DEPOSITO D, V_TA_FAMILIAS F"),

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-
 TEST(RutearTablas, NoAdministrador)
 {
     const OpcionesEnrutado usuario;
@@ -58,10 +55,7 @@ TEST(RutearTablas, CuandoRuteaAlEjecutar)
 TEST(RutearTablas, ListasDeExcepcionDelArchivoDeAjustes)
 {
     EXPECT_TRUE(ExcepcionesDeposito().isEmpty());
-    QFile ini(QDir(CarpetaPruebaActual()).filePath("intercambio.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Enrutado]\r\nExcepcionesDeposito = Stock, Caja \r\nExcepcionesFamilias=\r\n");
-    ini.close();
+    EscribirAjustes("[Enrutado]\r\nExcepcionesDeposito = Stock, Caja \r\nExcepcionesFamilias=\r\n");
     EXPECT_EQ(ExcepcionesDeposito(), QStringList({"Stock", "Caja"}));
     EXPECT_TRUE(ExcepcionesFamilias().isEmpty());
     EXPECT_TRUE(ProgramaEnLista("STOCK", ExcepcionesDeposito()));

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -44,11 +43,7 @@ void CrearEstadisticasYRemota(const QString& servidorFtp, bool remotaAlcanzable)
     CrearBase(QStringLiteral("CONTROL"), QStringLiteral("remoto.sql"));
     const QString servidor = remotaAlcanzable ? QStringLiteral("sqlite:") + CarpetaPruebaActual()
                                               : QStringLiteral("sqlite:") + CarpetaPruebaActual() + QStringLiteral("/no_existe");
-    QFile ini(EnCarpeta(CarpetaPrograma(), QStringLiteral("intercambio.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[Remoto]\nServidor=%1\nBase=CONTROL\nUsuario=CONTROL\nClave=secreto\n")
-                  .arg(servidor)
-                  .toUtf8());
+    EscribirAjustes(QStringLiteral("[Remoto]\nServidor=%1\nBase=CONTROL\nUsuario=CONTROL\nClave=secreto\n").arg(servidor));
 }
 
 void ReiniciarGlobales()

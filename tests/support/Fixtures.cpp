@@ -56,6 +56,11 @@ void EscribirPrograma(const QString& ruta, const QByteArray& texto)
     QFile::setPermissions(ruta, QFile::permissions(ruta) | QFile::ExeOwner);
 }
 
+void EscribirAjustes(const QString& contenido)
+{
+    EscribirArchivo(QDir(CarpetaPruebaActual()).filePath(QStringLiteral("intercambio.ini")), contenido.toUtf8());
+}
+
 QString PaqueteDeSucursal(const QString& archivo, const QMap<QString, QByteArray>& archivos)
 {
     static int paquetes = 0;

@@ -25,6 +25,9 @@ void EscribirArchivo(const QString& ruta, const QByteArray& datos);
 // The same, made executable by its owner: a script standing in for an outside program.
 void EscribirPrograma(const QString& ruta, const QByteArray& texto);
 
+// The settings file intercambio.ini of the test's program folder, written whole.
+void EscribirAjustes(const QString& contenido);
+
 // A package as a branch packs it: the files (name -> bytes) in a folder TMPSINCROAUTOMATICA of
 // the test's program folder, packed by the built rar into `archivo` (its folder made). A failed
 // packing fails the running test. Answers `archivo`.

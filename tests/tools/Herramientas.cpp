@@ -2,8 +2,7 @@
 
 #include "Fixtures.h"
 
-#include <QDir>
-#include <QFile>
+#include <QProcess>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -29,13 +28,6 @@ Corrida Correr(const QString& programa, const QStringList& argumentos, const QBy
     if (p.exitStatus() == QProcess::NormalExit)
         r.codigo = p.exitCode();
     return r;
-}
-
-void EscribirAjustes(const QString& contenido)
-{
-    QFile f(QDir(CarpetaPruebaActual()).filePath(QStringLiteral("intercambio.ini")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(contenido.toUtf8());
 }
 
 int PuertoCerrado()

@@ -7,9 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
-
-
 // Runs a built tool and waits for it: exit code (-1 when it crashed or hung), stdout, stderr.
 struct Corrida {
     int codigo = -1;
@@ -17,9 +14,6 @@ struct Corrida {
     QByteArray error;
 };
 Corrida Correr(const QString& programa, const QStringList& argumentos, const QByteArray& entrada = {});
-
-// Writes intercambio.ini in the test's program folder.
-void EscribirAjustes(const QString& contenido);
 
 // A loopback port nobody listens on.
 int PuertoCerrado();
