@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "Mensajes.h"
 #include "cFindFiles.h"
 
@@ -11,10 +12,7 @@ namespace {
 
 void Crear(const QString& ruta, const QByteArray& contenido = "x")
 {
-    QDir().mkpath(QFileInfo(ruta).path());
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
-    f.write(contenido);
+    EscribirArchivo(ruta, contenido);
 }
 
 // What one search gave, paths relative to the searched folder.

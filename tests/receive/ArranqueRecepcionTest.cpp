@@ -4,29 +4,17 @@
 #include "BasesDePrueba.h"
 #include "EntornoCiclo.h"
 
-#include "Ajustes.h"
 #include "Carpetas.h"
 #include "ControlesPrueba.h"
 #include "DB_Dll.h"
+#include "Fixtures.h"
 #include "Pasos.h"
 #include "Programa.h"
 #include "ValoresGlobales.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QListWidget>
-
-namespace {
-
-void Tocar(const QString& ruta)
-{
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-}
-
-} // namespace
 
 TEST(ModoArranque, ByNameAndRunParameter)
 {
@@ -67,13 +55,10 @@ TEST_F(Arranque, ManualStartCreatesTheTemplateOnceAndLoadsIt)
     // A work folder whose name holds an apostrophe, with temporary files of any case.
     const QString trabajo = QDir(home).filePath("trabajo d'Ors");
     QDir().mkpath(trabajo);
-    QFile ini(Ajustes::Archivo());
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(("[Carpetas]\nTrabajo=" + trabajo + "\n").toUtf8());
-    ini.close();
-    Tocar(trabajo + "/tmp_1.txt");
-    Tocar(trabajo + "/TMP_2.TXT");
-    Tocar(trabajo + "/otro.txt");
+    EscribirAjustes("[Carpetas]\nTrabajo=" + trabajo + "\n");
+    EscribirArchivo(trabajo + "/tmp_1.txt", "x");
+    EscribirArchivo(trabajo + "/TMP_2.TXT", "x");
+    EscribirArchivo(trabajo + "/otro.txt", "x");
     Solicitud("0002-SUCURSAL1", "p.rar");
 
     {
