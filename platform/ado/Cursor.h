@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -54,8 +55,10 @@ struct Forma {
 
 private:
     friend std::shared_ptr<Forma> ArmarForma(std::vector<DescripcionCampo> columnas, bool rowid, Motor motor);
-    QHash<QString, int> porNombre_;    // each name as the fields spell it -> its field
+    QHash<QString, int> porNombre_;    // each name as the fields spell it -> the first field so spelt
     QHash<QString, int> porPlegado_;   // case-folded names -> the first field
+    std::vector<int> primero_;         // per field: the first field of its name without regard to case
+    mutable std::atomic<int> siguiente_{0};   // the field after the last one asked for
     mutable std::mutex cerrojo_;
     mutable std::unordered_map<std::vector<bool>, QString> textos_[3];
 };

@@ -133,9 +133,12 @@ std::shared_ptr<Forma> ArmarForma(std::vector<DescripcionCampo> columnas, bool r
         if (!f->porPlegado_.contains(plegado))
             f->porPlegado_.insert(plegado, int(i));
     }
-    for (const DescripcionCampo& d : f->campos)
-        if (!f->porNombre_.contains(d.nombre))
-            f->porNombre_.insert(d.nombre, f->porPlegado_.value(d.nombre.toCaseFolded()));
+    for (size_t i = 0; i < f->campos.size(); ++i) {
+        const QString& nombre = f->campos[i].nombre;
+        f->primero_.push_back(f->porPlegado_.value(nombre.toCaseFolded()));
+        if (!f->porNombre_.contains(nombre))
+            f->porNombre_.insert(nombre, int(i));
+    }
 
     // Reading a written row back: defaults and identities filled in by the database show.
     if (f->oculto >= 0) {
@@ -155,10 +158,20 @@ std::shared_ptr<Forma> ArmarForma(std::vector<DescripcionCampo> columnas, bool r
 
 int Forma::Indice(const QString& nombre) const
 {
-    const auto it = porNombre_.constFind(nombre);
-    if (it != porNombre_.constEnd())
-        return *it;
-    return porPlegado_.value(nombre.toCaseFolded(), -1);
+    // A row is mostly read or written field after field, in their order: the field after the
+    // last one asked for is tried first, then the index.
+    const int probable = siguiente_.load(std::memory_order_relaxed);
+    int i = -1;
+    if (probable < int(campos.size()) && campos[size_t(probable)].nombre == nombre) {
+        i = probable;
+    } else {
+        const auto it = porNombre_.constFind(nombre);
+        if (it == porNombre_.constEnd())
+            return porPlegado_.value(nombre.toCaseFolded(), -1);
+        i = *it;
+    }
+    siguiente_.store(i + 1, std::memory_order_relaxed);
+    return primero_[size_t(i)];
 }
 
 std::shared_ptr<const Forma> Columnas::FormaDe(bool rowid, Motor motor) const

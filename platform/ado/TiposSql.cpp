@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace ado::detalle {
@@ -133,20 +132,38 @@ void TipoDeValor(const Valor& v, DescripcionCampo& d)
 
 QString TextoIsoFecha(const QDateTime& f)
 {
-    // By hand, not by pattern: every date bound or written goes through here.
+    // By hand, not by pattern nor printf: every date bound or written goes through here.
     const QDate d = f.date();
     const QTime t = f.time();
     if (!f.isValid() || d.year() < 0 || d.year() > 9999)
         return f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    char texto[64];   // room for any int, though each is in range here
-    std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
-                  t.minute(), t.second());
-    return QString::fromLatin1(texto, 19);
+    char16_t texto[19] = {u'0', u'0', u'0', u'0', u'-', u'0', u'0', u'-', u'0', u'0',
+                          u' ', u'0', u'0', u':', u'0', u'0', u':', u'0', u'0'};
+    const auto dos = [&](int desde, int valor) {
+        texto[desde] = char16_t(u'0' + valor / 10);
+        texto[desde + 1] = char16_t(u'0' + valor % 10);
+    };
+    dos(0, d.year() / 100);
+    dos(2, d.year() % 100);
+    dos(5, d.month());
+    dos(8, d.day());
+    dos(11, t.hour());
+    dos(14, t.minute());
+    dos(17, t.second());
+    return QString(reinterpret_cast<const QChar*>(texto), 19);
 }
 
 bool LeerFechaIso(const QString& t, QDateTime& f)
 {
-    // By hand, not by pattern: every date of every row read goes through here.
+    // By hand, not by pattern: every date of every row read goes through here. The rows of a
+    // package mostly repeat their dates, and a local date costs a look at the time zone: the
+    // last text read is remembered with its date.
+    thread_local QString ultimoTexto;
+    thread_local QDateTime ultimaFecha;
+    if (!ultimoTexto.isNull() && t == ultimoTexto) {
+        f = ultimaFecha;
+        return true;
+    }
     const QString s = t.trimmed();
     const int n = int(s.size());
     int i = 0;
@@ -200,6 +217,8 @@ bool LeerFechaIso(const QString& t, QDateTime& f)
     if (!fecha.isValid() || !hora.isValid())
         return false;
     f = QDateTime(fecha, hora);
+    ultimoTexto = t;
+    ultimaFecha = f;
     return true;
 }
 

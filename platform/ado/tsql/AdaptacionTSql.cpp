@@ -8,7 +8,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 namespace ado::tsql {
@@ -742,9 +741,20 @@ QString FechaIso(const QString& texto)
     }
     if (!QDate::isValid(anio, mes, dia) || !QTime::isValid(hh, mm, ss))
         return {};
-    char iso[64];   // room for any int, though the checks above keep each to its digits
-    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d:%02d", anio, mes, dia, hh, mm, ss);
-    return QString::fromLatin1(iso, 19);
+    char16_t iso[19] = {u'0', u'0', u'0', u'0', u'-', u'0', u'0', u'-', u'0', u'0',
+                        u' ', u'0', u'0', u':', u'0', u'0', u':', u'0', u'0'};
+    const auto dos = [&](int desde, int valor) {
+        iso[desde] = char16_t(u'0' + valor / 10);
+        iso[desde + 1] = char16_t(u'0' + valor % 10);
+    };
+    dos(0, anio / 100);
+    dos(2, anio % 100);
+    dos(5, mes);
+    dos(8, dia);
+    dos(11, hh);
+    dos(14, mm);
+    dos(17, ss);
+    return QString(reinterpret_cast<const QChar*>(iso), 19);
 }
 
 std::vector<Sentencia> AdaptarLote(const QString& tsql)
