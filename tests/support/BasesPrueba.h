@@ -52,7 +52,6 @@ class BasesEnCarpeta {
 public:
     explicit BasesEnCarpeta(QString carpeta) : carpeta_(std::move(carpeta)) {}
 
-    const QString& Carpeta() const { return carpeta_; }
     QString Servidor() const;                       // "sqlite:<carpeta>"
     QString Archivo(const QString& nombre) const;   // <carpeta>/<nombre>.db
 
