@@ -3,6 +3,9 @@
 #include "AdaptacionTSql.h"
 #include "ErrorVB.h"
 
+#include <utility>
+#include <vector>
+
 namespace ado::tsql {
 
 namespace {
@@ -28,25 +31,43 @@ bool SigueNombre(QChar c)
 // `i` is at the opening quote; on return it is past the closing one.
 QString LeerCitado(const QString& sql, qsizetype& i, QChar cierre, const QString& queEs)
 {
+    // Taken in runs up to each quote, not a character at a time.
     QString contenido;
     const qsizetype inicio = i;
-    for (++i; i < sql.size(); ++i) {
-        if (sql[i] == cierre) {
-            if (i + 1 < sql.size() && sql[i + 1] == cierre) {
-                contenido += cierre;
-                ++i;
-                continue;
-            }
-            ++i;
-            return contenido;
+    qsizetype desde = ++i;
+    for (;;) {
+        const qsizetype q = sql.indexOf(cierre, desde);
+        if (q < 0)
+            break;
+        if (q + 1 < sql.size() && sql[q + 1] == cierre) {
+            contenido += QStringView(sql).mid(desde, q + 1 - desde);
+            desde = q + 2;
+            continue;
         }
-        contenido += sql[i];
+        i = q + 1;
+        if (contenido.isEmpty())
+            return sql.mid(desde, q - desde);
+        contenido += QStringView(sql).mid(desde, q - desde);
+        return contenido;
     }
+    i = sql.size();
     Falla(QStringLiteral("%1 sin cerrar desde la posición %2").arg(queEs.toLower()).arg(inicio + 1));
 }
 
 const QChar kSimbolosSimples[] = {u'(', u')', u',', u';', u'.', u'+', u'-', u'*', u'/',
                                   u'%', u'=', u'<', u'>', u'?', u'&', u'|', u'^', u'~'};
+
+// The texts of the symbols above, made once and shared by every token.
+const QString& TextoSimbolo(std::size_t indice)
+{
+    static const std::vector<QString> textos = [] {
+        std::vector<QString> t;
+        for (QChar c : kSimbolosSimples)
+            t.emplace_back(c);
+        return t;
+    }();
+    return textos[indice];
+}
 
 } // namespace
 
@@ -62,22 +83,43 @@ Token NuevoTexto(const QString& contenido, const QString& espacio)
 
 Tokens Tokenizar(const QString& sql)
 {
+    static const QString kUnBlanco = QStringLiteral(" ");
     Tokens tokens;
+    // The blanks before the next token: the run [blancos, token) of the text itself, after
+    // `espacio` when comments stand among them. Most tokens follow one space, which is shared.
     QString espacio;
+    qsizetype blancos = -1;
     qsizetype i = 0;
+    qsizetype inicioToken = 0;
     const qsizetype n = sql.size();
+    const auto guardarBlancos = [&](qsizetype hasta) {
+        if (blancos >= 0)
+            espacio += QStringView(sql).mid(blancos, hasta - blancos);
+        blancos = -1;
+    };
     auto agregar = [&](Token::Tipo tipo, QString texto) {
-        tokens.push_back(Token{tipo, std::move(texto), espacio});
-        espacio.clear();
+        QString antes;
+        if (espacio.isEmpty() && blancos >= 0) {
+            const QStringView run = QStringView(sql).mid(blancos, inicioToken - blancos);
+            antes = run == kUnBlanco ? kUnBlanco : run.toString();
+        } else {
+            guardarBlancos(inicioToken);
+            antes = std::exchange(espacio, QString());
+        }
+        blancos = -1;
+        tokens.push_back(Token{tipo, std::move(texto), std::move(antes)});
     };
     while (i < n) {
         const QChar c = sql[i];
         const QChar sig = i + 1 < n ? sql[i + 1] : QChar();
+        inicioToken = i;
         if (c.isSpace()) {
-            espacio += c;
+            if (blancos < 0)
+                blancos = i;
             ++i;
         } else if (c == u'-' && sig == u'-') {
             // A line comment: it ends at the line break, which is kept.
+            guardarBlancos(i);
             while (i < n && sql[i] != u'\n' && sql[i] != u'\r')
                 ++i;
             espacio += QLatin1Char(' ');
@@ -85,8 +127,8 @@ Tokens Tokenizar(const QString& sql)
             const qsizetype fin = sql.indexOf(QLatin1String("*/"), i + 2);
             if (fin < 0)
                 Falla(QStringLiteral("comentario sin cerrar desde la posición %1").arg(i + 1));
-            espacio += sql.mid(i, fin + 2 - i).contains(u'\n') ? QStringLiteral("\n")
-                                                               : QStringLiteral(" ");
+            guardarBlancos(i);
+            espacio += QStringView(sql).mid(i, fin + 2 - i).contains(u'\n') ? QLatin1Char('\n') : QLatin1Char(' ');
             i = fin + 2;
         } else if (c == u'\'') {
             agregar(Token::Tipo::Texto, LeerCitado(sql, i, u'\'', QStringLiteral("Texto")));
@@ -138,10 +180,10 @@ Tokens Tokenizar(const QString& sql)
             }
             if (hecho)
                 continue;
-            if (std::find(std::begin(kSimbolosSimples), std::end(kSimbolosSimples), c)
-                == std::end(kSimbolosSimples))
+            const auto simbolo = std::find(std::begin(kSimbolosSimples), std::end(kSimbolosSimples), c);
+            if (simbolo == std::end(kSimbolosSimples))
                 Falla(QStringLiteral("carácter no admitido '%1' en la posición %2").arg(c).arg(i + 1));
-            agregar(Token::Tipo::Simbolo, QString(c));
+            agregar(Token::Tipo::Simbolo, TextoSimbolo(std::size_t(simbolo - std::begin(kSimbolosSimples))));
             ++i;
         }
     }
@@ -168,6 +210,10 @@ QString Escribir(const Token& token)
 QString Escribir(const Tokens& tokens)
 {
     QString sql;
+    qsizetype largo = 0;
+    for (const Token& t : tokens)
+        largo += t.espacio.size() + t.texto.size() + 2;
+    sql.reserve(largo);
     bool primero = true;
     bool anteriorPalabra = false;
     for (const Token& t : tokens) {

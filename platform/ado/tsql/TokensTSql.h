@@ -22,7 +22,16 @@ struct Token {
 
     bool EsPalabra(QStringView palabra) const
     {
-        return tipo == Tipo::Palabra && texto.compare(palabra, Qt::CaseInsensitive) == 0;
+        // The adaptation asks each word against long lists of keywords: a word of another
+        // length, or whose first letter differs (ASCII, either case), is told apart at once.
+        if (tipo != Tipo::Palabra || texto.size() != palabra.size())
+            return false;
+        if (!palabra.isEmpty()) {
+            const char16_t a = texto.front().unicode(), b = palabra.front().unicode();
+            if (a < 0x80 && b < 0x80 && (a | 0x20) != (b | 0x20))
+                return false;
+        }
+        return texto.compare(palabra, Qt::CaseInsensitive) == 0;
     }
     bool EsSimbolo(QStringView simbolo) const { return tipo == Tipo::Simbolo && texto == simbolo; }
     // A table or column name, bare or quoted.
