@@ -19,9 +19,6 @@ using Lista = std::vector<std::string>;
 
 // The table import's cases run on a business database built from schema/negocio.sql, reached as
 // the program reaches it: directly, or through ODBC to the SQLite ODBC driver.
-using ViaImportacion = Via;
-inline std::string NombreViaImportacion(const ::testing::TestParamInfo<Via>& info) { return NombreVia(info); }
-
 class BaseImportacion : public ::testing::TestWithParam<Via> {
 protected:
     void SetUp() override;

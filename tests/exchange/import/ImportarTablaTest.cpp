@@ -10,7 +10,7 @@
 
 namespace {
 
-using V = ViaImportacion;
+using V = Via;
 
 const QStringList kViajes = {"TC", "IDCOMPROBANTE", "FECHA", "UNEGOCIO", "CHOFER", "PATENTE",
                              "KILOMETROS", "TRANSMISION", "RECEPCION", "DESTINO"};
@@ -451,6 +451,6 @@ TEST_P(ImportacionMarco, SinControlSeRegistraElFallo)
     EXPECT_EQ(Valor1("SELECT COUNT(*) FROM TA_PAISES"), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Vias, ImportacionClave, ::testing::Values(V::Directa, V::Odbc), NombreViaImportacion);
-INSTANTIATE_TEST_SUITE_P(Vias, PruebaAsientos, ::testing::Values(V::Directa, V::Odbc), NombreViaImportacion);
-INSTANTIATE_TEST_SUITE_P(Sqlite, ImportacionMarco, ::testing::Values(V::Directa), NombreViaImportacion);
+INSTANTIATE_TEST_SUITE_P(Vias, ImportacionClave, ::testing::Values(V::Directa, V::Odbc), NombreVia);
+INSTANTIATE_TEST_SUITE_P(Vias, PruebaAsientos, ::testing::Values(V::Directa, V::Odbc), NombreVia);
+INSTANTIATE_TEST_SUITE_P(Sqlite, ImportacionMarco, ::testing::Values(V::Directa), NombreVia);
