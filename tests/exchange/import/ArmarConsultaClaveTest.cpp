@@ -1,17 +1,12 @@
 // The key lookups of the keyed import: one statement per entry, each run on the business schema.
 #include "ArmarConsultaClave.h"
 
+#include "BasesPrueba.h"
 #include "Connection.h"
 #include "ErrorVB.h"
 #include "Fixtures.h"
-#include "FuncionesSqlite.h"
 
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -132,14 +127,7 @@ QString ConLiterales(const ConsultaConValores& consulta)
 
 TEST(ArmarConsultaClave, UnaConsultaPorEntradaQueCorreEnElEsquema)
 {
-    const QString archivo = QDir(CarpetaPruebaActual()).filePath("NEGOCIO.db");
-    QFile esquema(CarpetaEsquema() + "/negocio.sql");
-    ASSERT_TRUE(esquema.open(QIODevice::ReadOnly));
-    sqlite3* db = nullptr;
-    sqlite3_open(archivo.toUtf8().constData(), &db);
-    ado::tsql::RegistrarFuncionesTSql(db);
-    ASSERT_EQ(sqlite3_exec(db, esquema.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    CrearBaseSqlite(CarpetaPruebaActual() + "/NEGOCIO.db", "negocio.sql");
     ado::Connection cn;
     cn.Open("Provider=SQLOLEDB;Server=sqlite:" + CarpetaPruebaActual() + ";Database=NEGOCIO;UId=sa;Pwd=;");
 
