@@ -58,7 +58,7 @@ private:
     QHash<QString, int> porNombre_;    // each name as the fields spell it -> the first field so spelt
     QHash<QString, int> porPlegado_;   // case-folded names -> the first field
     std::vector<int> primero_;         // per field: the first field of its name without regard to case
-    mutable std::atomic<int> siguiente_{0};   // the field after the last one asked for
+    mutable std::atomic<int> ultimo_{-1};     // the field last asked for by its spelling
     mutable std::mutex cerrojo_;
     mutable std::unordered_map<std::vector<bool>, QString> textos_[3];
 };

@@ -158,19 +158,21 @@ std::shared_ptr<Forma> ArmarForma(std::vector<DescripcionCampo> columnas, bool r
 
 int Forma::Indice(const QString& nombre) const
 {
-    // A row is mostly read or written field after field, in their order: the field after the
-    // last one asked for is tried first, then the index.
-    const int probable = siguiente_.load(std::memory_order_relaxed);
+    // A row is mostly read or written field after field, each field asked for a few times in
+    // a row: the last field asked for and the one after it are tried first, then the index.
+    const int ultimo = ultimo_.load(std::memory_order_relaxed);
     int i = -1;
-    if (probable < int(campos.size()) && campos[size_t(probable)].nombre == nombre) {
-        i = probable;
+    if (ultimo >= 0 && ultimo < int(campos.size()) && campos[size_t(ultimo)].nombre == nombre) {
+        i = ultimo;
+    } else if (ultimo + 1 < int(campos.size()) && campos[size_t(ultimo + 1)].nombre == nombre) {
+        i = ultimo + 1;
     } else {
         const auto it = porNombre_.constFind(nombre);
         if (it == porNombre_.constEnd())
             return porPlegado_.value(nombre.toCaseFolded(), -1);
         i = *it;
     }
-    siguiente_.store(i + 1, std::memory_order_relaxed);
+    ultimo_.store(i, std::memory_order_relaxed);
     return primero_[size_t(i)];
 }
 
