@@ -204,6 +204,50 @@ TEST(Esquema, TablasDelPaqueteConSusColumnasDeClaveYMarcaDeTransmision)
             << vista;
 }
 
+TEST(Esquema, LasVistasSSEscribenEnSuTabla)
+{
+    // A user who is not an administrator writes the seven tables through their views, as the
+    // server lets one write through a single-table view.
+    Base base;
+    ASSERT_EQ(base.Ejecutar(LeerEsquema(QStringLiteral("negocio.sql")) +
+                            QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO) VALUES ('1.1');")),
+              QString());
+    struct Caso {
+        const char *vista, *tabla, *columnas, *valores, *clave, *cambio = "TRANSMISION";
+    } casos[] = {
+        {"SS_MA_CUENTAS", "MA_CUENTAS", "CODIGO", "'9.9'", "CODIGO = '9.9'"},
+        {"SS_V_TA_DEPOSITO", "V_TA_DEPOSITO", "IDDEPOSITO", "'   7'", "IDDEPOSITO = '   7'"},
+        {"SS_MV_ASIENTOS", "MV_ASIENTOS",
+         "PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, FECHA, TC, SUCURSAL, NUMERO, LETRA, "
+         "[DEBE-HABER], IMPORTE",
+         "2026, '   1', 11, 1, 1, '1.1', '2026-11-02 00:00:00', 'FC', '0002', '00000001', 'A', 'D', 10",
+         "[NUMERO ASIENTO] = 1"},
+        {"SS_V_TA_FAMILIAS", "V_TA_FAMILIAS", "IdFamilia", "'F1'", "IdFamilia = 'F1'"},
+        {"SS_V_TA_CAJAS", "V_TA_CAJAS", "IDCajas", "'   3'", "IDCajas = '   3'"},
+        {"SS_AC_CUENTASDIARIO", "AC_CUENTASDIARIO", "CUENTA, FECHA, UNEGOCIO", "'1.1', '2026-11-02 00:00:00', '   1'",
+         "CUENTA = '1.1'", "SALDO"},
+        {"SS_AC_CUENTAS_DIARIO_CCOSTO", "AC_CUENTASDIARIO_CCOSTO", "CUENTA, FECHA, UNEGOCIO, CCOSTO",
+         "'1.1', '2026-11-02 00:00:00', '   1', '   5'", "CUENTA = '1.1'", "SALDO"},
+    };
+    for (const Caso& c : casos) {
+        const QString vista = QString::fromLatin1(c.vista);
+        const QString tabla = QString::fromLatin1(c.tabla);
+        const QString clave = QString::fromLatin1(c.clave);
+        const QString cambio = QString::fromLatin1(c.cambio);
+        ASSERT_EQ(base.Ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(vista, QString::fromLatin1(c.columnas), QString::fromLatin1(c.valores))),
+                  QString())
+            << c.vista;
+        // What the INSERT left out takes the table's default, not a null.
+        EXPECT_EQ(base.Valor(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cambio, tabla, clave)), "0") << c.vista;
+        EXPECT_EQ(base.Ejecutar(QStringLiteral("UPDATE %1 SET %2 = 5 WHERE %3").arg(vista, cambio, clave)), QString());
+        EXPECT_EQ(base.Valor(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cambio, tabla, clave)), "5") << c.vista;
+        EXPECT_EQ(base.Ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2").arg(vista, clave)), QString());
+        EXPECT_EQ(base.Valor(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(tabla, clave)), "0") << c.vista;
+    }
+    EXPECT_EQ(base.Valor(QStringLiteral("SELECT count(*) FROM MA_CUENTAS")), "1");   // others untouched
+}
+
 TEST(Esquema, ReferenciasYClavesRechazanComoElServidor)
 {
     Base base;
