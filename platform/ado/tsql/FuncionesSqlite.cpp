@@ -16,6 +16,8 @@ SQLITE_EXTENSION_INIT1
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace ado::tsql {
@@ -67,11 +69,20 @@ int CompararSqlServer(void*, int largoA, const void* a, int largoB, const void* 
         --largoA;
     while (largoB > 0 && pb[largoB - 1] == ' ')
         --largoB;
-    // ASCII, the common case, is compared as it is walked: up to the first difference the
+    // Every index look-up of a text key runs through here. Identical bytes compare equal
+    // whatever they hold, so a shared start (keys padded alike) is passed over eight bytes at
+    // a time. After it, ASCII is compared as it is walked: up to the first difference the
     // folded comparison below gives the same order. A byte beyond ASCII before that hands the
-    // whole comparison to it. Every index look-up of a text key runs through here.
+    // whole comparison to it.
     const int n = std::min(largoA, largoB);
     int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x = 0, y = 0;
+        std::memcpy(&x, pa + i, 8);
+        std::memcpy(&y, pb + i, 8);
+        if (x != y)
+            break;
+    }
     for (; i < n; ++i) {
         const int ca = pa[i], cb = pb[i];
         if ((ca | cb) >= 0x80)

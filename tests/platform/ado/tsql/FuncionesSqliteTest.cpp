@@ -134,15 +134,19 @@ TEST(FuncionesSqlite, CollationSqlServer)
 {
     Base db;
     db.Valor(QStringLiteral("CREATE TABLE T (K varchar(10) COLLATE SQLSERVER PRIMARY KEY, V int)"));
-    db.Valor(QStringLiteral("INSERT INTO T VALUES ('abc', 1), ('Él', 2), ('b', 3), ('A', 4), ('abé', 6)"));
+    db.Valor(QStringLiteral("INSERT INTO T VALUES ('abc', 1), ('Él', 2), ('b', 3), ('A', 4), ('abé', 6), "
+                            "('Depósito central a', 7)"));
 
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT V FROM T WHERE K = 'ABC  '")), "1");
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT V FROM T WHERE K = 'él'")), "2");
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT V FROM T WHERE K = 'ab'")), "");
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT V FROM T WHERE K = 'ABÉ'")), "6");
+    // A long shared start, letters beyond ASCII in it, then a difference of case only.
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT V FROM T WHERE K = 'Depósito central A '")), "7");
+    EXPECT_EQ(db.Valor(QStringLiteral("SELECT V FROM T WHERE K = 'Depósito central b'")), "");
     EXPECT_TRUE(db.Valor(QStringLiteral("INSERT INTO T VALUES ('ABC ', 5)")).startsWith(QStringLiteral("ERROR: UNIQUE")));
     EXPECT_EQ(db.Valor(QStringLiteral("SELECT group_concat(K, ',') FROM (SELECT K FROM T ORDER BY K)")),
-              QStringLiteral("A,abc,abé,b,Él"));
+              QStringLiteral("A,abc,abé,b,Depósito central a,Él"));
 }
 
 // The rewrites and the functions together, on statements as the program writes them.
