@@ -68,7 +68,8 @@ void LoteTransaccion::Escritura()
     }
     if (++escrituras_ < escriturasPorGrupo_ && reloj_.elapsed() < msPorGrupo_)
         return;
-    activo_ = false;
+    // A refused commit throws; the group stays as the database left it: still open, it is
+    // committed at a later call, or lost, which the next call reports.
     cn_.CommitTrans();
     Abrir();
 }
@@ -77,8 +78,10 @@ void LoteTransaccion::Terminar()
 {
     if (!activo_)
         return;
-    activo_ = false;
-    if (Perdido())
+    if (Perdido()) {
+        activo_ = false;
         Perdida();
-    cn_.CommitTrans();
+    }
+    cn_.CommitTrans();   // refused, the group stays open and the destructor tries once more
+    activo_ = false;
 }

@@ -202,8 +202,19 @@ void Sesion::Confirmar()
         Lanzar(err::ErroresEnComando,
                QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
                QStringLiteral("25000"), 3902);
-    if (--nivelTransaccion == 0)
+    if (nivelTransaccion > 1) {
+        --nivelTransaccion;
+        return;
+    }
+    try {
         Vivo().Confirmar();
+    } catch (...) {
+        // A commit the database refused (busy) may leave the transaction open: it still counts.
+        if (!Vivo().TransaccionViva())
+            nivelTransaccion = 0;
+        throw;
+    }
+    nivelTransaccion = 0;
 }
 
 void Sesion::Deshacer()

@@ -414,6 +414,22 @@ public:
 
     qint64 UltimoId() override { return sqlite3_last_insert_rowid(db_); }
 
+    // For a result whose rowid cannot be had (a single-table view): the rows are written to
+    // their table by its key.
+    QStringList ClavesPrimarias(const QString& tabla) override
+    {
+        QStringList claves;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk", -1, &st,
+                               nullptr) != SQLITE_OK)
+            return claves;
+        sqlite3_bind_text16(st, 1, tabla.utf16(), int(tabla.size() * 2), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            claves << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return claves;
+    }
+
     void FijarTiempo(long segundos) override
     {
         sqlite3_busy_timeout(db_, segundos <= 0 ? INT_MAX : int(std::min<long>(segundos, INT_MAX / 1000) * 1000));

@@ -248,10 +248,21 @@ void Cursor::Cargar(std::shared_ptr<Sesion> s, Resultado r, bool enFlujo, bool r
     campos.campos_.reserve(forma.campos.size());
     for (size_t i = 0; i < forma.campos.size(); ++i)
         campos.campos_.push_back(Field(this, int(i), &forma.campos[i]));
-    actualizable_ = lockType != adLockReadOnly && !enFlujo && forma.unaTabla && !forma.tabla.isEmpty()
-                    && (forma.oculto >= 0 || motor != Motor::Sqlite);
-    if (actualizable_ && forma.oculto < 0)
+    actualizable_ = lockType != adLockReadOnly && !enFlujo && forma.unaTabla && !forma.tabla.isEmpty();
+    if (actualizable_ && forma.oculto < 0) {
         claves_ = sesion->Vivo().ClavesPrimarias(forma.tabla);
+        // On SQLite a result without the rowid (one read through a view) is written by its
+        // table's key, and only when it holds the whole key: otherwise it stays read-only.
+        if (motor == Motor::Sqlite) {
+            const auto tieneColumna = [&](const QString& columna) {
+                for (const DescripcionCampo& d : forma.campos)
+                    if (d.columnaBase.compare(columna, Qt::CaseInsensitive) == 0)
+                        return true;
+                return false;
+            };
+            actualizable_ = !claves_.isEmpty() && std::all_of(claves_.begin(), claves_.end(), tieneColumna);
+        }
+    }
     abierto = true;
     if (fuente_) {
         auto& vivos = sesion->cursores;
@@ -878,6 +889,11 @@ void Recordset::Open(const QString& sql, Connection& cn, const std::vector<Valor
                 r = s->EjecutarLote(conRowid, parametros, nullptr);
                 rowid = r.filas && !r.filas->Campos().empty()
                         && r.filas->Campos().front().nombre.compare(QLatin1String("__rowid__"), Qt::CaseInsensitive) == 0;
+                // A view answers for a rowid with nulls of no table: it is opened as it is.
+                if (rowid && r.filas->Campos().front().tabla.isEmpty()) {
+                    rowid = false;
+                    r = {};
+                }
             } catch (const detalle::FalloBD&) {
                 // A view or a query the rowid does not fit: opened as it is, read-only.
                 r = {};

@@ -446,6 +446,38 @@ TEST_P(BaseDeDatos, SoloLaConsultaDeFilasDeUnaTablaSeEscribe)
     }
 }
 
+TEST_P(BaseDeDatos, UnaVistaDeUnaTablaSeEscribeEnSuTabla)
+{
+    cn_.Execute("CREATE VIEW SS_RUBROS AS SELECT * FROM MA_RUBROS");
+    cn_.Execute("CREATE VIEW RUBROS_ARTICULOS AS SELECT A.IDARTICULO, R.IDRUBRO, R.DESCRIPCION "
+                "FROM MA_ARTICULOS A JOIN MA_RUBROS R ON A.IDRUBRO = R.IDRUBRO");
+    Recordset rs;
+    rs.Open("SELECT * FROM SS_RUBROS WHERE IDRUBRO = 'R1'", cn_, adOpenDynamic, adLockOptimistic);
+    EXPECT_EQ(rs.Fields().Count(), 2);   // the table's columns, nothing hidden shows
+    rs.Fields("DESCRIPCION") = Valor("Despensa");
+    rs.Update();
+    rs.AddNew();
+    rs.Fields("IDRUBRO") = Valor("R3");
+    rs.Fields("DESCRIPCION") = Valor("Bazar");
+    rs.Update();
+    Recordset leido = cn_.Execute("SELECT IDRUBRO, DESCRIPCION FROM MA_RUBROS ORDER BY IDRUBRO");
+    QStringList filas;
+    for (; !leido.EOF_(); leido.MoveNext())
+        filas << leido.Fields("IDRUBRO").Value().Texto() + "=" +
+                     (leido.Fields("DESCRIPCION").Value().EsNulo() ? "NULL" : leido.Fields("DESCRIPCION").Value().Texto());
+    EXPECT_EQ(filas, QStringList({"R1=Despensa", "R2=Niños", "R3=Bazar"}));
+
+    Recordset dos;
+    dos.Open("SELECT * FROM RUBROS_ARTICULOS", cn_, adOpenDynamic, adLockOptimistic);
+    try {
+        dos.Fields("DESCRIPCION") = Valor("x");
+        dos.Update();
+        ADD_FAILURE() << "a view of two tables took a write";
+    } catch (const ErrorVB& e) {
+        EXPECT_EQ(e.Numero(), err::NoSoportado);
+    }
+}
+
 TEST_P(BaseDeDatos, AsignarTextoQueNoEsNumeroSeRechaza)
 {
     Recordset ed;
