@@ -3,6 +3,8 @@
 #include "BaseImportacion.h"
 
 #include "Configuracion.h"
+#include "DB_Dll.h"
+#include "Fixtures.h"
 #include "ImportacionAsientos.h"
 #include "ImportarTabla.h"
 
@@ -137,6 +139,21 @@ TEST_P(ImportacionClave, TiposDeComprobanteYCuentasACompletar)
     EXPECT_EQ(Slot("ESP_MA_CUENTAS").Insertados, 1);
     EXPECT_TRUE(Slot("ESP_MA_CUENTAS").Errores.isEmpty()) << Slot("ESP_MA_CUENTAS").Errores.join(";").toStdString();
     EXPECT_EQ(Slot("ESP_MA_CUENTAS").Actualizados, 1);
+}
+
+TEST_P(ImportacionClave, UnUsuarioQueNoEsAdministradorEscribeLasCuentasPorSuVista)
+{
+    Sql("UPDATE TA_USUARIOS SET ADMINISTRADOR = 0");
+    gDBPrincipal.Liberar();
+    AbrirBaseSqlite(*gDBPrincipal, CarpetaPruebaActual(), "NEGOCIO", GetParam(), {.usuario = "ana", .clave = "clave"});
+    ASSERT_TRUE(gDBPrincipal->gOpenFlag);
+    ASSERT_FALSE(gDBPrincipal->gEsAdmin);
+    Control({{"MA_CUENTAS", {"CODIGO", "DESCRIPCION"}}});
+    Datos("MA_CUENTAS", {{"1.1.1.01", "Caja central"}, {"2.1.1.01", "Proveedores"}});
+    Importar("MA_CUENTAS");
+    EXPECT_TRUE(Slot("MA_CUENTAS").Errores.isEmpty()) << Slot("MA_CUENTAS").Errores.join(";").toStdString();
+    EXPECT_EQ(Filas("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"),
+              Lista({"1.1.1.01|Caja central", "2.1.1.01|Proveedores", "4.1.1.01|Ventas"}));
 }
 
 TEST_P(ImportacionClave, FranquiciaConElPuntoDeVentaDelPedido)
