@@ -5,7 +5,7 @@ set -euo pipefail
 RAIZ=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 PAQUETES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libgl-dev
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev libsqliteodbc
