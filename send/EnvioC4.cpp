@@ -118,14 +118,20 @@ void EnvioC4::LeerUNegocioFija()
     UNegocioFija = Cfg(QStringLiteral("CorvexaEnvioUnegocio")).trimmed();
 }
 
+void EnvioC4::AbrirRecordset(const QString& tabla)
+{
+    QString sql = QStringLiteral("SELECT top 1 * FROM ") + tabla + QStringLiteral(" with(nolock) ");
+    ConReintento([&] { gDBPrincipal->AbrirRecordset(sql, RsTransmisiones, &gDBPrincipal->gCnn, 2, 3, -1, true); },
+                 [](const ErrorVB& e) { return gUtil->ReportarError(e, 18, QStringLiteral("AbrirRecordset")); });
+}
+
 void EnvioC4::Inicializa()
 {
     Pasos pasos(QStringLiteral("Inicializa"), Pasos::Regla::OmitirFallidos);
     pasos([&] { TransmisionExistente = false; });
     pasos([&] {
         TablaActiva = QStringLiteral("MV_TRANSMISIONES");
-        QString sql = QStringLiteral("SELECT top 1 * FROM ") + TablaActiva + QStringLiteral(" with(nolock) ");
-        gDBPrincipal->AbrirRecordset(sql, RsTransmisiones, &gDBPrincipal->gCnn, 2, 3, -1, true);
+        AbrirRecordset(TablaActiva);
     });
     pasos([&] { vista_.FijarTextoCampo(kTransmision, QString::number(SiguienteTransmision())); });
     pasos([&] {

@@ -58,6 +58,8 @@ public:
 
     // UNegocioFija from the key CorvexaEnvioUnegocio (read when the window loads).
     void LeerUNegocioFija();
+    // Opens RsTransmisiones on the first row of `tabla`; a failure asks Retry / Ignore / Abort.
+    void AbrirRecordset(const QString& tabla);
     // Prepares a new transmission: next number, totals to 0, folder of the last send.
     void Inicializa();
     // Checks the box bound to `campo`; false (and ErrorEnProceso) when it refuses the value.

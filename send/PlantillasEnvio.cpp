@@ -1,7 +1,10 @@
 #include "PlantillasEnvio.h"
 
+#include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
 #include "EnvioC4.h"
+#include "GeneradorSentencias.h"
+#include "Mensajes.h"
 #include "FrmEnvioC4.h"
 #include "Plantillas.h"
 #include "Utilidades.h"
@@ -82,4 +85,73 @@ void FrmEnvioC4::cmbPlantilla_Click()
         Desmarcar(*lstMaestros);
     }
     TomarListasTablas();
+}
+
+namespace {
+
+const QString kTablaPlantillas = QStringLiteral("MV_TRANSMISIONESCFG");
+
+// The row of a send template; the name reaches the statement only through the literal helper.
+QString CondicionPlantilla(const QString& nombre)
+{
+    return QStringLiteral("Nombre = ") + gDBPrincipal->SQLValue(Valor(nombre)) + QStringLiteral(" AND Tipo = 'T'");
+}
+
+} // namespace
+
+void FrmEnvioC4::cmdGuardarCfg_Click()
+{
+    const QString maestros = ListaEnBarras(*lstMaestros);
+    const QString movimientos = ListaEnBarras(*lstMovimientos);
+    const QString nombre = txtPlantilla->text().trimmed();
+    const bool existe = gDBPrincipal->ExisteEnTabla(kTablaPlantillas, nombre, QStringLiteral("Nombre"), nullptr, Valor(8),
+                                                    CondicionPlantilla(nombre));
+
+    // Values are stored as typed; the literal helper doubles apostrophes.
+    bool primero = true;
+    const auto agregar = [&](const char* campo, const QString& valor, const char* formato) {
+        AgregarCampoValor(QString::fromLatin1(campo), valor, QString::fromLatin1(formato), primero);
+        primero = false;
+    };
+    if (!existe)
+        agregar("Nombre", nombre, "'");
+    agregar("UNegocio", txtFields[5]->text(), "'");
+    agregar("TC", txtFields[6]->text(), "'");
+    agregar("RutaArchivos", txtFields[4]->text(), "'");
+    agregar("EnviaMail", QString::number(chkMail->isChecked() ? 1 : 0), "@");
+    agregar("RetransMaestros", QString::number(ChkMaestros->isChecked() ? 1 : 0), "@");
+    agregar("RetransMovimientos", QString::number(ChkMovimientos->isChecked() ? 1 : 0), "@");
+    agregar("TMaestros", maestros, "'");
+    agregar("TMovimientos", movimientos, "'");
+    agregar("Tipo", QStringLiteral("T"), "'");
+
+    QStringList sentencias;
+    QString condicion = CondicionPlantilla(nombre);
+    ArmarSentencia(gCamposValores, sentencias, kTablaPlantillas, existe, condicion);
+    QString script;
+    for (const QString& s : sentencias)
+        script += s + QStringLiteral("\r\n");
+    gDBPrincipal->EjecutaConsultaSQL(script);
+
+    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+    if (errores.Count() > 0) {
+        Envio().ErrorEnProceso = true;
+        MsgBox(errores.Item(0).Description, vbCritical + vbOKOnly, QStringLiteral("Atenci\u00f3n"));
+    } else {
+        CargarPlantillas();
+        MsgBox(QStringLiteral("Grabaci\u00f3n Finalizada!!!"), vbInformation + vbOKOnly, QStringLiteral("Aviso al Usuario"));
+    }
+    // The FTP choice is a setting of the program, not of the template: stored whatever the save did.
+    GrabaDfg(QStringLiteral("EnviaFTPZephran"), Valor::Texto(ChkFtp->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO")));
+}
+
+void FrmEnvioC4::cmdEliminarCFG_Click()
+{
+    if (MsgBox(QStringLiteral("\u00bfRealmente desea eliminar la Plantilla de Configuraci\u00f3n seleccionada?"),
+               vbYesNo + vbQuestion, QStringLiteral("Atenci\u00f3n")) != vbYes)
+        return;
+    gDBPrincipal->EjecutaConsultaSQL(QStringLiteral("DELETE FROM MV_TRANSMISIONESCFG WHERE ") +
+                                     CondicionPlantilla(txtPlantilla->text().trimmed()));
+    Envio().Inicializa();
+    CargarPlantillas();
 }
