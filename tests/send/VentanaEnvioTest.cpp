@@ -12,6 +12,7 @@
 #include "ListaCarpetas.h"
 #include "Mensajes.h"
 #include "MotorConsultas.h"
+#include "ParametroEjecucion.h"
 #include "PlanillaDatos.h"
 #include "PlantillasEnvio.h"
 #include "Programa.h"
@@ -368,6 +369,69 @@ TEST_F(VentanaEnvio, ARefusedSaveIsShownAndStillStoresTheFtpChoice)
     EXPECT_EQ(v.cmbPlantilla->count(), entradas);
     EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONESCFG WHERE Nombre = 'Mala'"), "0");
     EXPECT_EQ(Dato("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'ENVIAFTPZEPHRAN'"), "NO");
+}
+
+TEST_F(VentanaEnvio, FirstActivationAsksAboutIncompleteSends)
+{
+    // 12 and 15 are incomplete; the others ended, exported nothing, were cancelled, are
+    // receptions or are older than the check.
+    FrmEnvioC4& v = Cargar({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHA, Hora, Responsable_Envio, LOG, "
+                            "FECHAFIN, ANULADO) VALUES "
+                            "(12, 'T', '2021-03-05', '10:00', 'ana', 'TA_PAISES', NULL, 0), "
+                            "(13, 'T', '2021-03-05', '', '', 'X', '2021-03-05', 0), "
+                            "(14, 'T', '2021-03-05', '', '', NULL, NULL, 0), "
+                            "(15, 'T', '2021-03-06', '11:00', 'luis', 'X', NULL, NULL), "
+                            "(16, 'T', '2021-03-05', '', '', 'X', NULL, 1), "
+                            "(17, 'R', '2021-03-05', '', '', 'X', NULL, 0), "
+                            "(18, 'T', '2005-09-27', '', '', 'X', NULL, 0)",
+                            "INSERT INTO TA_PAISES (CODIGO, TRANSMISION) VALUES ('AR', 12)"});
+    const auto registro = [] {
+        return Filas("SELECT TRANSMISION, FECHAFIN IS NOT NULL, ANULADO FROM MV_TRANSMISIONES "
+                     "WHERE TRANSMISION IN (12, 15) ORDER BY TRANSMISION");
+    };
+    FijarFechaComputadora(QDate(2026, 12, 14));
+    // 12: No, then keep being asked; 15: No, then stop asking.
+    for (int r : {vbNo, vbYes, vbNo, vbNo})
+        Mensajes::Responder(r);
+    v.show();
+    ASSERT_EQ(Mensajes::Preguntas().size(), 4u);
+    EXPECT_EQ(Mensajes::Preguntas()[0].texto, "Se ha detectado una transmision incompleta!\r\n Numero: 12 Fecha: 05/03/2021"
+                                              " 10:00 Usuario:ana\r\n-Desea anular los registros incompletos?");
+    EXPECT_EQ(Mensajes::Preguntas()[0].titulo, "Atencion!");
+    EXPECT_EQ(Mensajes::Preguntas()[0].estilo, vbCritical + vbYesNo);
+    EXPECT_EQ(Mensajes::Preguntas()[1].texto, "Desea seguir recibiendo este aviso!");
+    EXPECT_TRUE(Mensajes::Preguntas()[2].texto.contains("Numero: 15 "));
+    EXPECT_EQ(Dato("SELECT FECHAFIN FROM MV_TRANSMISIONES WHERE TRANSMISION = 15"), "2026-12-14 00:00:00");
+    EXPECT_EQ(registro(), (std::vector<QStringList>{{"12", "0", "0"}, {"15", "1", "1"}}));
+    EXPECT_FALSE(v.PrimeraActivacion);
+    v.hide();
+    v.show();
+    EXPECT_EQ(Mensajes::Preguntas().size(), 4u);
+
+    // The next load asks about 12 again; Yes cancels it, its rows unmarked.
+    FrmEnvioC4 otra;
+    otra.Form_Load();
+    Mensajes::Responder(vbYes);
+    otra.show();
+    EXPECT_EQ(Mensajes::Preguntas().size(), 5u);
+    EXPECT_EQ(Dato("SELECT ANULADO FROM MV_TRANSMISIONES WHERE TRANSMISION = 12"), "1");
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_PAISES WHERE CODIGO = 'AR'"), "0");
+
+    // Unattended, or with a run parameter, nobody is asked.
+    for (const bool desatendido : {true, false}) {
+        Ejecutar("UPDATE MV_TRANSMISIONES SET ANULADO = 0, FECHAFIN = NULL WHERE TRANSMISION = 15");
+        FrmEnvioC4 sola;
+        sola.Form_Load();
+        if (desatendido)
+            Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        else
+            gParametroAdicional = "1";
+        sola.show();
+        Mensajes::FijarModo(Mensajes::Modo::Guion);
+        gParametroAdicional.clear();
+        EXPECT_EQ(Mensajes::Preguntas().size(), 5u) << desatendido;
+    }
+    FijarFechaComputadora({});
 }
 
 TEST(NombreHost, OnlyADottedAddressIsResolved)
