@@ -9,6 +9,7 @@
 #include "ControlesVB.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "EventosCaja.h"
 #include "Inicio.h"
 #include "Lib_ClsCons3.h"
 #include "Mensajes.h"
@@ -40,13 +41,6 @@ namespace {
 constexpr quint32 kColorFoco = 0x00FFFF00;
 constexpr quint32 kColorPaquete = 0x00FFFFC0;
 constexpr quint32 kColorBlanco = 0x00FFFFFF;
-
-void Pintar(QLineEdit& caja, quint32 color)
-{
-    QPalette paleta = caja.palette();
-    paleta.setColor(QPalette::Base, ColorVB(color));
-    caja.setPalette(paleta);
-}
 
 bool TieneTag(const QLineEdit* caja)
 {
@@ -151,33 +145,12 @@ bool FrmRecepcionC5::eventFilter(QObject* objeto, QEvent* evento)
     const auto it = std::find(txtFields.begin(), txtFields.end(), caja);
     if (!caja || it == txtFields.end())
         return false;
-    const int i = int(it - txtFields.begin());
-    switch (tipo) {
-    case QEvent::FocusIn: txtFields_GotFocus(i); break;
-    case QEvent::FocusOut: txtFields_LostFocus(i); break;
-    case QEvent::MouseButtonPress: {
-        const auto* m = static_cast<QMouseEvent*>(evento);
-        const int boton = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : m->button() == Qt::MiddleButton ? 4 : 0;
-        txtFields_MouseDown(i, boton);
-        return boton == 2;
-    }
-    case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        txtFields_KeyDown(i, CodigoTeclaVB(*k), ShiftVB(k->modifiers()));
-        const int tecleada = KeyAscii(*k);
-        if (tecleada == 0)
-            return false;
-        int ascii = tecleada;
-        txtFields_KeyPress(i, ascii);
-        if (ascii == tecleada)
-            return false;
-        if (ascii != 0)
-            caja->insert(TextoDeKeyAscii(ascii));
-        return true;
-    }
-    default: break;
-    }
-    return false;
+    const EventosCaja eventos{[this](int i) { txtFields_GotFocus(i); },
+                              [this](int i) { txtFields_LostFocus(i); },
+                              [this](int i, int codigo, int shift) { txtFields_KeyDown(i, codigo, shift); },
+                              [this](int i, int& ascii) { txtFields_KeyPress(i, ascii); },
+                              [this](int i, int boton) { txtFields_MouseDown(i, boton); }};
+    return DespacharEventoCaja(*caja, int(it - txtFields.begin()), *evento, eventos);
 }
 
 // ---- The toolbar ----
@@ -312,13 +285,13 @@ void FrmRecepcionC5::txtFields_GotFocus(int Index)
 {
     CampoActual = Index;
     FijarDisponible(5, TieneTag(txtFields[std::size_t(Index)]));
-    Pintar(*txtFields[std::size_t(Index)], kColorFoco);
+    PintarCaja(*txtFields[std::size_t(Index)], kColorFoco);
 }
 
 void FrmRecepcionC5::txtFields_LostFocus(int Index)
 {
     QLineEdit* caja = txtFields[std::size_t(Index)];
-    Pintar(*caja, Es(caja->property("DataField").toString(), "Ubicacion_Archivo") ? kColorPaquete : kColorBlanco);
+    PintarCaja(*caja, Es(caja->property("DataField").toString(), "Ubicacion_Archivo") ? kColorPaquete : kColorBlanco);
     // A package path locks the source-database frame; clearing it unlocks the frame.
     if (const QLineEdit* paquete = CampoDe(QStringLiteral("Ubicacion_Archivo")))
         FrmDb->setEnabled(paquete->text().trimmed().isEmpty());
@@ -404,22 +377,12 @@ void FrmRecepcionC5::lstTablas_MouseDown(const QString& codigo, const QPoint& do
     men->popup(donde);
 }
 
-namespace {
-void MarcarTabla(QListWidget* lista, Qt::CheckState estado)
-{
-    for (int i = 0; i < lista->count(); ++i) {
-        lista->setCurrentRow(i);
-        lista->item(i)->setCheckState(estado);
-    }
-}
-} // namespace
-
 void FrmRecepcionC5::SelectAll_Click()
 {
     if (Es(ListaActiva, "Ma"))
-        MarcarTabla(lstMaestros, Qt::Checked);
+        MarcarTodas(*lstMaestros, true);
     else if (Es(ListaActiva, "Mov"))
-        MarcarTabla(lstMovimientos, Qt::Checked);
+        MarcarTodas(*lstMovimientos, true);
     for (QListWidget* l : {lstMaestros, lstMovimientos})
         if (l->count() > 0)
             l->setCurrentRow(0);
@@ -428,9 +391,9 @@ void FrmRecepcionC5::SelectAll_Click()
 void FrmRecepcionC5::UnSelectAll_Click()
 {
     if (Es(ListaActiva, "Ma"))
-        MarcarTabla(lstMaestros, Qt::Unchecked);
+        MarcarTodas(*lstMaestros, false);
     else if (Es(ListaActiva, "Mov"))
-        MarcarTabla(lstMovimientos, Qt::Unchecked);
+        MarcarTodas(*lstMovimientos, false);
     for (QListWidget* l : {lstMaestros, lstMovimientos})
         if (l->count() > 0)
             l->setCurrentRow(0);

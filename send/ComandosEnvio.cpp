@@ -10,6 +10,7 @@
 #include "DB_Dll.h"
 #include "EnvioC4.h"
 #include "ErrorVB.h"
+#include "EventosCaja.h"
 #include "Inicio.h"
 #include "Lib_ClsCons3.h"
 #include "ListaCarpetas.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -42,13 +42,6 @@ namespace {
 constexpr quint32 kColorFoco = 0x00FFFF00;
 constexpr quint32 kColorBlanco = 0x00FFFFFF;
 
-void Pintar(QLineEdit& caja, quint32 color)
-{
-    QPalette paleta = caja.palette();
-    paleta.setColor(QPalette::Base, ColorVB(color));
-    caja.setPalette(paleta);
-}
-
 QString TagDe(const QLineEdit* caja)
 {
     return caja->property("Tag").toString().trimmed();
@@ -57,14 +50,6 @@ QString TagDe(const QLineEdit* caja)
 bool Es(const QString& a, const char* b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-void MarcarLista(QListWidget* lista, Qt::CheckState estado)
-{
-    for (int i = 0; i < lista->count(); ++i) {
-        lista->setCurrentRow(i);
-        lista->item(i)->setCheckState(estado);
-    }
 }
 
 } // namespace
@@ -102,6 +87,11 @@ void FrmEnvioC4::ConectarComandos()
         tabAnterior_ = actual;
         Tabulador_Click(anterior);
     });
+    eventosCaja_ = {[this](int i) { txtFields_GotFocus(i); },
+                    [this](int i) { txtFields_LostFocus(i); },
+                    [this](int i, int codigo, int shift) { txtFields_KeyDown(i, codigo, shift); },
+                    [this](int i, int& ascii) { txtFields_KeyPress(i, ascii); },
+                    [this](int i, int boton) { txtFields_MouseDown(i, boton); }};
     for (QLineEdit* caja : txtFields) {
         caja->setContextMenuPolicy(Qt::NoContextMenu);   // the right button is the box's lookup
         caja->installEventFilter(this);
@@ -137,8 +127,10 @@ bool FrmEnvioC4::eventFilter(QObject* objeto, QEvent* evento)
         if (ocupada_)
             return true;
         auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (evento != ultimaTecla_) {
-            ultimaTecla_ = evento;
+        const bool propagada =
+            evento == ultimaTecla_.evento && ultimaTecla_.receptor && w->isAncestorOf(ultimaTecla_.receptor);
+        ultimaTecla_ = {evento, w};
+        if (!propagada) {
             int codigo = CodigoTeclaVB(*tecla);
             Barrakit1->ProcesarTecla(codigo);
         }
@@ -153,35 +145,9 @@ bool FrmEnvioC4::eventFilter(QObject* objeto, QEvent* evento)
     const auto it = std::find(txtFields.begin(), txtFields.end(), caja);
     if (!caja || it == txtFields.end())
         return false;
-    const int i = int(it - txtFields.begin());
-    switch (tipo) {
-    case QEvent::FocusIn: txtFields_GotFocus(i); break;
-    case QEvent::FocusOut: txtFields_LostFocus(i); break;
-    case QEvent::MouseButtonPress: {
-        if (ocupada_)
-            return true;
-        const auto* m = static_cast<QMouseEvent*>(evento);
-        const int boton = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : m->button() == Qt::MiddleButton ? 4 : 0;
-        txtFields_MouseDown(i, boton);
-        return boton == 2;
-    }
-    case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        txtFields_KeyDown(i, CodigoTeclaVB(*k), ShiftVB(k->modifiers()));
-        const int tecleada = KeyAscii(*k);
-        if (tecleada == 0)
-            return false;
-        int ascii = tecleada;
-        txtFields_KeyPress(i, ascii);
-        if (ascii == tecleada)
-            return false;
-        if (ascii != 0)
-            caja->insert(TextoDeKeyAscii(ascii));
+    if (ocupada_ && tipo == QEvent::MouseButtonPress)
         return true;
-    }
-    default: break;
-    }
-    return false;
+    return DespacharEventoCaja(*caja, int(it - txtFields.begin()), *evento, eventosCaja_);
 }
 
 // ---- The toolbar ----
@@ -249,12 +215,12 @@ void FrmEnvioC4::txtFields_GotFocus(int Index)
     IndiceCampoActual = Index;
     QLineEdit* caja = txtFields[size_t(Index)];
     FijarDisponible(5, !TagDe(caja).isEmpty());
-    Pintar(*caja, kColorFoco);
+    PintarCaja(*caja, kColorFoco);
 }
 
 void FrmEnvioC4::txtFields_LostFocus(int Index)
 {
-    Pintar(*txtFields[size_t(Index)], kColorBlanco);
+    PintarCaja(*txtFields[size_t(Index)], kColorBlanco);
 }
 
 void FrmEnvioC4::txtFields_KeyDown(int Index, int KeyCode, int Shift)
@@ -344,9 +310,9 @@ void FrmEnvioC4::lstTablas_MouseDown(const QString& lista, const QPoint& donde)
 void FrmEnvioC4::SelectAll_Click()
 {
     if (Es(ListaMenu, "Ma"))
-        MarcarLista(lstMaestros, Qt::Checked);
+        MarcarTodas(*lstMaestros, true);
     else if (Es(ListaMenu, "Mov"))
-        MarcarLista(lstMovimientos, Qt::Checked);
+        MarcarTodas(*lstMovimientos, true);
     for (QListWidget* l : {lstMaestros, lstMovimientos})
         if (l->count() > 0)
             l->setCurrentRow(0);
@@ -356,9 +322,9 @@ void FrmEnvioC4::SelectAll_Click()
 void FrmEnvioC4::UnselectAll_Click()
 {
     if (Es(ListaMenu, "Ma"))
-        MarcarLista(lstMaestros, Qt::Unchecked);
+        MarcarTodas(*lstMaestros, false);
     else if (Es(ListaMenu, "Mov"))
-        MarcarLista(lstMovimientos, Qt::Unchecked);
+        MarcarTodas(*lstMovimientos, false);
     for (QListWidget* l : {lstMaestros, lstMovimientos})
         if (l->count() > 0)
             l->setCurrentRow(0);

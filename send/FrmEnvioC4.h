@@ -1,9 +1,11 @@
 #pragma once
 
+#include "EventosCaja.h"
 #include "ExportacionEnvio.h"
 #include "VistaExportacion.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -177,7 +179,11 @@ private:
     bool descargada_ = false;
     bool ocupada_ = false;
     int tabAnterior_ = 0;
-    const QEvent* ultimaTecla_ = nullptr;   // the key event the toolbar saw last
+    struct {
+        const QEvent* evento = nullptr;
+        QPointer<QWidget> receptor;
+    } ultimaTecla_;                         // the key event the toolbar saw last, and where
+    EventosCaja eventosCaja_;
 
     // Holds the busy flag for a scope and gives back what it found, so that a call from code
     // inside a command leaves the flag set for the rest of that command.

@@ -3,7 +3,6 @@
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
 #include "EnvioC4.h"
-#include "GeneradorSentencias.h"
 #include "Mensajes.h"
 #include "FrmEnvioC4.h"
 #include "Plantillas.h"
@@ -107,36 +106,19 @@ void FrmEnvioC4::cmdGuardarCfg_Click()
     const bool existe = gDBPrincipal->ExisteEnTabla(kTablaPlantillas, nombre, QStringLiteral("Nombre"), nullptr, Valor(8),
                                                     CondicionPlantilla(nombre));
 
-    // Values are stored as typed; the literal helper doubles apostrophes.
-    bool primero = true;
-    const auto agregar = [&](const char* campo, const QString& valor, const char* formato) {
-        AgregarCampoValor(QString::fromLatin1(campo), valor, QString::fromLatin1(formato), primero);
-        primero = false;
-    };
-    if (!existe)
-        agregar("Nombre", nombre, "'");
-    agregar("UNegocio", txtFields[5]->text(), "'");
-    agregar("TC", txtFields[6]->text(), "'");
-    agregar("RutaArchivos", txtFields[4]->text(), "'");
-    agregar("EnviaMail", QString::number(chkMail->isChecked() ? 1 : 0), "@");
-    agregar("RetransMaestros", QString::number(ChkMaestros->isChecked() ? 1 : 0), "@");
-    agregar("RetransMovimientos", QString::number(ChkMovimientos->isChecked() ? 1 : 0), "@");
-    agregar("TMaestros", maestros, "'");
-    agregar("TMovimientos", movimientos, "'");
-    agregar("Tipo", QStringLiteral("T"), "'");
-
-    QStringList sentencias;
-    QString condicion = CondicionPlantilla(nombre);
-    ArmarSentencia(gCamposValores, sentencias, kTablaPlantillas, existe, condicion);
-    QString script;
-    for (const QString& s : sentencias)
-        script += s + QStringLiteral("\r\n");
-    gDBPrincipal->EjecutaConsultaSQL(script);
-
-    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
-    if (errores.Count() > 0) {
+    const QString error =
+        GrabarPlantilla(nombre, QStringLiteral("T"), existe,
+                        {{"UNegocio", txtFields[5]->text(), "'"},
+                         {"TC", txtFields[6]->text(), "'"},
+                         {"RutaArchivos", txtFields[4]->text(), "'"},
+                         {"EnviaMail", QString::number(chkMail->isChecked() ? 1 : 0), "@"},
+                         {"RetransMaestros", QString::number(ChkMaestros->isChecked() ? 1 : 0), "@"},
+                         {"RetransMovimientos", QString::number(ChkMovimientos->isChecked() ? 1 : 0), "@"},
+                         {"TMaestros", maestros, "'"},
+                         {"TMovimientos", movimientos, "'"}});
+    if (!error.isEmpty()) {
         Envio().ErrorEnProceso = true;
-        MsgBox(errores.Item(0).Description, vbCritical + vbOKOnly, QStringLiteral("Atenci\u00f3n"));
+        MsgBox(error, vbCritical + vbOKOnly, QStringLiteral("Atenci\u00f3n"));
     } else {
         CargarPlantillas();
         MsgBox(QStringLiteral("Grabaci\u00f3n Finalizada!!!"), vbInformation + vbOKOnly, QStringLiteral("Aviso al Usuario"));
