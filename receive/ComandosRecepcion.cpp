@@ -88,6 +88,7 @@ void FrmRecepcionC5::ConectarComandos()
         caja->setContextMenuPolicy(Qt::NoContextMenu);   // the right button is the box's lookup
         caja->installEventFilter(this);
     }
+    CmbEmpresas->installEventFilter(this);
     // The window sees every key before its controls.
     if (qApp)
         qApp->installEventFilter(this);
@@ -141,6 +142,13 @@ bool FrmRecepcionC5::eventFilter(QObject* objeto, QEvent* evento)
         }
     }
 
+    if (w == CmbEmpresas && (tipo == QEvent::FocusIn || tipo == QEvent::FocusOut)) {
+        if (tipo == QEvent::FocusIn)
+            CmbEmpresas_GotFocus();
+        else
+            CmbEmpresas_LostFocus();
+        return false;
+    }
     auto* caja = qobject_cast<QLineEdit*>(w);
     const auto it = std::find(txtFields.begin(), txtFields.end(), caja);
     if (!caja || it == txtFields.end())
@@ -177,6 +185,7 @@ void FrmRecepcionC5::Grabar()
 {
     // A pending request's reception (PROCESAR) is held to its own download: no company mirror
     // and no source-database step, which would replace the package in the box.
+    ResultadoBaseOrigen origen = ResultadoBaseOrigen::SinPaquete;
     if (!estado_.ProcesandoSolicitud) {
         if (!CmbEmpresas->currentText().trimmed().isEmpty()) {
             optDB->setChecked(true);
@@ -188,10 +197,16 @@ void FrmRecepcionC5::Grabar()
             optDB->setAutoExclusive(true);
         }
         if (optDB->isChecked())
-            Pasos(QStringLiteral("Barrakit1_click"), Pasos::Regla::OmitirFallidos)([&] { RecepcionBaseOrigen(); });
+            Pasos(QStringLiteral("Barrakit1_click"), Pasos::Regla::OmitirFallidos)([&] { origen = RecepcionBaseOrigen(); });
     }
+    // Without the previous company's connection nothing further can run.
+    if (origen == ResultadoBaseOrigen::Detener)
+        return;
 
-    if (ConectadoRemoto && !estado_.ProcesandoSolicitud && LstPendientes->count() > 0) {
+    // A package just built from a source company is received now: its rows are already marked
+    // as sent there. The listed requests wait for the next press.
+    if (ConectadoRemoto && !estado_.ProcesandoSolicitud && origen != ResultadoBaseOrigen::Paquete &&
+        LstPendientes->count() > 0) {
         ado::Recordset solicitud;
         const int lineas = LstPendientes->count();
         for (int i = 0; i < lineas; ++i) {

@@ -409,6 +409,7 @@ FrmRecepcionC5& Recepcion()
 
 void LiberarRecepcion()
 {
+    LiberarEnvioDeRecepcion();
     delete gInstancia;
     gInstancia = nullptr;
 }

@@ -157,6 +157,7 @@ void FrmEnvioC4::Barrakit1_click(const QString& clave)
     Ocupacion ocupada(ocupada_);
     const QString k = clave.toUpper();
     if (k == QLatin1String("GRABAR")) {
+        envio_->SinEntregaFtp = AbiertaPorRecepcion;
         TomarListasTablas();
         envio_->Barrakit1_click(k);
     } else if (k == QLatin1String("CANCELAR")) {

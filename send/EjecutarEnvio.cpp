@@ -316,7 +316,7 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
 
     const QString claveFtp = Cfg(QStringLiteral("EnviaFTPZephran")).trimmed();
     const bool subir = claveFtp.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 || vista_.ValorChkFtp() == 1;
-    if (subir)
+    if (subir && !SinEntregaFtp)
         Subir(archivo);
     return true;
 }

@@ -29,6 +29,9 @@ public:
     QString ParametroAdic;
     bool PFinalizado = false;         // set by "GRABAR" when its run ended without failure
     qint32 idSincro = 0;              // remote request being answered; 0 for a send by hand
+    // The package stays where it is packed, whatever the FTP box or setting say: the receiving
+    // window takes it from there, and no request was made that an upload could answer.
+    bool SinEntregaFtp = false;
     // Full path of the archive the last run packed; "" until a run fixes it. The e-mail form
     // and the receiving window take the package from here.
     QString RutaArchivoGenerado;

@@ -66,6 +66,8 @@ public:
     // Set by the receiving window when it opens this window for a source-database reception:
     // closing then hides the window and emits Cerrada instead of ending the program.
     bool AbiertaPorRecepcion = false;
+    // Closed (Form_Unload ran): a caller that keeps the window makes a new one for its next use.
+    bool Descargada() const { return descargada_; }
 
     // ---- Toolbar, boxes and lists ----
     // The toolbar command of `clave` (upper-cased). Code calls it directly, below the busy

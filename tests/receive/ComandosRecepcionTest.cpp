@@ -361,9 +361,10 @@ TEST_F(FuentePendientes, TickedRequestsAreReceivedInListOrder)
         }
         return archivo == "buena.rar" && QFile::copy(paquete, carpeta + archivo);
     };
+    Mensajes::Responder(vbOK);   // the typed company is not registered
     Mensajes::Responder(vbOK);
     f.Barrakit1_click("GRABAR");
-    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
+    EXPECT_EQ(Preguntado(), QStringList({"Debe seleccionar una empresa...", "PROCESO FINALIZADO..."}));
     EXPECT_EQ(Mensajes::Preguntas().back().titulo, "ATENCION");
     EXPECT_EQ(visitadas, QStringList({"falla.rar", "franq.rar", "buena.rar"}));
     ASSERT_EQ(puntos.size(), 3u);
