@@ -334,3 +334,23 @@ TEST_F(BaseOrigen, CommandsArrivingDuringTheSendAreIgnored)
     EXPECT_EQ(terminado, -1);
     EnLaCentral();
 }
+
+TEST_F(BaseOrigen, WithoutThePreviousCompanyGrabarStops)
+{
+    FrmRecepcionC5 f;
+    Abrir(f);
+    // The head office goes away while the source's package is built.
+    const QString datos = bases::Carpeta();
+    bool nueva = false;
+    FrmEnvioC4& envio = EnvioDeRecepcion(nueva);
+    QObject::connect(&envio.Envio(), &EnvioC4::GrabarTerminado, [&] { QDir().rename(datos, datos + "-fuera"); });
+    Mensajes::Responder(vbNo);   // the layer's error: no retry
+    f.Barrakit1_click("GRABAR");
+    QDir().rename(datos + "-fuera", datos);
+    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);   // no reception, no "Finalizado"
+    EXPECT_EQ(Mensajes::Preguntas().back().titulo, " Error de Conexion a Base de Datos");
+    EXPECT_FALSE(gDBPrincipal->gOpenFlag);
+    EXPECT_EQ(gDBPrincipal->gDBName, "SUCURSAL1");
+    EXPECT_EQ(Recibidos(), "0");
+    EXPECT_EQ(terminado, -1);
+}
