@@ -394,24 +394,12 @@ void FrmRecepcionC5::lstTablas_MouseDown(const QString& codigo, const QPoint& do
 
 void FrmRecepcionC5::SelectAll_Click()
 {
-    if (Es(ListaActiva, "Ma"))
-        MarcarTodas(*lstMaestros, true);
-    else if (Es(ListaActiva, "Mov"))
-        MarcarTodas(*lstMovimientos, true);
-    for (QListWidget* l : {lstMaestros, lstMovimientos})
-        if (l->count() > 0)
-            l->setCurrentRow(0);
+    MarcarListaDelMenu(ListaActiva, *lstMaestros, *lstMovimientos, true);
 }
 
 void FrmRecepcionC5::UnSelectAll_Click()
 {
-    if (Es(ListaActiva, "Ma"))
-        MarcarTodas(*lstMaestros, false);
-    else if (Es(ListaActiva, "Mov"))
-        MarcarTodas(*lstMovimientos, false);
-    for (QListWidget* l : {lstMaestros, lstMovimientos})
-        if (l->count() > 0)
-            l->setCurrentRow(0);
+    MarcarListaDelMenu(ListaActiva, *lstMaestros, *lstMovimientos, false);
 }
 
 namespace {
@@ -437,16 +425,5 @@ void FrmRecepcionC5::CmdDesmarcar_Click()
 
 void FrmRecepcionC5::Tabulador_Click(int anterior)
 {
-    if (Tabulador->currentIndex() != 1)
-        return;
-    bool administrador = false;
-    try {
-        administrador = EsAdministrador(gUsuarioLogeado);
-    } catch (const ErrorVB& e) {
-        gUtil->ReportarError(e, vbCritical, QStringLiteral("Tabulador_Click"));
-    }
-    if (administrador)
-        return;
-    MsgBox(QStringLiteral("Usted no tiene permisos para ingresar a esta solapa!"), vbCritical + vbOKOnly);
-    Tabulador->setCurrentIndex(anterior);
+    GuardaSolapaTablas(*Tabulador, anterior, QStringLiteral("Tabulador_Click"));
 }

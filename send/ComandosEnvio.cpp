@@ -310,42 +310,19 @@ void FrmEnvioC4::lstTablas_MouseDown(const QString& lista, const QPoint& donde)
 
 void FrmEnvioC4::SelectAll_Click()
 {
-    if (Es(ListaMenu, "Ma"))
-        MarcarTodas(*lstMaestros, true);
-    else if (Es(ListaMenu, "Mov"))
-        MarcarTodas(*lstMovimientos, true);
-    for (QListWidget* l : {lstMaestros, lstMovimientos})
-        if (l->count() > 0)
-            l->setCurrentRow(0);
+    MarcarListaDelMenu(ListaMenu, *lstMaestros, *lstMovimientos, true);
     TomarListasTablas();
 }
 
 void FrmEnvioC4::UnselectAll_Click()
 {
-    if (Es(ListaMenu, "Ma"))
-        MarcarTodas(*lstMaestros, false);
-    else if (Es(ListaMenu, "Mov"))
-        MarcarTodas(*lstMovimientos, false);
-    for (QListWidget* l : {lstMaestros, lstMovimientos})
-        if (l->count() > 0)
-            l->setCurrentRow(0);
+    MarcarListaDelMenu(ListaMenu, *lstMaestros, *lstMovimientos, false);
     TomarListasTablas();
 }
 
 void FrmEnvioC4::Tabulador_Click(int anterior)
 {
-    if (Tabulador->currentIndex() != 1)
-        return;
-    bool administrador = false;
-    try {
-        administrador = EsAdministrador(gUsuarioLogeado);
-    } catch (const ErrorVB& e) {
-        gUtil->ReportarError(e, vbCritical, QStringLiteral("Tabulador_Click"));
-    }
-    if (administrador)
-        return;
-    MsgBox(QStringLiteral("Usted no tiene permisos para ingresar a esta solapa!"), vbCritical + vbOKOnly);
-    Tabulador->setCurrentIndex(anterior);
+    GuardaSolapaTablas(*Tabulador, anterior, QStringLiteral("Tabulador_Click"));
 }
 
 // ---- Host name ----

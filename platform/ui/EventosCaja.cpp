@@ -58,3 +58,14 @@ void MarcarTodas(QListWidget& lista, bool marcar)
         lista.item(i)->setCheckState(marcar ? Qt::Checked : Qt::Unchecked);
     }
 }
+
+void MarcarListaDelMenu(const QString& lista, QListWidget& maestros, QListWidget& movimientos, bool marcar)
+{
+    if (lista.compare(QLatin1String("Ma"), Qt::CaseInsensitive) == 0)
+        MarcarTodas(maestros, marcar);
+    else if (lista.compare(QLatin1String("Mov"), Qt::CaseInsensitive) == 0)
+        MarcarTodas(movimientos, marcar);
+    for (QListWidget* l : {&maestros, &movimientos})
+        if (l->count() > 0)
+            l->setCurrentRow(0);
+}

@@ -29,3 +29,9 @@ void PintarCaja(QLineEdit& caja, quint32 color);
 
 // Ticks or unticks every entry of a check-box list, each becoming the current entry in turn.
 void MarcarTodas(QListWidget& lista, bool marcar);
+
+class QString;
+// The table lists' menu: every entry of the list it was opened on ("Ma" the masters, "Mov" the
+// movements, letter case ignored; any other name none) ticked or unticked, then the first entry
+// of both lists current.
+void MarcarListaDelMenu(const QString& lista, QListWidget& maestros, QListWidget& movimientos, bool marcar);

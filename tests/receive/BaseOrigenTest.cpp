@@ -18,6 +18,7 @@
 #include "Fixtures.h"
 #include "FrmEnvioC4.h"
 #include "LBM_Common.h"
+#include "GuionPrueba.h"
 #include "Mensajes.h"
 #include "Pasos.h"
 #include "ValoresGlobales.h"
@@ -35,14 +36,6 @@
 #include <QRadioButton>
 
 namespace {
-
-QStringList Preguntado()
-{
-    QStringList t;
-    for (const Mensajes::Pregunta& p : Mensajes::Preguntas())
-        t << p.texto;
-    return t;
-}
 
 QStringList Entradas(const QComboBox& combo)
 {

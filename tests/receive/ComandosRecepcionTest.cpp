@@ -9,6 +9,7 @@
 #include "ControlesPrueba.h"
 #include "ControlesVB.h"
 #include "DB_Dll.h"
+#include "GuionPrueba.h"
 #include "Mensajes.h"
 #include "Lib_ClsCons3.h"
 #include "MotorConsultas.h"
@@ -30,25 +31,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-
-namespace {
-
-QStringList Preguntado()
-{
-    QStringList t;
-    for (const Mensajes::Pregunta& p : Mensajes::Preguntas())
-        t << p.texto;
-    return t;
-}
-
-// Installs a scripted lookup engine for the scope of a test.
-struct MotorGuion {
-    explicit MotorGuion(MotorConsultas m) { anterior = InstalarMotorConsultas(std::move(m)); }
-    ~MotorGuion() { InstalarMotorConsultas(anterior); }
-    MotorConsultas anterior;
-};
-
-} // namespace
 
 TEST(Barrakit, PositionsGovernTheFirstSixButtonsAndKeysPassUnchanged)
 {

@@ -10,6 +10,7 @@
 #include "EntornoEnvio.h"
 #include "EnvioC4.h"
 #include "ListaCarpetas.h"
+#include "GuionPrueba.h"
 #include "Mensajes.h"
 #include "MotorConsultas.h"
 #include "ParametroEjecucion.h"
@@ -39,26 +40,11 @@
 
 namespace {
 
-QStringList Preguntado()
-{
-    QStringList t;
-    for (const Mensajes::Pregunta& p : Mensajes::Preguntas())
-        t << p.texto;
-    return t;
-}
-
 void Tecla(QWidget* w, int tecla, const QString& texto = {})
 {
     QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
     QApplication::sendEvent(w, &e);
 }
-
-// Installs a scripted lookup engine for the scope of a test.
-struct MotorGuion {
-    explicit MotorGuion(MotorConsultas m) { anterior = InstalarMotorConsultas(std::move(m)); }
-    ~MotorGuion() { InstalarMotorConsultas(anterior); }
-    MotorConsultas anterior;
-};
 
 class VentanaEnvio : public ::testing::Test {
 protected:
