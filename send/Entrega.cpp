@@ -25,9 +25,13 @@ std::vector<Valor> ArgumentosSubida(const SubidaRealizada& s, const QString& car
             Valor::Texto(s.hasta), Valor::Entero(1), Valor::Texto(QStringLiteral("A")), Valor::Entero(0)};
 }
 
-void AnalizaSQL(const SubidaRealizada& subida)
+QString AnalizaSQL(const SubidaRealizada& subida)
 {
     if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}))
-        return;
+        return QStringLiteral("the remote control server cannot be reached");
     gDBRemota->EjecutaConsultaSQL(SentenciaActualizaControl(ArgumentosSubida(subida, CarpetaClienteEnvio())));
+    const ado::Errors& errores = gDBRemota->gCnn.Errors();
+    if (errores.Count() > 0)
+        return QStringLiteral("sp_ActualizaControl: ") + errores.Item(0).Description;
+    return {};
 }

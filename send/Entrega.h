@@ -31,6 +31,7 @@ QString SentenciaActualizaControl(const std::vector<Valor>& argumentos);
 // hasta, 1, "A", 0.
 std::vector<Valor> ArgumentosSubida(const SubidaRealizada& subida, const QString& carpetaCliente);
 
-// Connects to the remote control server and records the upload; nothing when it cannot be
-// reached. The procedure's own failure stays in gDBRemota's error list.
-void AnalizaSQL(const SubidaRealizada& subida);
+// Connects to the remote control server and records the upload. An upload nobody was told
+// of is never downloaded: "" when the record was made, else why not (the server cannot be
+// reached, or the procedure's own error).
+QString AnalizaSQL(const SubidaRealizada& subida);

@@ -36,6 +36,18 @@ qlonglong SiguienteTransmision()
     return (mayor.EsNuloOVacio() ? 0 : mayor.Entero()) + 1;
 }
 
+bool ExisteEnvio(qlonglong numero)
+{
+    ado::Recordset rs = gDBPrincipal->AbrirRecordset(
+        QStringLiteral("SELECT COUNT(*) AS N FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND TRANSMISION = ") +
+        QString::number(numero));
+    if (rs.State() == ado::adStateClosed)
+        throw ado::AErrorVB(gDBPrincipal->gCnn.Errors().Item(0));
+    const bool existe = !rs.EOF_() && rs.Fields("N").Value().Entero() > 0;
+    gDBPrincipal->CierraRecordset(rs);
+    return existe;
+}
+
 QString SentenciaCierreTransmision(qlonglong numero, qint64 registros, const QDateTime& fin, bool retransmision)
 {
     return QStringLiteral("UPDATE MV_Transmisiones SET Registros_Enviados = ") + QString::number(registros) +

@@ -22,6 +22,9 @@ std::optional<qlonglong> NumeroTransmisionValido(const QString& texto);
 // none. Rows of receptions ('E') have their own sequence. Raises the database's error.
 qlonglong SiguienteTransmision();
 
+// Whether a send row ('T') holds the number. Raises the database's error.
+bool ExisteEnvio(qlonglong numero);
+
 // The statement that closes a send's row with its total and end time; the 'R' row when a
 // retransmit box was ticked, else the 'T' row.
 QString SentenciaCierreTransmision(qlonglong numero, qint64 registros, const QDateTime& fin, bool retransmision);

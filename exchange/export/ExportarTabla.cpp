@@ -198,7 +198,8 @@ void ExportacionEnvio::ExportarTabla(QString& tabla)
             PasoCuentas(tabla, ll);
     } catch (const ErrorVB& error) {
         // Shown once; what was written stays and is accounted for, and the send goes on with
-        // its next table.
+        // its next table, but it has failed.
+        ++TablasConFalla;
         gUtil->ReportarError(error, vbOKOnly);
         TerminarTrasError(tabla, ll);
     }

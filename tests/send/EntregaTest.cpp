@@ -133,25 +133,41 @@ TEST_F(EntregaTest, NothingIsRecordedWithoutAStoredArchive)
     AbrirBaseNegocio({kSucursal});
     CrearEstadisticasYRemota("127.0.0.1:1");   // nobody listens there
     vista.ftp = 1;
+    Mensajes::Responder(vbOK);
     EXPECT_EQ(Grabar(), std::optional<bool>(false));
     EXPECT_EQ(vista.destinoFtp.last(), "Error al subir el archivo.");
     EXPECT_TRUE(envio.ErrorEnProceso);
     EXPECT_FALSE(envio.PFinalizado);
     EXPECT_TRUE(Registro().empty());
     EXPECT_EQ(ordenes.size(), 1);
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE FECHAFIN IS NULL"), "1");
 }
 
-TEST_F(EntregaTest, UnreachableControlServerAndPackageByFile)
+// An upload the control server was not told of is never downloaded: the send has failed and
+// its row stays open, whether the server cannot be reached or its procedure refuses the call.
+TEST_F(EntregaTest, AnUnannouncedUploadFailsTheSendAndAPackageByFileNeedsNoAnnouncement)
 {
     ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
     ASSERT_GT(ftp.Puerto(), 0);
     AbrirBaseNegocio({kSucursal});
-    CrearEstadisticasYRemota(ftp.Direccion(), false);
+    CrearEstadisticasYRemota(ftp.Direccion());
     vista.ftp = 1;
-    ASSERT_EQ(Grabar(), std::optional<bool>(true));
-    EXPECT_TRUE(QFileInfo::exists(Subido(QFileInfo(envio.RutaArchivoGenerado).fileName())));
+    const auto falla = [&](const char* motivo, const char* abiertas) {
+        SCOPED_TRACE(motivo);
+        Mensajes::Responder(vbOK);
+        ASSERT_EQ(Grabar(), std::optional<bool>(false));
+        EXPECT_TRUE(QFileInfo::exists(Subido(QFileInfo(envio.RutaArchivoGenerado).fileName())));
+        EXPECT_EQ(vista.destinoFtp.last(), "Error al informar el archivo.");
+        EXPECT_TRUE(Mensajes::Preguntas().back().texto.contains(motivo)) << Mensajes::Preguntas().back().texto.toStdString();
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE FECHAFIN IS NULL"), abiertas);
+    };
+    FilasDe("CONTROL", "DELETE FROM PROCEDIMIENTOS WHERE NOMBRE = 'sp_ActualizaControl'");
+    falla("sp_ActualizaControl", "1");
+    const QString control = QDir(CarpetaPruebaActual()).filePath("CONTROL.db");
+    ASSERT_TRUE(QFile::rename(control, control + ".fuera"));
+    falla("cannot be reached", "2");
+    ASSERT_TRUE(QFile::rename(control + ".fuera", control));
     EXPECT_TRUE(Registro().empty());
-    EXPECT_TRUE(Mensajes::Preguntas().empty());
 
     // A host program's file: packed under that name, neither uploaded nor recorded.
     ordenes.clear();

@@ -191,6 +191,7 @@ TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
         {"no such date", "FECHA_DESDE", "32/13/2021", QString::fromUtf8("Debe ingresar un formato de fecha válido!!!")},
         {"business unit fixed", "UNEGOCIO", "2",
          "La unidad de negocio solo puede modificarse desde configuracion del sistema, otros parametros, opciones"},
+        {"number of a send", "TRANSMISION", " 40", "El numero informado ya existe"},
     };
     for (const auto& c : casos) {
         envio.Inicializa();
@@ -207,6 +208,15 @@ TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
     EXPECT_EQ(vista.campos["UNEGOCIO"], "   1");
     EXPECT_FALSE(envio.PFinalizado);
     EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "3");
+
+    // A run started without the checks refuses such a number as well, before any row or file.
+    vista.campos["TRANSMISION"] = "40";
+    Mensajes::Responder(vbOK);
+    envio.EjecutarEnvio();
+    EXPECT_TRUE(envio.ErrorEnProceso);
+    EXPECT_EQ(Mensajes::Preguntas().back().texto, "El numero informado ya existe");
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "3");
+    EXPECT_FALSE(QFileInfo::exists(EnPaquete("Control.dat")));
 }
 
 TEST_F(EnvioTest, AnExistingSendIsShownAndAReceptionNumberIsNot)
@@ -348,6 +358,35 @@ TEST_F(EnvioTest, AFailingClosingStatementFailsTheSend)
     EXPECT_EQ(vista.campos["TRANSMISION"], "1");
 }
 
+// A folder the send cannot write ends it before it records or marks anything, whatever the
+// answer: the unattended policy answers Ignore, and going on would mark rows for no package.
+TEST_F(EnvioTest, AFolderThatTakesNoFileEndsTheSendBeforeAnyRowOrMark)
+{
+    AbrirBaseNegocio({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+    Marcar({"TA_ESTADOS"}, {});
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("un_archivo");
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString destino = vista.destino, trabajo = envio.DirTmpSincroAutomatica;
+    const struct {
+        const char* caso;
+        QString destino, trabajo;
+    } casos[] = {{"destination is a file", archivo, trabajo}, {"work folder is a file", destino, archivo}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        vista.destino = c.destino;
+        envio.DirTmpSincroAutomatica = c.trabajo;
+        Mensajes::Responder(vbIgnore);
+        EXPECT_EQ(Grabar(), std::optional<bool>(false));
+        ASSERT_FALSE(Mensajes::Preguntas().empty());
+        EXPECT_TRUE(Mensajes::Preguntas().back().texto.contains(archivo)) << Mensajes::Preguntas().back().texto.toStdString();
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM TA_ESTADOS WHERE TRANSMISION <> 0"), "0");
+    }
+}
+
 TEST_F(EnvioTest, ThePackageLivesInItsOwnFolderAndTheArchiveBesideIt)
 {
     AbrirBaseNegocio({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
@@ -381,9 +420,14 @@ TEST_F(EnvioTest, ThePackageLivesInItsOwnFolderAndTheArchiveBesideIt)
     vista.mail = 1;
     bool subio = false;
     gArranqueClienteFtp = [&](const QStringList&, const QByteArray&, QString&, int*) { return subio = true; };
+    const QString numero = vista.campos["TRANSMISION"];
+    Mensajes::Responder(vbOK);
     EXPECT_EQ(Grabar(), std::optional<bool>(false));
     EXPECT_EQ(vista.destinoFtp.last(), "Error al comprimir");
+    EXPECT_TRUE(Mensajes::Preguntas().back().texto.startsWith("Error al comprimir " + envio.RutaArchivoGenerado));
     EXPECT_TRUE(envio.ErrorEnProceso);
     EXPECT_FALSE(subio);
+    // Not done: the row stays open (a transmission in doubt).
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE FECHAFIN IS NULL"), "1");
     EXPECT_EQ(Dato("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'ENVIAFTPZEPHRAN'"), "0");
 }
