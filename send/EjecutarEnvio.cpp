@@ -7,6 +7,7 @@
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
 #include "Entrega.h"
+#include "EnviosEnDuda.h"
 #include "Errors.h"
 #include "FormatoPaquete.h"
 #include "GeneradorSentencias.h"
@@ -170,6 +171,40 @@ void EnvioC4::EjecutarEnvio()
             }))
             return;
 
+    // What earlier sends owe the head office goes with this one. An unattended send cancels
+    // every send in doubt (a person is asked at the window's first activation instead). A
+    // send answering a request whose earlier package was not received yet carries that
+    // package's rows as well: the request names only the newest package.
+    if (!gParametroAdicional.trimmed().isEmpty() &&
+        fallo([&] {
+            for (const qlonglong n : EnviosEnDuda())
+                AnularEnvio(n, QStringLiteral("was not completed"));
+        }))
+        return;
+    if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
+        std::optional<QString> anterior;
+        if (fallo([&] {
+                ConectarEstadisticas();
+                anterior = ArchivoPendiente(idSincro);
+            }))
+            return;
+        if (!anterior) {
+            ErrorEnProceso = true;
+            vista_.HabilitarSolapaTablas(true);
+            MsgBox(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
+                       QStringLiteral(": the remote control server cannot be reached"),
+                   vbCritical, QStringLiteral("EjecutarEnvio"));
+            return;
+        }
+        if (fallo([&] {
+                for (const qlonglong n : EnviosDelArchivo(*anterior))
+                    AnularEnvio(n, QStringLiteral("answered request ") + QString::number(idSincro) +
+                                       QStringLiteral(" with ") + *anterior +
+                                       QStringLiteral(", not received yet: its rows go with the new answer"));
+            }))
+            return;
+    }
+
     // Header row of the transmission.
     if (fallo([&] {
             RsTransmisiones.AddNew();
@@ -275,7 +310,7 @@ void EnvioC4::EjecutarEnvio()
     // doubt, whose rows are sent again.
     if (fallo([&] {
             QString sql = SentenciaCierreTransmision(numero, TotalRegistrosEnviados, QDateTime::currentDateTime(),
-                                                     Retransmision());
+                                                     Retransmision(), RutaArchivoGenerado);
             gDBPrincipal->EjecutaConsultaSQL(sql);
             const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
             if (errores.Count() > 0)
@@ -299,7 +334,18 @@ void EnvioC4::FinFallido(qlonglong numero)
 {
     ErrorEnProceso = true;
     vista_.HabilitarSolapaTablas(true);
-    RegistrarEnLog(QStringLiteral("transmission ") + QString::number(numero) + QStringLiteral(" failed"));
+    // A retransmission marks nothing; a send undoes its own marks while it still can (what a
+    // dying process cannot do, the next unattended send does).
+    if (Retransmision())
+        RegistrarEnLog(QStringLiteral("transmission ") + QString::number(numero) + QStringLiteral(" failed"));
+    else
+        AnularEnvio(numero, QStringLiteral("failed"));
+}
+
+bool EnvioC4::SubidaActiva() const
+{
+    return Cfg(QStringLiteral("EnviaFTPZephran")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 ||
+           vista_.ValorChkFtp() == 1;
 }
 
 void EnvioC4::EscribirControlTabla(const QString& tabla, EscritorLineas& control)
@@ -365,9 +411,7 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
         }) != Paso::Hecho)
         return false;
 
-    const QString claveFtp = Cfg(QStringLiteral("EnviaFTPZephran")).trimmed();
-    const bool subir = claveFtp.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 || vista_.ValorChkFtp() == 1;
-    return !subir || Subir(archivo);
+    return !SubidaActiva() || Subir(archivo);
 }
 
 bool EnvioC4::Subir(const QString& archivo)

@@ -3,6 +3,8 @@
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
+#include "Utilidades.h"
+#include "Recordset.h"
 
 QString CarpetaClienteEnvio()
 {
@@ -34,4 +36,19 @@ QString AnalizaSQL(const SubidaRealizada& subida)
     if (errores.Count() > 0)
         return QStringLiteral("sp_ActualizaControl: ") + errores.Item(0).Description;
     return {};
+}
+
+std::optional<QString> ArchivoPendiente(qint32 solicitud)
+{
+    if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}))
+        return std::nullopt;
+    QString sql = QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = ") + QString::number(solicitud) +
+                  QStringLiteral(" AND Pendiente = 1");
+    ado::Recordset rs;
+    gDBRemota->AbrirRecordset(sql, rs);
+    if (rs.State() == ado::adStateClosed)
+        return std::nullopt;
+    const QString archivo = rs.EOF_() ? QString() : Utilidades().NuloATexto(rs.Fields("Archivo").Value()).trimmed();
+    gDBRemota->CierraRecordset(rs);
+    return archivo;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // Delivery of a packed send: the client folder on the transfer server and the record of an
@@ -35,3 +36,8 @@ std::vector<Valor> ArgumentosSubida(const SubidaRealizada& subida, const QString
 // of is never downloaded: "" when the record was made, else why not (the server cannot be
 // reached, or the procedure's own error).
 QString AnalizaSQL(const SubidaRealizada& subida);
+
+// The archive request `solicitud` was answered with while the head office has not received it
+// yet (the request pending and naming an archive); "" when there is none. nullopt when the
+// remote control server cannot be read.
+std::optional<QString> ArchivoPendiente(qint32 solicitud);

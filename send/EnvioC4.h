@@ -98,4 +98,6 @@ private:
     bool Subir(const QString& archivo);
     // The end of a run that failed after its register row was added.
     void FinFallido(qlonglong numero);
+    // Whether the packed archive is uploaded: the key EnviaFTPZephran or the box ChkFtp.
+    bool SubidaActiva() const;
 };

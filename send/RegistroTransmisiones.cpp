@@ -48,10 +48,14 @@ bool ExisteEnvio(qlonglong numero)
     return existe;
 }
 
-QString SentenciaCierreTransmision(qlonglong numero, qint64 registros, const QDateTime& fin, bool retransmision)
+QString SentenciaCierreTransmision(qlonglong numero, qint64 registros, const QDateTime& fin, bool retransmision,
+                                   const QString& archivo)
 {
+    QString ubicacion;
+    if (!archivo.isEmpty())
+        ubicacion = QStringLiteral("', UBICACION_ARCHIVO = '") + QString(archivo).replace(QLatin1Char('\''), QStringLiteral("''"));
     return QStringLiteral("UPDATE MV_Transmisiones SET Registros_Enviados = ") + QString::number(registros) +
-           QStringLiteral(", FECHAFIN = '") + TextoFechaHoraEnvio(fin) +
+           QStringLiteral(", FECHAFIN = '") + TextoFechaHoraEnvio(fin) + ubicacion +
            (retransmision ? QStringLiteral("'  where transmision = ") : QStringLiteral("' where transmision = ")) +
            QString::number(numero) +
            (retransmision ? QStringLiteral(" and tipo = 'R'") : QStringLiteral(" and tipo = 'T'"));

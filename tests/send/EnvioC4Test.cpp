@@ -325,8 +325,9 @@ TEST_F(EnvioTest, RegisterRowLogFileAndClosing)
                             "UBICACION_ARCHIVO, FECHAFIN IS NOT NULL, substr(FECHA, 1, 10) FROM MV_TRANSMISIONES "
                             "WHERE TRANSMISION = 7");
     ASSERT_EQ(fila.size(), 1u);
+    // Closed with the archive it delivered in place of the folder's "*.dat".
     EXPECT_EQ(fila[0], (QStringList{"R", hoy + " 00:00:00", hoy + " 00:00:00", "Ana", "0", "0",
-                                    destino + "/*.dat", "1", hoy}));
+                                    envio.RutaArchivoGenerado, "1", hoy}));
     EXPECT_EQ(Dato("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'CORVEXA_ENVIO_CONTABLE'"), destino + "/");
     EXPECT_EQ(vista.destino, destino + "/");   // the next send starts from the same folder
     // The window is ready for the next send.
