@@ -345,16 +345,21 @@ TEST_F(EnvioTest, RegisterRowLogFileAndClosing)
                                            "MV_TRANSMISIONESLOG WHERE NRO='7' AND TIPO='T'");
 }
 
-TEST_F(EnvioTest, AFailingClosingStatementFailsTheSend)
+// A send that fails after marking its rows cancels itself: the rows go with a later send.
+TEST_F(EnvioTest, AFailingClosingStatementFailsTheSendWhichCancelsItself)
 {
     AbrirBaseNegocio({"CREATE TRIGGER sin_cierre BEFORE UPDATE OF FECHAFIN ON MV_TRANSMISIONES "
-                      "BEGIN SELECT RAISE(ABORT, 'cierre rechazado'); END"});
+                      "BEGIN SELECT RAISE(ABORT, 'cierre rechazado'); END",
+                      "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+    Marcar({"TA_ESTADOS"}, {});
     Mensajes::Responder(vbIgnore);
     EXPECT_EQ(Grabar(), std::optional<bool>(false));
     EXPECT_TRUE(envio.ErrorEnProceso);
     EXPECT_FALSE(envio.PFinalizado);
     EXPECT_TRUE(vista.destinoFtp.contains("Error."));
-    EXPECT_EQ(Filas("SELECT FECHAFIN IS NULL FROM MV_TRANSMISIONES"), (std::vector<QStringList>{{"1"}}));
+    EXPECT_EQ(Filas("SELECT FECHAFIN IS NULL, ANULADO FROM MV_TRANSMISIONES"), (std::vector<QStringList>{{"1", "1"}}));
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "0");
+    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("transmission 1 failed: cancelled"));
     // The window keeps the number for another try.
     EXPECT_EQ(vista.campos["TRANSMISION"], "1");
 }
@@ -386,6 +391,29 @@ TEST_F(EnvioTest, AFolderThatTakesNoFileEndsTheSendBeforeAnyRowOrMark)
         EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
         EXPECT_EQ(Dato("SELECT COUNT(*) FROM TA_ESTADOS WHERE TRANSMISION <> 0"), "0");
     }
+}
+
+// Before an unattended send exports anything it cancels every send left open, by a run that
+// died or failed without cancelling itself; their rows go with this send. A retransmission
+// marks nothing and is left alone, as is a closed send.
+TEST_F(EnvioTest, AnUnattendedSendFirstCancelsTheSendsInDoubt)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, LOG, ANULADO) VALUES "
+                      "(3, 'T', NULL, NULL, 0), (4, 'R', NULL, 'TA_ESTADOS', 0), (5, 'T', '2021-11-01 10:00:00', 'TA_ESTADOS', 0)",
+                      "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('01', 'Activo', 3), "
+                      "('02', 'Baja', 5)",
+                      // a table outside the cancellation's own list, which the export marks too
+                      "INSERT INTO V_TA_UNIDAD (IdUnidad, DESCRIPCION, TRANSMISION) VALUES ('KG', 'Kilo', 3)"});
+    Marcar({"TA_ESTADOS", "V_TA_UNIDAD"}, {});
+    gParametroAdicional = "AUTO";
+    ASSERT_EQ(Grabar(), std::optional<bool>(true)) << LeerArchivo(ArchivoLogErrores()).toStdString();
+    EXPECT_EQ(Filas("SELECT TRANSMISION, ANULADO, FECHAFIN IS NULL FROM MV_TRANSMISIONES ORDER BY TRANSMISION"),
+              (std::vector<QStringList>{{"3", "1", "1"}, {"4", "0", "1"}, {"5", "0", "0"}, {"6", "0", "0"}}));
+    EXPECT_EQ(Filas("SELECT CODIGO, TRANSMISION FROM TA_ESTADOS ORDER BY CODIGO"),
+              (std::vector<QStringList>{{"01", "6"}, {"02", "5"}}));
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM V_TA_UNIDAD"), "6");
+    EXPECT_EQ(LineasDe(EnPaquete("TA_ESTADOS.dat")).size(), 1);
+    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("transmission 3 was not completed: cancelled"));
 }
 
 TEST_F(EnvioTest, ThePackageLivesInItsOwnFolderAndTheArchiveBesideIt)
