@@ -3,6 +3,7 @@
 #include "EnvioC4.h"
 
 #include "ArchivosTexto.h"
+#include "Carpetas.h"
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
@@ -96,6 +97,9 @@ void EnvioC4::EjecutarEnvio()
     // section or file, which the receiver passes over without a word.
     const auto fallo = [this](const std::function<void()>& paso) { return PasoRun(paso) != Paso::Hecho; };
     TablasConFalla = 0;
+    // One run at a time works in the installation's work folder: a reception emptying it or a
+    // send cancelling the sends in doubt must not meet another send under way.
+    const UsoCarpetaTrabajo uso(DirTmpSincroAutomatica);
 
     if (fallo([&] {
             vista_.FijarLblTitulo(kEnviando);
