@@ -416,6 +416,19 @@ TEST_F(EnvioTest, AnUnattendedSendFirstCancelsTheSendsInDoubt)
     EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("transmission 3 was not completed: cancelled"));
 }
 
+// A table's file that cannot be written fails the send, which then cancels what it marked.
+TEST_F(EnvioTest, ATableFileThatCannotBeWrittenFailsTheSend)
+{
+    AbrirBaseNegocio({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')",
+                      "INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('AR', 'Argentina')"});
+    Marcar({"TA_ESTADOS", "TA_PAISES"}, {});
+    ASSERT_TRUE(QDir().mkpath(EnPaquete("TA_PAISES.dat")));
+    Mensajes::Responder(vbOK);   // the export's own box
+    EXPECT_EQ(Grabar(), std::optional<bool>(false));
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "0");
+    EXPECT_EQ(Filas("SELECT ANULADO, FECHAFIN IS NULL FROM MV_TRANSMISIONES"), (std::vector<QStringList>{{"1", "1"}}));
+}
+
 TEST_F(EnvioTest, ThePackageLivesInItsOwnFolderAndTheArchiveBesideIt)
 {
     AbrirBaseNegocio({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
