@@ -131,14 +131,6 @@ TEST_F(EntregaSinPerdida, EveryFailedSendIsMadeUpForAndNothingIsLost)
 {
     const QString procedimiento = "UPDATE PROCEDIMIENTOS SET NOMBRE = '%1' WHERE NOMBRE = '%2'";
     const std::vector<Falla> fallas = {
-        {"a table's file cannot be written (the disk refuses it)",
-         [](InstalacionDemo&) {
-             QDir().mkpath(QDir(CarpetaPruebaActual()).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA/V_MV_STOCK.dat"));
-         },
-         [](InstalacionDemo&) {
-             QDir(QDir(CarpetaPruebaActual()).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA/V_MV_STOCK.dat")).removeRecursively();
-         },
-         "V_MV_STOCK.dat"},
         {"FTP server refuses the log-in",
          [](InstalacionDemo& d) { d.Sql("QL_ESTADISTICAS", "UPDATE TA_CONFIGURACION SET Valor = 'otra' WHERE Clave = 'FTP_PASS'"); },
          [](InstalacionDemo& d) {
@@ -155,6 +147,17 @@ TEST_F(EntregaSinPerdida, EveryFailedSendIsMadeUpForAndNothingIsLost)
              d.Sql(kSucursal, "DROP VIEW VT_APLICACION_FH");
          },
          [](InstalacionDemo& d) { d.Sql(kSucursal, gVista); }, "VT_APLICACION_FH"},
+        {"a table's file cannot be written (the disk refuses it)",
+         [](InstalacionDemo&) {
+             // (A reception's unpacked file of that name may lie there.)
+             const QString ruta = QDir(CarpetaPruebaActual()).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA/V_MV_STOCK.dat");
+             QFile::remove(ruta);
+             ASSERT_TRUE(QDir().mkpath(ruta));
+         },
+         [](InstalacionDemo&) {
+             QDir(QDir(CarpetaPruebaActual()).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA/V_MV_STOCK.dat")).removeRecursively();
+         },
+         "V_MV_STOCK.dat"},
         {"killed during the export", nullptr, nullptr, "was not completed: cancelled", true},
     };
     int lote = 1;
