@@ -199,3 +199,25 @@ TEST_F(EntregaSinPerdida, ASendAndAReceptionAtOnceLoseNothing)
     EXPECT_EQ(Pendiente(demo, segunda), "0");
     ExpectTodoEntregado();
 }
+
+// A work folder that cannot be written (here a file of that name) fails the send with the
+// path in the log and status 1, before any register row or mark; a crash would leave both.
+TEST_F(EntregaSinPerdida, AWorkFolderThatTakesNoFileFailsCleanly)
+{
+    const QString ini = QDir(CarpetaPruebaActual()).filePath("intercambio.ini");
+    const QByteArray ajustes = LeerArchivo(ini);
+    const QString trabajo = QDir(CarpetaPruebaActual()).filePath("trabajo.txt");
+    EscribirArchivo(trabajo, "no folder");
+    EscribirArchivo(ini, ajustes + "[Carpetas]\nTrabajo=" + trabajo.toUtf8() + "\n");
+    const long id = demo.Solicitud(kSucursal);
+    const Corrida envio = demo.EnviarMarcando(kSucursal, id);
+    EXPECT_EQ(envio.codigo, 1) << envio.salida.toStdString();
+    EXPECT_TRUE(demo.Log().contains(trabajo)) << demo.Log().toStdString();
+    EXPECT_EQ(demo.Valor(kSucursal, "SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
+    EXPECT_EQ(demo.Valor(kSucursal, "SELECT COUNT(*) FROM V_MV_STOCK WHERE TRANSMISION <> 0"), "0");
+
+    EscribirArchivo(ini, ajustes);
+    ASSERT_EQ(demo.EnviarMarcando(kSucursal, id).codigo, 0) << demo.Log().toStdString();
+    EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
+    ExpectTodoEntregado();
+}
