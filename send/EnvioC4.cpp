@@ -185,12 +185,16 @@ bool EnvioC4::ReglaCampo(const QString& campo, QString& mensaje)
             const bool existe = gDBPrincipal->ExisteEnTabla(
                 TablaActiva, QString::number(*numero), kTransmision, &RsTransmisiones, Valor(8),
                 QStringLiteral(" TRANSMISION= ") + QString::number(*numero) + QStringLiteral(" AND (TIPO='T')"), false);
-            if (existe) {
+            if (existe && Grabando) {
+                // A send is never recorded under the number of another: the closing statement
+                // would reach both rows and LOG.DAT carry both sends' figures.
+                TransmisionExistente = true;
+                mensaje = QStringLiteral("El numero informado ya existe");
+            } else if (existe) {
                 MsgBox(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
                 TransmisionExistente = true;
                 vista_.DetalleOn(false);
-                if (!Grabando)
-                    MostrarLogTransmision();
+                MostrarLogTransmision();
             } else {
                 TransmisionExistente = false;
                 if (!Grabando)

@@ -98,7 +98,11 @@ private:
     bool Retransmision() const;
     // One section of CONTROL.DAT: the table, its column list, an empty line.
     void EscribirControlTabla(const QString& tabla, EscritorLineas& control);
-    // Packing, mail and upload; false when the operator ended the run.
+    // Packing, mail, upload and its record; true only when each that is due was done.
     bool EmpaquetarYEntregar(const QString& archivo);
-    void Subir(const QString& archivo);
+    bool Subir(const QString& archivo);
+    // The end of a run that failed after its register row was added.
+    void FinFallido(qlonglong numero);
+    // Whether the packed archive is uploaded: the key EnviaFTPZephran or the box ChkFtp.
+    bool SubidaActiva() const;
 };

@@ -1,7 +1,13 @@
 #include "Carpetas.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,4 +75,32 @@ bool EsSubcarpetaSimple(const QString& carpeta)
         if (!EsNombreArchivoSimple(segmento))
             return false;
     return true;
+}
+
+namespace {
+
+int gDescriptorTrabajo = -1;
+int gUsosTrabajo = 0;
+
+} // namespace
+
+UsoCarpetaTrabajo::UsoCarpetaTrabajo(const QString& carpeta)
+{
+    if (gUsosTrabajo++ > 0)
+        return;
+    if (carpeta.trimmed().isEmpty() || !QDir().mkpath(carpeta))
+        return;
+    gDescriptorTrabajo = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (gDescriptorTrabajo < 0)
+        return;
+    while (::flock(gDescriptorTrabajo, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+UsoCarpetaTrabajo::~UsoCarpetaTrabajo()
+{
+    if (--gUsosTrabajo > 0 || gDescriptorTrabajo < 0)
+        return;
+    ::close(gDescriptorTrabajo);   // closing the descriptor releases the lock
+    gDescriptorTrabajo = -1;
 }

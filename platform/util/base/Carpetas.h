@@ -20,3 +20,17 @@ bool TieneCaracterControl(const QString& texto);
 bool EsNombreArchivoSimple(const QString& nombre);
 // One or more such names joined by "/".
 bool EsSubcarpetaSimple(const QString& carpeta);
+
+// While an object lives, this process is the one run of the installation that works in the
+// work folder: a send builds and packs its package there, a reception unpacks there, and each
+// empties what it finds. The lock is the folder's own (flock), so every program of the
+// installation that shares the folder waits for it, whatever its name, and a process that
+// dies releases it. Uses nested in one process share it. A folder that cannot be made or
+// opened is not locked: the run then fails on the folder itself.
+class UsoCarpetaTrabajo {
+public:
+    explicit UsoCarpetaTrabajo(const QString& carpeta);
+    ~UsoCarpetaTrabajo();
+    UsoCarpetaTrabajo(const UsoCarpetaTrabajo&) = delete;
+    UsoCarpetaTrabajo& operator=(const UsoCarpetaTrabajo&) = delete;
+};

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -70,6 +71,25 @@ TEST(ArchivosTexto, UnaExcepcionDejaElArchivoAnterior)
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(LeerArchivo(ruta), QByteArray("viejo\r\n"));
+}
+
+// A full disk is told as such, with the file: the generic access error would send the reader
+// after permissions. (/dev/full refuses every write with "no space left".)
+TEST(ArchivosTexto, UnDiscoLlenoSeDiceConSuRuta)
+{
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    try {
+        EscritorLineas e("/dev/full", ModoEscritura::Anexar);
+        for (int i = 0; i < 10000; ++i)
+            e.Escribir(QString(100, QLatin1Char('x')));
+        e.Cerrar();
+        FAIL() << "the writes were taken";
+    } catch (const ErrorVB& error) {
+        EXPECT_EQ(error.Numero(), 61);
+        EXPECT_TRUE(error.Descripcion().contains("no space left")) << error.what();
+        EXPECT_TRUE(error.Descripcion().contains("/dev/full")) << error.what();
+    }
 }
 
 TEST(ArchivosTexto, LeerLineasCrLfYLf)
