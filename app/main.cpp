@@ -102,6 +102,7 @@ int Recibir(int argc, char** argv)
     }
     // The window goes while the application that owns its resources still exists.
     LiberarRecepcion();
+    LiberarObjetosGlobales();
     return estado;
 }
 
@@ -118,6 +119,7 @@ int Recibir(int argc, char** argv)
     gFrmSplashDatos.Liberar();
     gFrmMsgBox.Liberar();
     gDisplay.Liberar();
+    LiberarObjetosGlobales();
     std::fflush(nullptr);
     std::exit(codigo);
 }
