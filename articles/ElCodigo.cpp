@@ -102,7 +102,7 @@ QString ColorOTalle(const QString& tabla, const QString& descripcion, bool color
     QString contador = gUtil->FormatoCodigo(QStringLiteral("1"), 25);
     if (m && !m->EsNulo())
         contador = gUtil->FormatoCodigo(
-            QString::number(Numero(Valor(m->Texto().trimmed().mid(1))).escalado / 10000 + 1), 25);
+            QString::number(Numero(Valor(m->Texto().mid(1))).escalado / 10000 + 1), 25);
     contador = gUtil->FormatoCodigo(contador, 25);
     const QString insercion = color
         ? QStringLiteral("insert into TA_CONFIGURACION(Grupo,Clave,Valor,Descripcion) values('DATOS',")

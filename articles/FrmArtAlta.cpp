@@ -866,12 +866,55 @@ QString FrmArtAlta::ElCodigo(const QString& tabla, QString& descripcion)
 
 // ---- The article master web service ----
 
-QString FrmArtAlta::ObtenerDescMaestra(const QString&, bool&, QString&)
+QString FrmArtAlta::ObtenerDescMaestra(const QString& Codigo, bool& pError, QString& Mensaje)
 {
-    return {};
+    return ::ObtenerDescMaestra(*this, Codigo, pError, Mensaje);
 }
 
-void FrmArtAlta::CmdMaestro_Click() {}
+void FrmArtAlta::CmdMaestro_Click()
+{
+    ::CmdMaestro_Click(*this);
+}
+
+void FrmArtAlta::MostrarProceso(const QString& texto)
+{
+    LblProceso->setText(texto);
+    LblProceso->repaint();
+}
+
+void FrmArtAlta::ColorProceso(quint32 colorVB)
+{
+    Fondo(*LblProceso, ColorVB(colorVB));
+}
+
+QString FrmArtAlta::TextoProceso() const
+{
+    return LblProceso->text();
+}
+
+QString FrmArtAlta::TextoCampo(const QString& dataField) const
+{
+    const QLineEdit* c = Caja(dataField);
+    return c ? c->text() : QString();
+}
+
+void FrmArtAlta::PonerCampo(const QString& dataField, const QString& texto)
+{
+    if (QLineEdit* c = Caja(dataField))
+        c->setText(texto);
+}
+
+void FrmArtAlta::PonerDescripcionOculta(const QString& dataField, const QString& texto)
+{
+    if (QLabel* e = EtiquetaDescripcion(dataField))
+        e->setText(texto);
+}
+
+void FrmArtAlta::Enfocar(const QString& dataField)
+{
+    if (QLineEdit* c = Caja(dataField))
+        c->setFocus();
+}
 
 // ---- Pictures ----
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Recordset.h"
+#include "ServicioArticulos.h"
 #include "Valor.h"
 
 #include <QDialog>
@@ -24,7 +25,7 @@ bool BuscarCuenta(QString& codigo, ado::Recordset* rs, bool soloLectura, bool& p
 // "Articulos": registers an article from its barcode, or updates the one the barcode names.
 // A caller sets DesdeConsulta (at construction), pIdLista and CodArtNuevo, calls PonerCodigo,
 // shows the window modally and then reads pAceptar and CodArtNuevo.
-class FrmArtAlta : public QDialog {
+class FrmArtAlta : public QDialog, public VentanaArticulo {
     Q_OBJECT
 public:
     // The window loads as it is made: DesdeConsulta must be known by then (it hides the banner).
@@ -103,7 +104,7 @@ public:
     void CampoValida(QLineEdit* campo);
     void EnfocaProveedor();
     void VerRelacion();
-    QString ElCodigo(const QString& tabla, QString& descripcion);
+    QString ElCodigo(const QString& tabla, QString& descripcion) override;
     void DescargarImagen();
     void Escalar_Imagen();
 
@@ -111,6 +112,15 @@ public:
     QLineEdit* Caja(const QString& campo) const;
     QLineEdit* CajaDescripcion(const QString& campo) const;
     QLabel* EtiquetaDescripcion(const QString& campo) const;
+
+    // ---- The window as the article master web service sees it ----
+    void MostrarProceso(const QString& texto) override;
+    void ColorProceso(quint32 colorVB) override;
+    QString TextoProceso() const override;
+    QString TextoCampo(const QString& dataField) const override;
+    void PonerCampo(const QString& dataField, const QString& texto) override;
+    void PonerDescripcionOculta(const QString& dataField, const QString& texto) override;
+    void Enfocar(const QString& dataField) override;
 
     // The key events of a data box, as the window receives them (tests call them too).
     void txtFields_KeyDown(int indice, int tecla, int shift = 0);
