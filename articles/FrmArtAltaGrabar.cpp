@@ -2,6 +2,7 @@
 #include "FrmArtAlta.h"
 
 #include "AvisoError.h"
+#include "BuscarArticuloPorCodigo.h"
 #include "AyudaCampos.h"
 #include "CajaFoto.h"
 #include "ConfiguracionTabla.h"
@@ -45,10 +46,11 @@ struct Descripciones {
 
 bool FrmArtAlta::CodigoEnUso(const QString& candidato)
 {
-    for (const char* columna : {"IdArticulo", "codigobarra"})
-        if (gDBPrincipal->ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), candidato, QLatin1String(columna)))
-            return true;
-    return false;
+    ArgumentosBusqueda a;
+    a.codigo = candidato;
+    a.solo_lectura = true;
+    a.es_codigo_barra = false;
+    return BuscarArticuloPorCodigo(a);
 }
 
 void FrmArtAlta::AltaArticulos()

@@ -1,5 +1,6 @@
 #include "SentenciasArticulo.h"
 
+#include "Configuracion.h"
 #include "DB_Dll.h"
 #include "ElCodigo.h"
 #include "Utilidades.h"
@@ -134,5 +135,5 @@ QString ConsultaMaximoId(const QString& desde)
 
 QString TipoListaPrograma()
 {
-    return QStringLiteral("V");
+    return EsProgramaDe(ProgramasCompras()) ? QStringLiteral("C") : QStringLiteral("V");
 }
