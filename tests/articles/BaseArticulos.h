@@ -3,6 +3,7 @@
 #include "BasesPrueba.h"
 #include "DB_Dll.h"
 #include "Fixtures.h"
+#include "ImprimirQt.h"
 #include "Mensajes.h"
 
 #include <gtest/gtest.h>
