@@ -1,6 +1,7 @@
 // The article window's saves: a new article numbered and written, an existing one updated.
 #include "BaseArticulos.h"
 #include "FrmArtAlta.h"
+#include "SentenciasArticulo.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -48,6 +49,12 @@ protected:
     }
 
     QString Articulos() { return Valor1("SELECT COUNT(*) FROM V_MA_ARTICULOS"); }
+    // The article's statement in the last transaction.
+    static QString SentenciaArticulo(const FrmArtAlta& f)
+    {
+        const QStringList s = f.Sentencias.filter(QStringLiteral("UPDATE v_ma_articulos"));
+        return s.isEmpty() ? QString() : s.first();
+    }
 };
 
 TEST_F(Grabar, ANewArticleIsNumberedAndWrittenWithItsLookupAndPriceRows)
@@ -189,7 +196,29 @@ TEST_F(Grabar, AnExistingArticleIsUpdatedInOneTransaction)
                   c.lista1);
         EXPECT_EQ(Lineas("SELECT PRECIO1, PRECIO2 FROM V_MA_PRECIOS WHERE IDLISTA = '   2'"), (QStringList{"77|5"}));
         EXPECT_EQ(Lineas("SELECT DESCRIPCION FROM V_TA_RUBROS"), (QStringList{"Almacen"}));
+        // SQL Server refuses a column named twice; the list price class equal to the sale
+        // class must name it once.
+        EXPECT_EQ(SentenciaArticulo(f).count(QStringLiteral("precio1 ="), Qt::CaseInsensitive), 1)
+            << S(SentenciaArticulo(f));
     }
+}
+
+TEST(SentenciaAltaArticulo, TheListPriceColumnIsNamedOnceAndTakesTheCost)
+{
+    FilaArticulo fila;
+    fila.idArticulo = QStringLiteral("7");
+    fila.descripcion = QStringLiteral("D'Ors");
+    fila.costo = QStringLiteral("80");
+    fila.precio = QStringLiteral("100");
+    fila.clasePrecio = QStringLiteral("1");
+    fila.claseLista = QStringLiteral("1");
+    fila.exento = true;
+    fila.tasaIva = QStringLiteral("10,5");
+    const QString sql = SentenciaAltaArticulo(fila);
+    EXPECT_EQ(sql.count(QStringLiteral("precio1"), Qt::CaseInsensitive), 1) << S(sql);
+    EXPECT_TRUE(sql.contains(QLatin1String(",80,'"))) << S(sql);   // the cost, then the supplier account
+    EXPECT_TRUE(sql.contains(QLatin1String("'D''Ors'"))) << S(sql);
+    EXPECT_TRUE(sql.endsWith(QLatin1String(",10.5)"))) << S(sql);
 }
 
 TEST_F(Grabar, AFailedTransactionKeepsTheLookupRowsAndRecordsTheScript)
