@@ -915,19 +915,3 @@ void FrmArtAlta::Enfocar(const QString& dataField)
     if (QLineEdit* c = Caja(dataField))
         c->setFocus();
 }
-
-// ---- Pictures ----
-
-void FrmArtAlta::AsignarFoto(const QString&) {}
-void FrmArtAlta::DescargarImagen() {}
-void FrmArtAlta::Escalar_Imagen() {}
-void FrmArtAlta::CmdPegar_Click() {}
-void FrmArtAlta::CmdBuscar1_Click() {}
-void FrmArtAlta::CmdBuscarWeb_Click() {}
-void FrmArtAlta::CmdQuitar1_Click() {}
-void FrmArtAlta::MostrarImagenGuardada() {}
-QString FrmArtAlta::RutaImagenArticulo(const QString&)
-{
-    return {};
-}
-void FrmArtAlta::GuardarImagen(const QString&) {}

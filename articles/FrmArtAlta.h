@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogoArchivo.h"
 #include "Recordset.h"
 #include "ServicioArticulos.h"
 #include "Valor.h"
@@ -8,9 +9,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CajaFoto;
+class QImage;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -89,10 +92,11 @@ public:
     Moneda MargenUtilidad;
     bool EsRetail = false;
     QString CarpetaImagenes;
+    std::unique_ptr<DialogoArchivo> DialogoImagen;   // made at the first "Buscar"
 
     // ---- Operations ----
     void AsignarDatos();
-    void AsignarFoto(const QString& ruta);
+    void AsignarFoto(const QString& Imagen);
     void Inicializa();
     void PonerCodigo();
     void ActualizarDatos();
@@ -106,7 +110,12 @@ public:
     void VerRelacion();
     QString ElCodigo(const QString& tabla, QString& descripcion) override;
     void DescargarImagen();
-    void Escalar_Imagen();
+    // Img1 drawn into Destino's drawing layer, fitted and centred; nothing for a null picture.
+    void Escalar_Imagen(const QImage& Img1, CajaFoto* Destino);
+    // The window's own copies of the proportional fit (Stuff10.h).
+    static void AjustarProporcion(float ancho, float alto, float anchoMaximo, float altoMaximo, float& anchoAjustado,
+                                  float& altoAjustado);
+    static void ReducirProporcional(float& lado, float& otroLado, float reduccion);
 
     // The boxes by DataField (letter case ignored); null when none is bound to it.
     QLineEdit* Caja(const QString& campo) const;
@@ -145,6 +154,10 @@ private:
     void MostrarImagenGuardada();
     QString RutaImagenArticulo(const QString& idArticulo);
     void GuardarImagen(const QString& idArticulo);
+    // The picture folder resolved (Rt_ImgThumbs.h), and the temporary picture of a paste or a
+    // download for the article id in its box.
+    QString CarpetaDeImagenes() const;
+    QString RutaTemporal() const;
 
     // One command at a time: a key or click that arrives while one runs (through the event
     // processing of the id search) is ignored instead of running on half-written boxes.

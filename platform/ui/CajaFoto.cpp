@@ -10,9 +10,10 @@ CajaFoto::CajaFoto(QWidget* padre) : QWidget(padre)
     dibujo_.fill(Qt::transparent);
 }
 
-void CajaFoto::SetPicture(const QImage& imagen)
+void CajaFoto::SetPicture(const QImage& imagen, bool mostrar)
 {
     picture_ = imagen;
+    mostrarPicture_ = mostrar;
     update();
 }
 
@@ -35,7 +36,7 @@ void CajaFoto::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), BackColor);
-    if (!picture_.isNull())
+    if (!picture_.isNull() && mostrarPicture_)
         p.drawImage(0, 0, picture_);
     p.drawImage(0, 0, dibujo_);
 }

@@ -16,7 +16,9 @@ public:
 
     // The box's own picture; a null image means none (the picture's handle is 0).
     const QImage& Picture() const { return picture_; }
-    void SetPicture(const QImage& imagen);
+    // `mostrar` false keeps the picture without drawing it at its own size: a window that shows
+    // it fitted on the drawing layer instead.
+    void SetPicture(const QImage& imagen, bool mostrar = true);
     bool TieneFoto() const { return !picture_.isNull(); }
 
     // The drawing layer emptied (the picture stays).
@@ -31,5 +33,6 @@ protected:
 
 private:
     QImage picture_;
+    bool mostrarPicture_ = true;
     QImage dibujo_;   // transparent where nothing was drawn
 };

@@ -180,6 +180,8 @@ TEST_F(Articulo, ABarcodeShowsItsArticleOrStartsANewOne)
         f.Inicializa();
         f.LblProceso->setText(QStringLiteral("..."));
         f.txtFields[8]->setText(QString::fromLatin1(c.codigo));
+        if (QString::fromLatin1(c.codigo).trimmed().isEmpty())
+            Mensajes::ResponderTexto({});   // the picture download asks for the barcode
         f.CampoValida(f.txtFields[8]);
         EXPECT_FALSE(f.HuboError);
         EXPECT_TRUE(f.LblProceso->text().startsWith(QString::fromLatin1(c.proceso))) << S(f.LblProceso->text());
