@@ -19,6 +19,8 @@
 #include "Utilidades.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,7 +112,10 @@ void FrmArtAlta::CmdPegar_Click()
                 throw ErrorVB(380, QStringLiteral("El portapapeles no contiene una imagen"), QStringLiteral("FrmArtAlta"));
             imglogo->setPixmap(QPixmap::fromImage(pegada));
         },
-        [&] { ruta = RutaTemporal(); },
+        [&] {
+            ruta = RutaTemporal();
+            QDir().mkpath(QFileInfo(ruta).absolutePath());   // a new installation has no picture folder yet
+        },
         [&] { GuardarJpeg(pegada, ruta); },
         [&] { Caja(QStringLiteral("RutaImagen"))->setText(ruta); },
         [&] {

@@ -4,6 +4,7 @@
 #include "ClienteHttp.h"
 #include "Stuff10.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -52,7 +53,9 @@ std::optional<QImage> DescargarImagenCodigo(const QString& servidor, const QStri
         return std::nullopt;
     // A fresh name beside the temporary picture: a picture left there by a paste is not this
     // barcode's, and must neither be shown nor be lost when the download fails.
-    QTemporaryFile fresco(QFileInfo(rutaTemporal).absolutePath() + QStringLiteral("/descarga_XXXXXX"));
+    const QString carpeta = QFileInfo(rutaTemporal).absolutePath();
+    QDir().mkpath(carpeta);   // a new installation has no picture folder yet
+    QTemporaryFile fresco(carpeta + QStringLiteral("/descarga_XXXXXX"));
     if (!fresco.open())
         return std::nullopt;
     const QString nuevo = fresco.fileName();
