@@ -1,6 +1,7 @@
 #include "ServicioArticulos.h"
 
 #include "BasesPrueba.h"
+#include "ClienteHttp.h"
 #include "DB_Dll.h"
 #include "Fixtures.h"
 #include "Mensajes.h"
@@ -184,6 +185,14 @@ TEST_F(ServicioWeb, ElCodigoVaComoUnSegmentoDeRuta)
         ObtenerDescMaestra(v, QString::fromUtf8(c.codigo), pError, mensaje);
         EXPECT_EQ(Pedidos(), QStringList{QString::fromUtf8(c.pedido)}) << c.codigo;
     }
+}
+
+TEST_F(ServicioWeb, ElCuerpoSeLeeEnElJuegoDeCaracteresQueNombra)
+{
+    EscribirArchivo(respuestas_ + QStringLiteral("/ws/cafe.latin1"), "{\"descripcion\": \"Caf\xE9\"}");
+    EscribirArchivo(respuestas_ + QStringLiteral("/ws/cafe"), "{\"descripcion\": \"Caf\xC3\xA9\"}");
+    EXPECT_EQ(http::Get(Base("/ws/cafe.latin1")).cuerpo, QStringLiteral("{\"descripcion\": \"Café\"}"));
+    EXPECT_EQ(http::Get(Base("/ws/cafe")).cuerpo, QStringLiteral("{\"descripcion\": \"Café\"}"));
 }
 
 TEST_F(ServicioWeb, F7LlenaLaDescripcionOLaVacia)

@@ -2,7 +2,8 @@
 # serves the files of <folder>. Each raw request target is appended as one line to <log>
 # before it is answered. Paths beginning "/lento/" answer after 3 seconds (a client's time-out
 # shorter than that gives up first); "/error500/" answers 500 with an HTML page; a missing file
-# answers 404. A file's Content-Type comes from its extension ("application/json" for none).
+# answers 404. A file's Content-Type comes from its extension ("application/json" for none;
+# ".latin1" is JSON in ISO-8859-1, named in the Content-Type).
 # Ends when stdin closes.
 import http.server
 import mimetypes
@@ -46,7 +47,10 @@ class Manejador(http.server.BaseHTTPRequestHandler):
             return
         with open(archivo, "rb") as f:
             datos = f.read()
-        tipo = mimetypes.guess_type(archivo)[0] or "application/json"
+        if archivo.endswith(".latin1"):
+            tipo = "application/json; charset=ISO-8859-1"
+        else:
+            tipo = mimetypes.guess_type(archivo)[0] or "application/json"
         self.responder(200, datos, tipo)
 
 
