@@ -4,11 +4,12 @@
 // @ParametroAdicional=...;"); with a run parameter, or under a host program's name (a link
 // named "quintrelo"), the window works the remote request queue unattended. With --tablas it
 // opens a database through the database layer and lists its tables with their row counts;
-// --version prints the version.
+// --version prints the version. With --articulo it opens the article window for a barcode.
 #include "ArranqueEnvio.h"
 #include "ArranqueRecepcion.h"
 #include "Connection.h"
 #include "Dll_Display.h"
+#include "EntradaArticulo.h"
 #include "FrmInfo2.h"
 #include "frmMsgBox.h"
 #include "FrmMvVentas.h"
@@ -124,6 +125,19 @@ int Recibir(int argc, char** argv)
     std::exit(codigo);
 }
 
+// The article window on its own: the start-up on the given line, then the window.
+int Articulo(int argc, char** argv, const OrdenArticulo& orden)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream salida(stdout), errores(stderr);
+    const int estado = AltaDirectaArticulo(orden, salida, errores);
+    gDisplay.Liberar();
+    return estado;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,9 +151,22 @@ int main(int argc, char** argv)
         QTextStream(stdout) << "intercambio " << INTERCAMBIO_VERSION << Qt::endl;
         return 0;
     }
+    if (argc > 1 && QByteArray(argv[1]) == "--articulo") {
+        QStringList argumentos;
+        for (int i = 2; i < argc; ++i)
+            argumentos << QString::fromLocal8Bit(argv[i]);
+        const auto orden = LeerOrdenArticulo(argumentos);
+        if (!orden) {
+            QTextStream(stderr) << "intercambio: bad arguments for --articulo" << Qt::endl << UsoArticulo() << Qt::endl;
+            return 2;
+        }
+        FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+        return Articulo(argc, argv, *orden);
+    }
     if (argc > 1 && QByteArray(argv[1]).startsWith("--")) {
         QTextStream(stderr) << "intercambio: unknown arguments" << Qt::endl
                             << "usage: intercambio [<start-up line>] | --tablas \"<start-up line or connection string>\" | --version"
+                            << Qt::endl << UsoArticulo()
                             << Qt::endl;
         return 2;
     }

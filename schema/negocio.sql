@@ -531,7 +531,13 @@ CREATE TABLE V_MA_ARTICULOS (
   RUTAIMAGEN         varchar(255) COLLATE SQLSERVER,
   DESDETRIGGER       smallint DEFAULT 0,
   TRANSMISION        int DEFAULT 0,
-  RECEPCION          int
+  RECEPCION          int,
+  USASERIE           bit DEFAULT 0,
+  USALOTE            bit DEFAULT 0,
+  EXENTO             bit DEFAULT 0,
+  SUSPENDIDO         bit DEFAULT 0,
+  FHULTIMOCOSTO      datetime,
+  FHALTA             datetime
 );
 CREATE INDEX IX_V_MA_ARTICULOS_CODIGOBARRA ON V_MA_ARTICULOS (CODIGOBARRA);
 
@@ -559,6 +565,10 @@ CREATE TABLE V_MA_PRECIOS (
   IDUNIDAD            varchar(4) COLLATE SQLSERVER,
   TRANSMISION         int DEFAULT 0,
   RECEPCION           int,
+  CONIVA              bit DEFAULT 0,
+  PRECIO5             money DEFAULT 0,
+  DESCRIPCIONARTICULO varchar(150) COLLATE SQLSERVER,
+  RUBRO               varchar(4) COLLATE SQLSERVER,
   PRIMARY KEY (IDLISTA, TipoLista, IDARTICULO)
 );
 

@@ -69,6 +69,17 @@ bool EsNombreArchivoSimple(const QString& nombre)
     return true;
 }
 
+QString NombreArchivoSeguro(const QString& texto)
+{
+    if (texto == QLatin1String(".") || texto == QLatin1String(".."))
+        return QStringLiteral("_");
+    QString nombre = texto;
+    for (QChar& c : nombre)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('_');
+    return nombre;
+}
+
 bool EsSubcarpetaSimple(const QString& carpeta)
 {
     for (const QString& segmento : carpeta.split(QLatin1Char('/')))

@@ -18,6 +18,10 @@ bool TieneCaracterControl(const QString& texto);
 // not ".", no "..", "/", "\", ":", ";" and no control character. Names that come from a peer
 // (a request's archive, a package entry) must pass it before they reach a path or a command.
 bool EsNombreArchivoSimple(const QString& nombre);
+// A name part made from a text a person typed (an article id, a barcode): "/", "\" and control
+// characters become "_", and a whole part standing as "." or ".." becomes "_", so the name
+// cannot leave the folder it is put in. An empty text stays empty.
+QString NombreArchivoSeguro(const QString& texto);
 // One or more such names joined by "/".
 bool EsSubcarpetaSimple(const QString& carpeta);
 

@@ -155,3 +155,26 @@ TEST(ArchivosTexto, ResolverYBuscarSinMayusculas)
     EXPECT_EQ(BuscarArchivos(dir, "?.DAT"), QStringList{Ruta("x.dat")});
     EXPECT_TRUE(BuscarArchivos(dir + "/falta", "*.DAT").isEmpty());
 }
+
+namespace {
+
+TEST(Carpetas, NombreArchivoSeguroNoSaleDeSuCarpeta)
+{
+    const struct {
+        const char* texto;
+        const char* nombre;
+    } casos[] = {
+        {"0001", "0001"},       {" a b ", " a b "},   {"..", "_"},          {".", "_"},
+        {"../x", ".._x"},       {"a\\..\\b", "a_.._b"}, {"a\tb\r\n", "a_b__"}, {"", ""},
+        {"foto.v2.jpg", "foto.v2.jpg"},
+    };
+    for (const auto& c : casos) {
+        const QString nombre = NombreArchivoSeguro(QString::fromUtf8(c.texto));
+        EXPECT_EQ(nombre, QString::fromUtf8(c.nombre)) << c.texto;
+        EXPECT_FALSE(nombre.contains(QLatin1Char('/')) || nombre.contains(QLatin1Char('\\')) ||
+                     nombre == QLatin1String(".") || nombre == QLatin1String("..") || TieneCaracterControl(nombre))
+            << c.texto;
+    }
+}
+
+} // namespace
