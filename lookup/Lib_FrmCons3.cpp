@@ -415,6 +415,16 @@ void Lib_FrmCons3::showEvent(QShowEvent* evento)
     CmbSearch[0]->setFocus();
 }
 
+QTreeWidgetItem* Lib_FrmCons3::AgregarTexto(const QString& texto, bool marcada)
+{
+    auto* fila = new FilaTexto(ListView1);
+    fila->setFlags(fila->flags() & ~Qt::ItemIsEditable);
+    fila->setText(0, texto);
+    if (CheckBoxes)
+        fila->setCheckState(0, marcada ? Qt::Checked : Qt::Unchecked);
+    return fila;
+}
+
 // ---------------------------------------------------------------- unload
 
 void Lib_FrmCons3::Descargar()

@@ -89,6 +89,10 @@ public:
     void CmdNueva_Click();
     void HScroll1_Change();
 
+    // A row of an option list (no statement): its text in the one column, a check box with
+    // CheckBoxes.
+    QTreeWidgetItem* AgregarTexto(const QString& texto, bool marcada = false);
+
     // The width of each column in twips, as the window keeps it.
     const std::vector<double>& AnchosColumnas() const { return anchos_; }
     const QString& NombreTabla() const { return tabla_; }
