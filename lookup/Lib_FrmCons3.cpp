@@ -2,6 +2,7 @@
 
 #include "ArchivosTexto.h"
 #include "AvisoError.h"
+#include "ControlesConsulta.h"
 #include "Carpetas.h"
 #include "ConfiguracionTabla.h"
 #include "ControlesVB.h"
@@ -53,9 +54,7 @@ QFont LetraCalibri()
 
 QPushButton* Boton(QWidget* padre, const char* nombre, const char* texto)
 {
-    auto* boton = new QPushButton(QString::fromUtf8(texto), padre);
-    boton->setObjectName(QString::fromLatin1(nombre));
-    boton->setAutoDefault(false);
+    QPushButton* boton = BotonConsulta(padre, nombre, texto);
     boton->setFont(LetraCalibri());
     return boton;
 }
@@ -121,17 +120,13 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* padre)
     HScroll1->setPageStep(480);
     UbicarTwips(*HScroll1, 0, 4200, 7215, 255);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::NoFrame);
-    UbicarTwips(*Frame1, 15, 4560, 7080, 375);
-    CmdAceptar = Boton(Frame1, "CmdAceptar", "&Aceptar");
-    CmdAceptar->setDefault(true);
-    UbicarTwips(*CmdAceptar, 323, 0, 1695, 375);
-    CmdCancelar = Boton(Frame1, "CmdCancelar", "&Cancelar");
-    UbicarTwips(*CmdCancelar, 2760, 0, 1695, 375);
-    CmdNueva = Boton(Frame1, "CmdNueva", "&Nueva Busqueda");
-    UbicarTwips(*CmdNueva, 5160, 0, 1695, 375);
+    const BotonesConsulta botones = CrearBotonesConsulta(this, {15, 4560, 7080, 375, 323, 2760, 5160, 375});
+    Frame1 = botones.Frame1;
+    CmdAceptar = botones.CmdAceptar;
+    CmdCancelar = botones.CmdCancelar;
+    CmdNueva = botones.CmdNueva;
+    for (QPushButton* b : {CmdAceptar, CmdCancelar, CmdNueva})
+        b->setFont(LetraCalibri());
 
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
@@ -155,11 +150,7 @@ Lib_FrmCons3::~Lib_FrmCons3() = default;
 
 QComboBox* Lib_FrmCons3::NuevaCaja(int indice)
 {
-    auto* caja = new QComboBox(picFields);
-    MarcarEnArreglo(*caja, QStringLiteral("CmbSearch"), indice);
-    caja->setEditable(true);
-    caja->setInsertPolicy(QComboBox::NoInsert);
-    caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
+    QComboBox* caja = CajaBusqueda(picFields, indice);
     caja->setFont(LetraCalibri());
     UbicarTwips(*caja, 0, 0, 1815, 315);
     caja->installEventFilter(this);
@@ -630,7 +621,16 @@ QString Lib_FrmCons3::ValorCelda(QTreeWidgetItem* fila, int columna) const
 void Lib_FrmCons3::CmdAceptar_Click()
 {
     const QString rutina = QStringLiteral("HScroll1_Change");
+    // A column that is not there leaves v as it was.
     QString v;
+    auto agregar = [&](QTreeWidgetItem* fila, const QString& columna) {
+        const int c = IndiceColumna(columna);
+        if (c >= 1)
+            v = fila->text(c - 1);
+        if (!Valores)
+            Valores = NuevaColeccion();
+        Valores->append(v);
+    };
     if (CheckBoxes) {
         if (ConAviso(rutina, [&] {
                 if (CampoDevuelto.isEmpty())
@@ -641,14 +641,7 @@ void Lib_FrmCons3::CmdAceptar_Click()
             QTreeWidgetItem* fila = ListView1->topLevelItem(i);
             if (fila->checkState(0) != Qt::Checked)
                 continue;
-            if (ConAviso(rutina, [&] {
-                    const int c = IndiceColumna(CampoDevuelto);
-                    if (c >= 1)
-                        v = fila->text(c - 1);
-                    if (!Valores)
-                        Valores = NuevaColeccion();
-                    Valores->append(v);
-                }) == Paso::Abortado)
+            if (ConAviso(rutina, [&] { agregar(fila, CampoDevuelto); }) == Paso::Abortado)
                 return;
         }
         accept();
@@ -661,14 +654,7 @@ void Lib_FrmCons3::CmdAceptar_Click()
     }
     if (CmpsDevueltos) {
         for (const QString& nombre : std::as_const(*CmpsDevueltos)) {
-            if (ConAviso(rutina, [&] {
-                    const int c = IndiceColumna(nombre);
-                    if (c >= 1)
-                        v = fila->text(c - 1);
-                    if (!Valores)
-                        Valores = NuevaColeccion();
-                    Valores->append(v);
-                }) == Paso::Abortado)
+            if (ConAviso(rutina, [&] { agregar(fila, nombre); }) == Paso::Abortado)
                 return;
         }
     }

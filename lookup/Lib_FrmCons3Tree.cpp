@@ -1,6 +1,7 @@
 #include "Lib_FrmCons3Tree.h"
 
 #include "AvisoError.h"
+#include "ControlesConsulta.h"
 #include "ControlesVB.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
@@ -23,14 +24,6 @@ namespace {
 
 constexpr auto CI = Qt::CaseInsensitive;
 constexpr int kClave = Qt::UserRole;   // a node's key: "A" and its code
-
-QPushButton* Boton(QWidget* padre, const char* nombre, const char* texto)
-{
-    auto* boton = new QPushButton(QString::fromUtf8(texto), padre);
-    boton->setObjectName(QString::fromLatin1(nombre));
-    boton->setAutoDefault(false);
-    return boton;
-}
 
 } // namespace
 
@@ -74,11 +67,7 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* padre)
     picFields = new QWidget(this);
     picFields->setObjectName(QStringLiteral("picFields"));
     UbicarTwips(*picFields, 0, 0, 5955, 4185);
-    auto* caja = new QComboBox(picFields);
-    MarcarEnArreglo(*caja, QStringLiteral("CmbSearch"), 0);
-    caja->setEditable(true);
-    caja->setInsertPolicy(QComboBox::NoInsert);
-    caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
+    QComboBox* caja = CajaBusqueda(picFields, 0);
     UbicarTwips(*caja, 0, 0, 5895, 315);
     CmbSearch.push_back(caja);
     TreeV = new QTreeWidget(picFields);
@@ -88,17 +77,11 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* padre)
     TreeV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     UbicarTwips(*TreeV, 0, 330, 5895, 3705);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::NoFrame);
-    UbicarTwips(*Frame1, 0, 4095, 6180, 615);
-    CmdAceptar = Boton(Frame1, "CmdAceptar", "&Aceptar");
-    CmdAceptar->setDefault(true);
-    UbicarTwips(*CmdAceptar, 120, 0, 1695, 495);
-    CmdCancelar = Boton(Frame1, "CmdCancelar", "&Cancelar");
-    UbicarTwips(*CmdCancelar, 2040, 0, 1695, 495);
-    CmdNueva = Boton(Frame1, "CmdNueva", "&Nueva Busqueda");
-    UbicarTwips(*CmdNueva, 3915, 0, 1695, 495);
+    const BotonesConsulta botones = CrearBotonesConsulta(this, {0, 4095, 6180, 615, 120, 2040, 3915, 495});
+    Frame1 = botones.Frame1;
+    CmdAceptar = botones.CmdAceptar;
+    CmdCancelar = botones.CmdCancelar;
+    CmdNueva = botones.CmdNueva;
 
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
