@@ -311,6 +311,13 @@ TEST_F(VentanaLista, TeclasDeLaLista)
     EXPECT_EQ(Actual(*v), "0002");
     QTest::keyClick(v->CmbSearch[1], Qt::Key_Return);
     EXPECT_EQ(v->result(), QDialog::Accepted);
+
+    // Esc in the list runs the cancel command.
+    v->show();
+    QTest::keyClick(v->ListView1, Qt::Key_Escape);
+    EXPECT_EQ(v->result(), QDialog::Rejected);
+    EXPECT_EQ(v->ValorDevuelto.Texto(), "");
+    EXPECT_FALSE(v->Valores);
 }
 
 TEST_F(VentanaLista, Cantidades)

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -458,4 +459,31 @@ TEST_F(Motor, ListasDeOpciones)
     EXPECT_EQ(gConsulta->ConsultaDesdeArchivo("Archivo", falta), "");
     EXPECT_EQ(Mensajes::Preguntas().back().texto, "No existe el archivo " + falta + " que desea consultar consulta ");
     EXPECT_EQ(listas, 6);
+}
+
+TEST_F(Motor, ArbolConElTeclado)
+{
+    bases::Ejecutar("SUCURSAL1", "INSERT INTO CODIGOS VALUES ('1','UNO'),('11','ONCE'),('2','DOS')");
+    Lib_FrmCons3Tree a;
+    a.sql = "SELECT Codigo, Descripcion FROM CODIGOS";
+    a.CheckBoxes = true;
+    a.CampoDevuelto = "CODIGO";
+    a.show();
+    a.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+    EXPECT_TRUE(a.CmbSearch[0]->hasFocus());
+    QTest::keyClicks(a.CmbSearch[0], "on");
+    EXPECT_EQ(a.TreeV->currentItem(), a.Nodo("11"));
+    QTest::keyClick(a.CmbSearch[0], Qt::Key_Down);
+    EXPECT_TRUE(a.TreeV->hasFocus());
+    QTest::keyClick(a.TreeV, Qt::Key_Space);
+    EXPECT_EQ(a.Nodo("11")->checkState(0), Qt::Checked);
+    QTest::keyClick(a.TreeV, Qt::Key_Return);
+    EXPECT_EQ(a.result(), QDialog::Accepted);
+    EXPECT_EQ(*a.Valores, QStringList({"11"}));
+
+    a.show();
+    QTest::keyClick(a.TreeV, Qt::Key_Escape);
+    EXPECT_EQ(a.result(), QDialog::Rejected);
+    EXPECT_FALSE(a.Valores);
 }
