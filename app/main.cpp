@@ -18,6 +18,7 @@
 #include "FrmSplashBCK.h"
 #include "FrmSplashDatos.h"
 #include "LineaSesion.h"
+#include "MotorConsulta.h"
 #include "Mensajes.h"
 #include "Programa.h"
 #include "Recordset.h"
@@ -174,5 +175,7 @@ int main(int argc, char** argv)
     // program's name is taken from argv[0] as called (a link's own name, not its target).
     FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
     ReemplazarTerminarPrograma(Terminar);
+    // Every field lookup of the windows reaches the lookup dialogs through gConsulta.
+    InstalarMotorLookup();
     return ArrancarPrograma(argc, argv, Recibir);
 }

@@ -206,11 +206,12 @@ TEST_F(Comandos, BoxEventsColoursFrameAndLookups)
     EXPECT_EQ(Mensajes::FiltroQt(Mensajes::Preguntas().back().texto), "Archivos comprimidos  *.RAR (*.RAR *.rar)");
     gParametroAdicional.clear();
 
-    // Table lookups go through the engine's hook; a cancelled one empties and validates the box.
+    // Table lookups go through the engine's hook (the default columns as a full statement); a
+    // cancelled one empties and validates the box.
     std::vector<PedidoConsulta> pedidos;
     MotorGuion motor([&](const PedidoConsulta& p) {
         pedidos.push_back(p);
-        return p.clase == PedidoConsulta::Clase::Busqueda ? QStringLiteral(" pepe ") : QString();
+        return p.campoDevuelto == "NOMBRE" ? QStringLiteral(" pepe ") : QString();
     });
     f.txtFields[5]->setProperty("Tag", "TA_PAISES");
     f.txtFields[5]->setText("algo");
@@ -222,7 +223,8 @@ TEST_F(Comandos, BoxEventsColoursFrameAndLookups)
     f.Barrakit1_click("CONSULTAR");
     EXPECT_EQ(f.txtFields[1]->text(), "pepe");
     ASSERT_EQ(pedidos.size(), 2u);
-    EXPECT_EQ(pedidos[0].tabla, "TA_PAISES");
+    EXPECT_EQ(pedidos[0].sql, "select DESCRIPCION,CODIGO from TA_PAISES ");
+    EXPECT_EQ(pedidos[0].campoDevuelto, "CODIGO");
     EXPECT_EQ(pedidos[1].sql, "SELECT NOMBRE,SISTEMA  FROM TA_USUARIOS WHERE SISTEMA = 'KR482VD' ORDER BY NOMBRE ");
     EXPECT_EQ(pedidos[1].campoDevuelto, "NOMBRE");
     EXPECT_FALSE(f.Estado().ErrorEnProceso);
