@@ -18,6 +18,8 @@
 #include "FrmSplashDatos.h"
 #include "LineaSesion.h"
 #include "Mensajes.h"
+#include "PlanillaDatos.h"
+#include "frmPlanillaDatos.h"
 #include "Programa.h"
 #include "Recordset.h"
 #include "Sentencias.h"
@@ -145,5 +147,7 @@ int main(int argc, char** argv)
     // program's name is taken from argv[0] as called (a link's own name, not its target).
     FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
     ReemplazarTerminarPrograma(Terminar);
+    // Interactive sends and receptions show their log in the paged grid's window.
+    RegistrarPlanillaDatos(MostrarFrmPlanillaDatos);
     return ArrancarPrograma(argc, argv, Recibir);
 }

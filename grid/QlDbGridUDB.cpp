@@ -2,6 +2,9 @@
 
 #include "ControlesVB.h"
 #include "DB_Dll.h"
+#include "FrmCampos.h"
+#include "ModExportarExcel.h"
+#include "Programa.h"
 #include "GeometriaVB.h"
 #include "Mensajes.h"
 #include "Pasos.h"
@@ -12,6 +15,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -160,6 +164,10 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
     MsFlexGrid1 = QlDbGridBase::MsFlexGrid();
     MsFlexGrid1->setObjectName(QStringLiteral("MsFlexGrid1"));
     TamanoTwips(*this, 8265, 5370);
+    // The twip layout assumes the suite's 8-point dialog font.
+    QFont letra(QStringLiteral("Liberation Sans"));
+    letra.setPointSizeF(8.25);
+    setFont(letra);
 
     FrmFiltros = new QGroupBox(this);
     FrmFiltros->setObjectName(QStringLiteral("FrmFiltros"));
@@ -186,7 +194,9 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
 
     Toolbar1 = new QToolBar(FrmFiltros);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setIconSize(QSize(14, 14));
+    Toolbar1->setContentsMargins(0, 0, 0, 0);
+    Toolbar1->layout()->setSpacing(0);
     BotonBuscar = new QToolButton(Toolbar1);
     BotonBuscar->setObjectName(QStringLiteral("BUSCAR"));
     BotonBuscar->setToolTip(QStringLiteral("Buscar"));
@@ -199,7 +209,7 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
     Toolbar1->addWidget(BotonBuscar);
     const struct { const char* clave; const char* texto; QStyle::StandardPixmap imagen; } botones[] = {
         {"ACTUALIZAR", "Actualizar", QStyle::SP_BrowserReload},
-        {"AJUSTACOL", "Ajustar Columnas", QStyle::SP_ToolBarHorizontalExtensionButton},
+        {"AJUSTACOL", "Ajustar Columnas", QStyle::SP_FileDialogDetailedView},
         {"Excel", "Exportar a Excel", QStyle::SP_DialogSaveButton}};
     for (const auto& b : botones) {
         QAction* a = Toolbar1->addAction(style()->standardIcon(b.imagen), QString::fromUtf8(b.texto));
@@ -299,6 +309,23 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
         cboPagSelect_Click();
     });
     connect(CboRegistros, &QComboBox::activated, this, [this] { if (!ocupado_) CboRegistros_Click(); });
+    connect(BotonBuscar, &QToolButton::clicked, this, [this] { if (!ocupado_) Toolbar1_ButtonClick(QStringLiteral("BUSCAR")); });
+    for (QAction* a : Toolbar1->actions())
+        if (!a->objectName().isEmpty())
+            connect(a, &QAction::triggered, this, [this, a] { if (!ocupado_) Toolbar1_ButtonClick(a->objectName()); });
+    connect(MenuBuscar, &QMenu::triggered, this, [this](QAction* a) {
+        if (!ocupado_)
+            MenuModo(MenuBuscar, int(MenuBuscar->actions().indexOf(a)) + 1, e_.Find);
+    });
+    connect(MenuOrden, &QMenu::triggered, this, [this](QAction* a) {
+        if (!ocupado_)
+            MenuModo(MenuOrden, int(MenuOrden->actions().indexOf(a)) + 1, e_.Order);
+    });
+    connect(txtBuscar, &QLineEdit::returnPressed, this, [this] { if (!ocupado_) Buscar(); });
+    connect(ImgOrdenAsc, &QToolButton::clicked, this, [this] { if (!ocupado_) ImgOrdenAsc_Click(); });
+    connect(ImgOrdenDesc, &QToolButton::clicked, this, [this] { if (!ocupado_) ImgOrdenDesc_Click(); });
+    connect(ImgOrdenN, &QToolButton::clicked, this, [this] { if (!ocupado_) ImgOrdenN_Click(); });
+    connect(cmdColumnas, &QPushButton::clicked, this, [this] { if (!ocupado_) cmdColumnas_Click(); });
     CboRegistros->lineEdit()->installEventFilter(this);
     MsFlexGrid1->installEventFilter(this);
     MsFlexGrid1->viewport()->installEventFilter(this);
@@ -363,13 +390,44 @@ void QlDbGridUDB::SetPrimaryKey(const QString& valor)
 void QlDbGridUDB::SetFind(int valor)
 {
     e_.Find = valor;
+    MarcarMenu(MenuBuscar, valor);
     Notificar(QStringLiteral("Find"));
 }
 
 void QlDbGridUDB::SetOrder(int valor)
 {
     e_.Order = valor;
+    MarcarMenu(MenuOrden, valor);
     Notificar(QStringLiteral("Order"));
+}
+
+void QlDbGridUDB::MarcarMenu(QMenu* menu, int valor)
+{
+    // Only 1 and 2 have an entry.
+    if (valor != 1 && valor != 2)
+        return;
+    const QList<QAction*> entradas = menu->actions();
+    auto limpio = [](QString t) { return t.remove(QStringLiteral("» ")).trimmed(); };
+    QAction* propia = entradas[valor - 1];
+    QAction* otra = entradas[valor == 1 ? 1 : 0];
+    propia->setText(QStringLiteral("» ") + limpio(propia->text()));
+    otra->setText(limpio(otra->text()));
+}
+
+void QlDbGridUDB::MenuModo(QMenu* menu, int indice, int& modo)
+{
+    const QList<QAction*> entradas = menu->actions();
+    if (indice < 1 || indice > entradas.size())
+        return;
+    QAction* entrada = entradas[indice - 1];
+    if (entrada->text().contains(QStringLiteral("»")))
+        return;
+    entrada->setText(QStringLiteral("» ") + entrada->text().trimmed());
+    if (indice != 1 && indice != 2)
+        return;
+    QAction* otra = entradas[indice == 1 ? 1 : 0];
+    otra->setText(otra->text().replace(QStringLiteral("» "), QStringLiteral("  ")));
+    modo = indice;   // the menu is the user's choice, not a property change of the host
 }
 
 void QlDbGridUDB::SetAlignCommandBar(int valor)
@@ -603,9 +661,168 @@ void QlDbGridUDB::CargarCampos()
     CboFiltroCampo->setCurrentIndex(-1);
 }
 
-void QlDbGridUDB::LeerCampos() {}
+QlDbGridUDB::ClaveFila QlDbGridUDB::ClaveCampos() const
+{
+    return {FormularioConfig(NombrePrograma(), LineaComando()), BaseDatos_ ? BaseDatos_->gUsuario.left(50) : QString(),
+            QStringLiteral("@QLDBGRID")};
+}
 
-void QlDbGridUDB::GrabaCampos() {}
+QString QlDbGridUDB::CondicionClave(const ClaveFila& k) const
+{
+    return QStringLiteral(" WHERE FORMULARIO = ") + BaseDatos_->SQLValue(Valor(k.formulario)) + QStringLiteral(" AND USUARIO= ")
+           + BaseDatos_->SQLValue(Valor(k.usuario)) + QStringLiteral(" and Nombre = ") + BaseDatos_->SQLValue(Valor(k.nombre));
+}
+
+void QlDbGridUDB::LeerCampos()
+{
+    if (!BaseDatos_)
+        return;
+    Pasos pasos(QStringLiteral("LeerCampos"), Pasos::Regla::OmitirFallidos);
+    ado::Recordset rs;
+    pasos([&] {
+        QString s = QStringLiteral("SELECT * FROM TA_CONFIG_FORM") + CondicionClave(ClaveCampos());
+        BaseDatos_->AbrirRecordset(s, rs);
+    });
+    pasos([&] {
+        if (rs.State() != ado::adStateOpen || rs.EOF_())
+            return;
+        // Only a list of this statement's own columns is taken back: the row is outside input.
+        const QString valor = Util.NuloATexto(rs.Fields("Valor").Value());
+        if (const auto lista = CamposSelGuardados(valor, e_.CamposLista, ColumnaClave(e_.PrimaryKey)))
+            FijarCamposSel(*lista);
+    });
+    pasos([&] { BaseDatos_->CierraRecordset(rs); });
+}
+
+void QlDbGridUDB::GrabaCampos()
+{
+    if (!BaseDatos_)
+        return;
+    const ClaveFila k = ClaveCampos();
+    Pasos pasos(QStringLiteral("GrabaCampos"), Pasos::Regla::OmitirFallidos);
+    pasos([&] { BaseDatos_->EjecutaConsultaSQL(QStringLiteral("DELETE TA_CONFIG_FORM") + CondicionClave(k)); });
+    pasos([&] {
+        QStringList valores;
+        for (const QString& v : {k.formulario, k.usuario, QStringLiteral("@QlDbGrid"), k.nombre, QStringLiteral("CamposSel"),
+                                 QStringLiteral("@QlDbGrid"), ValorCamposSel(e_.CamposSel)})
+            valores << BaseDatos_->SQLValue(Valor(v));
+        BaseDatos_->EjecutaConsultaSQL(
+            QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) VALUES (")
+            + valores.join(QLatin1Char(',')) + QLatin1Char(')'));
+    });
+}
+
+void QlDbGridUDB::cmdColumnas_Click()
+{
+    FrmCampos frm(this);
+    frm.gCampos = e_.CamposLista;
+    frm.gCampos.replace(QStringLiteral(", "), QStringLiteral("|")).replace(QLatin1Char(','), QLatin1Char('|'));
+    frm.gCampos += QLatin1Char('|');
+    frm.gOrdinalSel = ordinalSel_;
+    frm.gCamposSel = e_.CamposElegidos;
+    frm.Form_Load();
+    // A window closed unseen (an unattended run) counts as cancelled.
+    if (Mensajes::MostrarModal(frm) != QDialog::Accepted || frm.Cancelar)
+        return;
+    const QString clave = ColumnaClave(e_.PrimaryKey);
+    ListasElegidas l;
+    if (!frm.gCamposSel.isEmpty()) {
+        // A trial query learns the chosen columns' names and types; when it fails the choice in
+        // force stays, unsaved.
+        std::vector<ColumnaResultado> campos;
+        ado::Recordset rs;
+        QString s = QStringLiteral("SELECT TOP 1 ") + ::AplicarAlias(e_.TablaAlias, frm.gCamposSel)
+                    + QStringLiteral(" FROM ") + e_.TablaOrigen;
+        BaseDatos_->AbrirRecordset(s, rs);
+        const bool fallo = BaseDatos_->gCnn.Errors().Count() > 0 || rs.State() != ado::adStateOpen;
+        if (!fallo)
+            for (ado::Field& f : rs.Fields())
+                campos.push_back({f.Name(), f.Type()});
+        BaseDatos_->CierraRecordset(rs);
+        if (fallo || campos.empty())
+            return;
+        l = ListasDeEleccion(campos, e_.FormatDate, clave);
+    }
+    // Nothing checked: every column, and saved so.
+    FijarCamposSel(l.CamposSel);
+    e_.CamposElegidos = l.CamposElegidos;
+    ordinalSel_ = frm.gOrdinalSel;
+    e_.Campos = frm.gCamposOrden;
+    CargarCampos();
+    if (!cmdColumnas->isHidden())
+        GrabaCampos();
+    e_.OrdenSent = 0;
+    CargarGrid();
+}
+
+// ---- Search and the tool bar ----
+
+void QlDbGridUDB::Toolbar1_ButtonClick(const QString& clave)
+{
+    if (clave.compare(QStringLiteral("BUSCAR"), Qt::CaseInsensitive) == 0) {
+        Buscar();
+    } else if (clave.compare(QStringLiteral("ACTUALIZAR"), Qt::CaseInsensitive) == 0) {
+        e_.FiltroBusqueda.clear();
+        totalRegistros_ = 0;
+        cancelarCarga_ = false;
+        CargarPaginas();
+    } else if (clave.compare(QStringLiteral("AJUSTACOL"), Qt::CaseInsensitive) == 0) {
+        AjustarColumnas();
+        emit ColumnasAjustadas();
+    } else if (clave.compare(QStringLiteral("Excel"), Qt::CaseInsensitive) == 0) {
+        ExportarGrillaExcel(*MsFlexGrid1, true, QString(), QString(), -1, -1, -1);
+    }
+}
+
+void QlDbGridUDB::Buscar()
+{
+    QString texto = txtBuscar->text().trimmed();
+    if (texto.isEmpty())
+        texto = InputBox(QStringLiteral("Campo seleccionado: ") + CboFiltroCampo->currentText() + QStringLiteral("\r\n")
+                         + QStringLiteral("Ingrese el texto que desea buscar para el campo seleccionado: "));
+    const QString campo = CboFiltroCampo->currentText();
+    const bool todos = campo.compare(QStringLiteral("Todos"), Qt::CaseInsensitive) == 0;
+    if (e_.Find == 1) {
+        // The page shown only: matching cells are marked until the next page load.
+        std::vector<int> columnas;
+        for (int c = 1; c < MsFlexGrid1->Cols(); ++c)
+            if (todos || MsFlexGrid1->TextMatrix(0, c).compare(campo, Qt::CaseInsensitive) == 0) {
+                columnas.push_back(c);
+                if (!todos)
+                    break;
+            }
+        if (columnas.empty()) {
+            txtBuscar->clear();
+            return;
+        }
+        for (int r = 1; r < MsFlexGrid1->Rows(); ++r)
+            for (const int c : columnas) {
+                const QString celda = MsFlexGrid1->TextMatrix(r, c);
+                if (celda.isEmpty() || !celda.contains(texto, Qt::CaseInsensitive))
+                    continue;
+                MsFlexGrid1->SetRow(r);
+                MsFlexGrid1->SetCol(c);
+                MsFlexGrid1->SetCellBackColor(QColor(192, 232, 232));
+            }
+    } else {
+        if (!texto.trimmed().isEmpty()) {
+            QStringList encabezados;
+            for (int c = 1; c < MsFlexGrid1->Cols(); ++c)
+                encabezados << MsFlexGrid1->TextMatrix(0, c);
+            const auto condicion = CondicionBusqueda(e_, campo, CboFiltroCampo->currentIndex(), encabezados, texto);
+            if (!condicion) {
+                MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), vbInformation,
+                       QStringLiteral("Aviso al Usuario"));
+                return;
+            }
+            e_.FiltroBusqueda = AgregarCondicion(e_.FiltroBusqueda, *condicion);
+        }
+        totalRegistros_ = 0;
+        cancelarCarga_ = false;
+        CargarPaginas();
+    }
+    txtBuscar->clear();
+}
 
 void QlDbGridUDB::ImgOrdenAsc_Click()
 {
@@ -616,6 +833,12 @@ void QlDbGridUDB::ImgOrdenAsc_Click()
 void QlDbGridUDB::ImgOrdenDesc_Click()
 {
     e_.OrdenSent = 2;
+    CargarGrid();
+}
+
+void QlDbGridUDB::ImgOrdenN_Click()
+{
+    e_.OrdenSent = 0;
     CargarGrid();
 }
 

@@ -142,6 +142,7 @@ public:
     void SetAlignCommandBar(int valor);
     int AlignFilterBar() const { return alignFilterBar_; }
     void SetAlignFilterBar(int valor);
+    using QlDbGridBase::SetPageSize;
     void SetPageSize(int valor) override;
     bool AnchoColFijo() const { return anchoColFijo_; }
     void SetAnchoColFijo(bool valor);
@@ -170,6 +171,9 @@ public:
 
     // ---- State read by the other parts and the tests ----
     const EstadoGrilla& Estado() const { return e_; }
+    QString CamposLista() const { return e_.CamposLista; }
+    QString CamposElegidos() const { return e_.CamposElegidos; }
+    QString FiltroBusqueda() const { return e_.FiltroBusqueda; }
     long TotalRegistros() const { return totalRegistros_; }
     bool CancelarCarga() const { return cancelarCarga_; }
     bool Ocupado() const { return ocupado_ > 0; }
@@ -220,6 +224,17 @@ private:
     void CboRegistros_Click();
     void CboRegistros_Enter();
     void CmdCancel_Click() { cancelarCarga_ = true; }
+    void Buscar();
+    void Toolbar1_ButtonClick(const QString& clave);
+    void MenuModo(QMenu* menu, int indice, int& modo);
+    void MarcarMenu(QMenu* menu, int valor);
+    void cmdColumnas_Click();
+    void ImgOrdenN_Click();
+    struct ClaveFila {
+        QString formulario, usuario, nombre;
+    };
+    ClaveFila ClaveCampos() const;
+    QString CondicionClave(const ClaveFila& k) const;
     bool TeclaGrilla(QKeyEvent& tecla);
     bool TeclaEdicion(QKeyEvent& tecla);
     bool RatonEn(QEvent& evento, bool deGrilla);

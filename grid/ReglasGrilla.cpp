@@ -399,3 +399,124 @@ int CantidadPaginas(long registros, long tamano)
         return 0;
     return int((registros + tamano - 1) / tamano);
 }
+
+QString CondicionColumna(const QString& fuente, const QString& texto, bool fecha)
+{
+    QString t = texto;
+    if (fecha && EsFecha(texto.trimmed()))
+        t = TextoFecha(AFecha(texto.trimmed()));
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    if (fecha)
+        return QLatin1Char(' ') + fuente + QStringLiteral(" = '") + t + QLatin1Char('\'');
+    return QStringLiteral(" CONVERT(NVARCHAR,") + fuente + QStringLiteral(") LIKE '%") + t + QStringLiteral("%'");
+}
+
+std::optional<QString> CondicionBusqueda(const EstadoGrilla& e, const QString& campo, int indice,
+                                         const QStringList& encabezados, const QString& texto)
+{
+    auto esFecha = [&](int posicion) {
+        return e.CamposFecha.contains(QLatin1Char('|') + QString::number(posicion) + QLatin1Char('|'));
+    };
+    auto fuente = [&](const QString& encabezado) {
+        return ::EquiCampo(e.TablaAlias, QLatin1Char('[') + encabezado + QLatin1Char(']'), false);
+    };
+    if (campo.compare(QStringLiteral("Todos"), CI) != 0) {
+        const bool fecha = esFecha(indice - 1);
+        if (fecha && !EsFecha(texto.trimmed()))
+            return std::nullopt;
+        return CondicionColumna(fuente(campo), texto, fecha);
+    }
+    const bool textoFecha = EsFecha(texto.trimmed());
+    QStringList partes;
+    for (int i = 0; i < encabezados.size(); ++i) {
+        const bool fecha = esFecha(i);
+        if (fecha && !textoFecha)
+            continue;
+        partes << CondicionColumna(fuente(encabezados[i]), texto, fecha);
+    }
+    return QStringLiteral(" (") + partes.join(QStringLiteral(" or ")) + QStringLiteral(") ");
+}
+
+QString AgregarCondicion(const QString& filtro, const QString& condicion)
+{
+    return filtro.trimmed().isEmpty() ? condicion : filtro + QStringLiteral(" and ") + condicion;
+}
+
+QString FormularioConfig(const QString& programa, const QString& lineaComando)
+{
+    QString linea = lineaComando;
+    // The start-up line takes its keys in any case: every password value it carries goes.
+    static const QRegularExpression clave(QStringLiteral("@password\\s*=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList valores;
+    for (auto it = clave.globalMatch(lineaComando); it.hasNext();) {
+        const QString v = it.next().captured(1);
+        if (!v.isEmpty())
+            valores << v;
+    }
+    for (const QString& v : valores)
+        linea.remove(v, CI);
+    return (programa + linea).left(100);
+}
+
+QString ValorCamposSel(const QString& CamposSel)
+{
+    QString valor;
+    int nivel = 0;
+    for (const QChar c : CamposSel) {
+        if (c == QLatin1Char('['))
+            ++nivel;
+        else if (c == QLatin1Char(']'))
+            nivel = std::max(0, nivel - 1);
+        if (c == QLatin1Char(','))
+            valor += QLatin1Char('|');
+        else if (c != QLatin1Char(' ') || nivel > 0)
+            valor += c;
+    }
+    return valor;
+}
+
+std::optional<QString> CamposSelGuardados(const QString& valor, const QString& CamposLista, const QString& clave)
+{
+    QString lista = valor;
+    lista.replace(QLatin1Char('|'), QLatin1Char(','));
+    if (lista.trimmed().isEmpty())
+        return QString();
+    QStringList columnas;
+    for (const QString& c : CortarLista(CamposLista))
+        columnas << c.toLower();
+    static const QRegularExpression conversion(
+        QStringLiteral("^CONVERT\\s*\\(\\s*NVARCHAR\\s*,\\s*(\\[[^\\]]+\\])\\s*,\\s*\\d+\\s*\\)\\s*AS\\s*(\\[[^\\]]+\\])$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression corchetes(QStringLiteral("^\\[[^\\]]+\\]$"));
+    for (const QString& elemento : CortarLista(lista)) {
+        if (elemento.compare(clave, CI) == 0)
+            continue;
+        if (corchetes.match(elemento).hasMatch() && columnas.contains(elemento.toLower()))
+            continue;
+        const QRegularExpressionMatch m = conversion.match(elemento);
+        if (m.hasMatch() && m.captured(1).compare(m.captured(2), CI) == 0 && columnas.contains(m.captured(1).toLower()))
+            continue;
+        return std::nullopt;
+    }
+    return lista;
+}
+
+ListasElegidas ListasDeEleccion(const std::vector<ColumnaResultado>& campos, int FormatDate, const QString& clave)
+{
+    ListasElegidas l;
+    for (size_t i = 0; i + 1 < campos.size(); ++i) {
+        const QString& n = campos[i].nombre;
+        if (campos[i].tipo == adDBTimeStamp) {
+            l.CamposElegidos += (l.CamposElegidos.isEmpty() ? QStringLiteral("[") : QStringLiteral(",[")) + n + QLatin1Char(']');
+            l.CamposSel += (l.CamposSel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,["))
+                           + n + QStringLiteral("],") + QString::number(FormatDate) + QStringLiteral(") AS [") + n
+                           + QLatin1Char(']');
+        } else {
+            l.CamposElegidos += (l.CamposElegidos.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + n + QLatin1Char(']');
+            l.CamposSel += (l.CamposSel.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + n + QLatin1Char(']');
+        }
+    }
+    l.CamposElegidos += (l.CamposElegidos.isEmpty() ? QString() : QStringLiteral(", ")) + clave;
+    l.CamposSel += (l.CamposSel.isEmpty() ? QString() : QStringLiteral(", ")) + clave;
+    return l;
+}

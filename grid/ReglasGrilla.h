@@ -105,3 +105,35 @@ bool EsProcedimiento(const QString& sql);   // holds "exec "
 
 QString TextoPaginas(int actual, int ultima);   // "        Página        1 de 3"
 int CantidadPaginas(long registros, long tamano);
+
+// ---- Search ----
+
+// The condition on one column: a date-time column asks for the typed date itself (written
+// dd/mm/yyyy, so "1/2/24" finds 01/02/2024 on every back end), any other column for the text
+// anywhere in it. Apostrophes are doubled.
+QString CondicionColumna(const QString& fuente, const QString& texto, bool fecha);
+// The condition an all-pages search adds: on the search field `campo` (entry `indice` of the
+// field list, "Todos" being 0) or, for "Todos", on every grid column (`encabezados`: headings
+// of columns 1 on). nullopt when the field is a date-time field and the text no date.
+std::optional<QString> CondicionBusqueda(const EstadoGrilla& e, const QString& campo, int indice,
+                                         const QStringList& encabezados, const QString& texto);
+// The chain of conditions with one more.
+QString AgregarCondicion(const QString& filtro, const QString& condicion);
+
+// ---- Saved column choice ----
+
+// FORMULARIO of the saved row: the program's name and its start-up line, every value of an
+// "@Password" entry (key in any case) removed, cut to 100 characters.
+QString FormularioConfig(const QString& programa, const QString& lineaComando);
+// VALOR of the saved row: "," as "|", blanks removed except inside square brackets.
+QString ValorCamposSel(const QString& CamposSel);
+// The select list a saved VALOR gives back, when every element is a column of CamposLista (a
+// bracketed name, the key column, or CONVERT(NVARCHAR,[x],n) AS [x]); nullopt otherwise, so a
+// forged row never reaches a statement.
+std::optional<QString> CamposSelGuardados(const QString& valor, const QString& CamposLista, const QString& clave);
+// The chosen lists from the trial query's fields (the key column, last, left out).
+struct ListasElegidas {
+    QString CamposSel;
+    QString CamposElegidos;
+};
+ListasElegidas ListasDeEleccion(const std::vector<ColumnaResultado>& campos, int FormatDate, const QString& clave);

@@ -231,3 +231,64 @@ TEST(Rechazo, JoinAntesQueGroupBy)
     EXPECT_EQ(TextoPaginas(1, 3), "        Página        1 de 3");
     EXPECT_EQ(SentenciaPrueba("SELECT A FROM T ORDER BY A "), "SELECT TOP 1 A FROM T ");
 }
+
+TEST(Busqueda, Condiciones)
+{
+    EstadoGrilla e;
+    e.TablaAlias = LeerAlias("SELECT Nombre as Cliente, Alta, Notas FROM CLIENTES ");
+    e.CamposFecha = "|1|";
+    const QStringList encabezados = {"Cliente", "Alta", "Notas"};
+    const struct {
+        const char* caso;
+        QString campo;
+        int indice;
+        QString texto;
+        std::optional<QString> condicion;
+    } casos[] = {
+        {"apostrofo y alias", "Cliente", 1, "O'Brien", " CONVERT(NVARCHAR,[Nombre]) LIKE '%O''Brien%'"},
+        {"fecha escrita corta", "Alta", 2, "1/2/24", " [Alta] = '01/02/2024'"},
+        {"fecha no valida", "Alta", 2, "abc", std::nullopt},
+        {"todos sin fecha", "Todos", 0, "abc",
+         " ( CONVERT(NVARCHAR,[Nombre]) LIKE '%abc%' or  CONVERT(NVARCHAR,[Notas]) LIKE '%abc%') "},
+        {"todos con fecha", "todos", 0, "01/02/2024",
+         " ( CONVERT(NVARCHAR,[Nombre]) LIKE '%01/02/2024%' or  [Alta] = '01/02/2024' or  "
+         "CONVERT(NVARCHAR,[Notas]) LIKE '%01/02/2024%') "},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(CondicionBusqueda(e, c.campo, c.indice, encabezados, c.texto), c.condicion) << c.caso;
+    EXPECT_EQ(AgregarCondicion(" A", " B"), " A and  B");
+    EXPECT_EQ(AgregarCondicion(" ", " B"), " B");
+}
+
+TEST(EleccionGuardada, FormularioValorYRestauracion)
+{
+    const QString largo(90, 'x');
+    const struct { const char* caso; QString linea; QString formulario; } lineas[] = {
+        {"clave en mayusculas", "@Server=s;@PASSWORD=secreta;@Usuario=ana;", "intercambio@Server=s;@PASSWORD=;@Usuario=ana;"},
+        {"dos veces", "@Password=a1;@password=b2;", "intercambio@Password=;@password=;"},
+        {"pasado 100", "@Usuario=" + largo + ";@Password=clavelarga;",
+         ("intercambio@Usuario=" + largo + ";@Password=;").left(100)},
+    };
+    for (const auto& c : lineas) {
+        const QString f = FormularioConfig("intercambio", c.linea);
+        EXPECT_EQ(f, c.formulario) << c.caso;
+        EXPECT_FALSE(f.contains("secreta") || f.contains("clave") || f.contains("a1")) << c.caso;
+    }
+
+    EXPECT_EQ(ValorCamposSel("[Tabla], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], ID"),
+              "[Tabla]|CONVERT(NVARCHAR|[Fecha]|103)AS[Fecha]|ID");
+    EXPECT_EQ(ValorCamposSel("[Fecha Alta], ID"), "[Fecha Alta]|ID");
+    const QString lista = "[Tabla], [Fecha Alta],[Fecha], ID";
+    const struct { const char* valor; std::optional<QString> restaurado; } valores[] = {
+        {"[Tabla]|CONVERT(NVARCHAR|[Fecha]|103)AS[Fecha]|ID", "[Tabla],CONVERT(NVARCHAR,[Fecha],103)AS[Fecha],ID"},
+        {"[Fecha Alta]|ID", "[Fecha Alta],ID"},
+        {"", ""},
+        {"[Tabla]|(SELECT[Clave]FROM[TA_USUARIOS])|ID", std::nullopt},
+        {"[Tabla];DELETE FROM TA_USUARIOS|ID", std::nullopt},
+        {"[Otra]|ID", std::nullopt},
+        {"CONVERT(NVARCHAR|[Tabla]|103)AS[Fecha]|ID", std::nullopt},
+        {"CONVERT(NVARCHAR|[Fecha]|1 or 1)AS[Fecha]|ID", std::nullopt},
+    };
+    for (const auto& v : valores)
+        EXPECT_EQ(CamposSelGuardados(v.valor, lista, "ID"), v.restaurado) << v.valor;
+}
