@@ -20,6 +20,8 @@
 #include "LineaSesion.h"
 #include "MotorConsulta.h"
 #include "Mensajes.h"
+#include "PlanillaDatos.h"
+#include "frmPlanillaDatos.h"
 #include "Programa.h"
 #include "Recordset.h"
 #include "Sentencias.h"
@@ -177,5 +179,7 @@ int main(int argc, char** argv)
     ReemplazarTerminarPrograma(Terminar);
     // Every field lookup of the windows reaches the lookup dialogs through gConsulta.
     InstalarMotorLookup();
+    // Interactive sends and receptions show their log in the paged grid's window.
+    RegistrarPlanillaDatos(MostrarFrmPlanillaDatos);
     return ArrancarPrograma(argc, argv, Recibir);
 }

@@ -11,7 +11,7 @@ PAQUETES=(
   unixodbc unixodbc-dev libsqliteodbc
   libssl-dev libcurl4-openssl-dev libarchive-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev
-  python3 python3-pyftpdlib python3-aiosmtpd unar
+  python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl unar
 )
 
 instalar_faltantes() {
