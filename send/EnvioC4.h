@@ -75,7 +75,7 @@ public:
     void AnalizaSQL(qint32 solicitud, const QString& cliente, const QString& archivo, const QString& desde,
                     const QString& hasta) const;
 
-    // Shows the e-mail form for the packed archive; empty until that form registers itself.
+    // The mail step for the packed archive: the e-mail form (MostrarFormularioCorreo).
     static std::function<void(EnvioC4&)> FormularioCorreo;
 
 signals:
