@@ -13,6 +13,11 @@
 
 class EscritorLineas;
 
+// How MarcarTransmitidos marks one table: row by row through its key (the identifier ID, the
+// code, the entry key, the entry key with its cost centre), all at once, or, for MV_APLICACION,
+// by recording the rows in AUX_MV_APLICACION_TR.
+enum class ReglaMarcado { Identificador, Codigo, Asiento, AsientoCentroCosto, TablaEntera, Traspaso };
+
 // The sending window without its widgets: the state of a send, the two table lists, the field
 // checks, the toolbar's "GRABAR" and the sending run with its packing and delivery. The window
 // (FrmEnvioC4) holds one and is its view; the database is gDBPrincipal.
@@ -83,6 +88,8 @@ signals:
     void GrabarTerminado(bool exito);
 
 private:
+    friend struct PruebaMarcado;   // the tests reach MarcarTransmitidos, which nothing else calls
+
     VistaEnvio& vista_;
 
     // One step of the run under its error handling: Retry runs it again, Ignore goes on (the
@@ -96,4 +103,13 @@ private:
     // Packing, mail and upload; false when the operator ended the run.
     bool EmpaquetarYEntregar(const QString& archivo);
     void Subir(const QString& archivo);
+
+    // Marks the untransmitted rows of every ticked table as transmitted (TRANSMISION = 1), with
+    // no package, header or log row; MV_APLICACION records its rows in AUX_MV_APLICACION_TR.
+    // A second way of declaring rows sent, beside the run; no command of the window calls it.
+    void MarcarTransmitidos();
+    // One table visit: the strip shown, the rule under the error reporter, the strip hidden.
+    // False when the operator ended the walk.
+    bool VisitarMarcado(const QString& tabla, ReglaMarcado regla);
+    void AplicarMarcado(const QString& tabla, ReglaMarcado regla);
 };
