@@ -6,6 +6,7 @@
 #include "Mensajes.h"
 #include "RegistroTransmisiones.h"
 #include "Utilidades.h"
+#include "frmMailC4.h"
 
 #include <QDir>
 
@@ -46,7 +47,7 @@ QString ClaveSeleccion(const QString& entrada)
 
 } // namespace
 
-std::function<void(EnvioC4&)> EnvioC4::FormularioCorreo;
+std::function<void(EnvioC4&)> EnvioC4::FormularioCorreo = MostrarFormularioCorreo;
 
 EnvioC4::EnvioC4(VistaEnvio& vista, QObject* padre)
     : QObject(padre), ExportacionEnvio(vista), vista_(vista)

@@ -13,6 +13,11 @@
 
 class EscritorLineas;
 
+// How MarcarTransmitidos marks one table: row by row through its key (the identifier ID, the
+// code, the entry key, the entry key with its cost centre), all at once, or, for MV_APLICACION,
+// by recording the rows in AUX_MV_APLICACION_TR.
+enum class ReglaMarcado { Identificador, Codigo, Asiento, AsientoCentroCosto, TablaEntera, Traspaso };
+
 // The sending window without its widgets: the state of a send, the two table lists, the field
 // checks, the toolbar's "GRABAR" and the sending run with its packing and delivery. The window
 // (FrmEnvioC4) holds one and is its view; the database is gDBPrincipal.
@@ -80,7 +85,7 @@ public:
     void AnalizaSQL(qint32 solicitud, const QString& cliente, const QString& archivo, const QString& desde,
                     const QString& hasta) const;
 
-    // Shows the e-mail form for the packed archive; empty until that form registers itself.
+    // The mail step for the packed archive: the e-mail form (MostrarFormularioCorreo).
     static std::function<void(EnvioC4&)> FormularioCorreo;
 
 signals:
@@ -88,6 +93,8 @@ signals:
     void GrabarTerminado(bool exito);
 
 private:
+    friend struct PruebaMarcado;   // the tests reach MarcarTransmitidos, which nothing else calls
+
     VistaEnvio& vista_;
 
     // One step of the run under its error handling: Retry runs it again, Ignore goes on (the
@@ -105,4 +112,13 @@ private:
     void FinFallido(qlonglong numero);
     // Whether the packed archive is uploaded: the key EnviaFTPZephran or the box ChkFtp.
     bool SubidaActiva() const;
+
+    // Marks the untransmitted rows of every ticked table as transmitted (TRANSMISION = 1), with
+    // no package, header or log row; MV_APLICACION records its rows in AUX_MV_APLICACION_TR.
+    // A second way of declaring rows sent, beside the run; no command of the window calls it.
+    void MarcarTransmitidos();
+    // One table visit: the strip shown, the rule under the error reporter, the strip hidden.
+    // False when the operator ended the walk.
+    bool VisitarMarcado(const QString& tabla, ReglaMarcado regla);
+    void AplicarMarcado(const QString& tabla, ReglaMarcado regla);
 };

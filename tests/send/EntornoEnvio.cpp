@@ -6,6 +6,7 @@
 #include "DB_Dll.h"
 #include "EnvioC4.h"
 #include "Fixtures.h"
+#include "frmMailC4.h"
 #include "Procesos.h"
 #include "ValoresGlobales.h"
 
@@ -55,7 +56,7 @@ void ReiniciarGlobales()
     gUsuarioRemoto.clear();
     gClaveRemota.clear();
     gRutaRar.clear();
-    EnvioC4::FormularioCorreo = nullptr;
+    EnvioC4::FormularioCorreo = MostrarFormularioCorreo;
 }
 
 void InstalarHerramientas()

@@ -23,7 +23,7 @@ std::vector<QStringList> FilasDe(const QString& base, const QString& sql);
 // the remote control server (or an unreachable one).
 void CrearEstadisticasYRemota(const QString& servidorFtp, bool remotaAlcanzable = true);
 
-// Connections closed, remote data, run parameter, archiver and mail hook cleared.
+// Connections closed; remote data, run parameter and archiver cleared; the mail step the form again.
 void ReiniciarGlobales();
 
 // The built archiver and FTP client copied into the program folder, where the program looks

@@ -444,7 +444,8 @@ TEST_F(EnvioTest, ThePackageLivesInItsOwnFolderAndTheArchiveBesideIt)
     viejo.close();
     Marcar({"TA_ESTADOS"}, {});
 
-    vista.mail = 1;   // the e-mail form is not there yet: noted, and the send goes on
+    vista.mail = 1;   // without a mail step: noted, and the send goes on
+    EnvioC4::FormularioCorreo = nullptr;
     ASSERT_EQ(Grabar(), std::optional<bool>(true));
     EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("mail not available"));
     EXPECT_TRUE(envio.RutaArchivoGenerado.startsWith(destino + "/Archivos_"));

@@ -1,5 +1,6 @@
 #include "Servidores.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 QString Python()
@@ -28,6 +29,14 @@ ServidorPython::~ServidorPython()
         proceso_->kill();
         proceso_->waitForFinished();
     }
+}
+
+QString ServidorPython::SiguienteLinea(int msMaximo)
+{
+    QDeadlineTimer plazo(msMaximo);
+    while (!proceso_->canReadLine() && proceso_->state() == QProcess::Running && !plazo.hasExpired())
+        proceso_->waitForReadyRead(int(plazo.remainingTime()));
+    return proceso_->canReadLine() ? QString::fromLocal8Bit(proceso_->readLine()).trimmed() : QString();
 }
 
 QString ServidorPython::Diagnostico() const

@@ -21,6 +21,9 @@ public:
 
     int Puerto() const { return puerto_; }   // 0 when it did not start
     QString Diagnostico() const;             // what it wrote on standard error
+    // The next line it writes on standard output, waited for at most `msMaximo` ms; "" when
+    // none came by then (or it ended).
+    QString SiguienteLinea(int msMaximo);
 
 private:
     std::unique_ptr<QProcess> proceso_;

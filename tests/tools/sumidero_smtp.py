@@ -1,7 +1,8 @@
 # SMTP sink for the tests: listens on a free loopback port (printed on the first line), takes
 # every message for any recipient except those whose address begins with "rechazo", and
 # writes each one, decoded, as JSON into <folder>/mensaje-<n>.json (the raw text as .eml).
-# It answers the DATA command only after the file is written. Ends when stdin closes.
+# It answers the DATA command only after the file is written, and then prints the file's base
+# name on a line of its own, so a test can wait for a message. Ends when stdin closes.
 import asyncio
 import base64
 import email
@@ -47,6 +48,7 @@ class Sumidero:
             f.write(crudo)
         with open(base + ".json", "w", encoding="utf-8") as f:
             json.dump(datos, f)
+        print("mensaje-%d" % contador, flush=True)
         return "250 OK"
 
 

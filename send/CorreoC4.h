@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// What the e-mail form does once it has an address: the mail file cfgMail.txt, the mail
+// sender started on it, and a copy of the archive kept under the program folder. The form
+// (frmMailC4) and an unattended send share it.
+
+struct DatosCorreo {
+    QString destinatario;
+    QString asunto;
+    QString mensaje;   // lines as the box holds them ("\n" between them)
+    QString archivo;   // full path of the archive to attach and keep
+};
+
+// cfgMail.txt: DESTINATARIO=, ASUNTO=, MENSAJE= and ARCHIVO= lines in Windows-1252, each ended
+// by CR LF. The message keeps the layout the sender reads: each of its line breaks is written as
+// the Windows box held it, CR LF, with "MENSAJE=" after the CR, so every later line is
+// "MENSAJE=", a bare line feed and its text.
+QByteArray ContenidoCfgMail(const DatosCorreo& datos);
+
+// The mail sender's argument vector: {<carpeta>/plumaro, <carpeta>/cfgMail.txt, ";" + marca}.
+// No shell reads it, so a folder holding blanks or ";" stays one argument.
+QStringList OrdenRemitente(const QString& carpetaPrograma, const QString& marca);
+
+// The folder that keeps the archive of a mail sent at `momento`:
+// <carpeta>/E-MAILS/ENVIOS/<dd-MM-yyyy>/<HH.mm.ss>.
+QString CarpetaCopiaCorreo(const QString& carpetaPrograma, const QDateTime& momento);
+
+// Writes cfgMail.txt whole into the program folder, starts the sender on it without waiting
+// when the write succeeded, makes the store folders and copies the archive there (nothing
+// when the archive is missing). Each step that fails is shown once ("Aviso al Usuario",
+// critical, the path and the reason; logged in an unattended run) and the others still run
+// where they can. True when the sender was started.
+bool EnviarCorreo(const DatosCorreo& datos, const QDateTime& momento = QDateTime::currentDateTime());
+
+// The mail of an unattended send: to the address of C4_MAIL with no subject or message; with
+// no address, nothing is sent and one line naming the archive goes to the error log.
+void CorreoDesatendido(const QString& archivo);
