@@ -498,8 +498,11 @@ bool FrmArtAlta::txtFields_Evento(int i, QEvent* evento)
         Fondo(*caja, Blanco);
         Letra(*caja, Qt::black);
         // Leaving the box validates it unless a key already did (the mark is cleared then);
-        // a box the validation itself leaves (a box, a focus move) is not validated again.
-        if (caja->property("CausesValidation").toBool() && i != 1 && !validando_) {
+        // a box the validation itself leaves (a box, a focus move) is not validated again, and
+        // neither is one left because the window went to the background or was hidden.
+        const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
+        if (caja->property("CausesValidation").toBool() && i != 1 && !validando_ && isVisible() &&
+            razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) {
             validando_ = true;
             CampoValida(caja);
             validando_ = false;

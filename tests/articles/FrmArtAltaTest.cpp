@@ -158,6 +158,34 @@ TEST_F(Articulo, KeysSaveCancelAndLookUp)
     EXPECT_EQ(f.lblDesc[4]->text(), "Proveedor Uno");
 }
 
+TEST_F(Articulo, LeavingABoxValidatesItUnlessAKeyDid)
+{
+    FrmArtAlta f;
+    f.show();
+    QLineEdit* tasa = f.Caja("TasaIva");
+    auto salir = [&](Qt::FocusReason razon) {
+        QFocusEvent e(QEvent::FocusOut, razon);
+        QCoreApplication::sendEvent(tasa, &e);
+    };
+    Enfocar(tasa);
+    tasa->setText(QStringLiteral("105"));
+    salir(Qt::ActiveWindowFocusReason);   // another window came to the front: no check
+    EXPECT_TRUE(Mensajes::Preguntas().empty());
+    Mensajes::Responder(vbOK);
+    salir(Qt::TabFocusReason);
+    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
+    EXPECT_TRUE(f.HuboError);
+
+    Enfocar(tasa);
+    tasa->setText(QStringLiteral("10.5"));
+    Tecla(tasa, Qt::Key_Return);   // checked by the key, so leaving does not check again
+    EXPECT_FALSE(f.HuboError);
+    tasa->setText(QStringLiteral("105"));
+    salir(Qt::TabFocusReason);
+    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
+    f.hide();
+}
+
 TEST_F(Articulo, ABarcodeShowsItsArticleOrStartsANewOne)
 {
     FrmArtAlta f;
