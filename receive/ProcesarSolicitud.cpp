@@ -9,6 +9,7 @@
 #include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
+#include "RecepcionarPaquete.h"
 #include "Terminar.h"
 #include "TransferenciaFTP.h"
 #include "Utilidades.h"
@@ -118,12 +119,20 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
         return;
     }
 
+    // The package was received; lines refused for their content stay in their tables' error
+    // files, and the request is closed all the same (receiving it again would refuse them again).
+    for (const TablaConRechazos& t : estado_.TablasConRechazos)
+        Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") + lArch +
+               QStringLiteral(": ") + t.Tabla + QStringLiteral(": ") + QString::number(t.Rechazados) +
+               QStringLiteral(" registros rechazados, ver ") + t.ArchivoErrores);
+
     // Control totals.
     mostrar(QStringLiteral("Insertando Control..."), QStringLiteral("Insertando Control..."));
     QString tpv;
     paso([&] {
-        const int guion = PC.indexOf(QLatin1Char('-'));
-        const QString sucursal = guion < 0 ? QString() : PC.left(guion);
+        // A branch code may hold "-": the branch row is the one whose whole route this is.
+        const QString base = BaseDeRuta(PC);
+        const QString sucursal = PC.endsWith(QLatin1Char('-') + base) ? PC.chopped(base.size() + 1) : PC;
         tpv = gUtil->NuloATexto(gDBPrincipal->DatosTabla(QStringLiteral("V_TA_TPV"), sucursal.trimmed(),
                                                          QStringLiteral("Codigo"), QStringLiteral("Sucursal")));
     });

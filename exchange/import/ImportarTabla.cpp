@@ -69,13 +69,14 @@ ImportacionTabla::Desenlace ImportacionTabla::Guardar(const std::function<void()
         if (errores.Count() > 0 && errores[0].NativeError == kSinTransaccion)
             return Desenlace::Fallado;
         const QString mensaje = MensajeDe(e);
+        const bool deContenido = registrarLinea && RechazoDeContenido();
         if (registrarLinea && EsAsientos() && Asientos.EnComprobante()) {
             // The voucher is stored whole or not at all: it posts its one "ERR" and records its
             // lines when it closes.
-            Asientos.MarcarFallido(mensaje);
+            Asientos.MarcarFallido(mensaje, deContenido);
             return Desenlace::Fallado;
         }
-        RegistrarError(e.Descripcion().isEmpty() ? mensaje : e.Descripcion());
+        RegistrarError(e.Descripcion().isEmpty() ? mensaje : e.Descripcion(), deContenido && e.Numero() != kArchivoNoEncontrado);
         if (e.Numero() == kArchivoNoEncontrado) {
             terminado_ = true;
             return Desenlace::Terminar;
@@ -96,11 +97,30 @@ QString ImportacionTabla::MensajeDe(const ErrorVB& e) const
     return CamposTabla;
 }
 
-void ImportacionTabla::RegistrarError(const QString& descripcion)
+void ImportacionTabla::RegistrarError(const QString& descripcion, bool deContenido)
 {
     RegistraEstadistica(estado.Estadisticas, IndiceTabla, QStringLiteral("ERR"), descripcion);
     gUtil->RestaurarPuntero();
-    estado.ErrorEnProceso = true;
+    if (!deContenido)
+        estado.ErrorEnProceso = true;
+}
+
+bool ImportacionTabla::RechazoDeContenido()
+{
+    // A line refused by the database for what it holds (a key, a check, a value) is that line's
+    // own fault; a lost connection, a time-out or a busy database says nothing about the line and
+    // may have cost others too.
+    const ado::Connection& cn = gDBPrincipal->gCnn;
+    if (cn.State() != ado::adStateOpen)
+        return false;
+    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+    if (errores.Count() == 0)
+        return true;
+    const QString estadoSql = errores[0].SQLState;
+    for (const char* clase : {"08", "HYT", "IM", "HY008"})
+        if (estadoSql.startsWith(QLatin1String(clase)))
+            return false;
+    return true;
 }
 
 void ImportacionTabla::RegistrarRechazo(const QString& mensaje, const QString& linea)
@@ -259,4 +279,6 @@ void ImportacionTabla::EscribirArchivoErrores()
     archivo.write(ContenidoArchivoErrores(estado.LineasRechazadas));
     if (!archivo.commit())
         throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: %1").arg(ruta));
+    if (!estado.LineasRechazadas.empty())
+        estado.TablasConRechazos.push_back({Tabla, CantidadErrores, ruta});
 }
