@@ -298,6 +298,8 @@ TEST_F(Recepcion, OriginCheck)
         {"request, another database, unattended", true, "0002-SUCURSAL1", nullptr, "SUCURSAL2", solicitud + "SUCURSAL1", 0, true},
         {"request, another database, Yes", true, "0002-SUCURSAL1", "SUCURSAL2", "SUCURSAL2", solicitud + "SUCURSAL1", vbYes, false},
         {"request without database part", true, "0002", "SUCURSAL2", "SUCURSAL1", ultima, 0, true},
+        // The branch rows tell where the database part begins when the branch code holds "-".
+        {"request, branch code holding a dash", true, "S-01-SUCURSAL1", "SUCURSAL2", "SUCURSAL1", "", 0, false},
         {"a route left from an earlier request", false, "0002-SUCURSAL2", "SUCURSAL2", "SUCURSAL1", ultima, vbNo, true},
     };
     for (const auto& c : casos) {
@@ -305,6 +307,7 @@ TEST_F(Recepcion, OriginCheck)
         TearDown();
         SetUp();
         Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        Ejecutar("CENTRAL", "INSERT INTO V_TA_TPV (CODIGO, SUCURSAL, DBNAME) VALUES ('0009', 'S-01', 'SUCURSAL1')");
         if (c.ultimaOrigen)
             Ejecutar("CENTRAL", QString("INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, DBORIGEN) VALUES (6, 'E', '%1')")
                                     .arg(c.ultimaOrigen));
