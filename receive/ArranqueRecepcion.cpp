@@ -87,7 +87,8 @@ void FrmRecepcionC5::Load()
     paso([&] {
         estado_.EsManual = !anfitrion;
         QString cadena;
-        InicializarSistema(false, LineaArranque, cadena, 3);
+        if (!InicializarSistema(false, LineaArranque, cadena, 3))
+            TerminarPorInicioFallido();
         if (anfitrion)
             gParametroAdicional = QStringLiteral("AUTO");
     });

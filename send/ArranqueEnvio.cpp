@@ -144,7 +144,8 @@ void FrmEnvioC4::Form_Load()
             gParametroAdicional = envio.ParametroAdic;
         } else {
             QString cadena;
-            InicializarSistema(false, QString(), cadena, 3);
+            if (!InicializarSistema(false, QString(), cadena, 3))
+                TerminarPorInicioFallido();
         }
     });
     pasos([&] {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,9 +17,10 @@ struct Salida {
     QString out, err;
 };
 
-Salida Correr(const QStringList& args)
+Salida Correr(const QStringList& args, const QProcessEnvironment& entorno = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(entorno);
     p.start(QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"), args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -72,4 +74,31 @@ TEST(Intercambio, UnattendedRunWithoutDisplayEndsByItself)
               "1");
 
     EXPECT_EQ(Correr({}).codigo, 1);   // no log-in on the line, nobody to ask
+}
+
+// A program folder the run cannot write (here a file where the folder should be): the start-up
+// fails, and the unattended run ends there with status 1 and the reason in the log, instead of
+// working the queue without its configuration.
+TEST(Intercambio, AFailedStartUpEndsTheRun)
+{
+    QTemporaryDir dir;
+    const QString datos = dir.filePath("datos");
+    ASSERT_TRUE(CrearBasesDemo(datos));
+    QFile(dir.filePath("programa")).open(QIODevice::WriteOnly);
+    QDir().mkpath(dir.filePath("tmp"));
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("INTERCAMBIO_HOME", dir.filePath("programa"));
+    entorno.insert("TEMP", dir.filePath("tmp"));
+    const Salida s = Correr({"@Server=sqlite:" + datos + ";@DbName=CASA_CENTRAL;@Usuario=ADMIN;@Password=;@ParametroAdicional=AUTO;"},
+                            entorno);
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    QFile log(dir.filePath("tmp/QLERR.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lineas = log.readAll().split('\n');
+    ASSERT_EQ(lineas.size(), 2) << lineas.join('\n').toStdString();   // one line and its end
+    EXPECT_TRUE(lineas[0].contains("InicializarSistema")) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].contains("consultas.qrx")) << lineas[0].toStdString();
+    // The cycle never ran: it would have recorded its synchronisation template.
+    EXPECT_EQ(BaseSqlite(datos + "/CASA_CENTRAL.db").Valor("SELECT COUNT(*) FROM MV_TRANSMISIONESCFG WHERE Nombre = 'SINCRONIZACION'"),
+              "0");
 }
