@@ -502,7 +502,18 @@ TEST_F(FuentePendientes, InputDuringAReceptionChangesNothing)
 TEST_F(Comandos, MenuTicksOneListAndTheTabNeedsAnAdministrator)
 {
     FrmRecepcionC5 f;
+    const auto textos = [](const QListWidget* l) {
+        QStringList t;
+        for (int i = 0; i < l->count(); ++i)
+            t << l->item(i)->text();
+        return t;
+    };
+    const QStringList movimientos = textos(f.lstMovimientos);
     f.CargarListas();
+    // Loading keeps the order the window was made with ("V_MV_CPTE_ELECTRONICOS" before
+    // "V_MV_CPTEACCIONES"): the lists are copied entry by entry between the windows.
+    EXPECT_EQ(textos(f.lstMovimientos), movimientos);
+    EXPECT_LT(movimientos.indexOf("V_MV_CPTE_ELECTRONICOS"), movimientos.indexOf("V_MV_CPTEACCIONES"));
     emit f.lstMovimientos->customContextMenuRequested(QPoint(2, 2));
     f.men->close();
     EXPECT_EQ(f.ListaActiva, "Mov");
