@@ -79,6 +79,8 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
             }
         }
         if (!descargado) {
+            Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") +
+                   lArch + QStringLiteral(": descarga: el archivo no llego entero en 3 intentos; la solicitud queda pendiente"));
             mostrar(QStringLiteral("Error al descargar. El archivo no Existe"),
                     QStringLiteral("Error al Descargar. El archivo no existe."));
             IntentosDescarga = 0;
@@ -113,7 +115,9 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
         HuboFallo = true;
         mostrar(QStringLiteral("Finalizado con error..."), QStringLiteral("Finalizado con error..."));
         Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") +
-               lArch + QStringLiteral(": la recepcion fallo; la solicitud queda pendiente"));
+               lArch + QStringLiteral(": la recepcion fallo (") +
+               (estado_.MotivoFallo.isEmpty() ? QStringLiteral("sin detalle") : estado_.MotivoFallo) +
+               QStringLiteral("); la solicitud queda pendiente"));
         if (!gParametroAdicional.isEmpty())
             deslizarFuera();
         return;

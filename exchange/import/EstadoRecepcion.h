@@ -42,6 +42,7 @@ struct EstadoRecepcion {
     // ---- Written by the run and the import ----
     bool ErrorEnProceso = false;          // a check was declined or a step failed
     std::vector<TablaConRechazos> TablasConRechazos;   // this run's; lines refused for their content
+    QString MotivoFallo;                  // the step that failed first and why ("" when none)
     qint64 RegistrosRecibidos = 0;        // data lines read in this reception
     QString NroTransmisionOrigen;         // line 2 of CONTROL.DAT, as the last table import read it
     QString ArchivoTexto;                 // the text file being read (LOG.DAT of the package)

@@ -101,8 +101,11 @@ void ImportacionTabla::RegistrarError(const QString& descripcion, bool deConteni
 {
     RegistraEstadistica(estado.Estadisticas, IndiceTabla, QStringLiteral("ERR"), descripcion);
     gUtil->RestaurarPuntero();
-    if (!deContenido)
-        estado.ErrorEnProceso = true;
+    if (deContenido)
+        return;
+    estado.ErrorEnProceso = true;
+    if (estado.MotivoFallo.isEmpty())
+        estado.MotivoFallo = QStringLiteral("importacion de ") + Tabla + QStringLiteral(": ") + descripcion;
 }
 
 bool ImportacionTabla::RechazoDeContenido()

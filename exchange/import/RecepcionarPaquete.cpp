@@ -45,6 +45,8 @@ public:
             } catch (const ErrorVB& e) {
                 gUtil->RestaurarPuntero();
                 estado_.ErrorEnProceso = true;
+                if (estado_.MotivoFallo.isEmpty())
+                    estado_.MotivoFallo = e.Descripcion();
                 vista_.BloquearSeleccion(false);
                 if (e.Numero() == 62)
                     return true;
@@ -139,8 +141,10 @@ void PreguntarOrigen(EstadoRecepcion& estado, const QString& esperada, const QSt
         QStringLiteral("\r\n\r\n-Si continua con la recepcion estara mazclando la informacion de 2 bases de datos distintas...") +
         QStringLiteral("\r\n-Desea continuar con la recepcion...???");
     // Unattended, the service answers the default No and logs the question.
-    if (MsgBox(texto, vbYesNo + vbExclamation + vbDefaultButton2, kAviso) != vbYes)
+    if (MsgBox(texto, vbYesNo + vbExclamation + vbDefaultButton2, kAviso) != vbYes) {
         estado.ErrorEnProceso = true;
+        estado.MotivoFallo = QStringLiteral("origen: el paquete pertenece a la base de datos ") + origen.trimmed();
+    }
 }
 
 // Origin check. A request's package must come from the database its route names: one built
@@ -444,6 +448,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     // and must not read as a reception that went well either.
     if (estado.RecepcionEnCurso) {
         estado.ErrorEnProceso = true;
+        estado.MotivoFallo = QStringLiteral("otra recepcion en curso");
         return;
     }
     estado.RecepcionEnCurso = true;
@@ -462,6 +467,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     InicializaEstadisticas(estado.Estadisticas);
     estado.UltimoInformeHTML.clear();
     estado.TablasConRechazos.clear();
+    estado.MotivoFallo.clear();
     vista.BloquearSeleccion(true);
 
     // The reception number the log rows are written under (the header row makes it this
@@ -489,6 +495,8 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         // Nothing arrived: the caller must not take the package as received (a request
         // would be closed although no row was stored).
         estado.ErrorEnProceso = true;
+        estado.MotivoFallo = QStringLiteral("descompresion: ") + vista.Actualizando() + QStringLiteral(" (") + paquete +
+                             QStringLiteral(")");
         return;
     }
     const QString carpeta = plan.descomprimido;

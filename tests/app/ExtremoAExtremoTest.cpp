@@ -399,7 +399,7 @@ TEST_F(PaquetesDaniados, ADataLineWithTooFewFieldsIsRefusedAloneAndTheRequestClo
 
 TEST_F(PaquetesDaniados, ATruncatedArchiveIsRefusedWholeAndTheRequestStaysOpen)
 {
-    Correr({{"truncated archive", true, Truncar}});
+    Correr({{"truncated archive", true, Truncar, "la recepcion fallo (descompresion: Reintentando Descomprimir 2/3"}});
 }
 
 TEST_F(PaquetesDaniados, APackageFromAnotherDatabaseIsRefusedWholeAndTheRequestStaysOpen)
