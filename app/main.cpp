@@ -122,6 +122,35 @@ int Recibir(int argc, char** argv)
     std::exit(codigo);
 }
 
+// Whether a display can show a window: an interactive run needs one.
+bool HayPantalla()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Whether the run works without a person: a run parameter on the start-up line, or a host
+// program's name (which runs as "AUTO").
+bool CorridaDesatendida(int argc, char** argv)
+{
+    for (const char* anfitrion : {"quintrelo", "dolvenar"})
+        if (NombrePrograma().compare(QLatin1String(anfitrion), Qt::CaseInsensitive) == 0)
+            return true;
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    QString parametro;
+    return ValorLineaSesion(argumentos.join(QLatin1Char(' ')), QStringLiteral("@ParametroAdicional"), parametro) &&
+           !parametro.trimmed().isEmpty();
+}
+
+// Qt's own notices (a missing runtime folder, a font not found) mean nothing to the people who
+// read this program's output; its real failures still come through.
+void MensajeQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
+{
+    if (tipo == QtCriticalMsg || tipo == QtFatalMsg)
+        QTextStream(stderr) << texto << Qt::endl;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +173,15 @@ int main(int argc, char** argv)
     // The lock and the choice of window come before any application object exists, so the
     // program's name is taken from argv[0] as called (a link's own name, not its target).
     FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+    qInstallMessageHandler(MensajeQt);
+    // A window nobody can see would wait for ever (and hold the lock while it waits).
+    if (!HayPantalla() && !CorridaDesatendida(argc, argv)) {
+        QTextStream(stderr) << NombrePrograma().toLower()
+                            << ": an interactive run needs a display; unattended work takes a run parameter "
+                               "(@ParametroAdicional=AUTO; in the start-up line)"
+                            << Qt::endl;
+        return 2;
+    }
     ReemplazarTerminarPrograma(Terminar);
     return ArrancarPrograma(argc, argv, Recibir);
 }

@@ -3,6 +3,7 @@
 #include "BasesPrueba.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -73,7 +74,35 @@ TEST(Intercambio, UnattendedRunWithoutDisplayEndsByItself)
     EXPECT_EQ(BaseSqlite(datos + "/CASA_CENTRAL.db").Valor("SELECT COUNT(*) FROM MV_TRANSMISIONESCFG WHERE Nombre = 'SINCRONIZACION'"),
               "1");
 
-    EXPECT_EQ(Correr({}).codigo, 1);   // no log-in on the line, nobody to ask
+}
+
+// Without a display a run that needs a person says so and ends at once, holding no lock: it
+// would otherwise wait for ever for a window nobody sees.
+TEST(Intercambio, WithoutDisplayARunNeedingAPersonEndsWithStatus2)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove("DISPLAY");
+    entorno.remove("WAYLAND_DISPLAY");
+    entorno.insert("INTERCAMBIO_HOME", dir.path());
+    const QString corvexa4 = dir.filePath("corvexa4");
+    ASSERT_TRUE(QFile::link(QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"), corvexa4));
+    for (const QString& programa : {QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"), corvexa4}) {
+        SCOPED_TRACE(programa.toStdString());
+        QProcess p;
+        p.setProcessEnvironment(entorno);
+        QElapsedTimer reloj;
+        reloj.start();
+        p.start(programa, {"@Server=sqlite:" + dir.path() + ";@DbName=SUCURSAL1;"});
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_LT(reloj.elapsed(), 1000);
+        EXPECT_EQ(p.exitCode(), 2);
+        const QStringList lineas = QString::fromUtf8(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lineas.size(), 1) << lineas.join('\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains("needs a display")) << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[0].contains("@ParametroAdicional=AUTO;")) << lineas[0].toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.lock"}, QDir::Files).isEmpty());
 }
 
 // A program folder the run cannot write (here a file where the folder should be): the start-up
