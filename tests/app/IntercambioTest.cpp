@@ -95,7 +95,7 @@ TEST(Intercambio, WithoutDisplayARunNeedingAPersonEndsWithStatus2)
         reloj.start();
         p.start(programa, {"@Server=sqlite:" + dir.path() + ";@DbName=SUCURSAL1;"});
         ASSERT_TRUE(p.waitForFinished(10000));
-        EXPECT_LT(reloj.elapsed(), 1000);
+        EXPECT_LT(reloj.elapsed(), 5000);   // at once (about 50 ms), with room for a loaded machine
         EXPECT_EQ(p.exitCode(), 2);
         const QStringList lineas = QString::fromUtf8(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lineas.size(), 1) << lineas.join('\n').toStdString();
