@@ -240,5 +240,11 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
     });
     paso([] { FinalizarSistema(); });
     ventana.hide();
-    return ventana.HuboFallo ? 1 : 0;
+    const int estado = ventana.HuboFallo ? 1 : 0;
+    LineaTerminal(QStringLiteral("Fin del ciclo: %1 solicitudes cerradas, %2 pendientes%3; estado %4")
+                      .arg(ventana.SolicitudesCerradas)
+                      .arg(ventana.SolicitudesPendientes)
+                      .arg(ventana.ConectadoRemoto ? QString() : QStringLiteral(", servidor de control sin respuesta"))
+                      .arg(estado));
+    return estado;
 }

@@ -6,6 +6,7 @@
 #include "ControlesVB.h"
 #include "DB_Dll.h"
 #include "FrmNotificacionRecepcioon.h"
+#include "EstadisticasRecepcion.h"
 #include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
@@ -24,6 +25,17 @@ void FrmRecepcionC5::Avisar(const QString& linea)
 {
     LineaLogError(ArchivoLogErrores(), QStringLiteral("PROCESAR"), linea, 0);
 }
+
+namespace {
+
+// The run's summary on the terminal: unattended runs only, a person at the window sees it there.
+void Resumen(const QString& linea)
+{
+    if (!gParametroAdicional.trimmed().isEmpty())
+        LineaTerminal(linea);
+}
+
+} // namespace
 
 void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTmp, const QString& lArch,
                               ado::Recordset& rstmp)
@@ -79,6 +91,9 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
             }
         }
         if (!descargado) {
+            ++SolicitudesPendientes;
+            Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
+                    QStringLiteral(": no se pudo descargar; queda pendiente"));
             Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") +
                    lArch + QStringLiteral(": descarga: el archivo no llego entero en 3 intentos; la solicitud queda pendiente"));
             mostrar(QStringLiteral("Error al descargar. El archivo no Existe"),
@@ -109,10 +124,19 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     paso([&] { estado_.FechaHoraSolicitud = gUtil->NuloATexto(rstmp.Fields("FechaHora").Value()); });
     paso([&] { Barrakit1_click(QStringLiteral("GRABAR")); });
     estado_.ProcesandoSolicitud = false;
+    Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
+            QStringLiteral(", recepcion ") + Vista().TextoCampo(QStringLiteral("Transmision")).trimmed());
+    for (const QString& linea : ResumenEstadisticas(estado_.Estadisticas))
+        Resumen(linea);
+    if (!estado_.UltimoInformeHTML.isEmpty())
+        Resumen(QStringLiteral("  Informe: ") + estado_.UltimoInformeHTML);
 
     // A request whose reception failed stays open, unreconciled, for the next cycle.
     if (estado_.ErrorEnProceso) {
         HuboFallo = true;
+        ++SolicitudesPendientes;
+        Resumen(QStringLiteral("  Solicitud pendiente: ") +
+                (estado_.MotivoFallo.isEmpty() ? QStringLiteral("la recepcion fallo") : estado_.MotivoFallo));
         mostrar(QStringLiteral("Finalizado con error..."), QStringLiteral("Finalizado con error..."));
         Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") +
                lArch + QStringLiteral(": la recepcion fallo (") +
@@ -154,6 +178,8 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
             TerminarPrograma(1);
         }
     }
+    ++SolicitudesCerradas;
+    Resumen(QStringLiteral("  Solicitud cerrada"));
     mostrar(QStringLiteral("Finalizado..."), QStringLiteral("Finalizado..."));
     if (!gParametroAdicional.isEmpty())
         deslizarFuera();

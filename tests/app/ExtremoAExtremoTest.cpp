@@ -137,6 +137,16 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
 
     EXPECT_EQ(Pendiente(demo, id1), "0");
     EXPECT_EQ(Pendiente(demo, id2), "0");
+    // The run's summary, for a terminal or a cron mail: per request its tables, its report and
+    // whether it closed, then the outcome; nothing of Qt's own.
+    const QString& salida = recepcion.salida;
+    for (long id : {id1, id2})
+        EXPECT_TRUE(salida.contains(QStringLiteral("Solicitud %1 ").arg(id))) << salida.toStdString();
+    EXPECT_EQ(salida.count("  V_MV_CPTE: 240 leidos, "), 2) << salida.toStdString();
+    EXPECT_EQ(salida.count("  Informe: "), 2) << salida.toStdString();
+    EXPECT_EQ(salida.count("  Solicitud cerrada"), 2) << salida.toStdString();
+    EXPECT_TRUE(salida.trimmed().endsWith("Fin del ciclo: 2 solicitudes cerradas, 0 pendientes; estado 0")) << salida.toStdString();
+    EXPECT_FALSE(salida.contains("QStandardPaths")) << salida.toStdString();
     for (const QString& sucursal : {kSucursal1, QStringLiteral("SUCURSAL2")}) {
         SCOPED_TRACE(sucursal.toStdString());
         ExpectTodoLlego(demo, sucursal);
