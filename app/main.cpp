@@ -7,6 +7,7 @@
 // --version prints the version.
 #include "ArranqueEnvio.h"
 #include "ArranqueRecepcion.h"
+#include "Carpetas.h"
 #include "Connection.h"
 #include "Dll_Display.h"
 #include "FrmInfo2.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
@@ -181,6 +183,19 @@ int main(int argc, char** argv)
                                "(@ParametroAdicional=AUTO; in the start-up line)"
                             << Qt::endl;
         return 2;
+    }
+    // Mistakes of the set-up that would otherwise end the run with status 1 and no word.
+    const QString temporal = CarpetaTemporal();
+    if (!QFileInfo(temporal).isDir()) {
+        QTextStream(stderr) << NombrePrograma().toLower() << ": TEMP: the temporary folder " << temporal
+                            << " does not exist" << Qt::endl;
+        return 1;
+    }
+    const QFileInfo ajustes(EnCarpeta(CarpetaPrograma(), QStringLiteral("intercambio.ini")));
+    if (ajustes.exists() && !QFile(ajustes.filePath()).open(QIODevice::ReadOnly)) {
+        QTextStream(stderr) << NombrePrograma().toLower() << ": " << ajustes.filePath()
+                            << ": cannot be read by this user" << Qt::endl;
+        return 1;
     }
     ReemplazarTerminarPrograma(Terminar);
     return ArrancarPrograma(argc, argv, Recibir);

@@ -105,6 +105,18 @@ TEST(Intercambio, WithoutDisplayARunNeedingAPersonEndsWithStatus2)
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.lock"}, QDir::Files).isEmpty());
 }
 
+// A temporary folder that does not exist is named, not met later as a bare status 1.
+TEST(Intercambio, AMissingTemporaryFolderIsNamed)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("INTERCAMBIO_HOME", dir.path());
+    entorno.insert("TEMP", dir.filePath("no-existe"));
+    const Salida s = Correr({"@Server=sqlite:" + dir.path() + ";@DbName=SUCURSAL1;@ParametroAdicional=AUTO;"}, entorno);
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.err, "intercambio: TEMP: the temporary folder " + dir.filePath("no-existe") + " does not exist\n");
+}
+
 // A program folder the run cannot write (here a file where the folder should be): the start-up
 // fails, and the unattended run ends there with status 1 and the reason in the log, instead of
 // working the queue without its configuration.
