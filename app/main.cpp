@@ -9,6 +9,7 @@
 #include "ArranqueRecepcion.h"
 #include "Carpetas.h"
 #include "Connection.h"
+#include "ControlesVB.h"
 #include "Dll_Display.h"
 #include "FrmInfo2.h"
 #include "frmMsgBox.h"
@@ -92,6 +93,7 @@ int Recibir(int argc, char** argv)
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    PrepararAparienciaQt();
     FrmRecepcionC5& ventana = Recepcion();
     ventana.Load();
     int estado = 0;

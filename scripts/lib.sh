@@ -12,6 +12,7 @@ PAQUETES=(
   libssl-dev libcurl4-openssl-dev libarchive-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev
   python3 python3-pyftpdlib python3-aiosmtpd unar
+  fonts-crosextra-carlito fonts-liberation2 qt6-translations-l10n
 )
 
 instalar_faltantes() {

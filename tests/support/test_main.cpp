@@ -9,6 +9,7 @@
 #include <memory>
 
 #ifdef INTERCAMBIO_CON_UI
+#include "ControlesVB.h"
 #include "Mensajes.h"
 #endif
 
@@ -52,6 +53,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+#ifdef INTERCAMBIO_CON_UI
+    PrepararAparienciaQt();   // the fonts the windows are measured with, as the program has them
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CarpetasPorPrueba);
     return RUN_ALL_TESTS();
