@@ -5,10 +5,13 @@
 #include "DB_Dll.h"
 #include "ErrorVB.h"
 #include "EstadisticasRecepcion.h"
+#include "LogError.h"
 #include "LoteTransaccion.h"
 #include "RutinasComunes.h"
 #include "Utilidades.h"
+#include "ValoresGlobales.h"
 
+#include <QElapsedTimer>
 #include <QSaveFile>
 
 #include <optional>
@@ -209,6 +212,22 @@ void ImportacionTabla::Ejecutar()
     if (Guardar([&] { datos.emplace(ruta); }) != Desenlace::Hecho)
         return;
     SinLineas = true;
+    // An unattended run shows its progress to whoever reads the terminal or the cron mail: the
+    // table as it starts and ends, and every few seconds the lines read so far.
+    const bool desatendida = !gParametroAdicional.trimmed().isEmpty();
+    QElapsedTimer reloj;
+    reloj.start();
+    if (desatendida)
+        LineaTerminal(QStringLiteral("  Importando ") + Tabla + QStringLiteral("..."));
+    struct AlTerminar {
+        const ImportacionTabla& i;
+        bool mostrar;
+        ~AlTerminar()
+        {
+            if (mostrar)
+                LineaTerminal(QStringLiteral("  %1: %2 lineas leidas, %3 rechazadas").arg(i.Tabla).arg(i.LineasLeidas).arg(i.CantidadErrores));
+        }
+    } alTerminar{*this, desatendida};
 
     // The lines are written in groups of transactions: a commit per line would cost more than
     // the line. Each line's statements still succeed or fail on their own. Vouchers keep their
@@ -239,6 +258,10 @@ void ImportacionTabla::Ejecutar()
         ++LineasLeidas;
         ++estado.RegistrosRecibidos;
         ActualizarLeyendas();
+        if (desatendida && reloj.elapsed() >= 5000) {
+            LineaTerminal(QStringLiteral("  %1: %2 lineas leidas...").arg(Tabla).arg(LineasLeidas));
+            reloj.restart();
+        }
     }
 
     Guardar([&] {

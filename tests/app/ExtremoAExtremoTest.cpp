@@ -143,6 +143,9 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
     for (long id : {id1, id2})
         EXPECT_TRUE(salida.contains(QStringLiteral("Solicitud %1 ").arg(id))) << salida.toStdString();
     EXPECT_EQ(salida.count("  V_MV_CPTE: 240 leidos, "), 2) << salida.toStdString();
+    // Progress as each table starts and ends.
+    EXPECT_EQ(salida.count("  Importando V_MV_CPTE..."), 2) << salida.toStdString();
+    EXPECT_EQ(salida.count("  V_MV_CPTE: 240 lineas leidas, 0 rechazadas"), 2) << salida.toStdString();
     EXPECT_EQ(salida.count("  Informe: "), 2) << salida.toStdString();
     EXPECT_EQ(salida.count("  Solicitud cerrada"), 2) << salida.toStdString();
     EXPECT_TRUE(salida.trimmed().endsWith("Fin del ciclo: 2 solicitudes cerradas, 0 pendientes; estado 0")) << salida.toStdString();
