@@ -7,7 +7,9 @@
 // --version prints the version. With --articulo it opens the article window for a barcode.
 #include "ArranqueEnvio.h"
 #include "ArranqueRecepcion.h"
+#include "Carpetas.h"
 #include "Connection.h"
+#include "ControlesVB.h"
 #include "Dll_Display.h"
 #include "EntradaArticulo.h"
 #include "FrmInfo2.h"
@@ -32,6 +34,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
@@ -94,6 +97,7 @@ int Recibir(int argc, char** argv)
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    PrepararAparienciaQt();
     FrmRecepcionC5& ventana = Recepcion();
     ventana.Load();
     int estado = 0;
@@ -138,7 +142,37 @@ int Articulo(int argc, char** argv, const OrdenArticulo& orden)
     QTextStream salida(stdout), errores(stderr);
     const int estado = AltaDirectaArticulo(orden, salida, errores);
     gDisplay.Liberar();
+    LiberarObjetosGlobales();
     return estado;
+}
+
+// Whether a display can show a window: an interactive run needs one.
+bool HayPantalla()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Whether the run works without a person: a run parameter on the start-up line, or a host
+// program's name (which runs as "AUTO").
+bool CorridaDesatendida(int argc, char** argv)
+{
+    for (const char* anfitrion : {"quintrelo", "dolvenar"})
+        if (NombrePrograma().compare(QLatin1String(anfitrion), Qt::CaseInsensitive) == 0)
+            return true;
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    QString parametro;
+    return ValorLineaSesion(argumentos.join(QLatin1Char(' ')), QStringLiteral("@ParametroAdicional"), parametro) &&
+           !parametro.trimmed().isEmpty();
+}
+
+// Qt's own notices (a missing runtime folder, a font not found) mean nothing to the people who
+// read this program's output; its real failures still come through.
+void MensajeQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
+{
+    if (tipo == QtCriticalMsg || tipo == QtFatalMsg)
+        QTextStream(stderr) << texto << Qt::endl;
 }
 
 } // namespace
@@ -164,6 +198,8 @@ int main(int argc, char** argv)
             return 2;
         }
         FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+        // The window's field lookups (F5) go through the lookup dialogs too.
+        InstalarMotorLookup();
         return Articulo(argc, argv, *orden);
     }
     if (argc > 1 && QByteArray(argv[1]).startsWith("--")) {
@@ -176,6 +212,28 @@ int main(int argc, char** argv)
     // The lock and the choice of window come before any application object exists, so the
     // program's name is taken from argv[0] as called (a link's own name, not its target).
     FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+    qInstallMessageHandler(MensajeQt);
+    // A window nobody can see would wait for ever (and hold the lock while it waits).
+    if (!HayPantalla() && !CorridaDesatendida(argc, argv)) {
+        QTextStream(stderr) << NombrePrograma().toLower()
+                            << ": an interactive run needs a display; unattended work takes a run parameter "
+                               "(@ParametroAdicional=AUTO; in the start-up line)"
+                            << Qt::endl;
+        return 2;
+    }
+    // Mistakes of the set-up that would otherwise end the run with status 1 and no word.
+    const QString temporal = CarpetaTemporal();
+    if (!QFileInfo(temporal).isDir()) {
+        QTextStream(stderr) << NombrePrograma().toLower() << ": TEMP: the temporary folder " << temporal
+                            << " does not exist" << Qt::endl;
+        return 1;
+    }
+    const QFileInfo ajustes(EnCarpeta(CarpetaPrograma(), QStringLiteral("intercambio.ini")));
+    if (ajustes.exists() && !QFile(ajustes.filePath()).open(QIODevice::ReadOnly)) {
+        QTextStream(stderr) << NombrePrograma().toLower() << ": " << ajustes.filePath()
+                            << ": cannot be read by this user" << Qt::endl;
+        return 1;
+    }
     ReemplazarTerminarPrograma(Terminar);
     // Every field lookup of the windows reaches the lookup dialogs through gConsulta.
     InstalarMotorLookup();

@@ -130,6 +130,15 @@ QString LineaDesdeIni()
            QStringLiteral("; @ParametroAdicional=; @Caja=1;zeph@");
 }
 
+void TerminarPorInicioFallido()
+{
+    // The failing step wrote its reason to the log already; a person is told where to read it.
+    if (Mensajes::ModoActual() != Mensajes::Modo::Desatendido)
+        MsgBox(QStringLiteral("No se pudo iniciar el sistema; el motivo figura en ") + ArchivoLogErrores(),
+               vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
+    TerminarPrograma(1);
+}
+
 bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& cadenaConexion, long ubicacionCursor)
 {
     Pasos paso(QStringLiteral("InicializarSistema"), Pasos::Regla::PasarError5);
@@ -183,7 +192,12 @@ bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& ca
     }
     bool registrado = false;
     paso([&] { registrado = RegistrarAcceso(QString()); });
-    return registrado && !paso.Detenido();
+    if (paso.Detenido())
+        return false;
+    if (!registrado)
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("InicializarSistema"),
+                      QStringLiteral("No se pudo registrar el acceso del usuario ") + gUsuarioLogeado, 0);
+    return registrado;
 }
 
 QString TareaSinMenu(const QString& programa, const QString& usuario, const QString& base)

@@ -34,6 +34,10 @@ bool EsCorridaAnfitrion();
 bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& cadenaConexion,
                         long ubicacionCursor = 3);
 
+// The end of a run whose start-up failed: no run may go on without its configuration. The
+// start-up logged its reason; a manual run shows the error box first. Ends with status 1.
+[[noreturn]] void TerminarPorInicioFallido();
+
 // The start-up line built from KR482vd.INI for this computer and user.
 QString LineaDesdeIni();
 

@@ -119,7 +119,8 @@ bool TransferenciaFTP(bool subir, const QString& carpetaLocal, const QString& ar
             Rechazar(QStringLiteral("Nombre de archivo rechazado: "), archivo);
             aceptado = false;
         }
-        if (!sinSubcarpeta && !EsSubcarpetaSimple(subcarpeta)) {
+        // An empty sub-folder is the client's own folder, as the queue check takes it.
+        if (!sinSubcarpeta && !subcarpeta.isEmpty() && !EsSubcarpetaSimple(subcarpeta)) {
             Rechazar(QStringLiteral("Carpeta rechazada: "), subcarpeta);
             aceptado = false;
         }

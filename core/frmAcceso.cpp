@@ -166,9 +166,11 @@ frmAcceso::frmAcceso(QWidget* padre)
     bcCancelar = Boton(this, "bcCancelar", "Cancelar", true);
     UbicarTwips(*bcCancelar, 1800, 2820, 1575, 405);
     CmdRegistrar = Boton(this, "CmdRegistrar", "Registrar", false);
-    UbicarTwips(*CmdRegistrar, 3480, 2820, 1515, 405);
+    // The last two buttons share their row so that "Crear Acceso Directo" fits whole in the
+    // font drawn here (a little wider than the one the layout was made with).
+    UbicarTwips(*CmdRegistrar, 3480, 2820, 1395, 405);
     CmdLineaComando = Boton(this, "CmdLineaComando", "Crear Acceso Directo", false);
-    UbicarTwips(*CmdLineaComando, 5100, 2820, 1560, 405);
+    UbicarTwips(*CmdLineaComando, 4980, 2820, 1755, 405);
 
     connect(bcAceptar, &QPushButton::clicked, this, [this] { bcAceptar_Click(); });
     connect(bcCancelar, &QPushButton::clicked, this, [this] { bcCancelar_Click(); });

@@ -12,20 +12,46 @@ bool ParteDeNombre(QChar c)
 }
 
 // Replaces `tabla` by `vista` where it stands as a whole identifier: no letter, digit or "_"
-// on either side (so "@Admin_T", "SS_T" and "T_X" never match) and not a bracketed name.
+// on either side (so "@Admin_T", "SS_T" and "T_X" never match), not a bracketed name, and never
+// inside quoted text: a value such as TABLA = 'MA_CUENTAS' names the table, it does not read it.
 QString ReemplazarIdentificador(const QString& sql, const QString& tabla, const QString& vista)
 {
     QString salida;
-    int desde = 0;
-    for (int p; (p = sql.indexOf(tabla, desde, CI)) >= 0;) {
-        const int fin = p + int(tabla.size());
-        const bool libreAntes = p == 0 || (!ParteDeNombre(sql[p - 1]) && sql[p - 1] != QLatin1Char('['));
-        const bool libreDespues = fin >= sql.size() || !ParteDeNombre(sql[fin]);
-        salida += sql.mid(desde, p - desde);
-        salida += libreAntes && libreDespues ? vista : sql.mid(p, tabla.size());
-        desde = fin;
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        if (sql[i] == QLatin1Char('\'')) {
+            // The literal up to its closing quote; a doubled quote stays inside it.
+            int fin = i + 1;
+            while (fin < n) {
+                if (sql[fin] == QLatin1Char('\'')) {
+                    if (fin + 1 < n && sql[fin + 1] == QLatin1Char('\'')) {
+                        fin += 2;
+                        continue;
+                    }
+                    ++fin;
+                    break;
+                }
+                ++fin;
+            }
+            salida += sql.mid(i, fin - i);
+            i = fin;
+            continue;
+        }
+        const int fin = i + int(tabla.size());
+        if (fin <= n && QStringView(sql).mid(i, tabla.size()).compare(tabla, CI) == 0) {
+            const bool libreAntes = i == 0 || (!ParteDeNombre(sql[i - 1]) && sql[i - 1] != QLatin1Char('['));
+            const bool libreDespues = fin >= n || !ParteDeNombre(sql[fin]);
+            if (libreAntes && libreDespues) {
+                salida += vista;
+                i = fin;
+                continue;
+            }
+        }
+        salida += sql[i];
+        ++i;
     }
-    return salida + sql.mid(desde);
+    return salida;
 }
 
 QStringList LeerLista(const QString& clave)

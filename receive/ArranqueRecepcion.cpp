@@ -87,7 +87,8 @@ void FrmRecepcionC5::Load()
     paso([&] {
         estado_.EsManual = !anfitrion;
         QString cadena;
-        InicializarSistema(false, LineaArranque, cadena, 3);
+        if (!InicializarSistema(false, LineaArranque, cadena, 3))
+            TerminarPorInicioFallido();
         if (anfitrion)
             gParametroAdicional = QStringLiteral("AUTO");
     });
@@ -241,5 +242,11 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
     });
     paso([] { FinalizarSistema(); });
     ventana.hide();
-    return ventana.HuboFallo ? 1 : 0;
+    const int estado = ventana.HuboFallo ? 1 : 0;
+    LineaTerminal(QStringLiteral("Fin del ciclo: %1 solicitudes cerradas, %2 pendientes%3; estado %4")
+                      .arg(ventana.SolicitudesCerradas)
+                      .arg(ventana.SolicitudesPendientes)
+                      .arg(ventana.ConectadoRemoto ? QString() : QStringLiteral(", servidor de control sin respuesta"))
+                      .arg(estado));
+    return estado;
 }

@@ -60,8 +60,15 @@ void FrmRecepcionC5::ConectarComandos()
 {
     connect(Barrakit1, &Barrakit::click, this, [this](const QString& clave) { BotonBarra(clave); });
     connect(CmdBuscar, &QPushButton::clicked, this, [this] { Comando(QStringLiteral("CmdBuscar_Click"), [this] { CmdBuscar_Click(); }); });
-    connect(optDB, &QRadioButton::clicked, this, [this] { optDB_Click(); });
-    connect(optZIP, &QRadioButton::clicked, this, [this] { optZIP_Click(); });
+    // The options choose where the next package comes from: never while a command runs.
+    connect(optDB, &QRadioButton::clicked, this, [this] {
+        if (!ocupada_)
+            optDB_Click();
+    });
+    connect(optZIP, &QRadioButton::clicked, this, [this] {
+        if (!ocupada_)
+            optZIP_Click();
+    });
     connect(CmdMarcarTodo, &QPushButton::clicked, this, [this] { CmdMarcarTodo_Click(); });
     connect(CmdDesmarcar, &QPushButton::clicked, this, [this] { CmdDesmarcar_Click(); });
     connect(cmdGuardarCfg, &QPushButton::clicked, this,
@@ -115,17 +122,54 @@ void FrmRecepcionC5::BotonBarra(const QString& clave)
     Comando(QStringLiteral("Barrakit1_click"), [&] { Barrakit1_click(clave); });
 }
 
+namespace {
+
+// What a person does with the keyboard or the mouse.
+bool EsEntradaDePersona(QEvent::Type tipo)
+{
+    switch (tipo) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EsRaton(QEvent::Type tipo)
+{
+    return tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonRelease ||
+           tipo == QEvent::MouseButtonDblClick || tipo == QEvent::ContextMenu;
+}
+
+} // namespace
+
 bool FrmRecepcionC5::eventFilter(QObject* objeto, QEvent* evento)
 {
     auto* w = qobject_cast<QWidget*>(objeto);
     if (!w)
         return false;
     const QEvent::Type tipo = evento->type();
+    const bool deVentana = w == this || isAncestorOf(w);
+
+    // While a command runs the window takes no input at all: a click on a date box would open
+    // its picker and validate the box (clearing the run's failure flag), a template or an
+    // option would change what the next ticked request receives.
+    if (ocupada_ && deVentana && EsEntradaDePersona(tipo))
+        return true;
+    // A disabled control is not clicked: the mouse never reaches it (this filter sees every
+    // event of the application, the disabled ones included).
+    if (deVentana && EsRaton(tipo) && !w->isEnabled())
+        return true;
 
     // The window's KeyDown: the key code goes to the toolbar before the focused control sees it.
-    if (tipo == QEvent::KeyPress && (w == this || isAncestorOf(w))) {
-        if (ocupada_)
-            return true;
+    if (tipo == QEvent::KeyPress && deVentana) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         // A key the control left unused travels on to its parents as the same event: the
         // toolbar sees it once, at its first receiver.
@@ -240,19 +284,26 @@ void FrmRecepcionC5::Grabar()
 
     // The package file of the box.
     Pasos pasos(QStringLiteral("Barrakit1_click"), Pasos::Regla::OmitirFallidos);
-    pasos([&] {
+    bool rechazada = false;
+    const bool recibida = pasos([&] {
         Grabando = true;
-        if (DatosValidos()) {
-            RecepcionarPaquete();
-            if (!estado_.ErrorEnProceso && gParametroAdicional.isEmpty()) {
-                Inicializa();
-                txtFields[0]->setFocus();
-                txtFields[0]->selectAll();
-            }
+        if (!DatosValidos()) {
+            rechazada = true;
+            return;
+        }
+        RecepcionarPaquete();
+        if (!estado_.ErrorEnProceso && gParametroAdicional.isEmpty()) {
+            Inicializa();
+            txtFields[0]->setFocus();
+            txtFields[0]->selectAll();
         }
     });
+    // An error outside the import's own guard is a failed reception, whatever the checks left.
+    if (!recibida)
+        estado_.ErrorEnProceso = true;
     Grabando = false;
-    if (gParametroAdicional.isEmpty() && !estado_.ProcesandoSolicitud)
+    // A refused check already said why: "Finalizado" would read as a reception done.
+    if (gParametroAdicional.isEmpty() && !estado_.ProcesandoSolicitud && !rechazada)
         pasos([] { MsgBox(QStringLiteral("Finalizado"), vbOKOnly); });
     pasos([&] {
         Inicializa();

@@ -48,7 +48,10 @@ void FrmRecepcionC5::Inicializa()
 
 void FrmRecepcionC5::AbrirRecordset(const QString& TablaActiva)
 {
-    QString sql = QStringLiteral("SELECT * FROM ") + TablaActiva;
+    // The window's recordset is a handle: every reader reopens it on the rows it reads (the number
+    // check, the header row), so no row is loaded here; the whole table would grow with the
+    // bookkeeping history and be read after every command for nothing.
+    QString sql = QStringLiteral("SELECT * FROM ") + TablaActiva + QStringLiteral(" WHERE 1 = 0");
     ConReintento([&] { gDBPrincipal->AbrirRecordset(sql, estado_.rsCabecera, &gDBPrincipal->gCnn, 2, 3); },
                  [](const ErrorVB& e) { return gUtil->ReportarError(e, 18, QStringLiteral("AbrirRecordset")); });
 }
@@ -61,48 +64,57 @@ void FrmRecepcionC5::CampoValida(QLineEdit* Texto)
     const QString valor = Texto->text().trimmed();
     const QString campo = Texto->property("DataField").toString();
     QString mensaje;
-    if (campo.compare(QLatin1String("Transmision"), Qt::CaseInsensitive) == 0) {
-        if (valor.isEmpty()) {
-            mensaje = QStringLiteral(" Debe informar el Número de Recepción!!!");
-        } else {
-            // The number travels as a bound value: a text that is no whole number in the
-            // column's range (the 22-digit placeholder among them) finds nothing.
-            qint64 numero = 0;
-            bool encontrado = false;
-            if (NumeroRecepcion(valor, numero)) {
-                try {
-                    if (estado_.rsCabecera.State() == ado::adStateOpen)
-                        estado_.rsCabecera.Close();
-                    estado_.rsCabecera.Open(QStringLiteral("SELECT * FROM ") + estado_.TablaCabecera +
-                                                QStringLiteral(" WHERE TRANSMISION = ? AND TIPO = 'E'"),
-                                            gDBPrincipal->gCnn, {Valor(numero)}, 2, 3);
-                    encontrado = !estado_.rsCabecera.EOF_();
-                } catch (const ErrorVB& e) {
-                    gDBPrincipal->TratamientoErrores(e, Valor(), Valor(QStringLiteral("CampoValida")));
+    bool fallo = false;
+    // A run-time error of a check ends it like a refused value: the box with the text so far
+    // (else the error's own), the focus back on the box, and the check failed.
+    try {
+        if (campo.compare(QLatin1String("Transmision"), Qt::CaseInsensitive) == 0) {
+            if (valor.isEmpty()) {
+                mensaje = QStringLiteral(" Debe informar el Número de Recepción!!!");
+            } else {
+                // The number travels as a bound value: a text that is no whole number in the
+                // column's range (the 22-digit placeholder among them) finds nothing.
+                qint64 numero = 0;
+                bool encontrado = false;
+                if (NumeroRecepcion(valor, numero)) {
+                    try {
+                        if (estado_.rsCabecera.State() == ado::adStateOpen)
+                            estado_.rsCabecera.Close();
+                        estado_.rsCabecera.Open(QStringLiteral("SELECT * FROM ") + estado_.TablaCabecera +
+                                                    QStringLiteral(" WHERE TRANSMISION = ? AND TIPO = 'E'"),
+                                                gDBPrincipal->gCnn, {Valor(numero)}, 2, 3);
+                        encontrado = !estado_.rsCabecera.EOF_();
+                    } catch (const ErrorVB& e) {
+                        gDBPrincipal->TratamientoErrores(e, Valor(), Valor(QStringLiteral("CampoValida")));
+                    }
+                }
+                if (encontrado) {
+                    MostrandoRegistro = true;
+                    DetalleOn(false);
+                    if (!Grabando)
+                        MostrarCabecera();
+                } else {
+                    MostrandoRegistro = false;
+                    if (!Grabando)
+                        Inicializa();
+                    DetalleOn(true);
                 }
             }
-            if (encontrado) {
-                MostrandoRegistro = true;
-                DetalleOn(false);
-                if (!Grabando)
-                    MostrarCabecera();
-            } else {
-                MostrandoRegistro = false;
-                if (!Grabando)
-                    Inicializa();
-                DetalleOn(true);
-            }
+        } else if (campo.compare(QLatin1String("RESPONSABLE_RECEPCION"), Qt::CaseInsensitive) == 0) {
+            if (Grabando && valor.isEmpty())
+                mensaje = QStringLiteral("Debe ingresar un Responsable de envío!!!");
+        } else if (campo.compare(QLatin1String("UBICACION_ARCHIVO"), Qt::CaseInsensitive) == 0 && Grabando) {
+            if (valor.isEmpty())
+                mensaje = QStringLiteral("Debe ingresar un archivo con extensión .ZIP!!!");
+            else if (!QFileInfo(valor).isFile())
+                mensaje = QStringLiteral("Ruta o nombre de archivo inexistente!!!");
         }
-    } else if (campo.compare(QLatin1String("RESPONSABLE_RECEPCION"), Qt::CaseInsensitive) == 0) {
-        if (Grabando && valor.isEmpty())
-            mensaje = QStringLiteral("Debe ingresar un Responsable de envío!!!");
-    } else if (campo.compare(QLatin1String("UBICACION_ARCHIVO"), Qt::CaseInsensitive) == 0 && Grabando) {
-        if (valor.isEmpty())
-            mensaje = QStringLiteral("Debe ingresar un archivo con extensión .ZIP!!!");
-        else if (!QFileInfo(valor).isFile())
-            mensaje = QStringLiteral("Ruta o nombre de archivo inexistente!!!");
+    } catch (const ErrorVB& e) {
+        fallo = true;
+        if (mensaje.isEmpty())
+            mensaje = e.Descripcion();
     }
-    if (!mensaje.isEmpty()) {
+    if (fallo || !mensaje.isEmpty()) {
         estado_.ErrorEnProceso = true;
         MsgBox(mensaje, vbInformation + vbOKOnly, QStringLiteral("Aviso al operador..."));
         Texto->setFocus();

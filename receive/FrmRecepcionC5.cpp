@@ -283,7 +283,11 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     cmbPlantilla->setObjectName(QStringLiteral("cmbPlantilla"));
     cmbPlantilla->setEditable(false);
     cmbPlantilla->setGeometry(Twips(120, 120, 6720, 300));
-    connect(cmbPlantilla, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbPlantilla_Click(); });
+    // A template chosen while a command runs would change the tables of the requests still to come.
+    connect(cmbPlantilla, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        if (!ocupada_)
+            cmbPlantilla_Click();
+    });
     CmdBuscar = new QPushButton(QStringLiteral("..."), frmZip);
     CmdBuscar->setObjectName(QStringLiteral("CmdBuscar"));
     CmdBuscar->setGeometry(Twips(6180, 540, 400, 300));

@@ -114,6 +114,9 @@ public:
     // A request of this run was left open by a failure (download or reception), or the control
     // server did not answer: an unattended run without a display then ends with status 1.
     bool HuboFallo = false;
+    // Requests this run closed, and those it left open, for the run's summary.
+    int SolicitudesCerradas = 0;
+    int SolicitudesPendientes = 0;
 
     // How PROCESAR downloads a request's archive (folder ending in "/", archive, sub-folder):
     // TransferenciaFTP unless replaced (tests script the tries). True when the client succeeded.

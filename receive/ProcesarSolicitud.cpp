@@ -6,9 +6,11 @@
 #include "ControlesVB.h"
 #include "DB_Dll.h"
 #include "FrmNotificacionRecepcioon.h"
+#include "EstadisticasRecepcion.h"
 #include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
+#include "RecepcionarPaquete.h"
 #include "Terminar.h"
 #include "TransferenciaFTP.h"
 #include "Utilidades.h"
@@ -23,6 +25,17 @@ void FrmRecepcionC5::Avisar(const QString& linea)
 {
     LineaLogError(ArchivoLogErrores(), QStringLiteral("PROCESAR"), linea, 0);
 }
+
+namespace {
+
+// The run's summary on the terminal: unattended runs only, a person at the window sees it there.
+void Resumen(const QString& linea)
+{
+    if (!gParametroAdicional.trimmed().isEmpty())
+        LineaTerminal(linea);
+}
+
+} // namespace
 
 void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTmp, const QString& lArch,
                               ado::Recordset& rstmp)
@@ -78,6 +91,11 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
             }
         }
         if (!descargado) {
+            ++SolicitudesPendientes;
+            Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
+                    QStringLiteral(": no se pudo descargar; queda pendiente"));
+            Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") +
+                   lArch + QStringLiteral(": descarga: el archivo no llego entero en 3 intentos; la solicitud queda pendiente"));
             mostrar(QStringLiteral("Error al descargar. El archivo no Existe"),
                     QStringLiteral("Error al Descargar. El archivo no existe."));
             IntentosDescarga = 0;
@@ -106,24 +124,43 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     paso([&] { estado_.FechaHoraSolicitud = gUtil->NuloATexto(rstmp.Fields("FechaHora").Value()); });
     paso([&] { Barrakit1_click(QStringLiteral("GRABAR")); });
     estado_.ProcesandoSolicitud = false;
+    Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
+            QStringLiteral(", recepcion ") + Vista().TextoCampo(QStringLiteral("Transmision")).trimmed());
+    for (const QString& linea : ResumenEstadisticas(estado_.Estadisticas))
+        Resumen(linea);
+    if (!estado_.UltimoInformeHTML.isEmpty())
+        Resumen(QStringLiteral("  Informe: ") + estado_.UltimoInformeHTML);
 
     // A request whose reception failed stays open, unreconciled, for the next cycle.
     if (estado_.ErrorEnProceso) {
         HuboFallo = true;
+        ++SolicitudesPendientes;
+        Resumen(QStringLiteral("  Solicitud pendiente: ") +
+                (estado_.MotivoFallo.isEmpty() ? QStringLiteral("la recepcion fallo") : estado_.MotivoFallo));
         mostrar(QStringLiteral("Finalizado con error..."), QStringLiteral("Finalizado con error..."));
         Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") +
-               lArch + QStringLiteral(": la recepcion fallo; la solicitud queda pendiente"));
+               lArch + QStringLiteral(": la recepcion fallo (") +
+               (estado_.MotivoFallo.isEmpty() ? QStringLiteral("sin detalle") : estado_.MotivoFallo) +
+               QStringLiteral("); la solicitud queda pendiente"));
         if (!gParametroAdicional.isEmpty())
             deslizarFuera();
         return;
     }
 
+    // The package was received; lines refused for their content stay in their tables' error
+    // files, and the request is closed all the same (receiving it again would refuse them again).
+    for (const TablaConRechazos& t : estado_.TablasConRechazos)
+        Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") + lArch +
+               QStringLiteral(": ") + t.Tabla + QStringLiteral(": ") + QString::number(t.Rechazados) +
+               QStringLiteral(" registros rechazados, ver ") + t.ArchivoErrores);
+
     // Control totals.
     mostrar(QStringLiteral("Insertando Control..."), QStringLiteral("Insertando Control..."));
     QString tpv;
     paso([&] {
-        const int guion = PC.indexOf(QLatin1Char('-'));
-        const QString sucursal = guion < 0 ? QString() : PC.left(guion);
+        // A branch code may hold "-": the branch row is the one whose whole route this is.
+        const QString base = BaseDeRuta(PC);
+        const QString sucursal = PC.endsWith(QLatin1Char('-') + base) ? PC.chopped(base.size() + 1) : PC;
         tpv = gUtil->NuloATexto(gDBPrincipal->DatosTabla(QStringLiteral("V_TA_TPV"), sucursal.trimmed(),
                                                          QStringLiteral("Codigo"), QStringLiteral("Sucursal")));
     });
@@ -141,6 +178,8 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
             TerminarPrograma(1);
         }
     }
+    ++SolicitudesCerradas;
+    Resumen(QStringLiteral("  Solicitud cerrada"));
     mostrar(QStringLiteral("Finalizado..."), QStringLiteral("Finalizado..."));
     if (!gParametroAdicional.isEmpty())
         deslizarFuera();

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -30,12 +32,18 @@ template <std::size_t N>
 void Llenar(QListWidget& lista, const char* const (&tablas)[N])
 {
     lista.clear();
-    for (const char* t : tablas) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(t), &lista);
+    QStringList nombres;
+    for (const char* t : tablas)
+        nombres << QString::fromLatin1(t);
+    // One order everywhere, without regard to letter case, as the window made them ("_" then
+    // comes before the letters): the sending window copies these lists entry by entry.
+    std::sort(nombres.begin(), nombres.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const QString& t : nombres) {
+        auto* item = new QListWidgetItem(t, &lista);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    lista.sortItems();
 }
 
 // A saved check-box value: the leading number rounded; 0, 1 and 2 are the box's states, any

@@ -8,10 +8,11 @@ PAQUETES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libgl-dev
   libsqlite3-dev sqlite3
-  unixodbc unixodbc-dev libsqliteodbc
+  unixodbc unixodbc-dev libsqliteodbc tdsodbc
   libssl-dev libcurl4-openssl-dev libarchive-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev
   python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl unar
+  fonts-crosextra-carlito fonts-liberation2 qt6-translations-l10n
 )
 
 instalar_faltantes() {
@@ -25,6 +26,12 @@ instalar_faltantes() {
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${faltan[@]}"
+  fi
+  # The SQL Server driver by the name intercambio.ini gives by default ([ODBC] SQLServer).
+  if ! odbcinst -q -d -n FreeTDS >/dev/null 2>&1; then
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini >/dev/null
   fi
 }
 

@@ -10,6 +10,7 @@
 #include "EnvioC4.h"
 #include "EstadoYSkin.h"
 #include "FrmEnvioC4.h"
+#include "ControlesVB.h"
 #include "Inicio.h"
 #include "Lib_ClsCons3.h"
 #include "ListaCarpetas.h"
@@ -60,6 +61,7 @@ int CorrerEnvio(int argc, char** argv)
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    PrepararAparienciaQt();
     auto ventana = std::make_unique<FrmEnvioC4>();
     ventana->Form_Load();
     // Under CORVEXA4 an unattended run has ended inside Form_Load; what is left is the window
@@ -145,7 +147,8 @@ void FrmEnvioC4::Form_Load()
             gParametroAdicional = envio.ParametroAdic;
         } else {
             QString cadena;
-            InicializarSistema(false, QString(), cadena, 3);
+            if (!InicializarSistema(false, QString(), cadena, 3))
+                TerminarPorInicioFallido();
         }
     });
     pasos([&] {

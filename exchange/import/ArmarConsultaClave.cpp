@@ -202,9 +202,11 @@ FormaGuardada FormaGuardadaDe(const QString& recibida, const QString& tabla)
 {
     FormaGuardada forma;
     forma.grupo = GrupoDe(recibida);
-    // Only the table's own columns decide, read once per table import.
+    // Only the table's own columns decide, read once per table import, through the routing
+    // every other statement of the import takes (a non-administrator reads the SS_ views).
     ado::Recordset rs;
-    rs.Open(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" WHERE 1 = 0"), gDBPrincipal->gCnn);
+    rs.Open(gDBPrincipal->SS_TSinonimos(QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" WHERE 1 = 0")),
+            gDBPrincipal->gCnn);
     for (ado::Field& f : rs.Fields()) {
         if (EsTipoTextoAdo(f.Type()))
             forma.anchos.insert(f.Name().toUpper(), f.DefinedSize());

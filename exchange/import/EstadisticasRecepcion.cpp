@@ -156,3 +156,19 @@ QString GeneraInformeHTML(const TablaEstadisticas& estadisticas, const QDateTime
         return {};
     }
 }
+
+QStringList ResumenEstadisticas(const TablaEstadisticas& estadisticas)
+{
+    QStringList lineas;
+    for (const EstadisticaTabla& t : estadisticas) {
+        if (t.TotalRegistros == 0 && t.Insertados == 0 && t.Actualizados == 0 && t.Errores.isEmpty())
+            continue;
+        lineas << QStringLiteral("  %1: %2 leidos, %3 insertados, %4 actualizados, %5 rechazados")
+                      .arg(t.NombreTabla.isEmpty() ? QStringLiteral("(otras)") : t.NombreTabla)
+                      .arg(t.TotalRegistros)
+                      .arg(t.Insertados)
+                      .arg(t.Actualizados)
+                      .arg(t.Errores.size());
+    }
+    return lineas;
+}

@@ -42,6 +42,10 @@ void RegistraEstadistica(TablaEstadisticas& estadisticas, short indice, const QS
 QString CarpetaInformeHTML();
 QString NombreInformeHTML(const QDateTime& momento);   // "Logging5-3-2021-9-7-2.htm"
 
+// One line per table the reception touched, for the run's summary on the terminal:
+// "  V_MV_CPTE: 240 leidos, 10 insertados, 230 actualizados, 0 rechazados" (the spare slot too).
+QStringList ResumenEstadisticas(const TablaEstadisticas& estadisticas);
+
 // The report's lines (without line ends); names and messages are HTML-escaped.
 QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas);
 

@@ -16,6 +16,14 @@ struct RegistroRechazado {
     QString Linea;
 };
 
+// A table some of whose lines were refused for their content: those lines are in its error
+// file and the rest of the package was stored, so the package counts as received.
+struct TablaConRechazos {
+    QString Tabla;
+    long Rechazados = 0;
+    QString ArchivoErrores;
+};
+
 // The receiving window's members that the reception run and the table import read and write.
 // The window owns one and keeps it from one reception to the next; the run and the import
 // work on it headless, so they can be tested without widgets.
@@ -33,6 +41,8 @@ struct EstadoRecepcion {
 
     // ---- Written by the run and the import ----
     bool ErrorEnProceso = false;          // a check was declined or a step failed
+    std::vector<TablaConRechazos> TablasConRechazos;   // this run's; lines refused for their content
+    QString MotivoFallo;                  // the step that failed first and why ("" when none)
     qint64 RegistrosRecibidos = 0;        // data lines read in this reception
     QString NroTransmisionOrigen;         // line 2 of CONTROL.DAT, as the last table import read it
     QString ArchivoTexto;                 // the text file being read (LOG.DAT of the package)

@@ -109,11 +109,12 @@ QString BorradoAsiento(const QString& campos, const QString& primeraLinea, const
     return QStringLiteral("DELETE FROM ") + kTabla + QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
 }
 
-void ImportacionAsientos::MarcarFallido(const QString& mensaje)
+void ImportacionAsientos::MarcarFallido(const QString& mensaje, bool deContenido)
 {
     if (actual_.fallido)
         return;
     actual_.fallido = true;
+    actual_.deContenido = deContenido;
     actual_.mensaje = mensaje;
 }
 
@@ -175,13 +176,14 @@ void ImportacionAsientos::FinDeArchivo(ImportacionTabla& imp)
         CerrarLote(imp);
 }
 
-bool ImportacionAsientos::Ejecutar(QString& mensaje, long& nativo)
+bool ImportacionAsientos::Ejecutar(QString& mensaje, long& nativo, bool& deContenido)
 {
     DB_Dll& db = *gDBPrincipal;
     ado::Connection& cn = db.gCnn;
     auto fallo = [&](const QString& descripcion, long codigo) {
         mensaje = descripcion;
         nativo = codigo;
+        deContenido = ImportacionTabla::RechazoDeContenido();   // before the rollback clears the errors
         try {
             cn.RollbackTrans();
         } catch (const ErrorVB&) {
@@ -194,6 +196,7 @@ bool ImportacionAsientos::Ejecutar(QString& mensaje, long& nativo)
     } catch (const ErrorVB& e) {
         mensaje = e.Descripcion();
         nativo = e.CodigoNativo();
+        deContenido = false;   // nothing of the voucher was tried
         return false;
     }
     for (const QString& s : actual_.sentencias) {
@@ -213,7 +216,7 @@ void ImportacionAsientos::CerrarLote(ImportacionTabla& imp)
 {
     pendiente_ = false;
     if (actual_.fallido) {
-        Rechazar(imp, actual_.mensaje);
+        Rechazar(imp, actual_.mensaje, actual_.deContenido);
         return;
     }
     if (actual_.sentencias.isEmpty())
@@ -222,7 +225,8 @@ void ImportacionAsientos::CerrarLote(ImportacionTabla& imp)
     for (;;) {
         QString mensaje;
         long nativo = 0;
-        if (Ejecutar(mensaje, nativo)) {
+        bool deContenido = true;
+        if (Ejecutar(mensaje, nativo, deContenido)) {
             RegistrarLogAsiento(imp);
             return;
         }
@@ -233,7 +237,7 @@ void ImportacionAsientos::CerrarLote(ImportacionTabla& imp)
             reintentado = true;
             continue;
         }
-        Rechazar(imp, mensaje);
+        Rechazar(imp, mensaje, deContenido);
         return;
     }
 }
@@ -278,10 +282,10 @@ void ImportacionAsientos::RegistrarLogAsiento(ImportacionTabla& imp)
     gDBPrincipal->CierraRecordset(rs);
 }
 
-void ImportacionAsientos::Rechazar(ImportacionTabla& imp, const QString& mensaje)
+void ImportacionAsientos::Rechazar(ImportacionTabla& imp, const QString& mensaje, bool deContenido)
 {
     const QString texto = mensaje.isEmpty() ? imp.CamposTabla : mensaje;
-    imp.RegistrarError(texto);
+    imp.RegistrarError(texto, deContenido);
     for (const QString& linea : actual_.lineas)
         imp.RegistrarRechazo(texto, linea);
 }

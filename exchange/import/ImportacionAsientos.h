@@ -35,7 +35,9 @@ public:
     // A line of the pending voucher is being read: a failure now fails the whole voucher.
     bool EnComprobante() const { return enLinea_ && pendiente_; }
     // Marks the pending voucher failed; the first message is the one its lines are recorded with.
-    void MarcarFallido(const QString& mensaje);
+    // `deContenido`: the database refused the voucher for what it holds (see
+    // ImportacionTabla::RechazoDeContenido), so the rest of the package is still received.
+    void MarcarFallido(const QString& mensaje, bool deContenido);
 
 private:
     struct Comprobante {
@@ -46,15 +48,17 @@ private:
         QString columnasInsert;      // the INSERT's column list, "," separated
         QString consultaLog;         // read-back of the voucher's last line
         bool fallido = false;
+        bool deContenido = true;
         QString mensaje;
     };
 
     void CerrarLote(ImportacionTabla& imp);
-    // Runs the voucher in one transaction; false with the first error when a statement fails.
-    bool Ejecutar(QString& mensaje, long& nativo);
+    // Runs the voucher in one transaction; false with the first error when a statement fails,
+    // `deContenido` then telling whether the database refused the voucher for what it holds.
+    bool Ejecutar(QString& mensaje, long& nativo, bool& deContenido);
     int CompletarCuentas(ImportacionTabla& imp);
     void RegistrarLogAsiento(ImportacionTabla& imp);
-    void Rechazar(ImportacionTabla& imp, const QString& mensaje);
+    void Rechazar(ImportacionTabla& imp, const QString& mensaje, bool deContenido);
 
     Comprobante actual_;
     bool pendiente_ = false;

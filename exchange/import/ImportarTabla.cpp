@@ -5,10 +5,13 @@
 #include "DB_Dll.h"
 #include "ErrorVB.h"
 #include "EstadisticasRecepcion.h"
+#include "LogError.h"
 #include "LoteTransaccion.h"
 #include "RutinasComunes.h"
 #include "Utilidades.h"
+#include "ValoresGlobales.h"
 
+#include <QElapsedTimer>
 #include <QSaveFile>
 
 #include <optional>
@@ -69,13 +72,14 @@ ImportacionTabla::Desenlace ImportacionTabla::Guardar(const std::function<void()
         if (errores.Count() > 0 && errores[0].NativeError == kSinTransaccion)
             return Desenlace::Fallado;
         const QString mensaje = MensajeDe(e);
+        const bool deContenido = registrarLinea && RechazoDeContenido();
         if (registrarLinea && EsAsientos() && Asientos.EnComprobante()) {
             // The voucher is stored whole or not at all: it posts its one "ERR" and records its
             // lines when it closes.
-            Asientos.MarcarFallido(mensaje);
+            Asientos.MarcarFallido(mensaje, deContenido);
             return Desenlace::Fallado;
         }
-        RegistrarError(e.Descripcion().isEmpty() ? mensaje : e.Descripcion());
+        RegistrarError(e.Descripcion().isEmpty() ? mensaje : e.Descripcion(), deContenido && e.Numero() != kArchivoNoEncontrado);
         if (e.Numero() == kArchivoNoEncontrado) {
             terminado_ = true;
             return Desenlace::Terminar;
@@ -96,11 +100,33 @@ QString ImportacionTabla::MensajeDe(const ErrorVB& e) const
     return CamposTabla;
 }
 
-void ImportacionTabla::RegistrarError(const QString& descripcion)
+void ImportacionTabla::RegistrarError(const QString& descripcion, bool deContenido)
 {
     RegistraEstadistica(estado.Estadisticas, IndiceTabla, QStringLiteral("ERR"), descripcion);
     gUtil->RestaurarPuntero();
+    if (deContenido)
+        return;
     estado.ErrorEnProceso = true;
+    if (estado.MotivoFallo.isEmpty())
+        estado.MotivoFallo = QStringLiteral("importacion de ") + Tabla + QStringLiteral(": ") + descripcion;
+}
+
+bool ImportacionTabla::RechazoDeContenido()
+{
+    // A line refused by the database for what it holds (a key, a check, a value) is that line's
+    // own fault; a lost connection, a time-out or a busy database says nothing about the line and
+    // may have cost others too.
+    const ado::Connection& cn = gDBPrincipal->gCnn;
+    if (cn.State() != ado::adStateOpen)
+        return false;
+    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+    if (errores.Count() == 0)
+        return true;
+    const QString estadoSql = errores[0].SQLState;
+    for (const char* clase : {"08", "HYT", "IM", "HY008"})
+        if (estadoSql.startsWith(QLatin1String(clase)))
+            return false;
+    return true;
 }
 
 void ImportacionTabla::RegistrarRechazo(const QString& mensaje, const QString& linea)
@@ -186,6 +212,22 @@ void ImportacionTabla::Ejecutar()
     if (Guardar([&] { datos.emplace(ruta); }) != Desenlace::Hecho)
         return;
     SinLineas = true;
+    // An unattended run shows its progress to whoever reads the terminal or the cron mail: the
+    // table as it starts and ends, and every few seconds the lines read so far.
+    const bool desatendida = !gParametroAdicional.trimmed().isEmpty();
+    QElapsedTimer reloj;
+    reloj.start();
+    if (desatendida)
+        LineaTerminal(QStringLiteral("  Importando ") + Tabla + QStringLiteral("..."));
+    struct AlTerminar {
+        const ImportacionTabla& i;
+        bool mostrar;
+        ~AlTerminar()
+        {
+            if (mostrar)
+                LineaTerminal(QStringLiteral("  %1: %2 lineas leidas, %3 rechazadas").arg(i.Tabla).arg(i.LineasLeidas).arg(i.CantidadErrores));
+        }
+    } alTerminar{*this, desatendida};
 
     // The lines are written in groups of transactions: a commit per line would cost more than
     // the line. Each line's statements still succeed or fail on their own. Vouchers keep their
@@ -216,6 +258,10 @@ void ImportacionTabla::Ejecutar()
         ++LineasLeidas;
         ++estado.RegistrosRecibidos;
         ActualizarLeyendas();
+        if (desatendida && reloj.elapsed() >= 5000) {
+            LineaTerminal(QStringLiteral("  %1: %2 lineas leidas...").arg(Tabla).arg(LineasLeidas));
+            reloj.restart();
+        }
     }
 
     Guardar([&] {
@@ -259,4 +305,6 @@ void ImportacionTabla::EscribirArchivoErrores()
     archivo.write(ContenidoArchivoErrores(estado.LineasRechazadas));
     if (!archivo.commit())
         throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: %1").arg(ruta));
+    if (!estado.LineasRechazadas.empty())
+        estado.TablasConRechazos.push_back({Tabla, CantidadErrores, ruta});
 }

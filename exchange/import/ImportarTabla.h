@@ -80,13 +80,19 @@ public:
 
     // Records one rejected line with its message (CR LF after each text).
     void RegistrarRechazo(const QString& mensaje, const QString& linea);
-    // "ERR" on this table's slot, the pointer restored, ErrorEnProceso set.
-    void RegistrarError(const QString& descripcion);
+    // "ERR" on this table's slot, the pointer restored, and ErrorEnProceso set unless the
+    // failure is a line refused for its content (the line then goes to the error file and the
+    // package still counts as received).
+    void RegistrarError(const QString& descripcion, bool deContenido = false);
+    // Whether the failure just caught refused the line for its content, judged by the
+    // connection's state and its first error: not a lost connection, time-out or busy database.
+    static bool RechazoDeContenido();
     // The message of a rejected line: the provider's first error, else the failure's own
     // description, else the column list.
     QString MensajeDe(const ErrorVB& e) const;
 
-    // Writes <TABLE>_Err.TXT with this call's entries (an empty file when none).
+    // Writes <TABLE>_Err.TXT with this call's entries (an empty file when none); a table with
+    // entries joins estado.TablasConRechazos.
     void EscribirArchivoErrores();
 
 private:

@@ -46,6 +46,8 @@ public:
             } catch (const ErrorVB& e) {
                 gUtil->RestaurarPuntero();
                 estado_.ErrorEnProceso = true;
+                if (estado_.MotivoFallo.isEmpty())
+                    estado_.MotivoFallo = e.Descripcion();
                 vista_.BloquearSeleccion(false);
                 if (e.Numero() == 62)
                     return true;
@@ -122,14 +124,13 @@ bool MismaBase(const QString& a, const QString& b)
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-// The database a request asked its package of: its route's text after the first "-". "" outside
-// a request, or when the route names no database.
+// The database a request asked its package of. "" outside a request, or when the route names
+// no database.
 QString BaseSolicitada(const EstadoRecepcion& estado)
 {
     if (!estado.ProcesandoSolicitud)
         return {};
-    const qsizetype guion = estado.RutaSolicitud.indexOf(QLatin1Char('-'));
-    return guion < 0 ? QString() : estado.RutaSolicitud.mid(guion + 1);
+    return BaseDeRuta(estado.RutaSolicitud);
 }
 
 // The operator decides whether a package from `origen` goes on; `esperada` is the first line,
@@ -141,8 +142,10 @@ void PreguntarOrigen(EstadoRecepcion& estado, const QString& esperada, const QSt
         QStringLiteral("\r\n\r\n-Si continua con la recepcion estara mazclando la informacion de 2 bases de datos distintas...") +
         QStringLiteral("\r\n-Desea continuar con la recepcion...???");
     // Unattended, the service answers the default No and logs the question.
-    if (MsgBox(texto, vbYesNo + vbExclamation + vbDefaultButton2, kAviso) != vbYes)
+    if (MsgBox(texto, vbYesNo + vbExclamation + vbDefaultButton2, kAviso) != vbYes) {
         estado.ErrorEnProceso = true;
+        estado.MotivoFallo = QStringLiteral("origen: el paquete pertenece a la base de datos ") + origen.trimmed();
+    }
 }
 
 // Origin check. A request's package must come from the database its route names: one built
@@ -181,7 +184,9 @@ bool EsNumeroEntero(const QString& texto)
     return entero.match(texto).hasMatch();
 }
 
-// The reception header row, under a number no other reception holds.
+// The reception header row, under a number no other reception holds. It is written before the
+// first log row, by every run: the number is then this reception's alone, so two packages, a
+// retry, or a run after one killed halfway never add to each other's log rows.
 void EscribirCabecera(EstadoRecepcion& estado, VistaRecepcion& vista, const QString& origen)
 {
     const QString caja = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
@@ -202,11 +207,23 @@ void EscribirCabecera(EstadoRecepcion& estado, VistaRecepcion& vista, const QStr
     rs.Fields("fecha") = Valor(FechaOperacion());
     rs.Fields("Hora") = Valor(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     rs.Fields("responsable_recepcion") = Valor(vista.TextoCampo(QStringLiteral("Responsable_Recepcion")).trimmed());
-    rs.Fields("registros_recibidos") = Valor(estado.RegistrosRecibidos);
+    rs.Fields("registros_recibidos") = Valor(qint64(0));   // the count is written when the import ends
     rs.Fields("ubicacion_archivo") = Valor(vista.TextoCampo(QStringLiteral("Ubicacion_Archivo")).trimmed());
     rs.Fields("Anulado") = Valor(false);
     rs.Fields("DbOrigen") = Valor(origen.trimmed());
     rs.Update();
+}
+
+// The lines the reception read, on its header row.
+void AnotarRegistrosRecibidos(const EstadoRecepcion& estado, const QString& nroRecep)
+{
+    gDBPrincipal->EjecutaConsultaSQL(
+        QStringLiteral("UPDATE MV_TRANSMISIONES SET REGISTROS_RECIBIDOS = %1 WHERE TIPO = 'E' AND TRANSMISION = %2")
+            .arg(estado.RegistrosRecibidos)
+            .arg(nroRecep.toLongLong()));
+    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+    if (errores.Count() > 0)
+        throw ErrorVB(errores[0].Number, errores[0].Description);
 }
 
 struct PasoImportacion {
@@ -263,6 +280,26 @@ QString BaseTransmitida(const QString& ruta)
         // An unreadable control file names no database.
     }
     return {};
+}
+
+QString BaseDeRuta(const QString& ruta)
+{
+    // A branch code may hold "-" itself: the branch rows tell where the database part begins.
+    // A route no branch row answers to is split at its first "-".
+    QString base;
+    try {
+        ado::Recordset tpv = gDBPrincipal->AbrirRecordset(
+            QStringLiteral("SELECT DBNAME FROM V_TA_TPV WHERE SUCURSAL+'-'+DBNAME=") + Texto(ruta.trimmed()));
+        if (tpv.State() == ado::adStateOpen && !tpv.EOF_())
+            base = gUtil->NuloATexto(tpv.Fields("DBNAME").Value());
+        gDBPrincipal->CierraRecordset(tpv);
+    } catch (const ErrorVB&) {
+        // No branch rows to read: the route alone decides.
+    }
+    if (!base.trimmed().isEmpty())
+        return base;
+    const qsizetype guion = ruta.indexOf(QLatin1Char('-'));
+    return guion < 0 ? QString() : ruta.mid(guion + 1);
 }
 
 qint64 ProximaRecepcion()
@@ -408,9 +445,13 @@ QString ConsultaPlanillaRecepcion(const QString& nro, const QString& nroRecep)
 
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar)
 {
-    // The window keeps processing events during the run; a second GRABAR must not nest a run.
-    if (estado.RecepcionEnCurso)
+    // The window keeps processing events during the run; a second GRABAR must not nest a run,
+    // and must not read as a reception that went well either.
+    if (estado.RecepcionEnCurso) {
+        estado.ErrorEnProceso = true;
+        estado.MotivoFallo = QStringLiteral("otra recepcion en curso");
         return;
+    }
     estado.RecepcionEnCurso = true;
     struct AlSalir {
         EstadoRecepcion& e;
@@ -426,11 +467,13 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     TratamientoRecepcion paso(estado, vista);
     InicializaEstadisticas(estado.Estadisticas);
     estado.UltimoInformeHTML.clear();
+    estado.TablasConRechazos.clear();
+    estado.MotivoFallo.clear();
     vista.BloquearSeleccion(true);
 
-    // The reception number the log rows are written under; the totals check and the sheet
-    // read those same rows.
-    const QString nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
+    // The reception number the log rows are written under (the header row makes it this
+    // reception's own); the totals check and the sheet read those same rows.
+    QString nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
     const QString paquete = vista.TextoCampo(QStringLiteral("Ubicacion_Archivo")).trimmed();
     const QString trabajo = estado.DirTmpSincroAutomatica.isEmpty() ? Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"))
                                                                     : estado.DirTmpSincroAutomatica;
@@ -455,6 +498,8 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         // Nothing arrived: the caller must not take the package as received (a request
         // would be closed although no row was stored).
         estado.ErrorEnProceso = true;
+        estado.MotivoFallo = QStringLiteral("descompresion: ") + vista.Actualizando() + QStringLiteral(" (") + paquete +
+                             QStringLiteral(")");
         return;
     }
     const QString carpeta = plan.descomprimido;
@@ -467,6 +512,9 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         return;
 
     if (!estado.ErrorEnProceso) {
+        if (!paso([&] { EscribirCabecera(estado, vista, origen); }))
+            return;
+        nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
         std::vector<RegistroLog> registros;
         if (!paso([&] {
                 estado.ArchivoTexto = ResolverArchivo(carpeta, QStringLiteral("LOG.DAT"));
@@ -495,7 +543,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
             vista.FijarValorProgreso(vista.ValorProgreso() + 1);
         }
 
-        if (manual && !paso([&] { EscribirCabecera(estado, vista, origen); }))
+        if (!paso([&] { AnotarRegistrosRecibidos(estado, nroRecep); }))
             return;
         estado.UltimoInformeHTML = GeneraInformeHTML(estado.Estadisticas);
     }

@@ -13,11 +13,12 @@
 using ImportadorTabla = std::function<void(const QString& carpeta, const QString& tabla)>;
 
 // The reception of the package named in the window's "Ubicacion_Archivo" box: unpack, check
-// the origin (against the database a request's route names, else the last reception), record
-// the sender's LOG.DAT, import the ticked tables in their fixed order, write the reception
-// header row (manual runs) and the HTML report, compare received with sent totals and show the
-// result sheet (manual runs outside a pending request). Its outcome is the window's
-// ErrorEnProceso. A call while a run is under way returns at once.
+// the origin (against the database a request's route names, else the last reception), write
+// the reception header row under a number of its own (every run), record the sender's LOG.DAT,
+// import the ticked tables in their fixed order, write the HTML report, compare received with
+// sent totals and show the result sheet (manual runs outside a pending request). Its outcome is
+// the window's ErrorEnProceso; lines refused for their content do not set it, their tables are
+// listed in TablasConRechazos. A call while a run is under way sets it and returns at once.
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar);
 // The same with the table import engine, ImportarTabla.
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista);
@@ -26,6 +27,11 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista);
 
 // Line 7 of CONTROL.DAT in `ruta` exactly as stored; "" when it cannot be read or is shorter.
 QString BaseTransmitida(const QString& ruta);
+
+// The database part of a request's route "<branch>-<database>": the DBNAME of the V_TA_TPV row
+// whose SUCURSAL + "-" + DBNAME is the route, else the text after the route's first "-" ("" when
+// it has none).
+QString BaseDeRuta(const QString& ruta);
 
 // The next reception number: the largest Transmision among the MV_TRANSMISIONES rows of
 // Tipo "E", plus 1.

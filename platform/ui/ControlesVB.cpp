@@ -1,5 +1,6 @@
 #include "ControlesVB.h"
 
+
 #include "ArchivosTexto.h"
 
 #include <QAbstractSlider>
@@ -7,11 +8,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -24,6 +28,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -182,4 +187,16 @@ QString TipoControlVB(const QWidget& control)
     if (w->metaObject() == &QFrame::staticMetaObject || w->metaObject() == &QWidget::staticMetaObject)
         return QStringLiteral("PictureBox");
     return QString::fromLatin1(w->metaObject()->className());
+}
+
+void PrepararAparienciaQt()
+{
+    QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("Liberation Sans"));
+    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    auto* traduccion = new QTranslator(qApp);
+    if (traduccion->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(traduccion);
 }

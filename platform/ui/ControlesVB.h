@@ -12,6 +12,12 @@ inline constexpr int TwipsPorPixel = 15;
 int TwipsAPixeles(double twips);   // rounded to the nearest pixel
 int PixelesATwips(int pixeles);
 
+// The look the windows' twip layouts were made for, set once on the application: the faces the
+// rules name are drawn with fonts of the same widths (Calibri with Carlito, MS Sans Serif and
+// Verdana with Liberation Sans), MS Sans Serif 8 is every control's font, and Qt's own dialogs
+// speak Spanish (the qtbase translation, when installed).
+void PrepararAparienciaQt();
+
 // A colour written as &HBBGGRR (red in the low byte). The system colours (&H800000nn) take
 // the matching colour of the application's palette.
 QColor ColorVB(quint32 bbggrr);

@@ -137,13 +137,30 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
 
     EXPECT_EQ(Pendiente(demo, id1), "0");
     EXPECT_EQ(Pendiente(demo, id2), "0");
+    // The run's summary, for a terminal or a cron mail: per request its tables, its report and
+    // whether it closed, then the outcome; nothing of Qt's own.
+    const QString& salida = recepcion.salida;
+    for (long id : {id1, id2})
+        EXPECT_TRUE(salida.contains(QStringLiteral("Solicitud %1 ").arg(id))) << salida.toStdString();
+    EXPECT_EQ(salida.count("  V_MV_CPTE: 240 leidos, "), 2) << salida.toStdString();
+    // Progress as each table starts and ends.
+    EXPECT_EQ(salida.count("  Importando V_MV_CPTE..."), 2) << salida.toStdString();
+    EXPECT_EQ(salida.count("  V_MV_CPTE: 240 lineas leidas, 0 rechazadas"), 2) << salida.toStdString();
+    EXPECT_EQ(salida.count("  Informe: "), 2) << salida.toStdString();
+    EXPECT_EQ(salida.count("  Solicitud cerrada"), 2) << salida.toStdString();
+    EXPECT_TRUE(salida.trimmed().endsWith("Fin del ciclo: 2 solicitudes cerradas, 0 pendientes; estado 0")) << salida.toStdString();
+    EXPECT_FALSE(salida.contains("QStandardPaths")) << salida.toStdString();
     for (const QString& sucursal : {kSucursal1, QStringLiteral("SUCURSAL2")}) {
         SCOPED_TRACE(sucursal.toStdString());
         ExpectTodoLlego(demo, sucursal);
         // The send is recorded at the branch (a retransmission of movements, as the run
-        // parameter "1@..." asks), and its vouchers arrived carrying its number.
-        const QString numero = UltimaTransmision(demo, sucursal);
+        // parameter "1@..." asks), and its vouchers arrived carrying the number of the head
+        // office's reception of it, one reception per branch.
         EXPECT_EQ(demo.Filas(sucursal, "SELECT TIPO, FECHAFIN IS NOT NULL FROM MV_TRANSMISIONES"), QStringList({"R|1"}));
+        const QStringList recepciones = demo.Filas(
+            kCentral, QStringLiteral("SELECT TRANSMISION FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND DBORIGEN = '%1'").arg(sucursal));
+        ASSERT_EQ(recepciones.size(), 1);
+        const QString numero = recepciones[0];
         BaseSqlite central(QDir(demo.Datos()).filePath("CASA_CENTRAL.db"));
         central.Correr(QStringLiteral("ATTACH '%1/%2.db' AS s").arg(demo.Datos(), sucursal));
         EXPECT_EQ(central.Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE h JOIN s.V_MV_CPTE b "
@@ -157,10 +174,12 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
                   "0") << texto;
     // The reception rows: received equals sent, table by table, for the movements. (The voucher
     // types the head office already held record 0 received.)
-    EXPECT_EQ(demo.Filas(kCentral, "SELECT l.TABLA, SUM(l.REGISTROS), SUM(l.REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG l "
+    EXPECT_EQ(demo.Filas(kCentral, "SELECT l.NRORECEP, l.TABLA, SUM(l.REGISTROS), SUM(l.REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG l "
                                    "JOIN sqlite_master m ON m.type = 'table' AND m.name = l.TABLA WHERE l.TIPO = 'R' "
-                                   "AND l.TABLA LIKE '%MV%' GROUP BY l.TABLA HAVING SUM(l.REGISTROS) <> SUM(l.REGISTROSENVIADOS)"),
+                                   "AND l.TABLA LIKE '%MV%' GROUP BY l.NRORECEP, l.TABLA "
+                                   "HAVING SUM(l.REGISTROS) <> SUM(l.REGISTROSENVIADOS)"),
               QStringList());
+    EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(DISTINCT NRORECEP) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R'"), "2");
     EXPECT_EQ(demo.Valor(kCentral, "SELECT SUM(REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND TABLA = 'V_MV_CPTE'"),
               "480");
 }
@@ -359,14 +378,41 @@ protected:
     }
 };
 
-TEST_F(PaquetesDaniados, ADataLineWithTooFewFieldsIsRefusedAndTheRequestStaysOpen)
+// A line refused for its content is that line's fault: the rest of the package is received, the
+// request closes once, and the line waits in its table's error file, named in the log.
+TEST_F(PaquetesDaniados, ADataLineWithTooFewFieldsIsRefusedAloneAndTheRequestCloses)
 {
-    Correr({{"data line with too few fields", false, LineaCorta}});
+    Ronda();
+    demo.Sql(kSucursal1, "UPDATE V_MV_CPTE SET OBSERVACION = 'otra vez ' || ID");
+    Antes();
+    const long id = demo.Solicitud(kSucursal1);
+    ASSERT_EQ(demo.Enviar(kSucursal1, id).codigo, 0) << demo.Log().toStdString();
+    LineaCorta(ArchivoSubido(demo, id));
+    const Corrida recepcion = demo.Recibir();
+    EXPECT_EQ(recepcion.codigo, 0) << recepcion.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_EQ(Pendiente(demo, id), "0");
+    const QStringList nuevas = demo.Log().mid(log.size()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(nuevas.size(), 1) << demo.Log().toStdString();
+    EXPECT_TRUE(nuevas[0].contains(QStringLiteral("V_MV_CPTE: 1 registros rechazados, ver "))) << nuevas[0].toStdString();
+    const QString archivoErrores = nuevas[0].section(QStringLiteral(", ver "), 1).section(QStringLiteral(" Respondi"), 0, 0).trimmed();
+    QFile errores(archivoErrores);
+    ASSERT_TRUE(errores.open(QIODevice::ReadOnly)) << archivoErrores.toStdString();
+    EXPECT_TRUE(errores.readAll().contains("Los siguientes registros no fueron actualizados en la tabla"));
+    // Every sent row changed at the head office, the refused one aside, once.
+    EXPECT_EQ(Comparar(demo, kSucursal1, QStringLiteral("V_MV_CPTE")).faltan.size(), 1);
+    EXPECT_EQ(Comparar(demo, kSucursal1, QStringLiteral("V_MV_CPTE")).repetidas, QStringList());
+
+    // The next cycle has nothing to download and leaves everything as it is.
+    const QString logAntes = demo.Log();
+    const QString recepciones = demo.Valor(kCentral, "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'");
+    EXPECT_EQ(demo.Recibir().codigo, 0);
+    EXPECT_EQ(demo.Log(), logAntes);
+    EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'"), recepciones);
 }
 
 TEST_F(PaquetesDaniados, ATruncatedArchiveIsRefusedWholeAndTheRequestStaysOpen)
 {
-    Correr({{"truncated archive", true, Truncar}});
+    Correr({{"truncated archive", true, Truncar, "la recepcion fallo (descompresion: Reintentando Descomprimir 2/3"}});
 }
 
 TEST_F(PaquetesDaniados, APackageFromAnotherDatabaseIsRefusedWholeAndTheRequestStaysOpen)

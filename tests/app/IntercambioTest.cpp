@@ -3,8 +3,10 @@
 #include "BasesPrueba.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,9 +18,10 @@ struct Salida {
     QString out, err;
 };
 
-Salida Correr(const QStringList& args)
+Salida Correr(const QStringList& args, const QProcessEnvironment& entorno = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(entorno);
     p.start(QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"), args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -87,5 +90,72 @@ TEST(Intercambio, UnattendedRunWithoutDisplayEndsByItself)
     EXPECT_EQ(BaseSqlite(datos + "/CASA_CENTRAL.db").Valor("SELECT COUNT(*) FROM MV_TRANSMISIONESCFG WHERE Nombre = 'SINCRONIZACION'"),
               "1");
 
-    EXPECT_EQ(Correr({}).codigo, 1);   // no log-in on the line, nobody to ask
+}
+
+// Without a display a run that needs a person says so and ends at once, holding no lock: it
+// would otherwise wait for ever for a window nobody sees.
+TEST(Intercambio, WithoutDisplayARunNeedingAPersonEndsWithStatus2)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove("DISPLAY");
+    entorno.remove("WAYLAND_DISPLAY");
+    entorno.insert("INTERCAMBIO_HOME", dir.path());
+    const QString corvexa4 = dir.filePath("corvexa4");
+    ASSERT_TRUE(QFile::link(QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"), corvexa4));
+    for (const QString& programa : {QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"), corvexa4}) {
+        SCOPED_TRACE(programa.toStdString());
+        QProcess p;
+        p.setProcessEnvironment(entorno);
+        QElapsedTimer reloj;
+        reloj.start();
+        p.start(programa, {"@Server=sqlite:" + dir.path() + ";@DbName=SUCURSAL1;"});
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_LT(reloj.elapsed(), 5000);   // at once (about 50 ms), with room for a loaded machine
+        EXPECT_EQ(p.exitCode(), 2);
+        const QStringList lineas = QString::fromUtf8(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lineas.size(), 1) << lineas.join('\n').toStdString();
+        EXPECT_TRUE(lineas[0].contains("needs a display")) << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[0].contains("@ParametroAdicional=AUTO;")) << lineas[0].toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.lock"}, QDir::Files).isEmpty());
+}
+
+// A temporary folder that does not exist is named, not met later as a bare status 1.
+TEST(Intercambio, AMissingTemporaryFolderIsNamed)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("INTERCAMBIO_HOME", dir.path());
+    entorno.insert("TEMP", dir.filePath("no-existe"));
+    const Salida s = Correr({"@Server=sqlite:" + dir.path() + ";@DbName=SUCURSAL1;@ParametroAdicional=AUTO;"}, entorno);
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.err, "intercambio: TEMP: the temporary folder " + dir.filePath("no-existe") + " does not exist\n");
+}
+
+// A program folder the run cannot write (here a file where the folder should be): the start-up
+// fails, and the unattended run ends there with status 1 and the reason in the log, instead of
+// working the queue without its configuration.
+TEST(Intercambio, AFailedStartUpEndsTheRun)
+{
+    QTemporaryDir dir;
+    const QString datos = dir.filePath("datos");
+    ASSERT_TRUE(CrearBasesDemo(datos));
+    QFile(dir.filePath("programa")).open(QIODevice::WriteOnly);
+    QDir().mkpath(dir.filePath("tmp"));
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("INTERCAMBIO_HOME", dir.filePath("programa"));
+    entorno.insert("TEMP", dir.filePath("tmp"));
+    const Salida s = Correr({"@Server=sqlite:" + datos + ";@DbName=CASA_CENTRAL;@Usuario=ADMIN;@Password=;@ParametroAdicional=AUTO;"},
+                            entorno);
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    QFile log(dir.filePath("tmp/QLERR.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lineas = log.readAll().split('\n');
+    ASSERT_EQ(lineas.size(), 2) << lineas.join('\n').toStdString();   // one line and its end
+    EXPECT_TRUE(lineas[0].contains("InicializarSistema")) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[0].contains("consultas.qrx")) << lineas[0].toStdString();
+    // The cycle never ran: it would have recorded its synchronisation template.
+    EXPECT_EQ(BaseSqlite(datos + "/CASA_CENTRAL.db").Valor("SELECT COUNT(*) FROM MV_TRANSMISIONESCFG WHERE Nombre = 'SINCRONIZACION'"),
+              "0");
 }

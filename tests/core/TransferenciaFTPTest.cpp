@@ -119,6 +119,7 @@ TEST_F(Transferencia, ParametrosPorEntradaYResultadoPorEstado)
         bool resultado;
         QString direccion;
         QString carpetaWeb;
+        QString subcarpeta = QStringLiteral(" -EMPRESA");
     } casos[] = {
         {"subida", true, false, 0, false, true, "NO", "Clientes/C0042/ -EMPRESA"},
         {"subida fallida", true, false, 7, false, false, "NO", "Clientes/C0042/ -EMPRESA"},
@@ -126,6 +127,8 @@ TEST_F(Transferencia, ParametrosPorEntradaYResultadoPorEstado)
         {"descarga", false, false, 0, true, true, "SI", "Clientes/C0042/ -EMPRESA"},
         {"descarga sin archivo", false, false, 0, false, false, "SI", "Clientes/C0042/ -EMPRESA"},
         {"descarga fallida", false, false, 6, true, false, "SI", "Clientes/C0042/ -EMPRESA"},
+        // An empty sub-folder is the client's own folder.
+        {"descarga de la carpeta del cliente", false, false, 0, true, true, "SI", "Clientes/C0042/", ""},
     };
     for (const auto& c : casos) {
         InstalarClienteGrabador(c.codigo);
@@ -136,7 +139,7 @@ TEST_F(Transferencia, ParametrosPorEntradaYResultadoPorEstado)
             EscribirArchivo(EnPrograma(QStringLiteral("crear")), local_.filePath(archivo).toUtf8());
 
         HistorialInfo info;
-        EXPECT_EQ(TransferenciaFTP(c.subir, Local(), archivo, QStringLiteral(" -EMPRESA"), c.sinSubcarpeta),
+        EXPECT_EQ(TransferenciaFTP(c.subir, Local(), archivo, c.subcarpeta, c.sinSubcarpeta),
                   c.resultado)
             << c.caso;
         EXPECT_EQ(QString::fromUtf8(LeerArchivo(EnPrograma(QStringLiteral("stdin.txt")), "<no existe>")),
@@ -178,7 +181,6 @@ TEST_F(Transferencia, NombresRechazados)
         {false, "a.rar", "../../etc", "../../etc"},
         {false, "a.rar", "12-VENTAS;SERVER=otro", "12-VENTAS;SERVER=otro"},
         {false, "a.rar", "12//VENTAS", "12//VENTAS"},
-        {false, "a.rar", "", ""},
         {true, "", "12-VENTAS", ""},
     };
     for (const auto& c : casos) {

@@ -24,6 +24,11 @@ TEST(RutearTablas, NoAdministrador)
         // Not whole identifiers, or bracketed: untouched.
         {"FROM [MA_CUENTAS] JOIN MA_CUENTASADIC ON 1=1 JOIN SS_MA_CUENTAS", "FROM [MA_CUENTAS] JOIN MA_CUENTASADIC ON 1=1 JOIN SS_MA_CUENTAS"},
         {"SELECT T_V_TA_CAJAS FROM X_MA_CUENTAS", "SELECT T_V_TA_CAJAS FROM X_MA_CUENTAS"},
+        // Quoted text names a table, it does not read one: untouched, doubled quotes included.
+        {"SELECT * FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MA_CUENTAS'", "SELECT * FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MA_CUENTAS'"},
+        {"SELECT 'x''MA_CUENTAS', V_TA_CAJAS.A FROM MA_CUENTAS WHERE T IN ('V_TA_CAJAS','MA_CUENTAS ')",
+         "SELECT 'x''MA_CUENTAS', SS_V_TA_CAJAS.A FROM SS_MA_CUENTAS WHERE T IN ('V_TA_CAJAS','MA_CUENTAS ')"},
+        {"SELECT * FROM V_TA_DEPOSITO WHERE N = 'sin cierre MA_CUENTAS", "SELECT * FROM SS_V_TA_DEPOSITO WHERE N = 'sin cierre MA_CUENTAS"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(RutearTablas(c.sql, usuario), c.ruteada) << c.sql.toStdString();
@@ -37,6 +42,8 @@ TEST(RutearTablas, NoAdministrador)
     excepciones.excepcionDeposito = excepciones.excepcionFamilias = true;
     EXPECT_EQ(RutearTablas("FROM V_TA_DEPOSITO, V_TA_FAMILIAS, V_TA_CAJAS", excepciones),
               "FROM V_TA_DEPOSITO, V_TA_FAMILIAS, SS_V_TA_CAJAS");
+    EXPECT_EQ(RutearTablas("FROM V_TA_CAJAS WHERE X = 'V_TA_DEPOSITO' AND Y = 'V_TA_CAJAS'", excepciones),
+              "FROM SS_V_TA_CAJAS WHERE X = 'V_TA_DEPOSITO' AND Y = 'V_TA_CAJAS'");
 
     OpcionesEnrutado admin;
     admin.esAdmin = true;

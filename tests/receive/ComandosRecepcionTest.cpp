@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -85,10 +86,11 @@ TEST_F(Comandos, GrabarWithThePackageBox)
     f.Barrakit1_click("xyz");
     EXPECT_TRUE(Mensajes::Preguntas().empty());
 
-    // Blank company, no pending lines, empty package box: the box's message, then "Finalizado".
+    // Blank company, no pending lines, empty package box: the box's message, and no "Finalizado"
+    // that would read as a reception done.
     const struct { const char* nombre; const char* usuario; const char* parametro; QStringList mensajes; } casos[] = {
-        {"logged-in user", "ADMIN", "", {QString::fromUtf8("Debe ingresar un archivo con extensión .ZIP!!!"), "Finalizado"}},
-        {"nobody logged in", "", "", {QString::fromUtf8("Debe ingresar un Responsable de envío!!!"), "Finalizado"}},
+        {"logged-in user", "ADMIN", "", {QString::fromUtf8("Debe ingresar un archivo con extensión .ZIP!!!")}},
+        {"nobody logged in", "", "", {QString::fromUtf8("Debe ingresar un Responsable de envío!!!")}},
         {"run parameter", "ADMIN", "1", {QString::fromUtf8("Debe ingresar un archivo con extensión .ZIP!!!")}},
     };
     for (const auto& c : casos) {
@@ -389,9 +391,8 @@ TEST_F(FuentePendientes, NoneTickedOrServerGone)
     f.LstPendientes->item(0)->setCheckState(Qt::Checked);
     f.ConectadoRemoto = false;
     Mensajes::Responder(vbOK);
-    Mensajes::Responder(vbOK);
     f.Barrakit1_click("GRABAR");
-    EXPECT_EQ(Preguntado().mid(1), QStringList({"Ruta o nombre de archivo inexistente!!!", "Finalizado"}));
+    EXPECT_EQ(Preguntado().mid(1), QStringList({"Ruta o nombre de archivo inexistente!!!"}));
 }
 
 TEST_F(FuentePendientes, CommandsArrivingDuringAReceptionAreIgnored)
@@ -428,10 +429,76 @@ TEST_F(FuentePendientes, CommandsArrivingDuringAReceptionAreIgnored)
     EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
 }
 
+namespace {
+void Raton(QWidget* w, Qt::MouseButton boton)
+{
+    const QPointF centro(w->width() / 2.0, w->height() / 2.0);
+    for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(tipo, centro, w->mapToGlobal(centro), boton, tipo == QEvent::MouseButtonPress ? boton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+} // namespace
+
+// What a person does while a reception runs reaches nothing: a right click on a date box would
+// open its picker and validate the box, clearing the failure flag of the import; a template or
+// an option would change what the next ticked request receives.
+TEST_F(FuentePendientes, InputDuringAReceptionChangesNothing)
+{
+    const long id = Solicitud("0002-SUCURSAL1", "buena.rar");
+    FrmRecepcionC5 f;
+    Listar(f);
+    Marcar(f, id);
+    f.show();
+    f.txtFields_KeyDown(0, vbKeyReturn, 0);   // a new number: the boxes are editable
+    QLineEdit* desde = f.CampoDe("Fecha_Desde");
+    ASSERT_TRUE(desde->isEnabled());
+    const int plantilla = f.cmbPlantilla->currentIndex();
+    const bool zip = f.optZIP->isChecked();
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+        EXPECT_TRUE(f.Ocupada());
+        f.Estado().ErrorEnProceso = true;   // as a failed import leaves it
+        const size_t preguntas = Mensajes::Preguntas().size();
+        Raton(desde, Qt::RightButton);
+        QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(f.cmbPlantilla, &abajo);
+        Raton(zip ? f.optDB : f.optZIP, Qt::LeftButton);
+        EXPECT_EQ(Mensajes::Preguntas().size(), preguntas);   // no picker
+        EXPECT_TRUE(f.Estado().ErrorEnProceso);
+        EXPECT_EQ(f.cmbPlantilla->currentIndex(), plantilla);
+        EXPECT_EQ(f.optZIP->isChecked(), zip);
+        return QFile::copy(paquete, carpeta + archivo);
+    };
+    Mensajes::Responder(vbOK);
+    f.Barrakit1->Boton("GRABAR")->trigger();
+    EXPECT_EQ(Pendiente(id), "0");
+    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
+
+    // Outside a command a disabled box is still out of the mouse's reach.
+    f.Inicializa();
+    ASSERT_FALSE(desde->isEnabled());
+    f.CampoActual = 0;
+    Raton(desde, Qt::RightButton);
+    EXPECT_EQ(f.CampoActual, 0);
+    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
+}
+
 TEST_F(Comandos, MenuTicksOneListAndTheTabNeedsAnAdministrator)
 {
     FrmRecepcionC5 f;
+    const auto textos = [](const QListWidget* l) {
+        QStringList t;
+        for (int i = 0; i < l->count(); ++i)
+            t << l->item(i)->text();
+        return t;
+    };
+    const QStringList movimientos = textos(f.lstMovimientos);
     f.CargarListas();
+    // Loading keeps the order the window was made with ("V_MV_CPTE_ELECTRONICOS" before
+    // "V_MV_CPTEACCIONES"): the lists are copied entry by entry between the windows.
+    EXPECT_EQ(textos(f.lstMovimientos), movimientos);
+    EXPECT_LT(movimientos.indexOf("V_MV_CPTE_ELECTRONICOS"), movimientos.indexOf("V_MV_CPTEACCIONES"));
     emit f.lstMovimientos->customContextMenuRequested(QPoint(2, 2));
     f.men->close();
     EXPECT_EQ(f.ListaActiva, "Mov");

@@ -129,6 +129,7 @@ TEST(FrmRecepcionC5, InicializaProposesTheNextReception)
     EXPECT_EQ(f.lblActualizando->text(), "...");
     EXPECT_EQ(f.Tabulador->currentIndex(), 0);
     EXPECT_EQ(f.Estado().rsCabecera.State(), ado::adStateOpen);
+    EXPECT_TRUE(f.Estado().rsCabecera.EOF_());   // a handle: no row of the history is loaded
     gDBPrincipal.Liberar();
 }
 

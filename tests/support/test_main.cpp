@@ -11,6 +11,7 @@
 #include "ObjetoGlobal.h"
 
 #ifdef INTERCAMBIO_CON_UI
+#include "ControlesVB.h"
 #include "Mensajes.h"
 #endif
 
@@ -54,6 +55,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+#ifdef INTERCAMBIO_CON_UI
+    PrepararAparienciaQt();   // the fonts the windows are measured with, as the program has them
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CarpetasPorPrueba);
     const int estado = RUN_ALL_TESTS();

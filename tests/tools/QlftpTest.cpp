@@ -145,4 +145,14 @@ TEST(QlftpEspera, SilentServerTimesOutAsNoConnection)
     EXPECT_EQ(Archivos(local.path()), QStringList());
 }
 
+// A time-out that is no number is named, not quietly replaced by the default.
+TEST(QlftpEspera, ATimeOutThatIsNoNumberIsNamed)
+{
+    EscribirAjustes(QStringLiteral("[FTP]\nTiempoEspera=diez\n"));
+    QTemporaryDir local;
+    const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")), {}, Parametros(true, 1, kClave, "p.rar", "C", local.path()));
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_EQ(r.error, "qlftp: intercambio.ini [FTP] TiempoEspera: \"diez\" is no number of seconds\n");
+}
+
 } // namespace

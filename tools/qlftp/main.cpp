@@ -36,11 +36,16 @@ void AvisoFtp(const QString& que, const QString& porque)
     Aviso("qlftp", que, porque);
 }
 
+// The time-out of the settings file; 0 when what it holds is no number of seconds (a typing
+// slip must not quietly become the default).
 long SegundosEspera()
 {
+    const QString texto = Ajustes::Leer(QStringLiteral("FTP"), QStringLiteral("TiempoEspera")).trimmed();
+    if (texto.isEmpty())
+        return kEsperaPorDefecto;
     bool ok = false;
-    const long s = Ajustes::Leer(QStringLiteral("FTP"), QStringLiteral("TiempoEspera")).trimmed().toLong(&ok);
-    return ok && s > 0 ? s : kEsperaPorDefecto;
+    const long s = texto.toLong(&ok);
+    return ok && s > 0 ? s : 0;
 }
 
 // What no step asks for (the size reply of a check) stays off the standard output.
@@ -302,9 +307,16 @@ int main(int argc, char** argv)
         AvisoFtp(QStringLiteral("libcurl"), QStringLiteral("cannot start"));
         return kSinConexion;
     }
+    const long espera = SegundosEspera();
+    if (espera == 0) {
+        AvisoFtp(QStringLiteral("intercambio.ini [FTP] TiempoEspera"),
+                 QStringLiteral("\"%1\" is no number of seconds")
+                     .arg(Ajustes::Leer(QStringLiteral("FTP"), QStringLiteral("TiempoEspera")).trimmed()));
+        return kParametros;
+    }
     int codigo = kSinConexion;
     {
-        Sesion sesion(*parametros, SegundosEspera());
+        Sesion sesion(*parametros, espera);
         if (sesion.Valido())
             codigo = parametros->descarga ? Bajar(sesion, *parametros) : Subir(sesion, *parametros);
     }

@@ -1,8 +1,11 @@
 #include "LogError.h"
 
 #include "ArchivosTexto.h"
+#include "Programa.h"
 
 #include <QFile>
+
+#include <cstdio>
 
 QString MensajeError(long numero, const QString& descripcion)
 {
@@ -35,6 +38,9 @@ QString TextoLineaLogError(const QDateTime& momento, const QString& rutina, cons
 bool LineaLogError(const QString& archivo, const QString& rutina, const QString& mensaje,
                    int respuesta)
 {
+    // Told on the terminal first: a log that cannot be written must not silence the error.
+    const QString rutinaVisible = rutina.trimmed().isEmpty() ? QString() : rutina.trimmed() + QStringLiteral(": ");
+    LineaTerminal(NombrePrograma().toLower() + QStringLiteral(": ") + rutinaVisible + mensaje.trimmed(), true);
     // One open, write and close per line: two reporters may append to the same file.
     QFile log(archivo);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -44,4 +50,12 @@ bool LineaLogError(const QString& archivo, const QString& rutina, const QString&
     const bool escrita = log.write(linea) == linea.size();
     log.close();
     return escrita && log.error() == QFileDevice::NoError;
+}
+
+void LineaTerminal(const QString& texto, bool error)
+{
+    std::FILE* destino = error ? stderr : stdout;
+    const QByteArray bytes = texto.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), destino);
+    std::fflush(destino);
 }

@@ -20,6 +20,12 @@ QString TextoLineaLogError(const QDateTime& momento, const QString& rutina, cons
                            int respuesta);
 
 // Appends the line for now to the log file `archivo` (created when missing), Windows-1252
-// with CR LF. Never raises: a log that cannot be written leaves the line unwritten (false).
+// with CR LF, and tells it on standard error as "program: routine: message" for whoever reads
+// the terminal or a cron mail. Never raises: a log that cannot be written leaves the line
+// unwritten (false).
 bool LineaLogError(const QString& archivo, const QString& rutina, const QString& mensaje,
                    int respuesta);
+
+// One line for a person at a terminal or reading a cron mail, in the terminal's encoding: on
+// standard output, or on standard error when `error`. Written at once.
+void LineaTerminal(const QString& texto, bool error = false);

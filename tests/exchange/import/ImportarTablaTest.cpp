@@ -9,6 +9,7 @@
 #include "ImportarTabla.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -187,7 +188,8 @@ TEST_P(ImportacionClave, UnaFilaQueFallaNoCambiaNadaYLaSiguienteSigue)
     EXPECT_TRUE(estado.LineasRechazadas[0].Mensaje.contains("UNIQUE", Qt::CaseInsensitive))
         << estado.LineasRechazadas[0].Mensaje.toStdString();
     EXPECT_EQ(estado.LineasRechazadas[0].Linea, Stock("1", "05/11/2026").join('\t') + "\t\r\n");
-    EXPECT_TRUE(estado.ErrorEnProceso);
+    // Refused for what it holds: the table, and the package, are still received.
+    EXPECT_FALSE(estado.ErrorEnProceso);
     // A failure earlier in the reception does not stop the log rows of the rows stored after it.
     EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'V_MV_STOCK'"), "1");
 
@@ -198,6 +200,11 @@ TEST_P(ImportacionClave, UnaFilaQueFallaNoCambiaNadaYLaSiguienteSigue)
     EXPECT_EQ(Slot("MV_VIAJES").Errores.size(), 1);
     EXPECT_EQ(Slot("MV_VIAJES").Actualizados, 0);
     EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MV_VIAJES'"), "1");
+    EXPECT_FALSE(estado.ErrorEnProceso);
+    ASSERT_EQ(estado.TablasConRechazos.size(), 2u);
+    EXPECT_EQ(estado.TablasConRechazos[1].Tabla, "MV_VIAJES");
+    EXPECT_EQ(estado.TablasConRechazos[1].Rechazados, 1);
+    EXPECT_TRUE(QFileInfo(estado.TablasConRechazos[1].ArchivoErrores).isFile());
 }
 
 // ---------------------------------------------------------------- vouchers
@@ -297,7 +304,12 @@ TEST_P(PruebaAsientos, ComprobanteFallidoNoTocaLoGuardado)
         EXPECT_EQ(Filas("SELECT [NUMERO ASIENTO], SECUENCIA, IMPORTE FROM MV_ASIENTOS ORDER BY [NUMERO ASIENTO], SECUENCIA"),
                   Lista({"10001|9|5", "10002|1|100.5"}));
         EXPECT_EQ(Slot("MV_ASIENTOS").Errores.size(), 1);
-        EXPECT_TRUE(estado.ErrorEnProceso);
+        // Refused for what it holds: the rest of the package is still received.
+        EXPECT_FALSE(estado.ErrorEnProceso);
+        ASSERT_EQ(estado.TablasConRechazos.size(), 1u);
+        EXPECT_EQ(estado.TablasConRechazos[0].Rechazados, 2);
+        EXPECT_TRUE(estado.TablasConRechazos[0].ArchivoErrores.endsWith("MV_ASIENTOS_Err.TXT"));
+        estado.TablasConRechazos.clear();
         ASSERT_EQ(estado.LineasRechazadas.size(), 2u);
         EXPECT_EQ(estado.LineasRechazadas[0].Linea, Asiento("10001", "1").join('\t') + "\t\r\n");
         EXPECT_EQ(estado.LineasRechazadas[1].Linea, c.segunda.join('\t') + "\t\r\n");

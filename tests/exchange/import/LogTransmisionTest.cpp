@@ -59,6 +59,9 @@ TEST_F(LogRecepcion, RecordsOfOneTypeAndDateShareOneRow)
     EXPECT_EQ(filas[2][4], "O'Higgins");
     EXPECT_EQ(filas[2][6], "2");
     EXPECT_EQ(filas[2][7], "8");
+    // These rows carry no sent figures: null, never a 0 the result sheet would show as sent.
+    EXPECT_EQ(Filas("NEGOCIO", "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE REGISTROSENVIADOS IS NULL "
+                               "AND IMPORTEENVIADO IS NULL")[0][0], "3");
 }
 
 TEST_F(LogRecepcion, CreditEntriesCountWithoutAmount)

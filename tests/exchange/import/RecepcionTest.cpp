@@ -141,9 +141,8 @@ TEST_F(Recepcion, EndToEndOverTheThreeVariants)
         EXPECT_EQ(Filas("CENTRAL", "SELECT REGISTROS FROM MV_TRANSMISIONESLOG ORDER BY ID DESC LIMIT 1")[0][0], "1");
         EXPECT_TRUE(QFileInfo::exists(estado.UltimoInformeHTML));
         EXPECT_EQ(estado.Estadisticas[0].Insertados, 1);
-        if (c.manual)
-            ++cabecerasEsperadas;
-        EXPECT_EQ(int(Cabeceras().size()), cabecerasEsperadas);
+        // Unattended receptions too: each takes a number of its own.
+        EXPECT_EQ(int(Cabeceras().size()), ++cabecerasEsperadas);
         EXPECT_EQ(PlanillasMostradas().size(), c.manual ? 1u : 0u);
         EXPECT_TRUE(Mensajes::Preguntas().empty());   // the totals agree; unattended asks nothing anyway
         EXPECT_FALSE(vista.seleccionBloqueada);
@@ -151,10 +150,38 @@ TEST_F(Recepcion, EndToEndOverTheThreeVariants)
         EXPECT_EQ(vista.valor, 1);
     }
     const auto cab = Cabeceras();
-    ASSERT_EQ(cab.size(), 2u);
+    ASSERT_EQ(cab.size(), 3u);
     EXPECT_EQ(cab[0].mid(0, 4), QStringList({"7", "ana", "1", "SUCURSAL1"}));
     EXPECT_EQ(cab[1][0], "8");
+    EXPECT_EQ(cab[2].mid(0, 4), QStringList({"9", "ana", "1", "SUCURSAL1"}));
     EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(cab[0][4]).hasMatch()) << cab[0][4].toStdString();
+}
+
+// The cycle proposes one number and receives package after package; a retry receives the same
+// package again. Each reception still gets a number and log rows of its own, and its totals agree.
+TEST_F(Recepcion, EachReceptionHasItsOwnNumberAndLogRows)
+{
+    gParametroAdicional = "AUTO";
+    estado.EsManual = false;
+    vista.maestros = {"TA_PAISES"};
+    const QString paquete = PaqueteDeSucursal(
+        home.filePath("r.rar"),
+        {{"Control.dat", Control("15", "SUCURSAL1").replace("NOMBRE", "DESCRIPCION").toLatin1()},
+         {"Log.dat", "15,T,TA_PAISES,,,1,0\r\n"},
+         {"TA_PAISES.dat", "   1\tArgentina\t15\t\r\n"}});
+    for (int i = 0; i < 3; ++i) {
+        vista.FijarTextoCampo("Transmision", "7");
+        vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
+        estado.RegistrosRecibidos = 0;
+        RecepcionarPaquete(estado, vista);
+        ASSERT_FALSE(estado.ErrorEnProceso);
+    }
+    EXPECT_EQ(Filas("CENTRAL", "SELECT TRANSMISION, REGISTROS_RECIBIDOS FROM MV_TRANSMISIONES WHERE TIPO = 'E' ORDER BY ID"),
+              std::vector<QStringList>({{"7", "1"}, {"8", "1"}, {"9", "1"}}));
+    EXPECT_EQ(Filas("CENTRAL", "SELECT NRORECEP, REGISTROS, REGISTROSENVIADOS FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' ORDER BY ID"),
+              std::vector<QStringList>({{"7", "1", "1"}, {"8", "1", "1"}, {"9", "1", "1"}}));
+    for (const char* n : {"7", "8", "9"})
+        EXPECT_FALSE(HayDiferenciasRecepcion("15", n)) << n;
 }
 
 TEST_F(Recepcion, TheSheetShowsThisReceptionsRows)
@@ -271,6 +298,8 @@ TEST_F(Recepcion, OriginCheck)
         {"request, another database, unattended", true, "0002-SUCURSAL1", nullptr, "SUCURSAL2", solicitud + "SUCURSAL1", 0, true},
         {"request, another database, Yes", true, "0002-SUCURSAL1", "SUCURSAL2", "SUCURSAL2", solicitud + "SUCURSAL1", vbYes, false},
         {"request without database part", true, "0002", "SUCURSAL2", "SUCURSAL1", ultima, 0, true},
+        // The branch rows tell where the database part begins when the branch code holds "-".
+        {"request, branch code holding a dash", true, "S-01-SUCURSAL1", "SUCURSAL2", "SUCURSAL1", "", 0, false},
         {"a route left from an earlier request", false, "0002-SUCURSAL2", "SUCURSAL2", "SUCURSAL1", ultima, vbNo, true},
     };
     for (const auto& c : casos) {
@@ -278,6 +307,7 @@ TEST_F(Recepcion, OriginCheck)
         TearDown();
         SetUp();
         Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        Ejecutar("CENTRAL", "INSERT INTO V_TA_TPV (CODIGO, SUCURSAL, DBNAME) VALUES ('0009', 'S-01', 'SUCURSAL1')");
         if (c.ultimaOrigen)
             Ejecutar("CENTRAL", QString("INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, DBORIGEN) VALUES (6, 'E', '%1')")
                                     .arg(c.ultimaOrigen));
@@ -487,10 +517,10 @@ TEST_F(Recepcion, EverythingTickedFillsTheBar)
 
 TEST_F(Recepcion, ErrorTreatmentRetriesGoesOnOrEnds)
 {
-    const struct { int respuesta; int llamadas; bool cabecera; } casos[] = {
+    const struct { int respuesta; int llamadas; bool hastaElFin; } casos[] = {
         {vbRetry, 3, true},    // the failing import runs again, then the next table
         {vbIgnore, 2, true},   // passed over, the run goes on
-        {vbAbort, 1, false},   // the run ends: no header row, no report, no sheet
+        {vbAbort, 1, false},   // the run ends: no count on the header row, no report, no sheet
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.respuesta);
@@ -510,8 +540,9 @@ TEST_F(Recepcion, ErrorTreatmentRetriesGoesOnOrEnds)
         EXPECT_EQ(llamadas.size(), c.llamadas);
         EXPECT_TRUE(estado.ErrorEnProceso);
         EXPECT_FALSE(vista.seleccionBloqueada);
-        EXPECT_EQ(Cabeceras().size(), c.cabecera ? 1u : 0u);
-        EXPECT_EQ(PlanillasMostradas().size(), c.cabecera ? 1u : 0u);
+        // The header row holds the number from before the first log row, whatever follows.
+        EXPECT_EQ(Cabeceras().size(), 1u);
+        EXPECT_EQ(PlanillasMostradas().size(), c.hastaElFin ? 1u : 0u);
     }
 }
 
@@ -526,6 +557,7 @@ TEST_F(Recepcion, ACallDuringARunReturnsAtOnce)
     });
     EXPECT_EQ(anidadas, 1);
     EXPECT_FALSE(estado.RecepcionEnCurso);
+    EXPECT_TRUE(estado.ErrorEnProceso);   // the refused call must not read as a reception
 }
 
 TEST_F(Recepcion, ASecondReportShowsOnlyItsOwnCounts)
