@@ -1,7 +1,7 @@
 // The sending window's first activation: the question about sends left incomplete.
 #include "FrmEnvioC4.h"
 
-#include "AnulaTrans.h"
+#include "EnviosEnDuda.h"
 #include "DB_Dll.h"
 #include "Mensajes.h"
 #include "ParametroEjecucion.h"
@@ -45,7 +45,9 @@ void FrmEnvioC4::Form_Activate()
                                  texto("Responsable_Envio") +
                                  QStringLiteral("\r\n-Desea anular los registros incompletos?");
         if (MsgBox(pregunta, vbCritical + vbYesNo, QStringLiteral("Atencion!")) == vbYes) {
-            AnulaTransmision(qint32(numero.Entero()), QStringLiteral("T"));
+            // The same remedy an unattended send applies to a send in doubt, so that the tables
+            // the cancellation's own list leaves out are reset too.
+            AnularEnvio(numero.Entero(), QStringLiteral("cancelled by the operator at the window's start"));
             continue;
         }
         if (MsgBox(QStringLiteral("Desea seguir recibiendo este aviso!"), vbCritical + vbYesNo,
