@@ -540,6 +540,10 @@ sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d)
                        : QStringLiteral("No se puede abrir la base de datos: %1").arg(msg),
                d.esJet ? QStringLiteral("3051") : QStringLiteral("08004"));
     }
+    // A double-quoted name is a name, as on the server: SQLite would otherwise read an unknown
+    // column "[X]" as the text 'X' and answer with wrong data instead of an error.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 #if INTERCAMBIO_CON_TSQL
     ado::tsql::RegistrarFuncionesTSql(db);
 #endif
