@@ -144,7 +144,8 @@ TEST_F(Articulo, KeysSaveCancelAndLookUp)
     Enfocar(f.Caja("IdUnidad"));
     Tecla(f.Caja("IdUnidad"), Qt::Key_F5);
     ASSERT_EQ(motor.pedidos.size(), 1u);
-    EXPECT_EQ(motor.pedidos[0].tabla, "V_ta_unidad");
+    // The table's default lookup reaches the engine as its statement.
+    EXPECT_TRUE(motor.pedidos[0].sql.contains("V_ta_unidad", Qt::CaseInsensitive)) << motor.pedidos[0].sql.toStdString();
     EXPECT_EQ(f.Caja("IdUnidad")->text(), "un");
     EXPECT_EQ(f.CajaDescripcion("IdUnidad")->text(), "Unidad");   // the pick was validated
     EXPECT_EQ(f.lblDesc[2]->text(), "Unidad");

@@ -281,7 +281,9 @@ TEST_F(BaseOrigen, ASendThatDoesNotCompleteEndsTheWait)
              gUsuarioLogeado.clear();
          },
          {QString::fromUtf8("Debe ingresar un Responsable de envío!!!"), kNoGenerado}},
-        {"no archiver", [] { QFile::remove(EnCarpeta(CarpetaPrograma(), "rar")); }, {kNoGenerado}},
+        // The failed packing says why (its path and time vary: the start is compared).
+        {"no archiver", [] { QFile::remove(EnCarpeta(CarpetaPrograma(), "rar")); },
+         {QStringLiteral("Error al comprimir "), kNoGenerado}},
         {"another copy running", [] { SimularOtraInstancia(true); }, {kNoGenerado}},
     };
     for (const auto& c : casos) {
@@ -298,7 +300,10 @@ TEST_F(BaseOrigen, ASendThatDoesNotCompleteEndsTheWait)
         for (int i = 0; i < c.mensajes.size(); ++i)
             Mensajes::Responder(vbOK);
         EXPECT_EQ(f.RecepcionBaseOrigen(), FrmRecepcionC5::ResultadoBaseOrigen::SinPaquete) << c.nombre;
-        EXPECT_EQ(Preguntado().mid(int(antes)), c.mensajes) << c.nombre;
+        const QStringList vistos = Preguntado().mid(int(antes));
+        ASSERT_EQ(vistos.size(), c.mensajes.size()) << c.nombre << ": " << vistos.join(" | ").toStdString();
+        for (int i = 0; i < vistos.size(); ++i)
+            EXPECT_TRUE(vistos[i].startsWith(c.mensajes[i])) << c.nombre << ": " << vistos[i].toStdString();
         EXPECT_EQ(Mensajes::Preguntas().back().titulo, "Aviso al operador!") << c.nombre;
         EnLaCentral();
         EXPECT_EQ(terminado, -1) << c.nombre;
