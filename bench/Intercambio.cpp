@@ -463,7 +463,8 @@ void RecorrerAsientos(const QString& trabajo, long vouchers, long guardados)
     PaqueteAsientos(paquete, vouchers);
     const long lineas = vouchers * 2;
     std::map<QString, Medida> m;
-    for (const auto& [figura, previos] : {std::pair{"import_vouchers_empty", 0L}, {"import_vouchers_stored", guardados}}) {
+    for (const auto& [figura, previos] :
+         {std::pair{"import_vouchers_empty", 0L}, {"import_vouchers_stored", guardados}}) {
         const QString base = QString::fromLatin1(figura);
         CrearBase(QDir(carpeta).filePath(base + QStringLiteral(".db")), QStringLiteral("MV_ASIENTOS"), 0);
         LlenarAsientos(QDir(carpeta).filePath(base + QStringLiteral(".db")), previos / 2, vouchers);
@@ -535,7 +536,8 @@ int main(int argc, char** argv)
         return m.count(figura) ? m[figura].segundos / m[base].segundos : -1.0;
     };
     const QString importar = peor([&](std::map<long, Figuras>& f) {
-        return std::max(cociente(f, "import_insert", "shell_csv_import"), cociente(f, "import_update", "shell_csv_import"));
+        return std::max(cociente(f, "import_insert", "shell_csv_import"),
+                        cociente(f, "import_update", "shell_csv_import"));
     });
     const QString exportar = peor([&](std::map<long, Figuras>& f) { return cociente(f, "export", "shell_csv_out"); });
     const QString escala = peor([](std::map<long, Figuras>& f) {
