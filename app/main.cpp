@@ -4,11 +4,12 @@
 // @ParametroAdicional=...;"); with a run parameter, or under a host program's name (a link
 // named "quintrelo"), the window works the remote request queue unattended. With --tablas it
 // opens a database through the database layer and lists its tables with their row counts;
-// --version prints the version.
+// --version prints the version. With --articulo it opens the article window for a barcode.
 #include "ArranqueEnvio.h"
 #include "ArranqueRecepcion.h"
 #include "Connection.h"
 #include "Dll_Display.h"
+#include "EntradaArticulo.h"
 #include "FrmInfo2.h"
 #include "frmMsgBox.h"
 #include "FrmMvVentas.h"
@@ -17,7 +18,10 @@
 #include "FrmSplashBCK.h"
 #include "FrmSplashDatos.h"
 #include "LineaSesion.h"
+#include "MotorConsulta.h"
 #include "Mensajes.h"
+#include "PlanillaDatos.h"
+#include "frmPlanillaDatos.h"
 #include "Programa.h"
 #include "Recordset.h"
 #include "Sentencias.h"
@@ -102,6 +106,7 @@ int Recibir(int argc, char** argv)
     }
     // The window goes while the application that owns its resources still exists.
     LiberarRecepcion();
+    LiberarObjetosGlobales();
     return estado;
 }
 
@@ -118,8 +123,22 @@ int Recibir(int argc, char** argv)
     gFrmSplashDatos.Liberar();
     gFrmMsgBox.Liberar();
     gDisplay.Liberar();
+    LiberarObjetosGlobales();
     std::fflush(nullptr);
     std::exit(codigo);
+}
+
+// The article window on its own: the start-up on the given line, then the window.
+int Articulo(int argc, char** argv, const OrdenArticulo& orden)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream salida(stdout), errores(stderr);
+    const int estado = AltaDirectaArticulo(orden, salida, errores);
+    gDisplay.Liberar();
+    return estado;
 }
 
 } // namespace
@@ -135,9 +154,22 @@ int main(int argc, char** argv)
         QTextStream(stdout) << "intercambio " << INTERCAMBIO_VERSION << Qt::endl;
         return 0;
     }
+    if (argc > 1 && QByteArray(argv[1]) == "--articulo") {
+        QStringList argumentos;
+        for (int i = 2; i < argc; ++i)
+            argumentos << QString::fromLocal8Bit(argv[i]);
+        const auto orden = LeerOrdenArticulo(argumentos);
+        if (!orden) {
+            QTextStream(stderr) << "intercambio: bad arguments for --articulo" << Qt::endl << UsoArticulo() << Qt::endl;
+            return 2;
+        }
+        FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+        return Articulo(argc, argv, *orden);
+    }
     if (argc > 1 && QByteArray(argv[1]).startsWith("--")) {
         QTextStream(stderr) << "intercambio: unknown arguments" << Qt::endl
                             << "usage: intercambio [<start-up line>] | --tablas \"<start-up line or connection string>\" | --version"
+                            << Qt::endl << UsoArticulo()
                             << Qt::endl;
         return 2;
     }
@@ -145,5 +177,9 @@ int main(int argc, char** argv)
     // program's name is taken from argv[0] as called (a link's own name, not its target).
     FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
     ReemplazarTerminarPrograma(Terminar);
+    // Every field lookup of the windows reaches the lookup dialogs through gConsulta.
+    InstalarMotorLookup();
+    // Interactive sends and receptions show their log in the paged grid's window.
+    RegistrarPlanillaDatos(MostrarFrmPlanillaDatos);
     return ArrancarPrograma(argc, argv, Recibir);
 }

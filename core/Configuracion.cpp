@@ -1,5 +1,6 @@
 #include "Configuracion.h"
 
+#include "Ajustes.h"
 #include "Carpetas.h"
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
@@ -61,6 +62,8 @@ QString gTopDefault;
 QString gTablaConfiguracion;
 QString gRutaDocTareas;
 QString gUNegocio;
+QString gMascaraBalanza;
+QString gDecimalesBalanza;
 
 namespace {
 
@@ -126,10 +129,40 @@ const std::vector<FilaAjuste>& TablaAjustes()
     return tabla;
 }
 
-const std::vector<QString>& ProgramasVentas()
+namespace {
+
+std::vector<QString> ListaProgramas(const QString& clave)
 {
-    static const std::vector<QString> programas;
+    std::vector<QString> programas;
+    for (const QString& p : Ajustes::Leer(QStringLiteral("Programas"), clave).split(QLatin1Char(',')))
+        if (!p.trimmed().isEmpty())
+            programas.push_back(p.trimmed());
     return programas;
+}
+
+} // namespace
+
+std::vector<QString> ProgramasVentas()
+{
+    return ListaProgramas(QStringLiteral("Ventas"));
+}
+
+std::vector<QString> ProgramasMaestroArticulos()
+{
+    return ListaProgramas(QStringLiteral("MaestroArticulos"));
+}
+
+std::vector<QString> ProgramasCompras()
+{
+    return ListaProgramas(QStringLiteral("Compras"));
+}
+
+bool EsProgramaDe(const std::vector<QString>& programas)
+{
+    for (const QString& p : programas)
+        if (p.compare(NombrePrograma(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 void AsignarAjuste(const FilaAjuste& fila, const QString& texto)
@@ -181,12 +214,7 @@ void CargarValoresConfiguracion(const QString& carpetaPrograma,
     gTablaConfiguracion = QStringLiteral("ta_configuracion");
 
     const auto& tabla = TablaAjustes();
-    const bool esProgramaVentas = [] {
-        for (const QString& p : ProgramasVentas())
-            if (p.compare(NombrePrograma(), Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    }();
+    const bool esProgramaVentas = EsProgramaDe(ProgramasVentas());
     for (std::size_t i = 0; i < tabla.size(); ++i) {
         const FilaAjuste& fila = tabla[i];
         const QString clave = QString::fromLatin1(fila.clave);

@@ -57,6 +57,10 @@ extern QString gTopDefault;
 extern QString gTablaConfiguracion;   // the table Cfg and its companions read and write
 extern QString gRutaDocTareas;        // program folder + "QLDOCTareas.qrx"
 extern QString gUNegocio;             // the user's business unit, "   1" by default
+// The scale-label mask and the decimals of label amounts (a text read as a number): nothing
+// in this program sets them, so they stay empty.
+extern QString gMascaraBalanza;
+extern QString gDecimalesBalanza;
 
 // How a stored text becomes a value.
 enum class ClaseAjuste {
@@ -91,9 +95,15 @@ struct FilaAjuste {
 // The 45 keys in load order.
 const std::vector<FilaAjuste>& TablaAjustes();
 
-// The sales programs whose decimals come from "CantidadDecimalesVentas": their names are not
-// known to this program, so the list is empty.
-const std::vector<QString>& ProgramasVentas();
+// The executable names of the suite's sales programs (whose decimals come from
+// "CantidadDecimalesVentas"), of its article-master program and of its purchases program:
+// comma-separated lists of the settings file ([Programas] Ventas, MaestroArticulos, Compras),
+// empty unless the installation names them.
+std::vector<QString> ProgramasVentas();
+std::vector<QString> ProgramasMaestroArticulos();
+std::vector<QString> ProgramasCompras();
+// Whether the running program (NombrePrograma) is one of the list, letter case ignored.
+bool EsProgramaDe(const std::vector<QString>& programas);
 
 // Converts a stored text by its class into the destination; raises ErrorVB when it cannot
 // (the destination then keeps its content).

@@ -48,6 +48,7 @@ void Dll_Display::CartelMostrar(bool& cancelado, const std::optional<Valor>& lin
             v.LblCtrol[i]->setText(TextoLinea(**lineas[i]));
     }
     v.repaint();
+    emit v.LineasMostradas();
     cancelado = v.CmdDisplayCancelar->text() == QLatin1String("Abortado");
     QCoreApplication::processEvents();
 }

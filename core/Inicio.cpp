@@ -26,6 +26,7 @@
 #include "ValoresGlobales.h"
 
 #include <QFileInfo>
+#include <QTabWidget>
 
 std::function<bool(DB_Dll::DatosConexion&)> gDialogoConexion = PedirDatosConexionConDialogo;
 QString gArchivoAyuda;
@@ -274,4 +275,20 @@ bool EsAdministrador(const QString& usuario)
     if (gUtil->NuloATexto(v).trimmed().isEmpty())
         return false;
     return v.Booleano();
+}
+
+void GuardaSolapaTablas(QTabWidget& tabulador, int anterior, const QString& rutina)
+{
+    if (tabulador.currentIndex() != 1)
+        return;
+    bool administrador = false;
+    try {
+        administrador = EsAdministrador(gUsuarioLogeado);
+    } catch (const ErrorVB& e) {
+        gUtil->ReportarError(e, vbCritical, rutina);
+    }
+    if (administrador)
+        return;
+    MsgBox(QStringLiteral("Usted no tiene permisos para ingresar a esta solapa!"), vbCritical + vbOKOnly);
+    tabulador.setCurrentIndex(anterior);
 }

@@ -51,3 +51,9 @@ QString TareaSinMenu(const QString& programa, const QString& usuario, const QStr
 
 // Whether the user is an administrator in TA_USUARIOS. Errors reach the caller.
 bool EsAdministrador(const QString& usuario);
+
+class QTabWidget;
+// The tab guard of the exchange windows: when tab 1 (the tables) was just chosen and the logged
+// user is no administrator, "Usted no tiene permisos para ingresar a esta solapa!" is shown and
+// the tab control goes back to `anterior`. A failing look-up is reported and counts as "no".
+void GuardaSolapaTablas(QTabWidget& tabulador, int anterior, const QString& rutina);

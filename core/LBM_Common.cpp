@@ -69,6 +69,9 @@ void BuscarBase(const QString& nombre, QString& nombreLeido, QString& base, QStr
 
 QString SepararServidor(QString& servidor, const QString& base)
 {
+    // The embedded database's folder is no "host/instance:port": its "/" and ":" are the path's.
+    if (servidor.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
+        return servidor;
     const qsizetype dosPuntos = servidor.indexOf(QLatin1Char(':'));
     if (dosPuntos < 0) {
         PuertoServidor = QStringLiteral("1433");

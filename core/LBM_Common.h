@@ -37,7 +37,8 @@ void BuscarBase(const QString& nombre, QString& nombreLeido, QString& base, QStr
 
 // Sets PuertoServidor from the text after the first ":" (up to a second one), "1433" without
 // one. A server "prefix/instance" becomes "prefix/prefix" and the prefix is returned; any other
-// server is returned as it is. `base` is not used.
+// server is returned as it is. A server beginning with "sqlite:" names a folder: it is returned
+// as it is and the port is left alone. `base` is not used.
 QString SepararServidor(QString& servidor, const QString& base);
 
 void FijarPrefijoServidor(const QString& base, const QString& prefijo);

@@ -30,6 +30,11 @@ public:
     void CmdDisplayCancelar_Click();
     void Timer1_Timer();
 
+signals:
+    // The lines were just written, and the Cancel state is about to be read: the moment a
+    // person's click on Cancel is seen.
+    void LineasMostradas();
+
 private:
     void MostrarCuadro(int numero);
 

@@ -103,9 +103,11 @@ void FrmRecepcionC5::Load()
     paso([&] {
         txtFields[0]->setSelection(0, txtFields[0]->text().trimmed().size());
     });
-    if (paso.Prueba([&] { return modo.listasCompletas; }))
-        // The registered connections (BASES.TXT) are read by the source-database reception.
+    if (paso.Prueba([&] { return modo.listasCompletas; })) {
+        // The registered connections (BASES.TXT), the companies of the source-database reception.
         paso([&] { RutaArchivoBases = gUtil->ConBarra(CarpetaPrograma()) + QStringLiteral("BASES.TXT"); });
+        paso([&] { CargarBases(); });
+    }
     paso([&] { CargarListas(); });
     paso([&] {
         const Valor descripcion = gDBPrincipal->DatosTabla(QStringLiteral("V_TA_UNIDADNEGOCIO"), gUNegocio,

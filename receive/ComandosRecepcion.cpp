@@ -9,6 +9,7 @@
 #include "ControlesVB.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "EventosCaja.h"
 #include "Inicio.h"
 #include "Lib_ClsCons3.h"
 #include "Mensajes.h"
@@ -40,13 +41,6 @@ namespace {
 constexpr quint32 kColorFoco = 0x00FFFF00;
 constexpr quint32 kColorPaquete = 0x00FFFFC0;
 constexpr quint32 kColorBlanco = 0x00FFFFFF;
-
-void Pintar(QLineEdit& caja, quint32 color)
-{
-    QPalette paleta = caja.palette();
-    paleta.setColor(QPalette::Base, ColorVB(color));
-    caja.setPalette(paleta);
-}
 
 bool TieneTag(const QLineEdit* caja)
 {
@@ -94,6 +88,7 @@ void FrmRecepcionC5::ConectarComandos()
         caja->setContextMenuPolicy(Qt::NoContextMenu);   // the right button is the box's lookup
         caja->installEventFilter(this);
     }
+    CmbEmpresas->installEventFilter(this);
     // The window sees every key before its controls.
     if (qApp)
         qApp->installEventFilter(this);
@@ -147,37 +142,23 @@ bool FrmRecepcionC5::eventFilter(QObject* objeto, QEvent* evento)
         }
     }
 
+    if (w == CmbEmpresas && (tipo == QEvent::FocusIn || tipo == QEvent::FocusOut)) {
+        if (tipo == QEvent::FocusIn)
+            CmbEmpresas_GotFocus();
+        else
+            CmbEmpresas_LostFocus();
+        return false;
+    }
     auto* caja = qobject_cast<QLineEdit*>(w);
     const auto it = std::find(txtFields.begin(), txtFields.end(), caja);
     if (!caja || it == txtFields.end())
         return false;
-    const int i = int(it - txtFields.begin());
-    switch (tipo) {
-    case QEvent::FocusIn: txtFields_GotFocus(i); break;
-    case QEvent::FocusOut: txtFields_LostFocus(i); break;
-    case QEvent::MouseButtonPress: {
-        const auto* m = static_cast<QMouseEvent*>(evento);
-        const int boton = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : m->button() == Qt::MiddleButton ? 4 : 0;
-        txtFields_MouseDown(i, boton);
-        return boton == 2;
-    }
-    case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        txtFields_KeyDown(i, CodigoTeclaVB(*k), ShiftVB(k->modifiers()));
-        const int tecleada = KeyAscii(*k);
-        if (tecleada == 0)
-            return false;
-        int ascii = tecleada;
-        txtFields_KeyPress(i, ascii);
-        if (ascii == tecleada)
-            return false;
-        if (ascii != 0)
-            caja->insert(TextoDeKeyAscii(ascii));
-        return true;
-    }
-    default: break;
-    }
-    return false;
+    const EventosCaja eventos{[this](int i) { txtFields_GotFocus(i); },
+                              [this](int i) { txtFields_LostFocus(i); },
+                              [this](int i, int codigo, int shift) { txtFields_KeyDown(i, codigo, shift); },
+                              [this](int i, int& ascii) { txtFields_KeyPress(i, ascii); },
+                              [this](int i, int boton) { txtFields_MouseDown(i, boton); }};
+    return DespacharEventoCaja(*caja, int(it - txtFields.begin()), *evento, eventos);
 }
 
 // ---- The toolbar ----
@@ -204,6 +185,7 @@ void FrmRecepcionC5::Grabar()
 {
     // A pending request's reception (PROCESAR) is held to its own download: no company mirror
     // and no source-database step, which would replace the package in the box.
+    ResultadoBaseOrigen origen = ResultadoBaseOrigen::SinPaquete;
     if (!estado_.ProcesandoSolicitud) {
         if (!CmbEmpresas->currentText().trimmed().isEmpty()) {
             optDB->setChecked(true);
@@ -215,10 +197,16 @@ void FrmRecepcionC5::Grabar()
             optDB->setAutoExclusive(true);
         }
         if (optDB->isChecked())
-            Pasos(QStringLiteral("Barrakit1_click"), Pasos::Regla::OmitirFallidos)([&] { RecepcionBaseOrigen(); });
+            Pasos(QStringLiteral("Barrakit1_click"), Pasos::Regla::OmitirFallidos)([&] { origen = RecepcionBaseOrigen(); });
     }
+    // Without the previous company's connection nothing further can run.
+    if (origen == ResultadoBaseOrigen::Detener)
+        return;
 
-    if (ConectadoRemoto && !estado_.ProcesandoSolicitud && LstPendientes->count() > 0) {
+    // A package just built from a source company is received now: its rows are already marked
+    // as sent there. The listed requests wait for the next press.
+    if (ConectadoRemoto && !estado_.ProcesandoSolicitud && origen != ResultadoBaseOrigen::Paquete &&
+        LstPendientes->count() > 0) {
         ado::Recordset solicitud;
         const int lineas = LstPendientes->count();
         for (int i = 0; i < lineas; ++i) {
@@ -312,13 +300,13 @@ void FrmRecepcionC5::txtFields_GotFocus(int Index)
 {
     CampoActual = Index;
     FijarDisponible(5, TieneTag(txtFields[std::size_t(Index)]));
-    Pintar(*txtFields[std::size_t(Index)], kColorFoco);
+    PintarCaja(*txtFields[std::size_t(Index)], kColorFoco);
 }
 
 void FrmRecepcionC5::txtFields_LostFocus(int Index)
 {
     QLineEdit* caja = txtFields[std::size_t(Index)];
-    Pintar(*caja, Es(caja->property("DataField").toString(), "Ubicacion_Archivo") ? kColorPaquete : kColorBlanco);
+    PintarCaja(*caja, Es(caja->property("DataField").toString(), "Ubicacion_Archivo") ? kColorPaquete : kColorBlanco);
     // A package path locks the source-database frame; clearing it unlocks the frame.
     if (const QLineEdit* paquete = CampoDe(QStringLiteral("Ubicacion_Archivo")))
         FrmDb->setEnabled(paquete->text().trimmed().isEmpty());
@@ -404,36 +392,14 @@ void FrmRecepcionC5::lstTablas_MouseDown(const QString& codigo, const QPoint& do
     men->popup(donde);
 }
 
-namespace {
-void MarcarTabla(QListWidget* lista, Qt::CheckState estado)
-{
-    for (int i = 0; i < lista->count(); ++i) {
-        lista->setCurrentRow(i);
-        lista->item(i)->setCheckState(estado);
-    }
-}
-} // namespace
-
 void FrmRecepcionC5::SelectAll_Click()
 {
-    if (Es(ListaActiva, "Ma"))
-        MarcarTabla(lstMaestros, Qt::Checked);
-    else if (Es(ListaActiva, "Mov"))
-        MarcarTabla(lstMovimientos, Qt::Checked);
-    for (QListWidget* l : {lstMaestros, lstMovimientos})
-        if (l->count() > 0)
-            l->setCurrentRow(0);
+    MarcarListaDelMenu(ListaActiva, *lstMaestros, *lstMovimientos, true);
 }
 
 void FrmRecepcionC5::UnSelectAll_Click()
 {
-    if (Es(ListaActiva, "Ma"))
-        MarcarTabla(lstMaestros, Qt::Unchecked);
-    else if (Es(ListaActiva, "Mov"))
-        MarcarTabla(lstMovimientos, Qt::Unchecked);
-    for (QListWidget* l : {lstMaestros, lstMovimientos})
-        if (l->count() > 0)
-            l->setCurrentRow(0);
+    MarcarListaDelMenu(ListaActiva, *lstMaestros, *lstMovimientos, false);
 }
 
 namespace {
@@ -459,16 +425,5 @@ void FrmRecepcionC5::CmdDesmarcar_Click()
 
 void FrmRecepcionC5::Tabulador_Click(int anterior)
 {
-    if (Tabulador->currentIndex() != 1)
-        return;
-    bool administrador = false;
-    try {
-        administrador = EsAdministrador(gUsuarioLogeado);
-    } catch (const ErrorVB& e) {
-        gUtil->ReportarError(e, vbCritical, QStringLiteral("Tabulador_Click"));
-    }
-    if (administrador)
-        return;
-    MsgBox(QStringLiteral("Usted no tiene permisos para ingresar a esta solapa!"), vbCritical + vbOKOnly);
-    Tabulador->setCurrentIndex(anterior);
+    GuardaSolapaTablas(*Tabulador, anterior, QStringLiteral("Tabulador_Click"));
 }

@@ -336,24 +336,6 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     ConectarComandos();
 
     estado_.DirTmpSincroAutomatica = Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"));
-
-    // Until the grid registers its window, the plain sheet reads its rows here.
-    if (!HayLectorPlanilla())
-        RegistrarLectorPlanilla([](const QString& sql) {
-            FilasPlanilla datos;
-            ado::Recordset rs = gDBPrincipal->AbrirRecordset(sql);
-            if (rs.State() != ado::adStateOpen)
-                return datos;
-            for (long i = 0; i < rs.Fields().Count(); ++i)
-                datos.columnas << rs.Fields(i).Name();
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                QStringList fila;
-                for (long i = 0; i < rs.Fields().Count(); ++i)
-                    fila << gUtil->NuloATexto(rs.Fields(i).Value());
-                datos.filas.push_back(fila);
-            }
-            return datos;
-        });
 }
 
 FrmRecepcionC5::~FrmRecepcionC5() = default;
@@ -409,6 +391,7 @@ FrmRecepcionC5& Recepcion()
 
 void LiberarRecepcion()
 {
+    LiberarEnvioDeRecepcion();
     delete gInstancia;
     gInstancia = nullptr;
 }

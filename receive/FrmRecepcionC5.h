@@ -147,8 +147,16 @@ public:
     // The toolbar command of `clave` (letter case ignored). PROCESAR calls it directly, below
     // the window's busy guard; the toolbar's own clicks go through BotonBarra.
     void Barrakit1_click(const QString& clave);
-    // The source-database step of GRABAR; filled by the source-database reception.
-    void RecepcionBaseOrigen() {}
+    // The source-database step of GRABAR: the business connection switched to the company of
+    // CmbEmpresas, a package built there by the sending window, the connection switched back.
+    // What GRABAR does next: its other sources, the package just built, or nothing (the
+    // previous company could not be opened again).
+    enum class ResultadoBaseOrigen { SinPaquete, Paquete, Detener };
+    ResultadoBaseOrigen RecepcionBaseOrigen();
+    // Fills CmbEmpresas from BASES.TXT (RutaArchivoBases): a blank entry, then every name.
+    void CargarBases();
+    void CmbEmpresas_GotFocus();
+    void CmbEmpresas_LostFocus();
     // Franquicia and CodigoPuntoVenta of the request whose route is RutaPuntoVenta: False and
     // "" unless a V_TA_TPV row answers to SUCURSAL + "-" + DBNAME.
     void DatosPuntoVenta();
@@ -235,8 +243,17 @@ private:
 
 // The program-wide window, created at its first use.
 FrmRecepcionC5& Recepcion();
-// Releases it (the program's end).
+// Releases it and the sending window it opened (the program's end).
 void LiberarRecepcion();
+
+class FrmEnvioC4;
+// The program-wide sending window of the source-database reception: made and loaded (on the
+// open business connection) at its first use and again after it was closed, marked as opened
+// by the receiving window. `nueva` tells whether this call loaded it.
+FrmEnvioC4& EnvioDeRecepcion(bool& nueva);
+// The sending window if one is loaded, else nullptr.
+FrmEnvioC4* EnvioDeRecepcionCargado();
+void LiberarEnvioDeRecepcion();
 
 // The franchise control rows of this client: CAJA and F_MOV rows whose amounts disagree are
 // recomputed from the local franchise tables, then every unsynchronised row is copied into the

@@ -2,7 +2,6 @@
 #include "FrmRecepcionC5.h"
 
 #include "DB_Dll.h"
-#include "GeneradorSentencias.h"
 #include "Mensajes.h"
 #include "Plantillas.h"
 
@@ -11,8 +10,6 @@
 #include <QListWidget>
 
 namespace {
-
-const QString kTabla = QStringLiteral("MV_TRANSMISIONESCFG");
 
 int EstadoCasilla(const QCheckBox& casilla)
 {
@@ -58,35 +55,17 @@ void FrmRecepcionC5::cmdGuardarCfg_Click()
         return;
     const bool existe = PlantillaExiste(nombre);
 
-    // Values are stored as typed; the literal helper doubles apostrophes.
-    bool primero = true;
-    const auto agregar = [&](const char* campo, const QString& valor, const char* formato) {
-        AgregarCampoValor(QString::fromLatin1(campo), valor, QString::fromLatin1(formato), primero);
-        primero = false;
-    };
-    if (!existe)
-        agregar("Nombre", nombre, "'");
     const QLineEdit* paquete = CampoDe(QStringLiteral("Ubicacion_Archivo"));
-    agregar("RutaArchivos", paquete ? paquete->text() : QString(), "'");
-    agregar("EnviaMail", QString::number(EstadoCasilla(*ChkSoloAltas)), "@");
-    agregar("RetransMaestros", QString::number(EstadoCasilla(*ChkRemitosUNeg)), "@");
-    agregar("RetransMovimientos", QString::number(EstadoCasilla(*ChkVentas)), "@");
-    agregar("TMaestros", maestros, "'");
-    agregar("TMovimientos", movimientos, "'");
-    agregar("TIPO", QStringLiteral("R"), "'");
-
-    QStringList sentencias;
-    QString condicion = CondicionPlantilla(nombre);
-    ArmarSentencia(gCamposValores, sentencias, kTabla, existe, condicion);
-    QString script;
-    for (const QString& s : sentencias)
-        script += s + QStringLiteral("\r\n");
-    gDBPrincipal->EjecutaConsultaSQL(script);
-
-    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
-    if (errores.Count() > 0) {
+    const QString error = GrabarPlantilla(nombre, QStringLiteral("R"), existe,
+                                          {{"RutaArchivos", paquete ? paquete->text() : QString(), "'"},
+                                           {"EnviaMail", QString::number(EstadoCasilla(*ChkSoloAltas)), "@"},
+                                           {"RetransMaestros", QString::number(EstadoCasilla(*ChkRemitosUNeg)), "@"},
+                                           {"RetransMovimientos", QString::number(EstadoCasilla(*ChkVentas)), "@"},
+                                           {"TMaestros", maestros, "'"},
+                                           {"TMovimientos", movimientos, "'"}});
+    if (!error.isEmpty()) {
         estado_.ErrorEnProceso = true;
-        MsgBox(errores.Item(0).Description, vbCritical + vbOKOnly, QStringLiteral("Atención"));
+        MsgBox(error, vbCritical + vbOKOnly, QStringLiteral("Atención"));
         return;
     }
     CargarPlantillas();

@@ -536,7 +536,13 @@ CREATE TABLE V_MA_ARTICULOS (
   RUTAIMAGEN         varchar(255) COLLATE SQLSERVER,
   DESDETRIGGER       smallint DEFAULT 0,
   TRANSMISION        int DEFAULT 0,
-  RECEPCION          int
+  RECEPCION          int,
+  USASERIE           bit DEFAULT 0,
+  USALOTE            bit DEFAULT 0,
+  EXENTO             bit DEFAULT 0,
+  SUSPENDIDO         bit DEFAULT 0,
+  FHULTIMOCOSTO      datetime,
+  FHALTA             datetime
 );
 CREATE INDEX IX_V_MA_ARTICULOS_CODIGOBARRA ON V_MA_ARTICULOS (CODIGOBARRA);
 
@@ -564,6 +570,10 @@ CREATE TABLE V_MA_PRECIOS (
   IDUNIDAD            varchar(4) COLLATE SQLSERVER,
   TRANSMISION         int DEFAULT 0,
   RECEPCION           int,
+  CONIVA              bit DEFAULT 0,
+  PRECIO5             money DEFAULT 0,
+  DESCRIPCIONARTICULO varchar(150) COLLATE SQLSERVER,
+  RUBRO               varchar(4) COLLATE SQLSERVER,
   PRIMARY KEY (IDLISTA, TipoLista, IDARTICULO)
 );
 
@@ -924,6 +934,35 @@ CREATE TABLE TMP_CAJA_FRANQUICIA (
   SALDO       money DEFAULT 0,
   PRIMARY KEY (CUENTA, FECHA, IDCAJAS, CODIGOTPV)
 );
+
+------------------------------------------------------------------------------------------------
+-- What the lookups read: the articles with their order point and stock, customers and suppliers
+-- with their "removed" mark, the voucher types once each, and the positions of the tree lookup.
+-- None of them is exchanged.
+------------------------------------------------------------------------------------------------
+
+CREATE TABLE MA_POSICIONES (
+  IDPOSICION  varchar(30) COLLATE SQLSERVER NOT NULL PRIMARY KEY,
+  DESCRIPCION varchar(100) COLLATE SQLSERVER
+);
+
+CREATE VIEW VT_MA_ARTICULOS AS
+  SELECT a.IDARTICULO, a.DESCRIPCION, a.CODIGOBARRA, a.IDUNIDAD, a.IDRUBRO, a.IDFAMILIA, a.PRECIO1,
+         a.PRECIO2, a.PRECIO3, a.PRECIO4, 0 AS SUSPENDIDO, 0 AS PUNTOPEDIDO,
+         COALESCE((SELECT SUM(s.CANTIDAD) FROM V_MV_STOCK s WHERE s.IDARTICULO = a.IDARTICULO), 0) AS Stock
+    FROM V_MA_ARTICULOS a;
+
+CREATE VIEW VT_CLIENTES AS
+  SELECT Codigo AS CODIGO, Codigo_sucursal, Razon_Social AS RAZON_SOCIAL, Telefono AS CONTACTO, CUIT,
+         Domicilio, Localidad, 0 AS Dada_De_Baja
+    FROM MA_CLIENTES;
+
+CREATE VIEW VT_PROVEEDORES AS
+  SELECT Codigo AS CODIGO, Razon_Social AS RAZON_SOCIAL, CUIT, Domicilio, Localidad, 0 AS Dada_De_Baja
+    FROM MA_PROVEEDORES;
+
+CREATE VIEW VT_TA_CPTE AS
+  SELECT CODIGO, MIN(DESCRIPCION) AS DESCRIPCION FROM V_TA_CPTE GROUP BY CODIGO;
 
 ------------------------------------------------------------------------------------------------
 -- Views read instead of seven tables by users who are not administrators.

@@ -11,7 +11,7 @@ PAQUETES=(
   unixodbc unixodbc-dev libsqliteodbc
   libssl-dev libcurl4-openssl-dev libarchive-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev
-  python3 python3-pyftpdlib python3-aiosmtpd unar
+  python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl unar
 )
 
 instalar_faltantes() {
@@ -28,13 +28,15 @@ instalar_faltantes() {
   fi
 }
 
-# compilar <build dir> <build type> [target...]: every target unless some are named.
+# compilar <build dir> <build type> [target...]: every target unless some are named; the array
+# OPCIONES_CMAKE, when set, adds to the configure line.
 compilar() {
   local dir=$1 tipo=$2
   shift 2
   local werror=OFF
   [ "${CI:-}" = "true" ] && werror=ON
-  cmake -S "$RAIZ" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$tipo" -DINTERCAMBIO_WERROR="$werror" >/dev/null
+  cmake -S "$RAIZ" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$tipo" -DINTERCAMBIO_WERROR="$werror" \
+    ${OPCIONES_CMAKE[@]+"${OPCIONES_CMAKE[@]}"} >/dev/null
   local objetivos=()
   for t in "$@"; do objetivos+=(--target "$t"); done
   cmake --build "$dir" --parallel "$(nproc)" "${objetivos[@]}"

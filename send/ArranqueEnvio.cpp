@@ -133,6 +133,7 @@ int ArrancarPrograma(int argc, char** argv, const std::function<int(int, char**)
 void FrmEnvioC4::Form_Load()
 {
     EnvioC4& envio = *envio_;
+    const Ocupacion ocupada(ocupada_);
     descargada_ = false;
     estadoDesatendido_ = 1;
     Pasos pasos(QStringLiteral("Form_Load"), Pasos::Regla::OmitirFallidos);
@@ -312,6 +313,13 @@ void FrmEnvioC4::Form_Unload(int codigo)
         if (envio_->RsTransmisiones.State() != ado::adStateClosed)
             envio_->RsTransmisiones.Close();
     });
+    // Opened by the receiving window, the window is that window's helper: closing it must not
+    // end the reception waiting on it.
+    if (AbiertaPorRecepcion) {
+        hide();
+        emit Cerrada();
+        return;
+    }
     if (gParametroAdicional.trimmed().isEmpty())
         TerminarPrograma(codigo);
     hide();

@@ -3,10 +3,12 @@
 #include "EnvioC4.h"
 
 #include "ArchivosTexto.h"
+#include "Carpetas.h"
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
 #include "Entrega.h"
+#include "EnviosEnDuda.h"
 #include "Errors.h"
 #include "FormatoPaquete.h"
 #include "GeneradorSentencias.h"
@@ -23,12 +25,26 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <memory>
 
 namespace {
 
 const QString kEnviando = QStringLiteral("Enviando informaci\u00f3n");
+
+// Makes the folder when missing and proves it takes a file: a folder that cannot be written
+// (read-only, a file of that name, no permission) fails here, before the send records or marks
+// anything, with the path and the reason.
+void AsegurarCarpetaEscribible(const QString& carpeta)
+{
+    if (!QDir().mkpath(carpeta))
+        throw ErrorVB(76, QStringLiteral("No se puede crear la carpeta de trabajo: ") + carpeta);
+    QTemporaryFile prueba(QDir(carpeta).filePath(QStringLiteral(".prueba-XXXXXX")));
+    if (!prueba.open())
+        throw ErrorVB(75, QStringLiteral("No se puede escribir en la carpeta de trabajo: ") + carpeta +
+                              QStringLiteral(" (") + prueba.errorString() + QStringLiteral(")"));
+}
 
 bool EsCuentaCorriente(const QString& tabla)
 {
@@ -60,8 +76,12 @@ Paso EnvioC4::PasoRun(const std::function<void()>& paso)
             const int respuesta = MensajeErrorGrabacion(e, QString());
             if (respuesta == vbRetry)
                 continue;
-            if (respuesta == vbIgnore)
+            // Ignore ends the run as well (a send is done only when each of its steps was): the
+            // tables tab opens again, as for any answer but Abort.
+            if (respuesta == vbIgnore) {
+                vista_.HabilitarSolapaTablas(true);
                 return Paso::Ignorado;
+            }
             // Abort leaves the tables tab closed, as the run left it; any other answer opens it.
             if (respuesta != vbAbort)
                 vista_.HabilitarSolapaTablas(true);
@@ -72,15 +92,22 @@ Paso EnvioC4::PasoRun(const std::function<void()>& paso)
 
 void EnvioC4::EjecutarEnvio()
 {
-    const auto abortado = [this](const std::function<void()>& paso) { return PasoRun(paso) == Paso::Abortado; };
+    // A step that failed ends the run whatever the answer (Ignore included): a send is done
+    // only when every step of it was, and what a failed run would pack could lack a table's
+    // section or file, which the receiver passes over without a word.
+    const auto fallo = [this](const std::function<void()>& paso) { return PasoRun(paso) != Paso::Hecho; };
+    TablasConFalla = 0;
+    // One run at a time works in the installation's work folder: a reception emptying it or a
+    // send cancelling the sends in doubt must not meet another send under way.
+    const UsoCarpetaTrabajo uso(DirTmpSincroAutomatica);
 
-    if (abortado([&] {
+    if (fallo([&] {
             vista_.FijarLblTitulo(kEnviando);
             vista_.FijarLblInfo(QStringLiteral("Espere por favor..."));
             vista_.AbrirNotificacion();
         }))
         return;
-    if (abortado([&] {
+    if (fallo([&] {
             if (!UNegocioFija.trimmed().isEmpty())
                 vista_.FijarTextoCampo(QStringLiteral("UNEGOCIO"), UNegocioFija);
             vista_.FijarRangoPBExportar(0, 3500);
@@ -91,7 +118,7 @@ void EnvioC4::EjecutarEnvio()
             TablasTransmitidas.clear();
         }))
         return;
-    if (abortado([&] {
+    if (fallo([&] {
             if (vista_.TextoCampo(QStringLiteral("Fecha_Desde")).trimmed().isEmpty())
                 vista_.FijarTextoCampo(QStringLiteral("Fecha_Desde"), TextoFechaEnvio(QDate::currentDate()));
             if (vista_.TextoCampo(QStringLiteral("Fecha_Hasta")).trimmed().isEmpty())
@@ -100,8 +127,10 @@ void EnvioC4::EjecutarEnvio()
         return;
 
     // The number was checked by DatosValidos; a run started otherwise fails here, before any row.
+    // A number a send row already holds is refused: the closing statement would reach both rows
+    // and LOG.DAT would carry the other send's figures.
     qlonglong numero = 0;
-    if (abortado([&] {
+    if (fallo([&] {
             const auto n = NumeroTransmisionValido(vista_.TextoCampo(QStringLiteral("Transmision")));
             if (!n)
                 throw ErrorVB(ErroresVB::TiposNoCoinciden, QStringLiteral("No coinciden los tipos"),
@@ -109,32 +138,79 @@ void EnvioC4::EjecutarEnvio()
             numero = *n;
         }))
         return;
+    bool existente = false;
+    if (fallo([&] { existente = ExisteEnvio(numero); }))
+        return;
+    if (existente) {
+        ErrorEnProceso = true;
+        vista_.HabilitarSolapaTablas(true);
+        MsgBox(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
+        return;
+    }
 
     // The archive's name and place are fixed now, before any file is written.
     QString nombreArchivo;
-    if (abortado([&] {
+    if (fallo([&] {
             nombreArchivo = NombreArchivoPaquete(PorArchivo ? RutaPorArchivo : QString(), gParametroAdicional,
                                                  FechaOperacion);
             RutaArchivoGenerado = gUtil->ConBarra(vista_.Dir1Path()) + nombreArchivo;
         }))
         return;
 
-    // The package folder holds only this send's files: emptying it touches nothing else.
+    // The package folder holds only this send's files: emptying it touches nothing else. It
+    // and the work folder (the archiver's list) must take files before anything is recorded
+    // or marked.
     const QString carpeta = vista_.CarpetaPaquete();
-    if (abortado([&] {
-            if (vista_.Dir1Path().trimmed().isEmpty() || !QDir().mkpath(carpeta))
+    if (fallo([&] {
+            if (vista_.Dir1Path().trimmed().isEmpty())
                 throw ErrorVB(76, QStringLiteral("No se ha encontrado la ruta de acceso"), carpeta);
+            AsegurarCarpetaEscribible(carpeta);
+            AsegurarCarpetaEscribible(DirTmpSincroAutomatica);
         }))
         return;
     for (const QString& dat : BuscarArchivos(carpeta, QStringLiteral("*.DAT")))
-        if (abortado([&] {
+        if (fallo([&] {
                 if (!QFile::remove(dat))
                     throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo"), dat);
             }))
             return;
 
+    // What earlier sends owe the head office goes with this one. An unattended send cancels
+    // every send in doubt (a person is asked at the window's first activation instead). A
+    // send answering a request whose earlier package was not received yet carries that
+    // package's rows as well: the request names only the newest package.
+    if (!gParametroAdicional.trimmed().isEmpty() &&
+        fallo([&] {
+            for (const qlonglong n : EnviosEnDuda())
+                AnularEnvio(n, QStringLiteral("was not completed"));
+        }))
+        return;
+    if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
+        std::optional<QString> anterior;
+        if (fallo([&] {
+                ConectarEstadisticas();
+                anterior = ArchivoPendiente(idSincro);
+            }))
+            return;
+        if (!anterior) {
+            ErrorEnProceso = true;
+            vista_.HabilitarSolapaTablas(true);
+            MsgBox(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
+                       QStringLiteral(": the remote control server cannot be reached"),
+                   vbCritical, QStringLiteral("EjecutarEnvio"));
+            return;
+        }
+        if (fallo([&] {
+                for (const qlonglong n : EnviosDelArchivo(*anterior))
+                    AnularEnvio(n, QStringLiteral("answered request ") + QString::number(idSincro) +
+                                       QStringLiteral(" with ") + *anterior +
+                                       QStringLiteral(", not received yet: its rows go with the new answer"));
+            }))
+            return;
+    }
+
     // Header row of the transmission.
-    if (abortado([&] {
+    if (fallo([&] {
             RsTransmisiones.AddNew();
             try {
                 const QDateTime ahora = QDateTime::currentDateTime();
@@ -160,17 +236,20 @@ void EnvioC4::EjecutarEnvio()
             }
         }))
         return;
-    if (abortado([&] {
+
+    // From here on the row exists: a failure cancels the transmission it started.
+    const auto fallida = [&] { FinFallido(numero); };
+    if (fallo([&] {
             QString carpetaUltima, nombre, extension, unidad;
             gUtil->PartesRuta(vista_.TextoCampo(QStringLiteral("Ubicacion_Archivo")).trimmed(), carpetaUltima, nombre,
                               extension, unidad);
             GrabaDfg(QStringLiteral("CORVEXA_ENVIO_CONTABLE"), Valor::Texto(gUtil->ConBarra(carpetaUltima)));
         }))
-        return;
+        return fallida();
 
     // CONTROL.DAT, complete and closed before any table is exported.
     std::unique_ptr<EscritorLineas> control;
-    if (abortado([&] {
+    if (fallo([&] {
             vista_.FijarLblActualizando(QStringLiteral("Generando Archivo Control.txt..."));
             control = std::make_unique<EscritorLineas>(ResolverArchivo(carpeta, NombreControl));
             vista_.FijarPBExportar(0);
@@ -185,68 +264,95 @@ void EnvioC4::EjecutarEnvio()
                 control->Escribir(linea);
             vista_.FijarPBExportar(10);
         }))
-        return;
+        return fallida();
     const auto marcada = [this](const QString& t, const QString& l) { return TablaSeleccionada(t, l); };
     for (const QString& tabla : TablasDelEnvio(OrdenTablas::Control, Franquicia, marcada))
-        if (abortado([&] { EscribirControlTabla(tabla, *control); }))
-            return;
-    if (abortado([&] {
+        if (fallo([&] { EscribirControlTabla(tabla, *control); }))
+            return fallida();
+    if (fallo([&] {
             vista_.FijarPBExportar(100);
             control->Cerrar();
             control.reset();
         }))
-        return;
+        return fallida();
 
-    // The export, table by table; a table's own failure is its own business.
+    // The export, table by table; a table's own failure is shown by the export and fails the
+    // send once every table has been tried.
     for (const QString& tabla : TablasDelEnvio(OrdenTablas::Exportacion, Franquicia, marcada))
-        if (abortado([&] {
+        if (fallo([&] {
                 vista_.FijarLblTitulo(kEnviando);
                 vista_.FijarLblInfo(EsCuentaCorriente(tabla) ? QStringLiteral("Enviando CTA. CTE. CLIENTES")
                                                             : QStringLiteral("Enviando ") + tabla);
                 QString copia = tabla;
                 ExportarTabla(copia);
             }))
-            return;
-    if (!Franquicia && abortado([&] {
+            return fallida();
+    if (TablasConFalla > 0) {
+        RegistrarEnLog(QString::number(TablasConFalla) + QStringLiteral(" table(s) of transmission ") +
+                       QString::number(numero) + QStringLiteral(" failed to export"));
+        return fallida();
+    }
+    if (!Franquicia && fallo([&] {
             vista_.FijarLblTitulo(kEnviando);
             vista_.FijarLblInfo(QStringLiteral("Procesando..."));
         }))
-        return;
+        return fallida();
 
     // LOG.DAT, only when the transmission has send rows.
-    if (abortado([&] {
+    if (fallo([&] {
             vista_.FijarLblActualizando(QStringLiteral("Generando Archivo Log.dat..."));
             const QStringList lineas = LineasLogTransmision(numero);
             if (!lineas.isEmpty())
                 EscribirLineas(ResolverArchivo(carpeta, NombreLog), lineas);
         }))
-        return;
+        return fallida();
 
-    // Closing of the row; the statement's own failure is the run's failure.
-    if (abortado([&] {
+    if (!EmpaquetarYEntregar(nombreArchivo))
+        return fallida();
+
+    // Closing of the row, once its package is delivered: a row left open is a transmission in
+    // doubt, whose rows are sent again.
+    if (fallo([&] {
             QString sql = SentenciaCierreTransmision(numero, TotalRegistrosEnviados, QDateTime::currentDateTime(),
-                                                     Retransmision());
+                                                     Retransmision(), RutaArchivoGenerado);
             gDBPrincipal->EjecutaConsultaSQL(sql);
             const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
             if (errores.Count() > 0)
                 throw ado::AErrorVB(errores.Item(0));
         }))
-        return;
-
-    if (!EmpaquetarYEntregar(nombreArchivo))
-        return;
+        return fallida();
 
     if (gParametroAdicional.trimmed().isEmpty()) {
-        if (abortado([&] {
-                const QString n = QString::number(numero);
-                vista_.CerrarNotificacion();
-                MostrarPlanillaDatos(QStringLiteral("SELECT Nro as Transmision, Tabla, TC, Fecha, Registros, Importe "
-                                                    "FROM MV_TRANSMISIONESLOG WHERE NRO='") +
-                                         n + QStringLiteral("' AND TIPO='T'"),
-                                     QStringLiteral("ID"), QStringLiteral("Transmisi\u00f3n Nro: ") + n);
-            }))
-            return;
+        PasoRun([&] {
+            const QString n = QString::number(numero);
+            vista_.CerrarNotificacion();
+            MostrarPlanillaDatos(QStringLiteral("SELECT Nro as Transmision, Tabla, TC, Fecha, Registros, Importe "
+                                                "FROM MV_TRANSMISIONESLOG WHERE NRO='") +
+                                     n + QStringLiteral("' AND TIPO='T'"),
+                                 QStringLiteral("ID"), QStringLiteral("Transmisi\u00f3n Nro: ") + n);
+        });
     }
+}
+
+void EnvioC4::FinFallido(qlonglong numero)
+{
+    ErrorEnProceso = true;
+    vista_.HabilitarSolapaTablas(true);
+    // A retransmission marks nothing; a send undoes its own marks while it still can (what a
+    // dying process cannot do, the next unattended send does).
+    if (Retransmision())
+        RegistrarEnLog(QStringLiteral("transmission ") + QString::number(numero) + QStringLiteral(" failed"));
+    else
+        AnularEnvio(numero, QStringLiteral("failed"));
+}
+
+bool EnvioC4::SubidaActiva() const
+{
+    // A send built for the receiving window stays here: nobody asked for it on the server.
+    if (SinEntregaFtp)
+        return false;
+    return Cfg(QStringLiteral("EnviaFTPZephran")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 ||
+           vista_.ValorChkFtp() == 1;
 }
 
 void EnvioC4::EscribirControlTabla(const QString& tabla, EscritorLineas& control)
@@ -257,7 +363,8 @@ void EnvioC4::EscribirControlTabla(const QString& tabla, EscritorLineas& control
                                : nombre;
     ado::Recordset rs = gDBPrincipal->AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + origen);
     if (rs.State() == ado::adStateClosed)
-        throw ErrorVB(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."),
+        throw ErrorVB(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado. (") + origen +
+                                QStringLiteral(")"),
                       QStringLiteral("EscribirControlTabla"));
     QStringList columnas;
     for (ado::Field& f : rs.Fields()) {
@@ -273,30 +380,28 @@ void EnvioC4::EscribirControlTabla(const QString& tabla, EscritorLineas& control
 bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
 {
     const QString destino = vista_.Dir1Path();
-    if (PasoRun([&] { ::BorrarZipAnterior(destino); }) == Paso::Abortado)
+    if (PasoRun([&] { ::BorrarZipAnterior(destino); }) != Paso::Hecho)
         return false;
 
     bool empaquetado = false;
+    QString motivo;
     if (PasoRun([&] {
             QDir().mkpath(DirTmpSincroAutomatica);
             int contador = 0;
-            QString motivo;
             const PedidoEmpaquetado pedido{gRutaRar, DirTmpSincroAutomatica, vista_.CarpetaPaquete(),
                                            RutaArchivoGenerado};
             empaquetado = Empaquetar(pedido, [&] {
                 const QString marca = MarcaVuelta(contador);
                 vista_.FijarLblDestinoFTP(marca + QStringLiteral("  Subiendo ") + marca);
             }, motivo);
-            if (!empaquetado)
-                RegistrarEnLog(QStringLiteral("packing ") + RutaArchivoGenerado + QStringLiteral(": ") + motivo);
-        }) == Paso::Abortado)
+        }) != Paso::Hecho)
         return false;
     if (!empaquetado) {
         // Without an archive there is nothing to mail, upload or record.
-        ErrorEnProceso = true;
         vista_.FijarLblDestinoFTP(QStringLiteral("Error al comprimir"));
-        vista_.HabilitarSolapaTablas(true);
-        return true;
+        MsgBox(QStringLiteral("Error al comprimir ") + RutaArchivoGenerado + QStringLiteral(": ") + motivo, vbCritical,
+               QStringLiteral("EjecutarEnvio"));
+        return false;
     }
 
     if (PasoRun([&] {
@@ -311,17 +416,13 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
             }
             vista_.FijarPBExportar(3500);
             vista_.HabilitarSolapaTablas(true);
-        }) == Paso::Abortado)
+        }) != Paso::Hecho)
         return false;
 
-    const QString claveFtp = Cfg(QStringLiteral("EnviaFTPZephran")).trimmed();
-    const bool subir = claveFtp.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 || vista_.ValorChkFtp() == 1;
-    if (subir)
-        Subir(archivo);
-    return true;
+    return !SubidaActiva() || Subir(archivo);
 }
 
-void EnvioC4::Subir(const QString& archivo)
+bool EnvioC4::Subir(const QString& archivo)
 {
     QString cliente, carpetaCliente;
     if (PasoRun([&] {
@@ -331,8 +432,8 @@ void EnvioC4::Subir(const QString& archivo)
             ConectarEstadisticas();
             cliente = CfgQL(QStringLiteral("FTP_CODIGOCTA"));
             carpetaCliente = CarpetaClienteEnvio();
-        }) == Paso::Abortado)
-        return;
+        }) != Paso::Hecho)
+        return false;
 
     if (!PorArchivo) {
         bool subido = false;
@@ -341,19 +442,27 @@ void EnvioC4::Subir(const QString& archivo)
                 vista_.FijarLblTitulo(kEnviando);
                 vista_.FijarLblInfo(QStringLiteral("Subiendo Archivo"));
                 subido = TransferenciaFTP(true, gUtil->ConBarra(vista_.Dir1Path()), archivo, carpetaCliente, false);
-            }) == Paso::Abortado)
-            return;
+            }) != Paso::Hecho)
+            return false;
         if (!subido) {
             // Only a stored archive is recorded; the request stays open for the next cycle.
-            ErrorEnProceso = true;
             vista_.FijarLblDestinoFTP(QStringLiteral("Error al subir el archivo."));
-            return;
+            MsgBox(QStringLiteral("Error al subir el archivo ") + archivo, vbCritical, QStringLiteral("EjecutarEnvio"));
+            return false;
         }
+        // An upload the control server was not told of is never downloaded.
+        QString motivo;
         if (PasoRun([&] {
-                ::AnalizaSQL({idSincro, cliente, archivo, vista_.TextoCampo(QStringLiteral("Fecha_Desde")),
-                              vista_.TextoCampo(QStringLiteral("Fecha_Hasta"))});
-            }) == Paso::Abortado)
-            return;
+                motivo = ::AnalizaSQL({idSincro, cliente, archivo, vista_.TextoCampo(QStringLiteral("Fecha_Desde")),
+                                       vista_.TextoCampo(QStringLiteral("Fecha_Hasta"))});
+            }) != Paso::Hecho)
+            return false;
+        if (!motivo.isEmpty()) {
+            vista_.FijarLblDestinoFTP(QStringLiteral("Error al informar el archivo."));
+            MsgBox(QStringLiteral("Error al informar el archivo ") + archivo + QStringLiteral(": ") + motivo, vbCritical,
+                   QStringLiteral("EjecutarEnvio"));
+            return false;
+        }
     }
 
     PasoRun([&] {
@@ -361,6 +470,7 @@ void EnvioC4::Subir(const QString& archivo)
         vista_.FijarLblInfo(QStringLiteral("Subir Finalizado"));
         vista_.FijarLblDestinoFTP(QStringLiteral("Subir finalizado."));
     });
+    return true;
 }
 
 void EnvioC4::AnalizaSQL(qint32 solicitud, const QString& cliente, const QString& archivo, const QString& desde,

@@ -3,6 +3,8 @@
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
+#include "Utilidades.h"
+#include "Recordset.h"
 
 QString CarpetaClienteEnvio()
 {
@@ -25,9 +27,28 @@ std::vector<Valor> ArgumentosSubida(const SubidaRealizada& s, const QString& car
             Valor::Texto(s.hasta), Valor::Entero(1), Valor::Texto(QStringLiteral("A")), Valor::Entero(0)};
 }
 
-void AnalizaSQL(const SubidaRealizada& subida)
+QString AnalizaSQL(const SubidaRealizada& subida)
 {
     if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}))
-        return;
+        return QStringLiteral("the remote control server cannot be reached");
     gDBRemota->EjecutaConsultaSQL(SentenciaActualizaControl(ArgumentosSubida(subida, CarpetaClienteEnvio())));
+    const ado::Errors& errores = gDBRemota->gCnn.Errors();
+    if (errores.Count() > 0)
+        return QStringLiteral("sp_ActualizaControl: ") + errores.Item(0).Description;
+    return {};
+}
+
+std::optional<QString> ArchivoPendiente(qint32 solicitud)
+{
+    if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}))
+        return std::nullopt;
+    QString sql = QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = ") + QString::number(solicitud) +
+                  QStringLiteral(" AND Pendiente = 1");
+    ado::Recordset rs;
+    gDBRemota->AbrirRecordset(sql, rs);
+    if (rs.State() == ado::adStateClosed)
+        return std::nullopt;
+    const QString archivo = rs.EOF_() ? QString() : Utilidades().NuloATexto(rs.Fields("Archivo").Value()).trimmed();
+    gDBRemota->CierraRecordset(rs);
+    return archivo;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // Delivery of a packed send: the client folder on the transfer server and the record of an
@@ -31,6 +32,12 @@ QString SentenciaActualizaControl(const std::vector<Valor>& argumentos);
 // hasta, 1, "A", 0.
 std::vector<Valor> ArgumentosSubida(const SubidaRealizada& subida, const QString& carpetaCliente);
 
-// Connects to the remote control server and records the upload; nothing when it cannot be
-// reached. The procedure's own failure stays in gDBRemota's error list.
-void AnalizaSQL(const SubidaRealizada& subida);
+// Connects to the remote control server and records the upload. An upload nobody was told
+// of is never downloaded: "" when the record was made, else why not (the server cannot be
+// reached, or the procedure's own error).
+QString AnalizaSQL(const SubidaRealizada& subida);
+
+// The archive request `solicitud` was answered with while the head office has not received it
+// yet (the request pending and naming an archive); "" when there is none. nullopt when the
+// remote control server cannot be read.
+std::optional<QString> ArchivoPendiente(qint32 solicitud);

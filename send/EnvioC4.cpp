@@ -118,14 +118,20 @@ void EnvioC4::LeerUNegocioFija()
     UNegocioFija = Cfg(QStringLiteral("CorvexaEnvioUnegocio")).trimmed();
 }
 
+void EnvioC4::AbrirRecordset(const QString& tabla)
+{
+    QString sql = QStringLiteral("SELECT top 1 * FROM ") + tabla + QStringLiteral(" with(nolock) ");
+    ConReintento([&] { gDBPrincipal->AbrirRecordset(sql, RsTransmisiones, &gDBPrincipal->gCnn, 2, 3, -1, true); },
+                 [](const ErrorVB& e) { return gUtil->ReportarError(e, 18, QStringLiteral("AbrirRecordset")); });
+}
+
 void EnvioC4::Inicializa()
 {
     Pasos pasos(QStringLiteral("Inicializa"), Pasos::Regla::OmitirFallidos);
     pasos([&] { TransmisionExistente = false; });
     pasos([&] {
         TablaActiva = QStringLiteral("MV_TRANSMISIONES");
-        QString sql = QStringLiteral("SELECT top 1 * FROM ") + TablaActiva + QStringLiteral(" with(nolock) ");
-        gDBPrincipal->AbrirRecordset(sql, RsTransmisiones, &gDBPrincipal->gCnn, 2, 3, -1, true);
+        AbrirRecordset(TablaActiva);
     });
     pasos([&] { vista_.FijarTextoCampo(kTransmision, QString::number(SiguienteTransmision())); });
     pasos([&] {
@@ -179,12 +185,16 @@ bool EnvioC4::ReglaCampo(const QString& campo, QString& mensaje)
             const bool existe = gDBPrincipal->ExisteEnTabla(
                 TablaActiva, QString::number(*numero), kTransmision, &RsTransmisiones, Valor(8),
                 QStringLiteral(" TRANSMISION= ") + QString::number(*numero) + QStringLiteral(" AND (TIPO='T')"), false);
-            if (existe) {
+            if (existe && Grabando) {
+                // A send is never recorded under the number of another: the closing statement
+                // would reach both rows and LOG.DAT carry both sends' figures.
+                TransmisionExistente = true;
+                mensaje = QStringLiteral("El numero informado ya existe");
+            } else if (existe) {
                 MsgBox(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
                 TransmisionExistente = true;
                 vista_.DetalleOn(false);
-                if (!Grabando)
-                    MostrarLogTransmision();
+                MostrarLogTransmision();
             } else {
                 TransmisionExistente = false;
                 if (!Grabando)

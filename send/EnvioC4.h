@@ -29,6 +29,9 @@ public:
     QString ParametroAdic;
     bool PFinalizado = false;         // set by "GRABAR" when its run ended without failure
     qint32 idSincro = 0;              // remote request being answered; 0 for a send by hand
+    // The package stays where it is packed, whatever the FTP box or setting say: the receiving
+    // window takes it from there, and no request was made that an upload could answer.
+    bool SinEntregaFtp = false;
     // Full path of the archive the last run packed; "" until a run fixes it. The e-mail form
     // and the receiving window take the package from here.
     QString RutaArchivoGenerado;
@@ -58,6 +61,8 @@ public:
 
     // UNegocioFija from the key CorvexaEnvioUnegocio (read when the window loads).
     void LeerUNegocioFija();
+    // Opens RsTransmisiones on the first row of `tabla`; a failure asks Retry / Ignore / Abort.
+    void AbrirRecordset(const QString& tabla);
     // Prepares a new transmission: next number, totals to 0, folder of the last send.
     void Inicializa();
     // Checks the box bound to `campo`; false (and ErrorEnProceso) when it refuses the value.
@@ -93,7 +98,11 @@ private:
     bool Retransmision() const;
     // One section of CONTROL.DAT: the table, its column list, an empty line.
     void EscribirControlTabla(const QString& tabla, EscritorLineas& control);
-    // Packing, mail and upload; false when the operator ended the run.
+    // Packing, mail, upload and its record; true only when each that is due was done.
     bool EmpaquetarYEntregar(const QString& archivo);
-    void Subir(const QString& archivo);
+    bool Subir(const QString& archivo);
+    // The end of a run that failed after its register row was added.
+    void FinFallido(qlonglong numero);
+    // Whether the packed archive is uploaded: the key EnviaFTPZephran or the box ChkFtp.
+    bool SubidaActiva() const;
 };

@@ -2,6 +2,7 @@
 
 #include "AyudaCampos.h"
 #include "BarraEstado.h"
+#include "Barrakit.h"
 #include "CajaImagen.h"
 #include "EnvioC4.h"
 #include "FrmNotificacionRecepcioon.h"
@@ -21,10 +22,14 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStorageInfo>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -90,7 +95,14 @@ public:
     void ProcesarEventos() override { v_.ProcesarEventos(); }
 
     QString Dir1Path() const override { return v_.Dir1->Path(); }
-    void FijarDir1Path(const QString& carpeta) override { v_.Dir1->SetPath(carpeta); }
+    void FijarDir1Path(const QString& carpeta) override
+    {
+        // The drive first, as its change moves the folder list to the drive's root.
+        const int unidad = v_.Drive1->findText(QStorageInfo(carpeta).rootPath());
+        if (unidad >= 0)
+            v_.Drive1->setCurrentIndex(unidad);
+        v_.Dir1->SetPath(carpeta);
+    }
     void FijarTextoCampo(const QString& campo, const QString& texto) override { Caja(campo)->setText(texto); }
     void EnfocarCampo(const QString& campo) override
     {
@@ -126,26 +138,10 @@ public:
         if (gFrmNotificacionRecepcioon.Existe())
             UbicarNotificacion(gFrmNotificacionRecepcioon, 1, 220, 5, 4080, 1350);
     }
-    void DetalleOn(bool habilitar) override
-    {
-        for (size_t i = 1; i < v_.txtFields.size(); ++i)
-            v_.txtFields[i]->setEnabled(habilitar);
-        v_.Dir1->setEnabled(habilitar);
-        if (habilitar && !gUsuarioLogeado.trimmed().isEmpty()) {
-            FijarTextoCampo(QStringLiteral("Responsable_Envio"), gUsuarioLogeado);
-            Caja(QStringLiteral("Responsable_Envio"))->setEnabled(false);
-        }
-        v_.txtFields[4]->setEnabled(false);
-    }
+    void DetalleOn(bool habilitar) override { v_.DetalleOn(habilitar); }
 
 private:
-    QLineEdit* Caja(const QString& campo) const
-    {
-        const int i = gCampos->IndiceCampo(campo, v_.txtFields);
-        if (i < 0)
-            throw ErrorVB(340, QStringLiteral("El elemento %1 de la matriz de controles no existe").arg(campo));
-        return v_.txtFields[size_t(i)];
-    }
+    QLineEdit* Caja(const QString& campo) const { return v_.Caja(campo); }
 
     FrmEnvioC4& v_;
 };
@@ -189,6 +185,17 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
     txtLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
+    Barrakit1 = Nombrado(new Barrakit(this), "Barrakit1");
+    Drive1 = Nombrado(new QComboBox(this), "Drive1");
+    QStringList raices;
+    for (const QStorageInfo& volumen : QStorageInfo::mountedVolumes())
+        if (volumen.isValid() && !raices.contains(volumen.rootPath()))
+            raices << volumen.rootPath();
+    raices.removeAll(QDir::rootPath());
+    raices.sort();
+    raices.prepend(QDir::rootPath());
+    Drive1->addItems(raices);
+
     Tabulador = Nombrado(new QTabWidget(this), "Tabulador");
     auto* datos = new QWidget;
     auto* formulario = new QFormLayout;
@@ -196,6 +203,7 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
         formulario->addRow(QString::fromUtf8(kCajas[i].etiqueta), txtFields[i]);
     auto* destino = new QGroupBox(QStringLiteral("Destino del Archivo generado "));
     auto* enDestino = new QVBoxLayout(destino);
+    enDestino->addWidget(Drive1);
     enDestino->addWidget(Dir1);
     auto* enDatos = new QVBoxLayout(datos);
     enDatos->addLayout(formulario);
@@ -222,6 +230,13 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
     chkMail = Nombrado(new QCheckBox(QStringLiteral("Enviar Correo Electr\u00f3nico (E-Mail)"), this), "chkMail");
     ChkFtp = Nombrado(new QCheckBox(QStringLiteral("Enviar FTP Servidor Zephran"), this), "ChkFtp");
     LblDestinoFTP = Nombrado(new QLabel(QStringLiteral("..."), this), "LblDestinoFTP");
+    cmdGuardarCfg = Nombrado(new QPushButton(QStringLiteral("&Guardar CFG"), this), "cmdGuardarCfg");
+    cmdEliminarCFG = Nombrado(new QPushButton(QStringLiteral("&Eliminar CFG"), this), "cmdEliminarCFG");
+    LblDestino = Nombrado(new QLabel(QStringLiteral("Para conexion FTP, recuerde configurar el servidor de recepcion, "
+                                                    "las carptas destino son: (Nombre PC\\NombreBase) "),
+                                     this),
+                          "LblDestino");
+    LblDestino->setWordWrap(true);
     enDatos->addWidget(LblDestinoFTP);
 
     auto* tablas = new QWidget;
@@ -235,10 +250,15 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
     enTablas->addWidget(new QLabel(QStringLiteral("Tablas de Movimientos:")));
     enTablas->addWidget(lstMovimientos);
     auto* plantilla = new QFormLayout;
-    plantilla->addRow(QStringLiteral("Guardar Configuraci\u00f3n Como:"), txtPlantilla);
+    auto* guardar = new QHBoxLayout;
+    guardar->addWidget(txtPlantilla);
+    guardar->addWidget(cmdGuardarCfg);
+    guardar->addWidget(cmdEliminarCFG);
+    plantilla->addRow(QStringLiteral("Guardar Configuraci\u00f3n Como:"), guardar);
     enTablas->addLayout(plantilla);
     enTablas->addWidget(chkMail);
     enTablas->addWidget(ChkFtp);
+    enTablas->addWidget(LblDestino);
     Tabulador->addTab(tablas, QStringLiteral("Configuracion"));
 
     auto* registro = new QWidget;
@@ -248,7 +268,11 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
 
     sbStatusBar = Nombrado(new BarraEstado(this), "sbStatusBar");
     Nombrado(new SkinFramework(this), "SkinFramework1");
+    men = Nombrado(new QMenu(QStringLiteral("men"), this), "men");
+    men->addAction(QStringLiteral("&Seleccionar Todas"))->setObjectName(QStringLiteral("SelectAll"));
+    men->addAction(QStringLiteral("&Borrar Seleccion"))->setObjectName(QStringLiteral("UnselectAll"));
     auto* todo = new QVBoxLayout(this);
+    todo->addWidget(Barrakit1);
     todo->addWidget(Tabulador);
     todo->addWidget(sbStatusBar);
 
@@ -258,6 +282,7 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
     });
     Dir1->SetPath(QDir::homePath());
     MostrarListasTablas();
+    ConectarComandos();
 }
 
 VistaEnvio& FrmEnvioC4::VistaDeEnvio()
@@ -294,6 +319,11 @@ void FrmEnvioC4::TomarListasTablas()
 
 void FrmEnvioC4::closeEvent(QCloseEvent* evento)
 {
+    // A close asked for while a command runs would end the program or the window mid-send.
+    if (ocupada_) {
+        evento->ignore();
+        return;
+    }
     if (!descargada_)
         Form_Unload(0);
     evento->accept();
@@ -301,12 +331,17 @@ void FrmEnvioC4::closeEvent(QCloseEvent* evento)
 
 FrmEnvioC4::~FrmEnvioC4() = default;
 
-QString FrmEnvioC4::TextoCampo(const QString& campo) const
+QLineEdit* FrmEnvioC4::Caja(const QString& campo) const
 {
     const int i = gCampos->IndiceCampo(campo, txtFields);
     if (i < 0)
         throw ErrorVB(340, QStringLiteral("El elemento %1 de la matriz de controles no existe").arg(campo));
-    return txtFields[size_t(i)]->text();
+    return txtFields[size_t(i)];
+}
+
+QString FrmEnvioC4::TextoCampo(const QString& campo) const
+{
+    return Caja(campo)->text();
 }
 
 int FrmEnvioC4::ValorChkMovimientos() const

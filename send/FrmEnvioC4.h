@@ -1,21 +1,27 @@
 #pragma once
 
+#include "EventosCaja.h"
 #include "ExportacionEnvio.h"
 #include "VistaExportacion.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class BarraEstado;
+class Barrakit;
 class CajaImagen;
 class EnvioC4;
 class ListaCarpetas;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
+class QMenu;
+class QPushButton;
 class VistaEnvio;
 class QLabel;
 class QLineEdit;
@@ -33,10 +39,12 @@ public:
     ~FrmEnvioC4() override;
 
     // Controls, each with its system name as objectName.
+    Barrakit* Barrakit1 = nullptr;           // buttons keyed NUEVO .. CANCELAR
     QTabWidget* Tabulador = nullptr;
     std::vector<QLineEdit*> txtFields;   // 0 Transmision .. 6 TC, bound by DataField
     QCheckBox* ChkMaestros = nullptr;
     QCheckBox* ChkMovimientos = nullptr;
+    QComboBox* Drive1 = nullptr;             // the file-system roots, "/" first
     ListaCarpetas* Dir1 = nullptr;
     QLabel* lblActualizando = nullptr;
     QProgressBar* PBExportar = nullptr;
@@ -49,7 +57,62 @@ public:
     QCheckBox* chkMail = nullptr;
     QCheckBox* ChkFtp = nullptr;
     QLabel* LblDestinoFTP = nullptr;
+    QPushButton* cmdGuardarCfg = nullptr;
+    QPushButton* cmdEliminarCFG = nullptr;
+    QLabel* LblDestino = nullptr;
     BarraEstado* sbStatusBar = nullptr;
+    QMenu* men = nullptr;                    // SelectAll / UnselectAll over one table list
+
+    // Set by the receiving window when it opens this window for a source-database reception:
+    // closing then hides the window and emits Cerrada instead of ending the program.
+    bool AbiertaPorRecepcion = false;
+    // Closed (Form_Unload ran): a caller that keeps the window makes a new one for its next use.
+    bool Descargada() const { return descargada_; }
+
+    // ---- Toolbar, boxes and lists ----
+    // The toolbar command of `clave` (upper-cased). Code calls it directly, below the busy
+    // flag; the toolbar's own clicks go through it only while no command runs.
+    void Barrakit1_click(const QString& clave);
+    // The toolbar's eight button states (1 to 8); state 5 tells whether a lookup is offered.
+    void FijarDisponible(int posicion, bool valor);
+    bool Disponible(int posicion) const;
+    // Opens the window's recordset on `tabla`; a failure asks Retry / Ignore / Abort.
+    void AbrirRecordset(const QString& tabla);
+    void DetalleOn(bool habilitar);
+    // Called after a box with a lookup passed its check; nothing is related to it here.
+    void VerRelacion() {}
+    // The lookup of the box last focused or clicked, by its Tag.
+    void ConsultaCampo();
+    void txtFields_GotFocus(int Index);
+    void txtFields_LostFocus(int Index);
+    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+    void txtFields_KeyPress(int Index, int& KeyAscii);
+    void txtFields_MouseDown(int Index, int Button);
+    void Drive1_Change();
+    // Right button on a list: "Ma" or "Mov" becomes ListaMenu and the menu pops up at `donde`.
+    void lstTablas_MouseDown(const QString& lista, const QPoint& donde);
+    void SelectAll_Click();
+    void UnselectAll_Click();
+    // `anterior` is the tab shown before the change.
+    void Tabulador_Click(int anterior);
+    void cmdGuardarCfg_Click();
+    void cmdEliminarCFG_Click();
+    int IndiceCampoActual = 0;
+    QString ListaMenu;
+    // A command or the first-activation check is running: the operator's toolbar clicks,
+    // keys, template buttons, menu and close box are ignored.
+    bool Ocupada() const { return ocupada_; }
+
+    // The first activation: asks about every send left incomplete (once per load).
+    void Form_Activate();
+
+    // Network routines no command reaches. Linux needs no sockets layer started or ended:
+    // Socket is True and SocketsCleanup has nothing to end.
+    bool Socket() const { return true; }
+    void SocketsCleanup() const {}
+    // The host name of a dotted IPv4 address ("" when the resolver knows none); any other text
+    // comes back unchanged.
+    QString recuperar_Nombre_Host(const QString& direccion_ip) const;
 
     // The send this window prepares and runs: its public members (PorArchivo, RutaPorArchivo,
     // DirTmpSincroAutomatica, ParametroAdic, idSincro, PFinalizado), state and table lists.
@@ -100,8 +163,14 @@ public:
     void FijarTxtLog(const QString& texto) override;
     void ProcesarEventos() override;
 
+signals:
+    // The window was closed while opened by the receiving window (it is hidden, not deleted).
+    void Cerrada();
+
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     class VistaVentana;
@@ -110,6 +179,32 @@ private:
     std::unique_ptr<EnvioC4> envio_;
     int estadoDesatendido_ = 1;
     bool descargada_ = false;
+    bool ocupada_ = false;
+    int tabAnterior_ = 0;
+    struct {
+        const QEvent* evento = nullptr;
+        QPointer<QWidget> receptor;
+    } ultimaTecla_;                         // the key event the toolbar saw last, and where
+    EventosCaja eventosCaja_;
+
+    // Holds the busy flag for a scope and gives back what it found, so that a call from code
+    // inside a command leaves the flag set for the rest of that command.
+    class Ocupacion {
+    public:
+        explicit Ocupacion(bool& bandera) : bandera_(bandera), antes_(bandera) { bandera_ = true; }
+        ~Ocupacion() { bandera_ = antes_; }
+        Ocupacion(const Ocupacion&) = delete;
+        Ocupacion& operator=(const Ocupacion&) = delete;
+
+    private:
+        bool& bandera_;
+        bool antes_;
+    };
+
+    // Runs an operator's command unless another is running; a failure is reported once.
+    void Comando(const QString& rutina, const std::function<void()>& accion);
+    void ConectarComandos();
+    QLineEdit* Caja(const QString& campo) const;
     float valorProgreso_ = 0;
     float minimoProgreso_ = 0;
     float maximoProgreso_ = 100;

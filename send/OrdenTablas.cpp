@@ -1,13 +1,15 @@
 #include "OrdenTablas.h"
 
-#include <initializer_list>
+#include <vector>
 
 namespace {
 
+// The tables are held in a vector: an initializer_list member would point at an array that
+// lives only as long as the full expression that made the group.
 struct Grupo {
     const char* lista;
     const char* entrada;
-    std::initializer_list<const char*> tablas;
+    std::vector<const char*> tablas;
     bool comprobantes = false;   // preceded by TA_COMPROBANTES and V_TA_CPTE once per send
 };
 

@@ -1,7 +1,9 @@
 #include "PlantillasEnvio.h"
 
+#include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
 #include "EnvioC4.h"
+#include "Mensajes.h"
 #include "FrmEnvioC4.h"
 #include "Plantillas.h"
 #include "Utilidades.h"
@@ -82,4 +84,56 @@ void FrmEnvioC4::cmbPlantilla_Click()
         Desmarcar(*lstMaestros);
     }
     TomarListasTablas();
+}
+
+namespace {
+
+const QString kTablaPlantillas = QStringLiteral("MV_TRANSMISIONESCFG");
+
+// The row of a send template; the name reaches the statement only through the literal helper.
+QString CondicionPlantilla(const QString& nombre)
+{
+    return QStringLiteral("Nombre = ") + gDBPrincipal->SQLValue(Valor(nombre)) + QStringLiteral(" AND Tipo = 'T'");
+}
+
+} // namespace
+
+void FrmEnvioC4::cmdGuardarCfg_Click()
+{
+    const QString maestros = ListaEnBarras(*lstMaestros);
+    const QString movimientos = ListaEnBarras(*lstMovimientos);
+    const QString nombre = txtPlantilla->text().trimmed();
+    const bool existe = gDBPrincipal->ExisteEnTabla(kTablaPlantillas, nombre, QStringLiteral("Nombre"), nullptr, Valor(8),
+                                                    CondicionPlantilla(nombre));
+
+    const QString error =
+        GrabarPlantilla(nombre, QStringLiteral("T"), existe,
+                        {{"UNegocio", txtFields[5]->text(), "'"},
+                         {"TC", txtFields[6]->text(), "'"},
+                         {"RutaArchivos", txtFields[4]->text(), "'"},
+                         {"EnviaMail", QString::number(chkMail->isChecked() ? 1 : 0), "@"},
+                         {"RetransMaestros", QString::number(ChkMaestros->isChecked() ? 1 : 0), "@"},
+                         {"RetransMovimientos", QString::number(ChkMovimientos->isChecked() ? 1 : 0), "@"},
+                         {"TMaestros", maestros, "'"},
+                         {"TMovimientos", movimientos, "'"}});
+    if (!error.isEmpty()) {
+        Envio().ErrorEnProceso = true;
+        MsgBox(error, vbCritical + vbOKOnly, QStringLiteral("Atenci\u00f3n"));
+    } else {
+        CargarPlantillas();
+        MsgBox(QStringLiteral("Grabaci\u00f3n Finalizada!!!"), vbInformation + vbOKOnly, QStringLiteral("Aviso al Usuario"));
+    }
+    // The FTP choice is a setting of the program, not of the template: stored whatever the save did.
+    GrabaDfg(QStringLiteral("EnviaFTPZephran"), Valor::Texto(ChkFtp->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO")));
+}
+
+void FrmEnvioC4::cmdEliminarCFG_Click()
+{
+    if (MsgBox(QStringLiteral("\u00bfRealmente desea eliminar la Plantilla de Configuraci\u00f3n seleccionada?"),
+               vbYesNo + vbQuestion, QStringLiteral("Atenci\u00f3n")) != vbYes)
+        return;
+    gDBPrincipal->EjecutaConsultaSQL(QStringLiteral("DELETE FROM MV_TRANSMISIONESCFG WHERE ") +
+                                     CondicionPlantilla(txtPlantilla->text().trimmed()));
+    Envio().Inicializa();
+    CargarPlantillas();
 }

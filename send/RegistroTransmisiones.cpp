@@ -36,10 +36,26 @@ qlonglong SiguienteTransmision()
     return (mayor.EsNuloOVacio() ? 0 : mayor.Entero()) + 1;
 }
 
-QString SentenciaCierreTransmision(qlonglong numero, qint64 registros, const QDateTime& fin, bool retransmision)
+bool ExisteEnvio(qlonglong numero)
 {
+    ado::Recordset rs = gDBPrincipal->AbrirRecordset(
+        QStringLiteral("SELECT COUNT(*) AS N FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND TRANSMISION = ") +
+        QString::number(numero));
+    if (rs.State() == ado::adStateClosed)
+        throw ado::AErrorVB(gDBPrincipal->gCnn.Errors().Item(0));
+    const bool existe = !rs.EOF_() && rs.Fields("N").Value().Entero() > 0;
+    gDBPrincipal->CierraRecordset(rs);
+    return existe;
+}
+
+QString SentenciaCierreTransmision(qlonglong numero, qint64 registros, const QDateTime& fin, bool retransmision,
+                                   const QString& archivo)
+{
+    QString ubicacion;
+    if (!archivo.isEmpty())
+        ubicacion = QStringLiteral("', UBICACION_ARCHIVO = '") + QString(archivo).replace(QLatin1Char('\''), QStringLiteral("''"));
     return QStringLiteral("UPDATE MV_Transmisiones SET Registros_Enviados = ") + QString::number(registros) +
-           QStringLiteral(", FECHAFIN = '") + TextoFechaHoraEnvio(fin) +
+           QStringLiteral(", FECHAFIN = '") + TextoFechaHoraEnvio(fin) + ubicacion +
            (retransmision ? QStringLiteral("'  where transmision = ") : QStringLiteral("' where transmision = ")) +
            QString::number(numero) +
            (retransmision ? QStringLiteral(" and tipo = 'R'") : QStringLiteral(" and tipo = 'T'"));

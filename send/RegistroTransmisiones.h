@@ -22,9 +22,14 @@ std::optional<qlonglong> NumeroTransmisionValido(const QString& texto);
 // none. Rows of receptions ('E') have their own sequence. Raises the database's error.
 qlonglong SiguienteTransmision();
 
+// Whether a send row ('T') holds the number. Raises the database's error.
+bool ExisteEnvio(qlonglong numero);
+
 // The statement that closes a send's row with its total and end time; the 'R' row when a
-// retransmit box was ticked, else the 'T' row.
-QString SentenciaCierreTransmision(qlonglong numero, qint64 registros, const QDateTime& fin, bool retransmision);
+// retransmit box was ticked, else the 'T' row. Given the archive delivered, the row records
+// it in UBICACION_ARCHIVO, so a later answer to the same request can tell its sends apart.
+QString SentenciaCierreTransmision(qlonglong numero, qint64 registros, const QDateTime& fin, bool retransmision,
+                                   const QString& archivo = {});
 
 // The lines of LOG.DAT: one per send row of the transmission in MV_TRANSMISIONESLOG (TIPO 'T',
 // ID order), amounts with "." so every line keeps its seven fields. Raises the database's error.

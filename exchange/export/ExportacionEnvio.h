@@ -31,6 +31,9 @@ public:
     std::vector<double> RegistrosPorTabla{0.0};
     QString TablasTransmitidas;                  // exported tables joined by ","
     qint32 TotalRegistrosEnviados = 0;           // lines written to table files
+    // Tables whose export ended on an error: their rows may be marked without their lines
+    // having reached the file, so the send that carries them has failed.
+    int TablasConFalla = 0;
     std::array<QString, 4> TitulosCuentaCliente; // account-code prefixes of customer accounts
     // Running statistics since the last closing call of RegistrarLogTransmision.
     qint32 RegistrosTablaLog = 0;

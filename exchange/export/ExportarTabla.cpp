@@ -198,7 +198,8 @@ void ExportacionEnvio::ExportarTabla(QString& tabla)
             PasoCuentas(tabla, ll);
     } catch (const ErrorVB& error) {
         // Shown once; what was written stays and is accounted for, and the send goes on with
-        // its next table.
+        // its next table, but it has failed.
+        ++TablasConFalla;
         gUtil->ReportarError(error, vbOKOnly);
         TerminarTrasError(tabla, ll);
     }
@@ -484,8 +485,11 @@ void ExportacionEnvio::PasoCuentas(QString& tabla, Llamada& ll)
     const QString carpeta = vista_.CarpetaPaquete();
     ll.cuentasAbiertas = true;
     ll.control = AbrirArchivoPaquete(carpeta, NombreControl);
-    ll.cuentas = AbrirArchivoPaquete(carpeta, NombreArchivoTabla(QStringLiteral("ESP_MA_CUENTAS")));
-    ll.adicionales = AbrirArchivoPaquete(carpeta, NombreArchivoTabla(QStringLiteral("ESP_MA_CUENTASADIC")));
+    // The account files are made anew: an earlier file of the name holds nothing of this send.
+    ll.cuentas = std::make_unique<EscritorLineas>(
+        ResolverArchivo(gUtil->ConBarra(carpeta), NombreArchivoTabla(QStringLiteral("ESP_MA_CUENTAS"))));
+    ll.adicionales = std::make_unique<EscritorLineas>(
+        ResolverArchivo(gUtil->ConBarra(carpeta), NombreArchivoTabla(QStringLiteral("ESP_MA_CUENTASADIC"))));
 
     bool seccionCuentas = false, seccionAdicionales = false;
     const auto exportarCuenta = [&](const char* tablaCuenta, const QString& seccion, bool& seccionEscrita,

@@ -236,7 +236,11 @@ SentenciaOrigen ArmarSentenciaOrigen(const PedidoOrigen& p)
     }
     const QString& T = r.tabla;
     const Familia familia = FamiliaDe(T);
-    auto [tf, rf] = FormarFiltros(p, T, familia);
+    // Plain names rather than structured bindings: the lambda below captures them, which not
+    // every compiler of C++20 accepts for bindings.
+    auto filtros = FormarFiltros(p, T, familia);
+    QString& tf = filtros.transmision;
+    QString& rf = filtros.filas;
     const QString fechas = Generawhere(p.fechaDesde, p.fechaHasta);
     const QString cac = CondicionCuentasCliente(p.tituloClientes.trimmed());
     const QString SELECT = QStringLiteral("SELECT * FROM ") + T;

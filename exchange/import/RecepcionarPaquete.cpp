@@ -2,6 +2,7 @@
 
 #include "Ajustes.h"
 #include "ArchivosTexto.h"
+#include "Carpetas.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
 #include "ImportarTabla.h"
@@ -434,6 +435,8 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     const QString trabajo = estado.DirTmpSincroAutomatica.isEmpty() ? Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"))
                                                                     : estado.DirTmpSincroAutomatica;
     const PlanDescompresion plan = PlanificarDescompresion(paquete, estado.EsManual, trabajo);
+    // A send of the same installation packs in the same work folder: one run at a time.
+    const UsoCarpetaTrabajo uso(trabajo);
 
     // Folders are made plain: a read-only folder could not be written on the next run.
     bool descomprimido = false;

@@ -304,7 +304,10 @@ Inicio Lanzar(const Orden& orden)
     if (h.errorInicio != 0)
         return {-1, h.errorInicio};
     if (QCoreApplication::instance()) {
+        // Owned by the application object, so that a program that outlives us leaves no watcher
+        // behind at our end; it deletes itself as soon as the program ends.
         auto* vigia = new Vigia(h, orden.entrada.value_or(QByteArray()));
+        vigia->setParent(QCoreApplication::instance());
         vigia->alTerminar = [vigia] { vigia->deleteLater(); };
     } else if (h.entrada >= 0) {
         EnviarYCerrar(h.entrada, *orden.entrada);

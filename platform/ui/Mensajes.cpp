@@ -211,6 +211,8 @@ void QuitarAntesDeEsperar(int clave) { E().antesDeEsperar.erase(clave); }
 
 namespace {
 
+} // namespace
+
 // Before anything waits for the person (or the script standing in for one).
 void PrepararEspera()
 {
@@ -220,8 +222,6 @@ void PrepararEspera()
     for (const auto& [clave, accion] : acciones)
         accion();
 }
-
-} // namespace
 
 Modo ModoActual()
 {

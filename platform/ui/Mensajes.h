@@ -95,6 +95,9 @@ int MostrarModal(QDialog& ventana);
 // never unattended, where nothing waits. The answer is the key to take it back.
 int AntesDeEsperar(std::function<void()> accion);
 void QuitarAntesDeEsperar(int clave);
+// Runs that work now: a window that reads, on a connection of its own, what the run wrote does
+// so before it loads (never unattended).
+void PrepararEspera();
 
 // The Qt filter for a "desc|*.ext" filter: "desc (*.ext)", pairs joined by ";;".
 QString FiltroQt(const QString& filtroVB);

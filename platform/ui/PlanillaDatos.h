@@ -8,8 +8,7 @@
 
 // The data sheet of one query (a transmission's or reception's log rows). The grid window
 // registers itself behind this hook from the application, so that the sending and receiving
-// runs can show it without depending on the grid. Until one registers, a plain read-only
-// table of the query is shown.
+// runs can show it without depending on the grid.
 struct PedidoPlanilla {
     QString sql;
     QString PrimaryKey;
@@ -20,17 +19,8 @@ struct PedidoPlanilla {
 // returns at once; an unattended run shows nothing.
 void MostrarPlanillaDatos(const QString& sql, const QString& PrimaryKey, const QString& caption);
 
-// The window that shows the sheet (the paged grid); an empty function restores the plain table.
+// The window that shows the sheet (the paged grid); without one nothing is shown.
 void RegistrarPlanillaDatos(std::function<void(const PedidoPlanilla&)> mostrar);
-
-// What the plain table reads: the column names and the rows of a query, as texts. Set by whoever
-// owns the connection; without it the plain table shows only the query's text.
-struct FilasPlanilla {
-    QStringList columnas;
-    std::vector<QStringList> filas;
-};
-void RegistrarLectorPlanilla(std::function<FilasPlanilla(const QString& sql)> leer);
-bool HayLectorPlanilla();
 
 // Scripted mode: the sheets asked for, in order, and the reset of that list.
 const std::vector<PedidoPlanilla>& PlanillasMostradas();

@@ -98,23 +98,48 @@ long InstalacionDemo::Solicitud(const QString& sucursal)
     return Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT MAX(ID) FROM CONTROL_ENVIO")).toLong();
 }
 
-Corrida InstalacionDemo::Correr(const QString& programa, const QString& base, const QString& parametro)
+std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const QString& base, const QString& parametro)
 {
-    QProcess p;
+    auto p = std::make_unique<QProcess>();
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.remove(QStringLiteral("DISPLAY"));
     entorno.remove(QStringLiteral("WAYLAND_DISPLAY"));
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(entorno);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(Programa(programa), {QStringLiteral("@Server=sqlite:%1;@DbName=%2;@Usuario=ADMIN;@Password=;@ParametroAdicional=%3;")
-                                     .arg(datos_, base, parametro)});
+    p->setProcessEnvironment(entorno);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(Programa(programa), {QStringLiteral("@Server=sqlite:%1;@DbName=%2;@Usuario=ADMIN;@Password=;@ParametroAdicional=%3;")
+                                      .arg(datos_, base, parametro)});
+    return p;
+}
+
+Corrida InstalacionDemo::Esperar(QProcess& p)
+{
     if (!p.waitForFinished(180000)) {
         p.kill();
         p.waitForFinished();
         return {-1, QStringLiteral("did not end")};
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
+}
+
+Corrida InstalacionDemo::Correr(const QString& programa, const QString& base, const QString& parametro)
+{
+    return Esperar(*Lanzar(programa, base, parametro));
+}
+
+std::unique_ptr<QProcess> InstalacionDemo::LanzarEnvioMarcando(const QString& sucursal, long solicitud)
+{
+    return Lanzar(QStringLiteral("corvexa4"), sucursal, QStringLiteral("0@%1@01/11/2026-30/11/2026").arg(solicitud));
+}
+
+std::unique_ptr<QProcess> InstalacionDemo::LanzarRecepcion()
+{
+    return Lanzar(QStringLiteral("intercambio"), QStringLiteral("CASA_CENTRAL"), QStringLiteral("AUTO"));
+}
+
+Corrida InstalacionDemo::EnviarMarcando(const QString& sucursal, long solicitud)
+{
+    return Esperar(*LanzarEnvioMarcando(sucursal, solicitud));
 }
 
 Corrida InstalacionDemo::Enviar(const QString& sucursal, long solicitud)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class QProcess;
 class ServidorFtp;
 
 // A demo installation for the end-to-end tests: the demo databases from schema/demo beside the
@@ -37,8 +38,14 @@ public:
     long Solicitud(const QString& sucursal);
     // The branch's unattended send answering a request ("1@<id>@01/11/2026-30/11/2026").
     Corrida Enviar(const QString& sucursal, long solicitud);
+    // The same answer as a send of new rows: "0@<id>@01/11/2026-30/11/2026" marks what it sends.
+    Corrida EnviarMarcando(const QString& sucursal, long solicitud);
     // The head office's unattended cycle ("AUTO").
     Corrida Recibir();
+    // The same runs started and left running; Esperar waits for one (bounded).
+    std::unique_ptr<QProcess> LanzarEnvioMarcando(const QString& sucursal, long solicitud);
+    std::unique_ptr<QProcess> LanzarRecepcion();
+    static Corrida Esperar(QProcess& proceso);
 
     // Statements and rows ("|"-joined columns) on a database of the installation.
     void Sql(const QString& base, const QString& sql) const;
@@ -50,6 +57,7 @@ public:
 private:
     void FijarFtp();
     Corrida Correr(const QString& programa, const QString& base, const QString& parametro);
+    std::unique_ptr<QProcess> Lanzar(const QString& programa, const QString& base, const QString& parametro);
 
     bool lista_ = false;
     QString datos_, raizFtp_;

@@ -49,6 +49,22 @@ TEST(Intercambio, ListaTablasConSusFilasOFallaSinMostrarLaClave)
     EXPECT_EQ(Correr({"--enviar"}).codigo, 2);
 }
 
+// The article window needs a person: bad arguments give the usage line, a run without a
+// display says so and ends.
+TEST(Intercambio, ArticleWindowArgumentsAndNoDisplay)
+{
+    for (const QStringList& mal : {QStringList{"--articulo"}, QStringList{"--articulo", "--codigo"},
+                                   QStringList{"--articulo", "--otra", "@Server=x;"}}) {
+        const Salida s = Correr(mal);
+        EXPECT_EQ(s.codigo, 2) << mal.join(' ').toStdString();
+        EXPECT_TRUE(s.err.contains("usage: intercambio --articulo [--codigo <barcode>]")) << s.err.toStdString();
+    }
+    const Salida sinPantalla = Correr({"--articulo", "--codigo", "7790001234567", "@Server=sqlite:/nada;@DbName=X;"});
+    EXPECT_EQ(sinPantalla.codigo, 1);
+    EXPECT_TRUE(sinPantalla.err.contains("intercambio: --articulo: no display")) << sinPantalla.err.toStdString();
+    EXPECT_TRUE(sinPantalla.out.isEmpty());
+}
+
 // The start-up the demo gives: databases from schema/demo, no display. An unattended run works
 // the (empty) queue and ends by itself with status 0, as "intercambio" with a run parameter and
 // as "quintrelo"; a start-up line nobody can log in with ends with status 1 instead of waiting.

@@ -118,6 +118,7 @@ TEST_F(ConexionesRegistradas, SepararServidor)
         {"SRV", "1433", "SRV", "SRV"},
         {"PRE/INST:1500", "1500", "PRE/PRE", "PRE"},
         {"A:1:2", "1", "A:1:2", "A:1:2"},
+        {"sqlite:/x/y", "1", "sqlite:/x/y", "sqlite:/x/y"},   // a folder: the port is left as it was
     };
     for (const auto& c : casos) {
         QString servidor = c.servidor;

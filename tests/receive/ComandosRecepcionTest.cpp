@@ -9,6 +9,7 @@
 #include "ControlesPrueba.h"
 #include "ControlesVB.h"
 #include "DB_Dll.h"
+#include "GuionPrueba.h"
 #include "Mensajes.h"
 #include "Lib_ClsCons3.h"
 #include "MotorConsultas.h"
@@ -30,25 +31,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-
-namespace {
-
-QStringList Preguntado()
-{
-    QStringList t;
-    for (const Mensajes::Pregunta& p : Mensajes::Preguntas())
-        t << p.texto;
-    return t;
-}
-
-// Installs a scripted lookup engine for the scope of a test.
-struct MotorGuion {
-    explicit MotorGuion(MotorConsultas m) { anterior = InstalarMotorConsultas(std::move(m)); }
-    ~MotorGuion() { InstalarMotorConsultas(anterior); }
-    MotorConsultas anterior;
-};
-
-} // namespace
 
 TEST(Barrakit, PositionsGovernTheFirstSixButtonsAndKeysPassUnchanged)
 {
@@ -224,11 +206,12 @@ TEST_F(Comandos, BoxEventsColoursFrameAndLookups)
     EXPECT_EQ(Mensajes::FiltroQt(Mensajes::Preguntas().back().texto), "Archivos comprimidos  *.RAR (*.RAR *.rar)");
     gParametroAdicional.clear();
 
-    // Table lookups go through the engine's hook; a cancelled one empties and validates the box.
+    // Table lookups go through the engine's hook (the default columns as a full statement); a
+    // cancelled one empties and validates the box.
     std::vector<PedidoConsulta> pedidos;
     MotorGuion motor([&](const PedidoConsulta& p) {
         pedidos.push_back(p);
-        return p.clase == PedidoConsulta::Clase::Busqueda ? QStringLiteral(" pepe ") : QString();
+        return p.campoDevuelto == "NOMBRE" ? QStringLiteral(" pepe ") : QString();
     });
     f.txtFields[5]->setProperty("Tag", "TA_PAISES");
     f.txtFields[5]->setText("algo");
@@ -240,7 +223,8 @@ TEST_F(Comandos, BoxEventsColoursFrameAndLookups)
     f.Barrakit1_click("CONSULTAR");
     EXPECT_EQ(f.txtFields[1]->text(), "pepe");
     ASSERT_EQ(pedidos.size(), 2u);
-    EXPECT_EQ(pedidos[0].tabla, "TA_PAISES");
+    EXPECT_EQ(pedidos[0].sql, "select DESCRIPCION,CODIGO from TA_PAISES ");
+    EXPECT_EQ(pedidos[0].campoDevuelto, "CODIGO");
     EXPECT_EQ(pedidos[1].sql, "SELECT NOMBRE,SISTEMA  FROM TA_USUARIOS WHERE SISTEMA = 'KR482VD' ORDER BY NOMBRE ");
     EXPECT_EQ(pedidos[1].campoDevuelto, "NOMBRE");
     EXPECT_FALSE(f.Estado().ErrorEnProceso);
@@ -361,9 +345,10 @@ TEST_F(FuentePendientes, TickedRequestsAreReceivedInListOrder)
         }
         return archivo == "buena.rar" && QFile::copy(paquete, carpeta + archivo);
     };
+    Mensajes::Responder(vbOK);   // the typed company is not registered
     Mensajes::Responder(vbOK);
     f.Barrakit1_click("GRABAR");
-    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
+    EXPECT_EQ(Preguntado(), QStringList({"Debe seleccionar una empresa...", "PROCESO FINALIZADO..."}));
     EXPECT_EQ(Mensajes::Preguntas().back().titulo, "ATENCION");
     EXPECT_EQ(visitadas, QStringList({"falla.rar", "franq.rar", "buena.rar"}));
     ASSERT_EQ(puntos.size(), 3u);

@@ -128,30 +128,84 @@ TEST_F(EntregaTest, UploadedAndRecordedUnderItsExactName)
     EXPECT_EQ(Registro()[0][1], automatico);
 }
 
+// A request answered again before the head office received its first package: the request
+// will name only the new package, so the new one carries the first one's rows too.
+TEST_F(EntregaTest, ASecondAnswerToAPendingRequestCarriesTheFirstPackagesRows)
+{
+    ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
+    ASSERT_GT(ftp.Puerto(), 0);
+    AbrirBaseNegocio({kSucursal, "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+    CrearEstadisticasYRemota(ftp.Direccion());
+    FilasDe("CONTROL", "INSERT INTO CONTROL_ENVIO (ID, IDCliente, Archivo, Ruta, Pendiente) "
+                       "VALUES (37, 'C0042', '', 'SUC01-SUCURSAL1', 1)");
+    for (auto& e : envio.lstMaestros)
+        e.marcada = e.texto == "TA_ESTADOS";
+    gParametroAdicional = "0@37@01/11/2021-01/11/2021";
+    envio.idSincro = 37;
+    vista.ftp = 1;
+    ASSERT_EQ(Grabar(), std::optional<bool>(true));
+    const QString primero = QFileInfo(envio.RutaArchivoGenerado).fileName();
+    EXPECT_EQ(Registro()[0][1], primero);
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "1");
+
+    // A new state, then the same request answered again while still pending.
+    Ejecutar("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('02', 'Baja')");
+    ASSERT_EQ(Grabar(), std::optional<bool>(true)) << LeerArchivo(ArchivoLogErrores(), "<none>").toStdString();
+    const QString segundo = QFileInfo(envio.RutaArchivoGenerado).fileName();
+    EXPECT_EQ(Registro()[0][1], segundo);
+    EXPECT_EQ(Filas("SELECT TRANSMISION, ANULADO FROM MV_TRANSMISIONES ORDER BY TRANSMISION"),
+              (std::vector<QStringList>{{"1", "1"}, {"2", "0"}}));
+    EXPECT_EQ(Filas("SELECT CODIGO, TRANSMISION FROM TA_ESTADOS ORDER BY CODIGO"),
+              (std::vector<QStringList>{{"01", "2"}, {"02", "2"}}));
+    EXPECT_EQ(LeerArchivo(vista.CarpetaPaquete() + "/TA_ESTADOS.dat", "<none>").count("\r\n"), 2);
+
+    // Once received (the request closed), a further answer carries only what is new.
+    FilasDe("CONTROL", "UPDATE CONTROL_ENVIO SET Pendiente = 0");
+    ASSERT_EQ(Grabar(), std::optional<bool>(true));
+    EXPECT_EQ(Dato("SELECT ANULADO FROM MV_TRANSMISIONES WHERE TRANSMISION = 2"), "0");
+    EXPECT_EQ(LeerArchivo(vista.CarpetaPaquete() + "/TA_ESTADOS.dat", "<none>"), "");
+}
+
 TEST_F(EntregaTest, NothingIsRecordedWithoutAStoredArchive)
 {
     AbrirBaseNegocio({kSucursal});
     CrearEstadisticasYRemota("127.0.0.1:1");   // nobody listens there
     vista.ftp = 1;
+    Mensajes::Responder(vbOK);
     EXPECT_EQ(Grabar(), std::optional<bool>(false));
     EXPECT_EQ(vista.destinoFtp.last(), "Error al subir el archivo.");
     EXPECT_TRUE(envio.ErrorEnProceso);
     EXPECT_FALSE(envio.PFinalizado);
     EXPECT_TRUE(Registro().empty());
     EXPECT_EQ(ordenes.size(), 1);
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE FECHAFIN IS NULL"), "1");
 }
 
-TEST_F(EntregaTest, UnreachableControlServerAndPackageByFile)
+// An upload the control server was not told of is never downloaded: the send has failed and
+// its row stays open, whether the server cannot be reached or its procedure refuses the call.
+TEST_F(EntregaTest, AnUnannouncedUploadFailsTheSendAndAPackageByFileNeedsNoAnnouncement)
 {
     ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
     ASSERT_GT(ftp.Puerto(), 0);
     AbrirBaseNegocio({kSucursal});
-    CrearEstadisticasYRemota(ftp.Direccion(), false);
+    CrearEstadisticasYRemota(ftp.Direccion());
     vista.ftp = 1;
-    ASSERT_EQ(Grabar(), std::optional<bool>(true));
-    EXPECT_TRUE(QFileInfo::exists(Subido(QFileInfo(envio.RutaArchivoGenerado).fileName())));
+    const auto falla = [&](const char* motivo, const char* abiertas) {
+        SCOPED_TRACE(motivo);
+        Mensajes::Responder(vbOK);
+        ASSERT_EQ(Grabar(), std::optional<bool>(false));
+        EXPECT_TRUE(QFileInfo::exists(Subido(QFileInfo(envio.RutaArchivoGenerado).fileName())));
+        EXPECT_EQ(vista.destinoFtp.last(), "Error al informar el archivo.");
+        EXPECT_TRUE(Mensajes::Preguntas().back().texto.contains(motivo)) << Mensajes::Preguntas().back().texto.toStdString();
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE FECHAFIN IS NULL"), abiertas);
+    };
+    FilasDe("CONTROL", "DELETE FROM PROCEDIMIENTOS WHERE NOMBRE = 'sp_ActualizaControl'");
+    falla("sp_ActualizaControl", "1");
+    const QString control = QDir(CarpetaPruebaActual()).filePath("CONTROL.db");
+    ASSERT_TRUE(QFile::rename(control, control + ".fuera"));
+    falla("cannot be reached", "2");
+    ASSERT_TRUE(QFile::rename(control + ".fuera", control));
     EXPECT_TRUE(Registro().empty());
-    EXPECT_TRUE(Mensajes::Preguntas().empty());
 
     // A host program's file: packed under that name, neither uploaded nor recorded.
     ordenes.clear();

@@ -191,6 +191,7 @@ TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
         {"no such date", "FECHA_DESDE", "32/13/2021", QString::fromUtf8("Debe ingresar un formato de fecha válido!!!")},
         {"business unit fixed", "UNEGOCIO", "2",
          "La unidad de negocio solo puede modificarse desde configuracion del sistema, otros parametros, opciones"},
+        {"number of a send", "TRANSMISION", " 40", "El numero informado ya existe"},
     };
     for (const auto& c : casos) {
         envio.Inicializa();
@@ -207,6 +208,15 @@ TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
     EXPECT_EQ(vista.campos["UNEGOCIO"], "   1");
     EXPECT_FALSE(envio.PFinalizado);
     EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "3");
+
+    // A run started without the checks refuses such a number as well, before any row or file.
+    vista.campos["TRANSMISION"] = "40";
+    Mensajes::Responder(vbOK);
+    envio.EjecutarEnvio();
+    EXPECT_TRUE(envio.ErrorEnProceso);
+    EXPECT_EQ(Mensajes::Preguntas().back().texto, "El numero informado ya existe");
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "3");
+    EXPECT_FALSE(QFileInfo::exists(EnPaquete("Control.dat")));
 }
 
 TEST_F(EnvioTest, AnExistingSendIsShownAndAReceptionNumberIsNot)
@@ -315,8 +325,9 @@ TEST_F(EnvioTest, RegisterRowLogFileAndClosing)
                             "UBICACION_ARCHIVO, FECHAFIN IS NOT NULL, substr(FECHA, 1, 10) FROM MV_TRANSMISIONES "
                             "WHERE TRANSMISION = 7");
     ASSERT_EQ(fila.size(), 1u);
+    // Closed with the archive it delivered in place of the folder's "*.dat".
     EXPECT_EQ(fila[0], (QStringList{"R", hoy + " 00:00:00", hoy + " 00:00:00", "Ana", "0", "0",
-                                    destino + "/*.dat", "1", hoy}));
+                                    envio.RutaArchivoGenerado, "1", hoy}));
     EXPECT_EQ(Dato("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'CORVEXA_ENVIO_CONTABLE'"), destino + "/");
     EXPECT_EQ(vista.destino, destino + "/");   // the next send starts from the same folder
     // The window is ready for the next send.
@@ -334,18 +345,88 @@ TEST_F(EnvioTest, RegisterRowLogFileAndClosing)
                                            "MV_TRANSMISIONESLOG WHERE NRO='7' AND TIPO='T'");
 }
 
-TEST_F(EnvioTest, AFailingClosingStatementFailsTheSend)
+// A send that fails after marking its rows cancels itself: the rows go with a later send.
+TEST_F(EnvioTest, AFailingClosingStatementFailsTheSendWhichCancelsItself)
 {
     AbrirBaseNegocio({"CREATE TRIGGER sin_cierre BEFORE UPDATE OF FECHAFIN ON MV_TRANSMISIONES "
-                      "BEGIN SELECT RAISE(ABORT, 'cierre rechazado'); END"});
+                      "BEGIN SELECT RAISE(ABORT, 'cierre rechazado'); END",
+                      "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+    Marcar({"TA_ESTADOS"}, {});
     Mensajes::Responder(vbIgnore);
     EXPECT_EQ(Grabar(), std::optional<bool>(false));
     EXPECT_TRUE(envio.ErrorEnProceso);
     EXPECT_FALSE(envio.PFinalizado);
     EXPECT_TRUE(vista.destinoFtp.contains("Error."));
-    EXPECT_EQ(Filas("SELECT FECHAFIN IS NULL FROM MV_TRANSMISIONES"), (std::vector<QStringList>{{"1"}}));
+    EXPECT_EQ(Filas("SELECT FECHAFIN IS NULL, ANULADO FROM MV_TRANSMISIONES"), (std::vector<QStringList>{{"1", "1"}}));
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "0");
+    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("transmission 1 failed: cancelled"));
     // The window keeps the number for another try.
     EXPECT_EQ(vista.campos["TRANSMISION"], "1");
+}
+
+// A folder the send cannot write ends it before it records or marks anything, whatever the
+// answer: the unattended policy answers Ignore, and going on would mark rows for no package.
+TEST_F(EnvioTest, AFolderThatTakesNoFileEndsTheSendBeforeAnyRowOrMark)
+{
+    AbrirBaseNegocio({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+    Marcar({"TA_ESTADOS"}, {});
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("un_archivo");
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString destino = vista.destino, trabajo = envio.DirTmpSincroAutomatica;
+    const struct {
+        const char* caso;
+        QString destino, trabajo;
+    } casos[] = {{"destination is a file", archivo, trabajo}, {"work folder is a file", destino, archivo}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        vista.destino = c.destino;
+        envio.DirTmpSincroAutomatica = c.trabajo;
+        Mensajes::Responder(vbIgnore);
+        EXPECT_EQ(Grabar(), std::optional<bool>(false));
+        ASSERT_FALSE(Mensajes::Preguntas().empty());
+        EXPECT_TRUE(Mensajes::Preguntas().back().texto.contains(archivo)) << Mensajes::Preguntas().back().texto.toStdString();
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM TA_ESTADOS WHERE TRANSMISION <> 0"), "0");
+    }
+}
+
+// Before an unattended send exports anything it cancels every send left open, by a run that
+// died or failed without cancelling itself; their rows go with this send. A retransmission
+// marks nothing and is left alone, as is a closed send.
+TEST_F(EnvioTest, AnUnattendedSendFirstCancelsTheSendsInDoubt)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, LOG, ANULADO) VALUES "
+                      "(3, 'T', NULL, NULL, 0), (4, 'R', NULL, 'TA_ESTADOS', 0), (5, 'T', '2021-11-01 10:00:00', 'TA_ESTADOS', 0)",
+                      "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('01', 'Activo', 3), "
+                      "('02', 'Baja', 5)",
+                      // a table outside the cancellation's own list, which the export marks too
+                      "INSERT INTO V_TA_UNIDAD (IdUnidad, DESCRIPCION, TRANSMISION) VALUES ('KG', 'Kilo', 3)"});
+    Marcar({"TA_ESTADOS", "V_TA_UNIDAD"}, {});
+    gParametroAdicional = "AUTO";
+    ASSERT_EQ(Grabar(), std::optional<bool>(true)) << LeerArchivo(ArchivoLogErrores()).toStdString();
+    EXPECT_EQ(Filas("SELECT TRANSMISION, ANULADO, FECHAFIN IS NULL FROM MV_TRANSMISIONES ORDER BY TRANSMISION"),
+              (std::vector<QStringList>{{"3", "1", "1"}, {"4", "0", "1"}, {"5", "0", "0"}, {"6", "0", "0"}}));
+    EXPECT_EQ(Filas("SELECT CODIGO, TRANSMISION FROM TA_ESTADOS ORDER BY CODIGO"),
+              (std::vector<QStringList>{{"01", "6"}, {"02", "5"}}));
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM V_TA_UNIDAD"), "6");
+    EXPECT_EQ(LineasDe(EnPaquete("TA_ESTADOS.dat")).size(), 1);
+    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("transmission 3 was not completed: cancelled"));
+}
+
+// A table's file that cannot be written fails the send, which then cancels what it marked.
+TEST_F(EnvioTest, ATableFileThatCannotBeWrittenFailsTheSend)
+{
+    AbrirBaseNegocio({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')",
+                      "INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('AR', 'Argentina')"});
+    Marcar({"TA_ESTADOS", "TA_PAISES"}, {});
+    ASSERT_TRUE(QDir().mkpath(EnPaquete("TA_PAISES.dat")));
+    Mensajes::Responder(vbOK);   // the export's own box
+    EXPECT_EQ(Grabar(), std::optional<bool>(false));
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "0");
+    EXPECT_EQ(Filas("SELECT ANULADO, FECHAFIN IS NULL FROM MV_TRANSMISIONES"), (std::vector<QStringList>{{"1", "1"}}));
 }
 
 TEST_F(EnvioTest, ThePackageLivesInItsOwnFolderAndTheArchiveBesideIt)
@@ -381,9 +462,14 @@ TEST_F(EnvioTest, ThePackageLivesInItsOwnFolderAndTheArchiveBesideIt)
     vista.mail = 1;
     bool subio = false;
     gArranqueClienteFtp = [&](const QStringList&, const QByteArray&, QString&, int*) { return subio = true; };
+    const QString numero = vista.campos["TRANSMISION"];
+    Mensajes::Responder(vbOK);
     EXPECT_EQ(Grabar(), std::optional<bool>(false));
     EXPECT_EQ(vista.destinoFtp.last(), "Error al comprimir");
+    EXPECT_TRUE(Mensajes::Preguntas().back().texto.startsWith("Error al comprimir " + envio.RutaArchivoGenerado));
     EXPECT_TRUE(envio.ErrorEnProceso);
     EXPECT_FALSE(subio);
+    // Not done: the row stays open (a transmission in doubt).
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE FECHAFIN IS NULL"), "1");
     EXPECT_EQ(Dato("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'ENVIAFTPZEPHRAN'"), "0");
 }

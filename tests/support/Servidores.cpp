@@ -2,16 +2,12 @@
 
 #include <QFileInfo>
 
-namespace {
-
 QString Python()
 {
     // The Debian interpreter: another python3 first on PATH lacks the Debian modules.
     return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                   : QStringLiteral("python3");
 }
-
-} // namespace
 
 ServidorPython::ServidorPython(const QString& script, const QStringList& argumentos)
     : proceso_(std::make_unique<QProcess>())

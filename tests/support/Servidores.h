@@ -6,6 +6,9 @@
 
 #include <memory>
 
+// The system's python3, where the Debian packages the tests use are installed.
+QString Python();
+
 // A server script of tests/tools run by the system's python3 (where the Debian packages
 // pyftpdlib and aiosmtpd live). Its first output line is the loopback port it listens on;
 // closing its standard input ends it.

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "ObjetoGlobal.h"
+
 #ifdef INTERCAMBIO_CON_UI
 #include "Mensajes.h"
 #endif
@@ -54,5 +56,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CarpetasPorPrueba);
-    return RUN_ALL_TESTS();
+    const int estado = RUN_ALL_TESTS();
+    LiberarObjetosGlobales();
+    return estado;
 }

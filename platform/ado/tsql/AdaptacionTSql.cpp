@@ -129,6 +129,10 @@ bool EsGo(const Tokens& todos, std::size_t i)
         && (i + 1 == todos.size() || todos[i + 1].TrasSaltoDeLinea());
 }
 
+// The rewrites walk a group once per level around it, so a statement text nested without end
+// would stall the program; none of the program's own statements comes near this depth.
+constexpr int kNivelesMaximos = 200;
+
 std::vector<Tokens> Dividir(const Tokens& todos)
 {
     std::vector<Tokens> sentencias;
@@ -149,8 +153,8 @@ std::vector<Tokens> Dividir(const Tokens& todos)
             if (!actual.empty() && EmpiezaSentencia(actual, t))
                 cerrar();
         }
-        if (t.EsSimbolo(u"("))
-            ++nivel;
+        if (t.EsSimbolo(u"(") && ++nivel > kNivelesMaximos)
+            Falla(QStringLiteral("más de %1 niveles de paréntesis").arg(kNivelesMaximos));
         else if (t.EsSimbolo(u")") && --nivel < 0)
             Falla(QStringLiteral("paréntesis de cierre sin apertura"));
         actual.push_back(t);

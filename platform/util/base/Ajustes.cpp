@@ -39,6 +39,18 @@ constexpr Ajuste kAjustes[] = {
     // The default log-in of a start-up line built from KR482vd.INI.
     {"Inicio", "Usuario", "Quenlor", false},
     {"Inicio", "Clave", "", false},
+    // The article master web service and the picture download.
+    {"Http", "EsperaConexion", "10", false},   // seconds
+    {"Http", "EsperaTotal", "30", false},      // seconds
+    // The article pictures: the image server's plain http address (pictures under "/UPC/") and
+    // the secure address of a web search engine (before "/search?q="). None by default.
+    {"Articulos", "ServidorImagenes", "", false},
+    {"Articulos", "Buscador", "", false},
+    // The executable names of the suite's sibling programs, comma-separated: some shared rules
+    // behave differently under them. No name is known to this program.
+    {"Programas", "Ventas", "", false},
+    {"Programas", "MaestroArticulos", "", false},
+    {"Programas", "Compras", "", false},
 };
 
 } // namespace

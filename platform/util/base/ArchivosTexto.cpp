@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <exception>
 
 namespace {
@@ -42,8 +43,12 @@ char ByteDe(char16_t c)
     throw ErrorVB(numero, descripcion + QStringLiteral(": ") + ruta);
 }
 
-[[noreturn]] void ErrorEscritura(const QString& ruta)
+// A write that failed: a full disk says so (error 61), since "access" would send the reader
+// after permissions; any other failure keeps 75 (or 76 for a missing folder).
+[[noreturn]] void ErrorEscritura(const QString& ruta, int sistema = 0)
 {
+    if (sistema == ENOSPC || sistema == EDQUOT)
+        throw ErrorVB(61, QStringLiteral("Disco lleno (no space left on device): ") + ruta);
     ErrorArchivo(QFileInfo(ruta).absoluteDir().exists() ? 75 : 76, ruta);
 }
 
@@ -126,8 +131,9 @@ void EscritorLineas::Escribir(const QString& linea)
         ErrorArchivo(75, ruta_);
     QByteArray bytes = ACp1252(linea);
     bytes.append("\r\n", 2);
+    errno = 0;
     if (salida_->write(bytes) != bytes.size())
-        ErrorArchivo(75, ruta_);
+        ErrorEscritura(ruta_, errno);
 }
 
 void EscritorLineas::Cerrar()
@@ -136,6 +142,7 @@ void EscritorLineas::Cerrar()
         return;
     salida_ = nullptr;
     bool bien = true;
+    errno = 0;
     if (nuevo_) {
         bien = nuevo_->commit();
         nuevo_.reset();
@@ -145,7 +152,7 @@ void EscritorLineas::Cerrar()
         anexo_.reset();
     }
     if (!bien)
-        ErrorArchivo(75, ruta_);
+        ErrorEscritura(ruta_, errno);
 }
 
 void EscribirLineas(const QString& ruta, const QStringList& lineas, ModoEscritura modo)

@@ -1,7 +1,13 @@
 #include "Carpetas.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,10 +69,49 @@ bool EsNombreArchivoSimple(const QString& nombre)
     return true;
 }
 
+QString NombreArchivoSeguro(const QString& texto)
+{
+    if (texto == QLatin1String(".") || texto == QLatin1String(".."))
+        return QStringLiteral("_");
+    QString nombre = texto;
+    for (QChar& c : nombre)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('_');
+    return nombre;
+}
+
 bool EsSubcarpetaSimple(const QString& carpeta)
 {
     for (const QString& segmento : carpeta.split(QLatin1Char('/')))
         if (!EsNombreArchivoSimple(segmento))
             return false;
     return true;
+}
+
+namespace {
+
+int gDescriptorTrabajo = -1;
+int gUsosTrabajo = 0;
+
+} // namespace
+
+UsoCarpetaTrabajo::UsoCarpetaTrabajo(const QString& carpeta)
+{
+    if (gUsosTrabajo++ > 0)
+        return;
+    if (carpeta.trimmed().isEmpty() || !QDir().mkpath(carpeta))
+        return;
+    gDescriptorTrabajo = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (gDescriptorTrabajo < 0)
+        return;
+    while (::flock(gDescriptorTrabajo, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+UsoCarpetaTrabajo::~UsoCarpetaTrabajo()
+{
+    if (--gUsosTrabajo > 0 || gDescriptorTrabajo < 0)
+        return;
+    ::close(gDescriptorTrabajo);   // closing the descriptor releases the lock
+    gDescriptorTrabajo = -1;
 }

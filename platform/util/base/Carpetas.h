@@ -18,5 +18,23 @@ bool TieneCaracterControl(const QString& texto);
 // not ".", no "..", "/", "\", ":", ";" and no control character. Names that come from a peer
 // (a request's archive, a package entry) must pass it before they reach a path or a command.
 bool EsNombreArchivoSimple(const QString& nombre);
+// A name part made from a text a person typed (an article id, a barcode): "/", "\" and control
+// characters become "_", and a whole part standing as "." or ".." becomes "_", so the name
+// cannot leave the folder it is put in. An empty text stays empty.
+QString NombreArchivoSeguro(const QString& texto);
 // One or more such names joined by "/".
 bool EsSubcarpetaSimple(const QString& carpeta);
+
+// While an object lives, this process is the one run of the installation that works in the
+// work folder: a send builds and packs its package there, a reception unpacks there, and each
+// empties what it finds. The lock is the folder's own (flock), so every program of the
+// installation that shares the folder waits for it, whatever its name, and a process that
+// dies releases it. Uses nested in one process share it. A folder that cannot be made or
+// opened is not locked: the run then fails on the folder itself.
+class UsoCarpetaTrabajo {
+public:
+    explicit UsoCarpetaTrabajo(const QString& carpeta);
+    ~UsoCarpetaTrabajo();
+    UsoCarpetaTrabajo(const UsoCarpetaTrabajo&) = delete;
+    UsoCarpetaTrabajo& operator=(const UsoCarpetaTrabajo&) = delete;
+};

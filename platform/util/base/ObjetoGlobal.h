@@ -3,8 +3,18 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <type_traits>
+
+// Program-wide Qt objects are released, newest first, while the application object still
+// exists: a main() calls this before its QApplication goes. Left to the exit handlers they
+// could only be abandoned, since Qt cannot destroy them once the application is gone.
+void LiberarObjetosGlobales();
+
+namespace detalle {
+void RegistrarObjetoGlobal(std::function<void()> liberar);
+}
 
 // A program-wide object: made, empty, the first time any code refers to it; Liberar()
 // destroys it, and the next reference makes a fresh one. No code creates one explicitly.
@@ -30,8 +40,15 @@ public:
     T* operator->() { return &Obtener(); }
     T& Obtener()
     {
-        if (!objeto_)
+        if (!objeto_) {
             objeto_ = std::make_unique<T>();
+            if constexpr (std::is_base_of_v<QObject, T>) {
+                if (!registrado_) {
+                    registrado_ = true;
+                    detalle::RegistrarObjetoGlobal([this] { Liberar(); });
+                }
+            }
+        }
         return *objeto_;
     }
 
@@ -40,4 +57,5 @@ public:
 
 private:
     std::unique_ptr<T> objeto_;
+    bool registrado_ = false;
 };

@@ -12,13 +12,14 @@
 
 namespace {
 
-// The tables of a send outside franchise mode, in the sending run's order.
+// The tables of a send outside franchise mode, in the sending run's order (with MV_ASIENTOS
+// ticked the customer-account entries are not exported apart).
 const char* const kTablas[] = {
     "TA_ESTADOS", "V_TA_MOTIVOCPRA", "V_TA_MOTIVOVTA", "V_TA_MOTIVOSTOCK", "V_TA_UNIDAD",
     "V_TA_UNIDADNEGOCIO", "V_TA_CATEGORIA", "V_TA_CPRA_VTA", "TA_PAISES", "TA_TIPODOCUMENTO",
     "V_TA_PERCEPCION", "V_TA_BANCOS", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC",
     "V_TA_VENDEDORES", "MV_EJERCICIOS", "TA_CONFIGURACION", "TA_CCOSTO", "MV_ASIENTOS",
-    "MV_ASIENTOSCCOSTO", "CTA.CTE. CLIENTES", "V_MV_CPTEACCIONES", "MV_APLICACION", "V_MV_STOCK",
+    "MV_ASIENTOSCCOSTO", "V_MV_CPTEACCIONES", "MV_APLICACION", "V_MV_STOCK",
     "TA_COMPROBANTES", "V_TA_CPTE", "V_MV_CPTE", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",
     "V_MV_CPTEENCOMISION", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTETERCEROS",
     "V_MV_CPTE_ELECTRONICOS", "TA_COMPROBANTES", "V_TA_CPTE", "C_MV_CPTE", "C_MV_CPTE_OBSERV",

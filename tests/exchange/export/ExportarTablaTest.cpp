@@ -174,10 +174,12 @@ protected:
         exportacion.TitulosCuentaCliente = {"11", "", "", ""};
     }
 
-    // Every statistics row of the send counts the lines of its file.
+    // The statistics row of the entries counts the lines of their file. (The account files are
+    // made anew by every export of the entries, their rows add up: only one export of the
+    // entries matches them, as in a send.)
     void EstadisticasCoincidenConArchivos()
     {
-        for (const QString tabla : {"MV_ASIENTOS", "ESP_MA_CUENTAS", "ESP_MA_CUENTASADIC"})
+        for (const QString tabla : {"MV_ASIENTOS"})
             EXPECT_EQ(Estadistica(tabla).value(0), QString::number(Lineas(tabla + ".dat"))) << tabla.toStdString();
     }
 };
@@ -200,10 +202,13 @@ TEST_P(AsientosYCuentaCorriente, UnEnvioConservaLasLineasDeAmbasExportaciones)
                                                       "5101\tCaja\tNULL\tNULL\t0\t1\tNULL\t0\tNULL\t\r\n"));
     EXPECT_EQ(Lineas("ESP_MA_CUENTASADIC.dat"), 1);
 
-    // The customer-account entries were all sent above: the file keeps the first export's lines.
+    // The customer-account entries were all sent above: the file keeps the first export's lines,
+    // while the account files are made anew rather than doubled.
     EXPECT_EQ(Exportar("CTA.CTE. CLIENTES"), "ESP_MA_CUENTASADIC");
     EXPECT_EQ(Lineas("MV_ASIENTOS.dat"), 6);
     EXPECT_EQ(Lineas("Control.dat"), 12);
+    EXPECT_EQ(Lineas("ESP_MA_CUENTAS.dat"), 3);
+    EXPECT_EQ(Lineas("ESP_MA_CUENTASADIC.dat"), 1);
     EstadisticasCoincidenConArchivos();
     EXPECT_EQ(exportacion.TablasTransmitidas, "MV_ASIENTOS,ESP_MA_CUENTAS,ESP_MA_CUENTASADIC,"
                                               "MV_ASIENTOS,ESP_MA_CUENTAS,ESP_MA_CUENTASADIC");

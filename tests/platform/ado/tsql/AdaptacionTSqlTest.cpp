@@ -184,4 +184,21 @@ TEST(AdaptacionTSql, LoQueNoSePuedeAdaptarFalla)
     }
 }
 
+// Nesting is bounded: a deep but sensible statement adapts, an absurd one fails at once
+// instead of taking time that grows with the square of its depth.
+TEST(AdaptacionTSql, AnidamientoAcotado)
+{
+    const auto anidada = [](int niveles) {
+        return QStringLiteral("SELECT ") + QString(niveles, u'(') + QStringLiteral("'a' + b")
+             + QString(niveles, u')') + QStringLiteral(" FROM t");
+    };
+    EXPECT_NO_THROW(AdaptarLote(anidada(200)));
+    try {
+        AdaptarLote(anidada(100000));
+        ADD_FAILURE() << "adaptada";
+    } catch (const ErrorVB& e) {
+        EXPECT_EQ(e.Numero(), ErrorAdaptacion);
+    }
+}
+
 } // namespace

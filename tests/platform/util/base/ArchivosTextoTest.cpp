@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -70,6 +71,25 @@ TEST(ArchivosTexto, UnaExcepcionDejaElArchivoAnterior)
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(LeerArchivo(ruta), QByteArray("viejo\r\n"));
+}
+
+// A full disk is told as such, with the file: the generic access error would send the reader
+// after permissions. (/dev/full refuses every write with "no space left".)
+TEST(ArchivosTexto, UnDiscoLlenoSeDiceConSuRuta)
+{
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    try {
+        EscritorLineas e("/dev/full", ModoEscritura::Anexar);
+        for (int i = 0; i < 10000; ++i)
+            e.Escribir(QString(100, QLatin1Char('x')));
+        e.Cerrar();
+        FAIL() << "the writes were taken";
+    } catch (const ErrorVB& error) {
+        EXPECT_EQ(error.Numero(), 61);
+        EXPECT_TRUE(error.Descripcion().contains("no space left")) << error.what();
+        EXPECT_TRUE(error.Descripcion().contains("/dev/full")) << error.what();
+    }
 }
 
 TEST(ArchivosTexto, LeerLineasCrLfYLf)
@@ -135,3 +155,26 @@ TEST(ArchivosTexto, ResolverYBuscarSinMayusculas)
     EXPECT_EQ(BuscarArchivos(dir, "?.DAT"), QStringList{Ruta("x.dat")});
     EXPECT_TRUE(BuscarArchivos(dir + "/falta", "*.DAT").isEmpty());
 }
+
+namespace {
+
+TEST(Carpetas, NombreArchivoSeguroNoSaleDeSuCarpeta)
+{
+    const struct {
+        const char* texto;
+        const char* nombre;
+    } casos[] = {
+        {"0001", "0001"},       {" a b ", " a b "},   {"..", "_"},          {".", "_"},
+        {"../x", ".._x"},       {"a\\..\\b", "a_.._b"}, {"a\tb\r\n", "a_b__"}, {"", ""},
+        {"foto.v2.jpg", "foto.v2.jpg"},
+    };
+    for (const auto& c : casos) {
+        const QString nombre = NombreArchivoSeguro(QString::fromUtf8(c.texto));
+        EXPECT_EQ(nombre, QString::fromUtf8(c.nombre)) << c.texto;
+        EXPECT_FALSE(nombre.contains(QLatin1Char('/')) || nombre.contains(QLatin1Char('\\')) ||
+                     nombre == QLatin1String(".") || nombre == QLatin1String("..") || TieneCaracterControl(nombre))
+            << c.texto;
+    }
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "EntradaArticulo.h"
+
+#include "FrmArtAlta.h"
+#include "Inicio.h"
+#include "LineaSesion.h"
+#include "Mensajes.h"
+
+std::optional<OrdenArticulo> LeerOrdenArticulo(const QStringList& argumentos)
+{
+    OrdenArticulo orden;
+    bool conLinea = false;
+    for (int i = 0; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        if (a == QLatin1String("--codigo") || a == QLatin1String("--lista")) {
+            if (i + 1 >= argumentos.size())
+                return std::nullopt;
+            (a == QLatin1String("--codigo") ? orden.codigo : orden.lista) = argumentos[++i];
+        } else if (a.startsWith(QLatin1String("--")) || conLinea) {
+            return std::nullopt;
+        } else {
+            orden.linea = a;
+            conLinea = true;
+        }
+    }
+    if (!conLinea)
+        return std::nullopt;
+    return orden;
+}
+
+QString UsoArticulo()
+{
+    return QStringLiteral("usage: intercambio --articulo [--codigo <barcode>] [--lista <price list>] \"<start-up line>\"");
+}
+
+int AltaDirectaArticulo(const OrdenArticulo& orden, QTextStream& salida, QTextStream& errores)
+{
+    if (!LeerLineaSesion(orden.linea).parametroAdicional.trimmed().isEmpty()) {
+        errores << "intercambio: --articulo: the article window needs an operator, not a run parameter" << Qt::endl;
+        return 1;
+    }
+    if (Mensajes::ModoActual() == Mensajes::Modo::Desatendido) {
+        errores << "intercambio: --articulo: no display to show the article window on" << Qt::endl;
+        return 1;
+    }
+    QString cadena;
+    if (!InicializarSistema(false, orden.linea, cadena, 3)) {
+        errores << "intercambio: --articulo: the start-up failed (see QLERR.LOG)" << Qt::endl;
+        return 1;
+    }
+    int estado = 1;
+    {
+        FrmArtAlta ventana(false);
+        ventana.pIdLista = orden.lista;
+        ventana.CodArtNuevo = orden.codigo;
+        ventana.PonerCodigo();
+        Mensajes::MostrarModal(ventana);
+        if (ventana.pAceptar) {
+            salida << ventana.CodArtNuevo.trimmed() << Qt::endl;
+            estado = 0;
+        }
+    }
+    FinalizarSistema();
+    return estado;
+}

@@ -1,0 +1,522 @@
+#include "ReglasGrilla.h"
+
+#include "Valor.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+constexpr auto CI = Qt::CaseInsensitive;
+
+int Buscar(const QString& texto, const QString& buscado) { return texto.indexOf(buscado, 0, CI); }
+bool Contiene(const QString& texto, const QString& buscado) { return texto.contains(buscado, CI); }
+
+QString SinCaracteres(QString texto, const QString& quitar)
+{
+    for (const QChar c : quitar)
+        texto.remove(c);
+    return texto;
+}
+
+// A name is put between brackets unless it already holds one.
+QString EntreCorchetes(const QString& nombre)
+{
+    return nombre.contains(QLatin1Char('[')) ? nombre : QLatin1Char('[') + nombre.trimmed() + QLatin1Char(']');
+}
+
+int Blancos(const QString& texto)
+{
+    int n = 0;
+    while (n < texto.size() && texto[n].isSpace())
+        ++n;
+    return n;
+}
+
+constexpr int adLongVarWChar = 203;
+constexpr int adLongVarBinary = 205;
+constexpr int adDBTimeStamp = 135;
+
+bool Mostrable(int tipo) { return tipo != adLongVarWChar && tipo != adLongVarBinary; }
+
+} // namespace
+
+QString RechazoSentencia(const QString& sql)
+{
+    const QString pie = QStringLiteral("\r\nDe persistir el inconveniente comuníquese con el administrador del sistema.");
+    if (Contiene(sql, QStringLiteral(" join ")))
+        return QStringLiteral("El objeto QlDbGrid no admite la palabra reservada ''JOIN'' dentro de la sentencia SQL de "
+                              "selección.") + pie;
+    if (Contiene(sql, QStringLiteral(" group by ")))
+        return QStringLiteral("El objeto QlDbGrid no admite la palabra reservada ''GROUP BY'' dentro de la sentencia SQL "
+                              "de selección.") + pie;
+    return {};
+}
+
+QString TablaOrigenDe(const QString& sql)
+{
+    const int desde = Buscar(sql, QStringLiteral(" FROM "));
+    if (desde < 0)
+        return {};
+    const QString resto = sql.mid(desde + 6);
+    const int blanco = resto.indexOf(QLatin1Char(' '));
+    return blanco < 0 ? resto : resto.left(blanco);
+}
+
+std::vector<ParAlias> LeerAlias(const QString& sql)
+{
+    std::vector<ParAlias> tabla(1);
+    QString r = sql;
+    const QString as = QStringLiteral(" as ");
+    for (int pos = Buscar(r, as); pos >= 0; pos = Buscar(r, as)) {
+        // The alias: the word after " as ", or a bracketed name whole.
+        const QString despues = r.mid(pos + 4);
+        const int inicioAlias = pos + 4 + Blancos(despues);
+        const QString t = despues.trimmed();
+        QString aliasCrudo;
+        if (t.startsWith(QLatin1Char('['))) {
+            const int cierre = t.indexOf(QLatin1Char(']'));
+            aliasCrudo = cierre < 0 ? t : t.left(cierre + 1);
+        } else {
+            const int coma = t.indexOf(QLatin1Char(',')), blanco = t.indexOf(QLatin1Char(' '));
+            if (coma > 0 && (blanco < 0 || coma < blanco))
+                aliasCrudo = t.left(coma);
+            else
+                aliasCrudo = blanco < 0 ? t : t.left(blanco);
+        }
+        // The source: the last word before " as ", or the last bracketed name.
+        const QString antes = r.left(pos);
+        const QString u = antes.trimmed();
+        QString origenCrudo;
+        if (u.endsWith(QLatin1Char(']'))) {
+            origenCrudo = u.mid(u.lastIndexOf(QLatin1Char('[')));
+        } else {
+            const int coma = u.lastIndexOf(QLatin1Char(',')), blanco = u.lastIndexOf(QLatin1Char(' '));
+            if (coma >= 0 && coma > blanco)
+                origenCrudo = u.mid(coma + 1);
+            else
+                origenCrudo = u.mid(blanco + 1);
+        }
+        tabla.back() = {EntreCorchetes(SinCaracteres(origenCrudo, QStringLiteral(",()"))),
+                        EntreCorchetes(SinCaracteres(aliasCrudo, QStringLiteral(",")))};
+        tabla.emplace_back();
+        // The pair found goes at its own place, whatever blanks it has around "as", so the walk
+        // always ends; the same pair written elsewhere goes too.
+        const int inicioOrigen = Blancos(antes) + int(u.size() - origenCrudo.size());
+        const int finAlias = inicioAlias + int(aliasCrudo.size());
+        r.replace(inicioOrigen, finAlias - inicioOrigen, QStringLiteral(" "));
+        r.replace(origenCrudo + as + aliasCrudo, QStringLiteral(" "), CI);
+    }
+    return tabla;
+}
+
+QString EquiCampo(const std::vector<ParAlias>& tabla, const QString& Campo, bool Equivalencia)
+{
+    for (const ParAlias& par : tabla) {
+        if (Equivalencia && !par.Origen.isEmpty() && par.Origen.compare(Campo, CI) == 0)
+            return par.Alias;
+        if (!Equivalencia && !par.Alias.isEmpty() && par.Alias.compare(Campo, CI) == 0)
+            return par.Origen;
+    }
+    return Campo;
+}
+
+QStringList CortarLista(const QString& lista)
+{
+    QStringList partes;
+    int nivel = 0, desde = 0;
+    for (int i = 0; i < lista.size(); ++i) {
+        const QChar c = lista[i];
+        if (c == QLatin1Char('('))
+            ++nivel;
+        else if (c == QLatin1Char(')'))
+            nivel = std::max(0, nivel - 1);
+        else if (c == QLatin1Char(',') && nivel == 0) {
+            partes << lista.mid(desde, i - desde).trimmed();
+            desde = i + 1;
+        }
+    }
+    partes << lista.mid(desde).trimmed();
+    return partes;
+}
+
+QString AplicarAlias(const std::vector<ParAlias>& tabla, const QString& lista)
+{
+    QString resultado = lista;
+    for (const QString& e : CortarLista(lista)) {
+        if (e.isEmpty())
+            continue;
+        const QString s = EquiCampo(tabla, e, false);
+        if (s.compare(e, CI) != 0)
+            resultado.replace(e, s + QStringLiteral(" as ") + e, CI);
+    }
+    return resultado;
+}
+
+QString ColumnaClave(const QString& PrimaryKey)
+{
+    return PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+}
+
+QString SentenciaPrueba(const QString& sql)
+{
+    const int orden = Buscar(sql, QStringLiteral("Order by"));
+    if (orden < 0)
+        return sql;
+    return sql.left(orden).replace(QStringLiteral("SELECT"), QStringLiteral("SELECT TOP 1"), CI);
+}
+
+ListasCampos CargarCampos(const EstadoGrilla& e, const std::vector<ColumnaResultado>& columnas)
+{
+    ListasCampos l;
+    l.CamposFecha = e.CamposFecha;
+    l.filtro << QStringLiteral("Todos");
+    const QString clave = ColumnaClave(e.PrimaryKey);
+    const QString estilo = QString::number(e.FormatDate);
+    const bool sinEleccion = e.CamposSel.trimmed().isEmpty();
+    for (int i = 0; i < int(columnas.size()); ++i) {
+        const QString& n = columnas[size_t(i)].nombre;
+        if (!Mostrable(columnas[size_t(i)].tipo))
+            continue;
+        const bool fecha = columnas[size_t(i)].tipo == adDBTimeStamp;
+        if (sinEleccion) {
+            l.filtro << n;
+            if (fecha) {
+                l.CamposFecha += QLatin1Char('|') + QString::number(i) + QLatin1Char('|');
+                l.CamposLista += (l.CamposLista.isEmpty() ? QStringLiteral("[") : QStringLiteral(",[")) + n + QLatin1Char(']');
+                l.Campos += (l.Campos.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,["))
+                            + n + QStringLiteral("],") + estilo + QStringLiteral(") AS [") + n + QLatin1Char(']');
+                continue;
+            }
+        } else if (fecha) {
+            l.CamposLista += (l.CamposLista.isEmpty() ? QStringLiteral("[") : QStringLiteral(",[")) + n + QLatin1Char(']');
+            l.Campos += (l.Campos.isEmpty() ? QStringLiteral("convert(nvarchar,[") : QStringLiteral(",convert(nvarchar,["))
+                        + n + QStringLiteral("],") + estilo + QStringLiteral(") as [") + n + QLatin1Char(']');
+            continue;
+        }
+        l.CamposLista += (l.CamposLista.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + n + QLatin1Char(']');
+        l.Campos += (l.Campos.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + n + QLatin1Char(']');
+    }
+    l.CamposLista += (l.CamposLista.isEmpty() ? QString() : QStringLiteral(", ")) + clave;
+    l.Campos += (l.Campos.isEmpty() ? QString() : QStringLiteral(", ")) + clave;
+    if (!sinEleccion) {
+        // The chosen list ends with the key column, which is no search field.
+        const QStringList elegidos = CortarLista(e.CamposElegidos);
+        for (int i = 0; i + 1 < elegidos.size(); ++i)
+            l.filtro << SinCaracteres(elegidos[i], QStringLiteral("[]"));
+    }
+    return l;
+}
+
+QString ArmarOrden(EstadoGrilla& e, const std::optional<QString>& encabezado)
+{
+    switch (e.OrdenSent) {
+    case 0: {
+        if (Contiene(e.sql, QStringLiteral("Order by"))) {
+            // Without a blank before it the clause cannot be cut out: the sort stays.
+            const int desde = Buscar(e.sql, QStringLiteral(" Order by"));
+            if (desde >= 0)
+                e.OrderBy = e.sql.mid(desde);
+        } else {
+            e.OrderBy.clear();
+        }
+        break;
+    }
+    case 1:
+    case 2: {
+        if (!encabezado)
+            break;
+        const QString campo = EquiCampo(e.TablaAlias, QLatin1Char('[') + *encabezado + QLatin1Char(']'), false);
+        const QString dir = e.OrdenSent == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
+        if (e.Order == 1 || e.OrderBy.trimmed().isEmpty()) {
+            e.OrderBy = QStringLiteral(" Order by ") + campo + dir;
+            break;
+        }
+        for (const char* patron : {"%1 Asc ,", ", %1 Asc ", ", %1 Asc", " %1 Asc ", " %1 Asc", "%1 Desc ,",
+                                   ", %1 Desc ", ", %1 Desc", " %1 Desc ", " %1 Desc"})
+            e.OrderBy.replace(QString::fromLatin1(patron).arg(campo), QString(), CI);
+        e.OrderBy += (e.OrderBy.trimmed().compare(QStringLiteral("Order by"), CI) == 0 ? QStringLiteral(" ")
+                                                                                      : QStringLiteral(", "))
+                     + campo + dir;
+        break;
+    }
+    default:
+        break;
+    }
+    return QStringLiteral(" Orden: ") + e.OrderBy;
+}
+
+void ArmarWhere(EstadoGrilla& e)
+{
+    const int donde = Buscar(e.sql, QStringLiteral("WHERE"));
+    if (donde < 0) {
+        e.WhereConsulta = e.FiltroBusqueda.isEmpty() ? QString() : QStringLiteral(" where ") + e.FiltroBusqueda;
+        return;
+    }
+    const int orden = Buscar(e.sql, QStringLiteral("order by"));
+    QString w = orden > donde ? e.sql.mid(donde, orden - donde) : e.sql.mid(donde);
+    if (!e.FiltroBusqueda.isEmpty())
+        w += QStringLiteral(" AND ") + e.FiltroBusqueda;
+    e.WhereConsulta = w;
+}
+
+QString ArmarConsultaPagina(EstadoGrilla& e, ado::Motor motor, const QString& textoPagina)
+{
+    const int desde = Buscar(e.sql, QStringLiteral("FROM "));
+    QString tabla = desde < 0 ? QString() : e.sql.mid(desde + 5);
+    if (const int blanco = tabla.indexOf(QLatin1Char(' ')); blanco >= 0)
+        tabla = tabla.left(blanco);
+    tabla = tabla.trimmed();
+    if (e.PrimaryKey.isEmpty())
+        e.PrimaryKey = QStringLiteral("ID");
+    const QString& clave = e.PrimaryKey;
+    const double n = NumeroInicial(textoPagina);
+    const QString salto = QString::number(qint64(std::llround(double(e.PageSize) * n - double(e.PageSize))));
+    const QString tamano = QString::number(e.PageSize);
+
+    if (motor == ado::Motor::Sqlite) {
+        // The rows of a page are cut by position in a stable order: the sort asked for, then
+        // the key, so every row lands on exactly one page.
+        const QString ob = e.OrderBy.trimmed().isEmpty() ? QStringLiteral(" ORDER BY ") + clave
+                                                         : e.OrderBy + QStringLiteral(", ") + clave;
+        return QStringLiteral(" FROM (SELECT *  FROM ") + tabla + QLatin1Char(' ') + e.WhereConsulta + QLatin1Char(' ')
+               + ob + QStringLiteral(" LIMIT ") + tamano + QStringLiteral(" OFFSET ") + salto
+               + QStringLiteral(") AS Paginacion ");
+    }
+
+    QString s;
+    const bool oracle = motor == ado::Motor::Oracle;
+    if (oracle) {
+        s = QStringLiteral(" FROM (SELECT *  FROM ") + tabla + QStringLiteral(" WHERE ROWNUM<=") + tamano
+            + QStringLiteral(" AND ") + clave + QStringLiteral(" NOT IN (SELECT ") + clave + QStringLiteral(" FROM ")
+            + tabla + QLatin1Char(' ') + e.WhereConsulta
+            + (e.WhereConsulta.trimmed().isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+            + QStringLiteral(" ROWNUM<=") + salto + QLatin1Char(' ') + e.OrderBy + QStringLiteral(") ");
+    } else {
+        s = QStringLiteral(" FROM (SELECT TOP ") + tamano + QStringLiteral(" *  FROM ") + tabla
+            + QStringLiteral(" WHERE ") + clave + QStringLiteral(" NOT IN (SELECT TOP ") + salto + QLatin1Char(' ')
+            + clave + QStringLiteral(" FROM ") + tabla + QLatin1Char(' ') + e.WhereConsulta + QLatin1Char(' ')
+            + e.OrderBy + QStringLiteral(") ");
+    }
+    // A condition left by an all-pages search still narrows the rows the page is cut from,
+    // also while searching the page shown; otherwise pages would come out short.
+    if (!e.FiltroBusqueda.isEmpty())
+        s += QStringLiteral(" and ") + e.FiltroBusqueda;
+    QString w2 = e.WhereConsulta;
+    w2.remove(QStringLiteral("where "), CI);
+    if (!e.FiltroBusqueda.trimmed().isEmpty()) {
+        w2.remove(QStringLiteral(" and ") + e.FiltroBusqueda, CI);
+        w2.remove(e.FiltroBusqueda, CI);
+    }
+    if (!w2.trimmed().isEmpty())
+        s += QStringLiteral(" and ") + w2;
+    s += QLatin1Char(' ') + e.OrderBy + (oracle ? QStringLiteral(")  Paginacion ") : QStringLiteral(") AS Paginacion "));
+    return s;
+}
+
+QString ListaSeleccion(const EstadoGrilla& e)
+{
+    return AplicarAlias(e.TablaAlias, e.CamposSel.isEmpty() ? e.Campos : e.CamposSel);
+}
+
+QString OrdenExterior(const QString& OrderBy, ado::Motor motor, const QString& clave)
+{
+    const bool sqlite = motor == ado::Motor::Sqlite;
+    if (OrderBy.trimmed().isEmpty())
+        return sqlite ? QStringLiteral(" ORDER BY Paginacion.") + clave : OrderBy;
+    static const QRegularExpression palabra(QStringLiteral("^\\s*order\\s+by\\s"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = palabra.match(OrderBy);
+    if (!m.hasMatch())
+        return OrderBy;
+    static const QRegularExpression nombre(QStringLiteral("^(\\s*)(\\[[^\\]]+\\]|[A-Za-z_][A-Za-z0-9_]*)((\\s+(asc|desc))?\\s*)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList elementos;
+    // Items are cut at commas outside parentheses, keeping their blanks.
+    const QString cuerpo = OrderBy.mid(m.capturedLength());
+    int nivel = 0, desde = 0;
+    for (int i = 0; i <= cuerpo.size(); ++i) {
+        if (i == cuerpo.size() || (cuerpo[i] == QLatin1Char(',') && nivel == 0)) {
+            QString item = cuerpo.mid(desde, i - desde);
+            const QRegularExpressionMatch n = nombre.match(item);
+            if (n.hasMatch())
+                item = n.captured(1) + QStringLiteral("Paginacion.") + n.captured(2) + n.captured(3);
+            elementos << item;
+            desde = i + 1;
+        } else if (cuerpo[i] == QLatin1Char('(')) {
+            ++nivel;
+        } else if (cuerpo[i] == QLatin1Char(')')) {
+            nivel = std::max(0, nivel - 1);
+        }
+    }
+    QString resultado = OrderBy.left(m.capturedLength()) + elementos.join(QLatin1Char(','));
+    if (sqlite)
+        resultado += QStringLiteral(", Paginacion.") + clave;
+    return resultado;
+}
+
+bool EsProcedimiento(const QString& sql) { return Contiene(sql, QStringLiteral("exec ")); }
+
+QString SentenciaPagina(const EstadoGrilla& e, ado::Motor motor, const QString& desde)
+{
+    if (EsProcedimiento(e.sql))
+        return e.sql;
+    return QStringLiteral("SELECT ") + QLatin1Char(' ') + ListaSeleccion(e) + QLatin1Char(' ') + desde
+           + e.WhereConsulta + QLatin1Char(' ') + OrdenExterior(e.OrderBy, motor, ColumnaClave(e.PrimaryKey));
+}
+
+QString SentenciaConteo(const EstadoGrilla& e)
+{
+    const int orden = Buscar(e.sql, QStringLiteral("Order by"));
+    if (e.FiltroBusqueda.isEmpty())
+        return orden < 0 ? e.sql : e.sql.left(orden);
+    QString base;
+    if (orden >= 0) {
+        base = e.sql.left(orden);
+    } else {
+        const int desde = Buscar(e.sql, QStringLiteral(" FROM"));
+        base = QStringLiteral("SELECT ") + ListaSeleccion(e) + (desde < 0 ? QString() : e.sql.mid(desde));
+    }
+    return base + (Contiene(e.sql, QStringLiteral("Where")) ? QStringLiteral(" and ") : QStringLiteral(" where "))
+           + e.FiltroBusqueda;
+}
+
+QString SentenciaContar(const QString& conteo)
+{
+    return QStringLiteral("SELECT COUNT(*) AS N FROM (") + conteo + QStringLiteral(") Conteo");
+}
+
+QString TextoPaginas(int actual, int ultima)
+{
+    return QStringLiteral("        Página        ") + QString::number(actual) + QStringLiteral(" de ")
+           + QString::number(ultima);
+}
+
+int CantidadPaginas(long registros, long tamano)
+{
+    if (registros <= 0 || tamano <= 0)
+        return 0;
+    return int((registros + tamano - 1) / tamano);
+}
+
+QString CondicionColumna(const QString& fuente, const QString& texto, bool fecha)
+{
+    QString t = texto;
+    if (fecha && EsFecha(texto.trimmed()))
+        t = TextoFecha(AFecha(texto.trimmed()));
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    if (fecha)
+        return QLatin1Char(' ') + fuente + QStringLiteral(" = '") + t + QLatin1Char('\'');
+    return QStringLiteral(" CONVERT(NVARCHAR,") + fuente + QStringLiteral(") LIKE '%") + t + QStringLiteral("%'");
+}
+
+std::optional<QString> CondicionBusqueda(const EstadoGrilla& e, const QString& campo, int indice,
+                                         const QStringList& encabezados, const QString& texto)
+{
+    auto esFecha = [&](int posicion) {
+        return e.CamposFecha.contains(QLatin1Char('|') + QString::number(posicion) + QLatin1Char('|'));
+    };
+    auto fuente = [&](const QString& encabezado) {
+        return ::EquiCampo(e.TablaAlias, QLatin1Char('[') + encabezado + QLatin1Char(']'), false);
+    };
+    if (campo.compare(QStringLiteral("Todos"), CI) != 0) {
+        const bool fecha = esFecha(indice - 1);
+        if (fecha && !EsFecha(texto.trimmed()))
+            return std::nullopt;
+        return CondicionColumna(fuente(campo), texto, fecha);
+    }
+    const bool textoFecha = EsFecha(texto.trimmed());
+    QStringList partes;
+    for (int i = 0; i < encabezados.size(); ++i) {
+        const bool fecha = esFecha(i);
+        if (fecha && !textoFecha)
+            continue;
+        partes << CondicionColumna(fuente(encabezados[i]), texto, fecha);
+    }
+    return QStringLiteral(" (") + partes.join(QStringLiteral(" or ")) + QStringLiteral(") ");
+}
+
+QString AgregarCondicion(const QString& filtro, const QString& condicion)
+{
+    return filtro.trimmed().isEmpty() ? condicion : filtro + QStringLiteral(" and ") + condicion;
+}
+
+QString FormularioConfig(const QString& programa, const QString& lineaComando)
+{
+    QString linea = lineaComando;
+    // The start-up line takes its keys in any case: every password value it carries goes.
+    static const QRegularExpression clave(QStringLiteral("@password\\s*=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList valores;
+    for (auto it = clave.globalMatch(lineaComando); it.hasNext();) {
+        const QString v = it.next().captured(1);
+        if (!v.isEmpty())
+            valores << v;
+    }
+    for (const QString& v : valores)
+        linea.remove(v, CI);
+    return (programa + linea).left(100);
+}
+
+QString ValorCamposSel(const QString& CamposSel)
+{
+    QString valor;
+    int nivel = 0;
+    for (const QChar c : CamposSel) {
+        if (c == QLatin1Char('['))
+            ++nivel;
+        else if (c == QLatin1Char(']'))
+            nivel = std::max(0, nivel - 1);
+        if (c == QLatin1Char(','))
+            valor += QLatin1Char('|');
+        else if (c != QLatin1Char(' ') || nivel > 0)
+            valor += c;
+    }
+    return valor;
+}
+
+std::optional<QString> CamposSelGuardados(const QString& valor, const QString& CamposLista, const QString& clave)
+{
+    QString lista = valor;
+    lista.replace(QLatin1Char('|'), QLatin1Char(','));
+    if (lista.trimmed().isEmpty())
+        return QString();
+    QStringList columnas;
+    for (const QString& c : CortarLista(CamposLista))
+        columnas << c.toLower();
+    static const QRegularExpression conversion(
+        QStringLiteral("^CONVERT\\s*\\(\\s*NVARCHAR\\s*,\\s*(\\[[^\\]]+\\])\\s*,\\s*\\d+\\s*\\)\\s*AS\\s*(\\[[^\\]]+\\])$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression corchetes(QStringLiteral("^\\[[^\\]]+\\]$"));
+    for (const QString& elemento : CortarLista(lista)) {
+        if (elemento.compare(clave, CI) == 0)
+            continue;
+        if (corchetes.match(elemento).hasMatch() && columnas.contains(elemento.toLower()))
+            continue;
+        const QRegularExpressionMatch m = conversion.match(elemento);
+        if (m.hasMatch() && m.captured(1).compare(m.captured(2), CI) == 0 && columnas.contains(m.captured(1).toLower()))
+            continue;
+        return std::nullopt;
+    }
+    return lista;
+}
+
+ListasElegidas ListasDeEleccion(const std::vector<ColumnaResultado>& campos, int FormatDate, const QString& clave)
+{
+    ListasElegidas l;
+    for (size_t i = 0; i + 1 < campos.size(); ++i) {
+        const QString& n = campos[i].nombre;
+        if (campos[i].tipo == adDBTimeStamp) {
+            l.CamposElegidos += (l.CamposElegidos.isEmpty() ? QStringLiteral("[") : QStringLiteral(",[")) + n + QLatin1Char(']');
+            l.CamposSel += (l.CamposSel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,["))
+                           + n + QStringLiteral("],") + QString::number(FormatDate) + QStringLiteral(") AS [") + n
+                           + QLatin1Char(']');
+        } else {
+            l.CamposElegidos += (l.CamposElegidos.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + n + QLatin1Char(']');
+            l.CamposSel += (l.CamposSel.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + n + QLatin1Char(']');
+        }
+    }
+    l.CamposElegidos += (l.CamposElegidos.isEmpty() ? QString() : QStringLiteral(", ")) + clave;
+    l.CamposSel += (l.CamposSel.isEmpty() ? QString() : QStringLiteral(", ")) + clave;
+    return l;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// HTTP GET and download on libcurl, synchronous, with the connect and total time-outs of the
+// settings file ([Http] EsperaConexion and EsperaTotal, seconds) and the system's CA store.
+namespace http {
+
+struct Respuesta {
+    bool realizada = false;   // a reply came back (whatever its status)
+    long estado = 0;          // the HTTP status; 0 when no reply came
+    QString cuerpo;           // the body as text: UTF-8 unless Content-Type names a charset
+    QString error;            // libcurl's text when no reply came
+
+    bool Correcta() const { return realizada && estado >= 200 && estado < 300; }
+    // What went wrong, for a message: libcurl's text, or "HTTP <status>"; "" when correct.
+    QString Falla() const;
+};
+
+Respuesta Get(const QString& direccion);
+
+// The body written to `archivo` (created or replaced). Unless the reply is a 2xx one, the file
+// is removed again: a failed download leaves nothing behind. `cuerpo` stays empty.
+Respuesta Descargar(const QString& direccion, const QString& archivo);
+
+// A text as one path segment: letters, digits, "-" and "_" stay; every other character becomes
+// the percent escapes of its UTF-8 bytes, so "/", "?", "#", "%" and dots cannot change a path.
+QString SegmentoRuta(const QString& texto);
+
+// The address as a message may show it: without any user name or password.
+QString DireccionVisible(const QString& direccion);
+
+} // namespace http

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+
+class QEvent;
+class QLineEdit;
+class QListWidget;
+
+// The events of an indexed set of text boxes as the windows' rules are written: GotFocus,
+// LostFocus, KeyDown with the key code and Shift, KeyPress with the typed character (which the
+// handler may change or drop), and MouseDown with the button (1 left, 2 right, 4 middle).
+struct EventosCaja {
+    std::function<void(int indice)> GotFocus;
+    std::function<void(int indice)> LostFocus;
+    std::function<void(int indice, int codigo, int shift)> KeyDown;
+    std::function<void(int indice, int& keyAscii)> KeyPress;
+    std::function<void(int indice, int boton)> MouseDown;
+};
+
+// Hands one Qt event of box `indice` to its handler. True when the event is used up: a right
+// click (the box's lookup, never Qt's menu) and a typed character the handler changed, whose
+// replacement is inserted here.
+bool DespacharEventoCaja(QLineEdit& caja, int indice, QEvent& evento, const EventosCaja& eventos);
+
+// The box's background colour (&HBBGGRR).
+void PintarCaja(QLineEdit& caja, quint32 color);
+
+// Ticks or unticks every entry of a check-box list, each becoming the current entry in turn.
+void MarcarTodas(QListWidget& lista, bool marcar);
+
+class QString;
+// The table lists' menu: every entry of the list it was opened on ("Ma" the masters, "Mov" the
+// movements, letter case ignored; any other name none) ticked or unticked, then the first entry
+// of both lists current.
+void MarcarListaDelMenu(const QString& lista, QListWidget& maestros, QListWidget& movimientos, bool marcar);

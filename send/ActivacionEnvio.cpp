@@ -1,0 +1,66 @@
+// The sending window's first activation: the question about sends left incomplete.
+#include "FrmEnvioC4.h"
+
+#include "AnulaTrans.h"
+#include "DB_Dll.h"
+#include "Mensajes.h"
+#include "ParametroEjecucion.h"
+#include "Utilidades.h"
+#include "ValoresGlobales.h"
+
+#include <QShowEvent>
+
+namespace {
+
+// A send that exported at least one table and never recorded its end nor was cancelled.
+const QString kIncompletas = QStringLiteral(
+    "Select * from mv_transmisiones where tipo = 'T' and fecha >= '28/09/2005' and FECHAFIN IS NULL AND NOT LOG IS "
+    "NULL AND (ANULADO=0 OR ANULADO IS NULL)");
+
+} // namespace
+
+void FrmEnvioC4::showEvent(QShowEvent* evento)
+{
+    QWidget::showEvent(evento);
+    // Qt shows a window where the first activation comes. A show during a command (the
+    // receiving window's send) leaves the question for a later one.
+    if (PrimeraActivacion && !ocupada_)
+        Form_Activate();
+}
+
+void FrmEnvioC4::Form_Activate()
+{
+    // Only a person can answer: never in an unattended run.
+    if (!PrimeraActivacion || !gParametroAdicional.trimmed().isEmpty() ||
+        Mensajes::ModoActual() == Mensajes::Modo::Desatendido)
+        return;
+    const Ocupacion ocupada(ocupada_);
+    ado::Recordset rs = gDBPrincipal->AbrirRecordset(kIncompletas);
+    for (; rs.State() != ado::adStateClosed && !rs.EOF_(); rs.MoveNext()) {
+        const auto texto = [&](const char* columna) { return gUtil->NuloATexto(rs.Fields(columna).Value()); };
+        const Valor numero = rs.Fields("transmision").Value();
+        const QString pregunta = QStringLiteral("Se ha detectado una transmision incompleta!\r\n Numero: ") +
+                                 texto("transmision") + QStringLiteral(" Fecha: ") + texto("fecha") +
+                                 QStringLiteral(" ") + texto("Hora") + QStringLiteral(" Usuario:") +
+                                 texto("Responsable_Envio") +
+                                 QStringLiteral("\r\n-Desea anular los registros incompletos?");
+        if (MsgBox(pregunta, vbCritical + vbYesNo, QStringLiteral("Atencion!")) == vbYes) {
+            AnulaTransmision(qint32(numero.Entero()), QStringLiteral("T"));
+            continue;
+        }
+        if (MsgBox(QStringLiteral("Desea seguir recibiendo este aviso!"), vbCritical + vbYesNo,
+                   QStringLiteral("Atencion!")) == vbYes)
+            continue;
+        // The operator closes the send as it stands; its marked rows stay marked.
+        gDBPrincipal->EjecutaConsultaSQL(
+            QStringLiteral("UPDATE MV_TRANSMISIONES SET FECHAFIN = ") +
+            gDBPrincipal->SQLValue(Valor(FechaComputadora().toString(QStringLiteral("dd/MM/yyyy")))) +
+            QStringLiteral(", ANULADO = 1 WHERE TIPO = 'T' AND TRANSMISION = ") + gDBPrincipal->SQLValue(numero, QStringLiteral("@")));
+        const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+        if (errores.Count() > 0)
+            MsgBox(errores.Item(0).Description, vbOKOnly);
+    }
+    if (rs.State() != ado::adStateClosed)
+        gDBPrincipal->CierraRecordset(rs);
+    PrimeraActivacion = false;
+}

@@ -1,0 +1,223 @@
+// No row is lost on the sending side, through the real executables: a branch sends its new
+// rows marking them (answering a request), a send fails on the way in one of several ways,
+// later runs make up for it, and at the end the head office holds every row of the branch once
+// and whole, every branch row is marked by a send that was delivered, and each request is
+// closed.
+#include "InstalacionDemo.h"
+
+#include "BasesPrueba.h"
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <functional>
+
+namespace {
+
+const QString kSucursal = QStringLiteral("SUCURSAL1");
+const QString kCentral = QStringLiteral("CASA_CENTRAL");
+
+// The tables of the built-in send template, with the voucher tables that go with V_MV_CPTE.
+const QStringList kTablas = {"V_MV_STOCK", "MV_ASIENTOS", "V_MV_CPTE", "V_MV_CPTEINSUMOS"};
+
+// New stock lines at the branch, `veces` copies of the demo's with keys of their own.
+void NuevasFilas(InstalacionDemo& demo, int desde, int veces)
+{
+    demo.Sql(kSucursal, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                       "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, FECHA, "
+                                       "UNEGOCIO, IDDEPOSITO, IdMotivoStock, CANTIDAD, COSTO, TRANSMISION) "
+                                       "SELECT s.TC, s.IDCOMPROBANTE, s.IDCOMPLEMENTO, s.SECUENCIA + %1 + n.i * 1000, s.IDARTICULO, "
+                                       "s.FECHA, s.UNEGOCIO, s.IDDEPOSITO, s.IdMotivoStock, s.CANTIDAD, s.COSTO, 0 "
+                                       "FROM V_MV_STOCK s, n WHERE s.ID <= 480")
+                                    .arg(desde)
+                                    .arg(veces));
+}
+
+QString Pendiente(const InstalacionDemo& demo, long solicitud)
+{
+    return demo.Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(solicitud));
+}
+
+// One way of failing: what breaks before the send, and what mends it after.
+struct Falla {
+    const char* caso;
+    std::function<void(InstalacionDemo&)> romper;
+    std::function<void(InstalacionDemo&)> arreglar;
+    const char* enLog;       // what the failed run (or, when killed, the next one) logs
+    bool matar = false;      // SIGKILL once the send has marked rows
+};
+
+class EntregaSinPerdida : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(demo.Lista()); }
+
+    // A failed send of request `id`; then the same request answered again and the head
+    // office's cycle.
+    void Fallar(const Falla& f, int lote)
+    {
+        SCOPED_TRACE(f.caso);
+        NuevasFilas(demo, lote * 100000, f.matar ? 40 : 2);
+        const long id = demo.Solicitud(kSucursal);
+        const qsizetype log = demo.Log().size();
+        if (f.romper)
+            f.romper(demo);
+        Corrida envio;
+        if (f.matar) {
+            auto p = demo.LanzarEnvioMarcando(kSucursal, id);
+            const QDeadlineTimer limite(120000);
+            while (!p->waitForFinished(20) && !limite.hasExpired())
+                if (demo.Valor(kSucursal, QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TRANSMISION > 0 AND SECUENCIA > %1")
+                                              .arg(lote * 100000)) != "0") {
+                    p->kill();
+                    break;
+                }
+            envio = InstalacionDemo::Esperar(*p);
+            ASSERT_NE(demo.Valor(kSucursal, "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND FECHAFIN IS NULL"), "0")
+                << "the send ended before it was killed";
+        } else {
+            envio = demo.EnviarMarcando(kSucursal, id);
+        }
+        EXPECT_NE(envio.codigo, 0) << "a failed send reported success";
+        if (!f.matar) {
+            EXPECT_TRUE(demo.Log().mid(log).contains(QString::fromUtf8(f.enLog))) << demo.Log().mid(log).toStdString();
+            EXPECT_TRUE(demo.Log().mid(log).contains("failed: cancelled")) << demo.Log().mid(log).toStdString();
+        }
+        EXPECT_EQ(demo.Valor("CONTROL", QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), "");
+
+        if (f.arreglar)
+            f.arreglar(demo);
+        const qsizetype antes = demo.Log().size();
+        const Corrida otra = demo.EnviarMarcando(kSucursal, id);
+        ASSERT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().mid(antes).toStdString();
+        if (f.matar) {
+            EXPECT_TRUE(demo.Log().mid(antes).contains(QString::fromUtf8(f.enLog))) << demo.Log().mid(antes).toStdString();
+        }
+        const Corrida recepcion = demo.Recibir();
+        EXPECT_EQ(recepcion.codigo, 0) << recepcion.salida.toStdString() << demo.Log().toStdString();
+        EXPECT_EQ(Pendiente(demo, id), "0");
+    }
+
+    void ExpectTodoEntregado()
+    {
+        for (const QString& tabla : kTablas) {
+            SCOPED_TRACE(tabla.toStdString());
+            const Diferencias d = Comparar(demo, kSucursal, tabla);
+            EXPECT_EQ(d.faltan, QStringList()) << "rows missing or different";
+            EXPECT_EQ(d.repetidas, QStringList()) << "rows held twice";
+            // Every branch row is marked by a send that was delivered.
+            EXPECT_EQ(demo.Valor(kSucursal, QStringLiteral("SELECT COUNT(*) FROM [%1] x WHERE NOT EXISTS (SELECT 1 FROM "
+                                                           "MV_TRANSMISIONES t WHERE t.TIPO = 'T' AND t.TRANSMISION = x.TRANSMISION "
+                                                           "AND NOT t.FECHAFIN IS NULL AND (t.ANULADO = 0 OR t.ANULADO IS NULL))")
+                                            .arg(tabla)),
+                      "0");
+        }
+        EXPECT_EQ(demo.Valor("CONTROL", "SELECT COUNT(*) FROM CONTROL_ENVIO WHERE Pendiente <> 0"), "0");
+    }
+
+    InstalacionDemo demo;
+};
+
+// The view the send's MV_APLICACION section is read from, dropped and made again.
+QString gVista;
+
+} // namespace
+
+TEST_F(EntregaSinPerdida, EveryFailedSendIsMadeUpForAndNothingIsLost)
+{
+    const QString procedimiento = "UPDATE PROCEDIMIENTOS SET NOMBRE = '%1' WHERE NOMBRE = '%2'";
+    const std::vector<Falla> fallas = {
+        {"FTP server refuses the log-in",
+         [](InstalacionDemo& d) { d.Sql("QL_ESTADISTICAS", "UPDATE TA_CONFIGURACION SET Valor = 'otra' WHERE Clave = 'FTP_PASS'"); },
+         [](InstalacionDemo& d) {
+             d.Sql("QL_ESTADISTICAS", "UPDATE TA_CONFIGURACION SET Valor = 'clave secreta' WHERE Clave = 'FTP_PASS'");
+         },
+         "Error al subir el archivo"},
+        {"announcement refused",
+         [&](InstalacionDemo& d) { d.Sql("CONTROL", procedimiento.arg("fuera", "sp_ActualizaControl")); },
+         [&](InstalacionDemo& d) { d.Sql("CONTROL", procedimiento.arg("sp_ActualizaControl", "fuera")); },
+         "Error al informar el archivo"},
+        {"a section of CONTROL.DAT cannot be written",
+         [](InstalacionDemo& d) {
+             gVista = d.Valor(kSucursal, "SELECT sql FROM sqlite_master WHERE name = 'VT_APLICACION_FH'");
+             d.Sql(kSucursal, "DROP VIEW VT_APLICACION_FH");
+         },
+         [](InstalacionDemo& d) { d.Sql(kSucursal, gVista); }, "VT_APLICACION_FH"},
+        {"a table's file cannot be written (the disk refuses it)",
+         [](InstalacionDemo&) {
+             // (A reception's unpacked file of that name may lie there.)
+             const QString ruta = QDir(CarpetaPruebaActual()).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA/V_MV_STOCK.dat");
+             QFile::remove(ruta);
+             ASSERT_TRUE(QDir().mkpath(ruta));
+         },
+         [](InstalacionDemo&) {
+             QDir(QDir(CarpetaPruebaActual()).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA/V_MV_STOCK.dat")).removeRecursively();
+         },
+         "V_MV_STOCK.dat"},
+        {"killed during the export", nullptr, nullptr, "was not completed: cancelled", true},
+    };
+    int lote = 1;
+    for (const Falla& f : fallas) {
+        Fallar(f, lote++);
+        if (HasFatalFailure())
+            return;
+    }
+
+    // A request answered twice before the head office received the first answer: the second
+    // package carries the first one's rows.
+    NuevasFilas(demo, lote++ * 100000, 2);
+    const long id = demo.Solicitud(kSucursal);
+    ASSERT_EQ(demo.EnviarMarcando(kSucursal, id).codigo, 0) << demo.Log().toStdString();
+    NuevasFilas(demo, lote++ * 100000, 1);
+    ASSERT_EQ(demo.EnviarMarcando(kSucursal, id).codigo, 0) << demo.Log().toStdString();
+    EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
+    EXPECT_EQ(Pendiente(demo, id), "0");
+
+    ExpectTodoEntregado();
+}
+
+// A send and a reception at once on one installation share its work folder: they take turns,
+// and neither loses a file.
+TEST_F(EntregaSinPerdida, ASendAndAReceptionAtOnceLoseNothing)
+{
+    const long primera = demo.Solicitud(kSucursal);
+    ASSERT_EQ(demo.EnviarMarcando(kSucursal, primera).codigo, 0) << demo.Log().toStdString();
+    NuevasFilas(demo, 100000, 4);
+    const long segunda = demo.Solicitud(kSucursal);
+    auto envio = demo.LanzarEnvioMarcando(kSucursal, segunda);
+    auto recepcion = demo.LanzarRecepcion();
+    const Corrida r = InstalacionDemo::Esperar(*recepcion);
+    const Corrida e = InstalacionDemo::Esperar(*envio);
+    EXPECT_EQ(e.codigo, 0) << e.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
+    EXPECT_EQ(Pendiente(demo, primera), "0");
+    EXPECT_EQ(Pendiente(demo, segunda), "0");
+    ExpectTodoEntregado();
+}
+
+// A work folder that cannot be written (here a file of that name) fails the send with the
+// path in the log and status 1, before any register row or mark; a crash would leave both.
+TEST_F(EntregaSinPerdida, AWorkFolderThatTakesNoFileFailsCleanly)
+{
+    const QString ini = QDir(CarpetaPruebaActual()).filePath("intercambio.ini");
+    const QByteArray ajustes = LeerArchivo(ini);
+    const QString trabajo = QDir(CarpetaPruebaActual()).filePath("trabajo.txt");
+    EscribirArchivo(trabajo, "no folder");
+    EscribirArchivo(ini, ajustes + "[Carpetas]\nTrabajo=" + trabajo.toUtf8() + "\n");
+    const long id = demo.Solicitud(kSucursal);
+    const Corrida envio = demo.EnviarMarcando(kSucursal, id);
+    EXPECT_EQ(envio.codigo, 1) << envio.salida.toStdString();
+    EXPECT_TRUE(demo.Log().contains(trabajo)) << demo.Log().toStdString();
+    EXPECT_EQ(demo.Valor(kSucursal, "SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
+    EXPECT_EQ(demo.Valor(kSucursal, "SELECT COUNT(*) FROM V_MV_STOCK WHERE TRANSMISION <> 0"), "0");
+
+    EscribirArchivo(ini, ajustes);
+    ASSERT_EQ(demo.EnviarMarcando(kSucursal, id).codigo, 0) << demo.Log().toStdString();
+    EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
+    ExpectTodoEntregado();
+}

@@ -1,0 +1,103 @@
+#include "EntornoGrilla.h"
+
+#include "DB_Dll.h"
+#include "LoteTransaccion.h"
+#include "ImprimirQt.h"
+#include "ControlesVB.h"
+#include "Mensajes.h"
+#include "PlanillaDatos.h"
+#include "frmPlanillaDatos.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QToolButton>
+
+namespace {
+
+const QString Recepcion =
+    "SELECT Nro as Transmision, NroRecep as Recepcion, Tabla, TC, Fecha, Registros, Importe, RegistrosEnviados, "
+    "ImporteEnviado FROM MV_TRANSMISIONESLOG WHERE NRORECEP ='12' AND NRO='7' AND TIPO='R'";
+
+struct Vista {
+    QString titulo;
+    QStringList encabezados;
+    int filas = 0;
+    int paginas = 0;
+    int pagina = 0;
+    QStringList tamanos;
+};
+
+// The registered window shown once; what its grid held when it was shown.
+Vista Mostrar(const QString& sql, const QString& caption)
+{
+    Vista v;
+    Mensajes::ResponderVentana([&](QDialog& d) {
+        auto& w = static_cast<frmPlanillaDatos&>(d);
+        v.titulo = w.windowTitle();
+        v.encabezados = Encabezados(*w.QlDbGridUDB1->MsFlexGrid1);
+        v.filas = w.QlDbGridUDB1->MsFlexGrid1->Rows() - 1;
+        v.paginas = w.QlDbGridUDB1->UltimaPagina();
+        v.pagina = w.QlDbGridUDB1->PaginaActual();
+        v.tamanos = ItemsCombo(*w.QlDbGridUDB1->CboRegistros);
+        w.QlDbGridUDB1->cmdUltimo->click();
+        d.reject();
+    });
+    MostrarFrmPlanillaDatos({sql, "ID", caption});
+    return v;
+}
+
+} // namespace
+
+TEST_F(PruebaGrilla, PlanillaDeUnaRecepcion)
+{
+    CrearLog(5000);   // half of them receptions: 2,500 log rows
+    CadenaNegocio();
+    const Vista v = Mostrar(Recepcion, "Recepción Nro: 12");
+    EXPECT_EQ(v.titulo, "Recepción Nro: 12");
+    EXPECT_EQ(v.encabezados.mid(0, 3), QStringList({"Transmision", "Recepcion", "TABLA"}));
+    EXPECT_EQ(v.filas, 2000);
+    EXPECT_EQ(v.paginas, 2);
+    EXPECT_TRUE(v.tamanos.contains("500"));
+    // A second showing starts afresh: page 1 again.
+    EXPECT_EQ(Mostrar(Recepcion, "Recepción Nro: 12").pagina, 1);
+}
+
+TEST_F(PruebaGrilla, PlanillaMuestraLoQueLaCorridaAunTieneAbierto)
+{
+    CrearLog(0);
+    CadenaNegocio();
+    // A send's log rows still in its open group of writes when the sheet is shown.
+    DB_Dll& db = *gDBPrincipal;
+    LoteTransaccion lote(db.gCnn);
+    db.EjecutaConsultaSQL(QString("INSERT INTO MV_TRANSMISIONESLOG (NRO, TIPO, TABLA) VALUES (9, 'T', 'MA_CUENTAS')"));
+    lote.Escritura();
+    const Vista v = Mostrar("SELECT Nro as Transmision, Tabla, TC, Fecha, Registros, Importe FROM MV_TRANSMISIONESLOG "
+                            "WHERE NRO='9' AND TIPO='T'",
+                            "Transmisión Nro: 9");
+    EXPECT_EQ(v.filas, 1);
+    EXPECT_EQ(v.encabezados.value(1), "TABLA");
+}
+
+TEST_F(PruebaGrilla, PlanillaRedimensionada)
+{
+    CrearLog(0);
+    CadenaNegocio();
+    frmPlanillaDatos w;
+    w.sql = "SELECT Tabla FROM MV_TRANSMISIONESLOG";
+    w.PrimaryKey = "ID";
+    w.SetCaption("Transmisión Nro: 1");
+    EXPECT_EQ(w.QlDbGridUDB1->PageSize(), 2000);
+    EXPECT_TRUE(w.QlDbGridUDB1->isEnabled());
+    w.show();
+    w.resize(600, 400);
+    const QSize exterior = w.frameGeometry().size();
+    EXPECT_EQ(w.QlDbGridUDB1->size(), QSize(TwipsAPixeles(PixelesATwips(exterior.width()) - 100),
+                                            TwipsAPixeles(PixelesATwips(exterior.height()) - 100)));
+    // Under 100 twips a side keeps its size.
+    const struct { QSize exterior, actual, grilla; } casos[] = {
+        {{9000, 6000}, {1, 1}, {8900, 5900}}, {{99, 6000}, {700, 400}, {700, 5900}},
+        {{9000, 50}, {700, 400}, {8900, 400}}, {{100, 100}, {700, 400}, {0, 0}}};
+    for (const auto& c : casos)
+        EXPECT_EQ(TamanoGrillaPlanilla(c.exterior, c.actual), c.grilla) << c.exterior.width() << "x" << c.exterior.height();
+}

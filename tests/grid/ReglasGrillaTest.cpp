@@ -1,0 +1,294 @@
+#include "ReglasGrilla.h"
+
+#include "ImprimirQt.h"
+
+#include <gtest/gtest.h>
+
+using ado::Motor;
+
+namespace {
+
+const QString Ejemplo = "SELECT Codigo, Nombre, Alta FROM CLIENTES WHERE Activo=1 ORDER BY Nombre ";
+
+EstadoGrilla EstadoEjemplo()
+{
+    EstadoGrilla e;
+    e.sql = Ejemplo;
+    e.PrimaryKey = "Codigo";
+    e.PageSize = 20;
+    e.Campos = "[Nombre], Codigo";
+    return e;
+}
+
+struct Armado {
+    QString desde, pagina;
+};
+
+// The clauses in the order the page read builds them.
+Armado Armar(EstadoGrilla& e, Motor motor, const QString& pagina, const QString& encabezado = "Nombre")
+{
+    ArmarOrden(e, encabezado);
+    ArmarWhere(e);
+    const QString desde = ArmarConsultaPagina(e, motor, pagina);
+    return {desde, SentenciaPagina(e, motor, desde)};
+}
+
+} // namespace
+
+TEST(SentenciasPagina, EjemploEnLasTresFormas)
+{
+    const struct {
+        const char* caso;
+        Motor motor;
+        QString desde;
+    } casos[] = {
+        {"SqlServer", Motor::SqlServer,
+         " FROM (SELECT TOP 20 *  FROM CLIENTES WHERE Codigo NOT IN (SELECT TOP 40 Codigo FROM CLIENTES WHERE Activo=1   "
+         "ORDER BY Nombre )  and Activo=1   ORDER BY Nombre ) AS Paginacion "},
+        {"Oracle", Motor::Oracle,
+         " FROM (SELECT *  FROM CLIENTES WHERE ROWNUM<=20 AND Codigo NOT IN (SELECT Codigo FROM CLIENTES WHERE Activo=1  "
+         "AND  ROWNUM<=40  ORDER BY Nombre )  and Activo=1   ORDER BY Nombre )  Paginacion "},
+        {"Sqlite", Motor::Sqlite,
+         " FROM (SELECT *  FROM CLIENTES WHERE Activo=1   ORDER BY Nombre , Codigo LIMIT 20 OFFSET 40) AS Paginacion "},
+    };
+    for (const auto& c : casos) {
+        EstadoGrilla e = EstadoEjemplo();
+        const Armado a = Armar(e, c.motor, "3");
+        EXPECT_EQ(e.OrderBy, " ORDER BY Nombre ") << c.caso;
+        EXPECT_EQ(e.WhereConsulta, "WHERE Activo=1 ") << c.caso;
+        EXPECT_EQ(a.desde, c.desde) << c.caso;
+        // The outer sort reads the page's own column, so a date shown as text still sorts as a date.
+        const QString exterior = c.motor == Motor::Sqlite ? " ORDER BY Paginacion.Nombre , Paginacion.Codigo"
+                                                          : " ORDER BY Paginacion.Nombre ";
+        EXPECT_EQ(a.pagina, "SELECT  [Nombre], Codigo " + c.desde + "WHERE Activo=1  " + exterior) << c.caso;
+        EXPECT_EQ(SentenciaConteo(e), "SELECT Codigo, Nombre, Alta FROM CLIENTES WHERE Activo=1 ") << c.caso;
+    }
+}
+
+TEST(SentenciasPagina, BusquedaYOrdenDelEjemplo)
+{
+    EstadoGrilla e = EstadoEjemplo();
+    e.FiltroBusqueda = " CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%'";
+    e.OrdenSent = 1;
+    const Armado a = Armar(e, Motor::SqlServer, "3");
+    EXPECT_EQ(e.OrderBy, " Order by [Nombre] Asc ");
+    EXPECT_EQ(e.WhereConsulta, "WHERE Activo=1  AND  CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%'");
+    EXPECT_EQ(a.desde, " FROM (SELECT TOP 20 *  FROM CLIENTES WHERE Codigo NOT IN (SELECT TOP 40 Codigo FROM CLIENTES "
+                       "WHERE Activo=1  AND  CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%'  Order by [Nombre] Asc )  and  "
+                       "CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%' and Activo=1   Order by [Nombre] Asc ) AS Paginacion ");
+    EXPECT_TRUE(a.pagina.endsWith(" Order by Paginacion.[Nombre] Asc ")) << a.pagina.toStdString();
+    EXPECT_EQ(SentenciaConteo(e),
+              "SELECT Codigo, Nombre, Alta FROM CLIENTES WHERE Activo=1  and  CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%'");
+}
+
+TEST(SentenciasPagina, CasosDeBorde)
+{
+    const struct {
+        const char* caso;
+        Motor motor;
+        QString sql, clave, pagina, filtro;
+        int find;
+        QString desde;
+    } casos[] = {
+        {"primera pagina sin WHERE", Motor::SqlServer, "SELECT * FROM T ", "ID", "1", "", 2,
+         " FROM (SELECT TOP 20 *  FROM T WHERE ID NOT IN (SELECT TOP 0 ID FROM T  )  ) AS Paginacion "},
+        {"primera pagina Oracle", Motor::Oracle, "SELECT * FROM T ", "ID", "1", "", 2,
+         " FROM (SELECT *  FROM T WHERE ROWNUM<=20 AND ID NOT IN (SELECT ID FROM T  WHERE  ROWNUM<=0 )  )  Paginacion "},
+        {"primera pagina SQLite", Motor::Sqlite, "SELECT * FROM T ", "ID", "1", "", 2,
+         " FROM (SELECT *  FROM T   ORDER BY ID LIMIT 20 OFFSET 0) AS Paginacion "},
+        {"clave vacia", Motor::Sqlite, "SELECT * FROM T ", "", "2", "", 2,
+         " FROM (SELECT *  FROM T   ORDER BY ID LIMIT 20 OFFSET 20) AS Paginacion "},
+        // A condition of an earlier all-pages search still narrows the rows a page is cut from.
+        {"busqueda en pagina con condicion previa", Motor::SqlServer, "SELECT * FROM T WHERE A=1 ", "ID", "2",
+         " CONVERT(NVARCHAR,[N]) LIKE '%x%'", 1,
+         " FROM (SELECT TOP 20 *  FROM T WHERE ID NOT IN (SELECT TOP 20 ID FROM T WHERE A=1  AND  "
+         "CONVERT(NVARCHAR,[N]) LIKE '%x%' )  and  CONVERT(NVARCHAR,[N]) LIKE '%x%' and A=1  ) AS Paginacion "},
+        {"sin WHERE con condicion", Motor::Sqlite, "SELECT * FROM T ", "ID", "1", " CONVERT(NVARCHAR,[N]) LIKE '%x%'", 2,
+         " FROM (SELECT *  FROM T  where  CONVERT(NVARCHAR,[N]) LIKE '%x%'  ORDER BY ID LIMIT 20 OFFSET 0) AS Paginacion "},
+    };
+    for (const auto& c : casos) {
+        EstadoGrilla e;
+        e.sql = c.sql;
+        e.PrimaryKey = c.clave;
+        e.PageSize = 20;
+        e.FiltroBusqueda = c.filtro;
+        e.Find = c.find;
+        e.Campos = "[N], ID";
+        const Armado a = Armar(e, c.motor, c.pagina);
+        EXPECT_EQ(a.desde, c.desde) << c.caso;
+        EXPECT_EQ(e.PrimaryKey, c.clave.isEmpty() ? "ID" : c.clave) << c.caso;
+    }
+}
+
+TEST(SentenciasPagina, ProcedimientoYConteos)
+{
+    EstadoGrilla e;
+    e.sql = "exec sp_Log 12 ";
+    e.PageSize = 20;
+    EXPECT_EQ(Armar(e, Motor::Sqlite, "1").pagina, "exec sp_Log 12 ");
+    EXPECT_EQ(SentenciaConteo(e), "exec sp_Log 12 ");
+
+    e.sql = "SELECT Nro as Transmision, Tabla FROM LOG ";
+    e.TablaAlias = LeerAlias(e.sql);
+    e.Campos = "[Transmision], [Tabla], ID";
+    e.FiltroBusqueda = " CONVERT(NVARCHAR,[Tabla]) LIKE '%a%'";
+    EXPECT_EQ(SentenciaConteo(e), "SELECT [Nro] as [Transmision], [Tabla], ID FROM LOG  where  CONVERT(NVARCHAR,[Tabla]) LIKE '%a%'");
+    EXPECT_EQ(SentenciaContar("SELECT * FROM T "), "SELECT COUNT(*) AS N FROM (SELECT * FROM T ) Conteo");
+}
+
+TEST(ArmarOrden, MultipleNaturalYConservado)
+{
+    EstadoGrilla e;
+    e.sql = "SELECT A, B FROM T ";
+    e.Order = 2;
+    const struct { int sent; const char* col; const char* orden; } pasos[] = {
+        {1, "A", " Order by [A] Asc "}, {2, "B", " Order by [A] Asc , [B] Desc "}, {2, "A", " Order by  [B] Desc , [A] Desc "}};
+    for (const auto& p : pasos) {
+        e.OrdenSent = p.sent;
+        EXPECT_EQ(ArmarOrden(e, QString(p.col)), QString(" Orden: ") + p.orden);
+    }
+    // 3 keeps what a host set; a heading that cannot be read keeps the clause too.
+    e.OrderBy = " ORDER BY X ";
+    e.OrdenSent = 3;
+    EXPECT_EQ(ArmarOrden(e, QString("A")), " Orden:  ORDER BY X ");
+    e.OrdenSent = 1;
+    ArmarOrden(e, std::nullopt);
+    EXPECT_EQ(e.OrderBy, " ORDER BY X ");
+    // Natural order: the statement's own clause, unless no blank stands before "Order by".
+    e.OrdenSent = 0;
+    e.sql = "SELECT A FROM T)Order by A ";
+    ArmarOrden(e, QString("A"));
+    EXPECT_EQ(e.OrderBy, " ORDER BY X ");
+    e.sql = "SELECT A FROM T ";
+    ArmarOrden(e, QString("A"));
+    EXPECT_EQ(e.OrderBy, "");
+}
+
+TEST(Alias, LecturaYAplicacion)
+{
+    const struct { const char* sql; std::vector<std::pair<QString, QString>> pares; } casos[] = {
+        {"SELECT Nro as Transmision, NroRecep as Recepcion, Tabla FROM LOG ",
+         {{"[Nro]", "[Transmision]"}, {"[NroRecep]", "[Recepcion]"}}},
+        {"SELECT [Nro] as [Transmision] FROM LOG ", {{"[Nro]", "[Transmision]"}}},
+        {"SELECT a,Nro as T FROM LOG ", {{"[Nro]", "[T]"}}},
+        {"SELECT Nro  as  T FROM LOG ", {{"[Nro]", "[T]"}}},
+        {"SELECT Nro, Tabla FROM LOG ", {}},
+    };
+    for (const auto& c : casos) {
+        const std::vector<ParAlias> t = LeerAlias(c.sql);
+        ASSERT_EQ(t.size(), c.pares.size() + 1) << c.sql;
+        for (size_t i = 0; i < c.pares.size(); ++i) {
+            EXPECT_EQ(t[i].Origen, c.pares[i].first) << c.sql;
+            EXPECT_EQ(t[i].Alias, c.pares[i].second) << c.sql;
+        }
+        EXPECT_TRUE(t.back().Origen.isEmpty() && t.back().Alias.isEmpty()) << c.sql;
+    }
+    const auto t = LeerAlias("SELECT Nro as Transmision, Tabla FROM LOG ");
+    EXPECT_EQ(EquiCampo(t, "[nro]", true), "[Transmision]");
+    EXPECT_EQ(EquiCampo(t, "[TRANSMISION]", false), "[Nro]");
+    EXPECT_EQ(EquiCampo(t, "[Tabla]", false), "[Tabla]");
+    EXPECT_EQ(AplicarAlias(t, "[Transmision], [Tabla], ID"), "[Nro] as [Transmision], [Tabla], ID");
+    EXPECT_EQ(AplicarAlias(t, "[Transmision],[Tabla],ID"), "[Nro] as [Transmision],[Tabla],ID");
+    EXPECT_EQ(CortarLista("[A],CONVERT(NVARCHAR,[F],103) AS [F], ID"),
+              QStringList({"[A]", "CONVERT(NVARCHAR,[F],103) AS [F]", "ID"}));
+}
+
+TEST(CargarCampos, ListasDeLasColumnas)
+{
+    const int texto = 200, fecha = 135, memo = 203, binario = 205;
+    EstadoGrilla e;
+    e.PrimaryKey = "";
+    {
+        const ListasCampos l = CargarCampos(e, {{"Fecha", fecha}, {"Tabla", texto}, {"Nota", memo}, {"Alta", fecha}});
+        EXPECT_EQ(l.Campos, " CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], [Tabla], CONVERT(NVARCHAR,[Alta],103) AS [Alta], ID");
+        EXPECT_EQ(l.CamposLista, "[Fecha], [Tabla],[Alta], ID");
+        EXPECT_EQ(l.CamposFecha, "|0||3|");
+        EXPECT_EQ(l.filtro, QStringList({"Todos", "Fecha", "Tabla", "Alta"}));
+    }
+    e.PrimaryKey = "Codigo";
+    e.CamposSel = "[Tabla], Codigo";
+    e.CamposElegidos = "[Tabla],[Fecha], Codigo";
+    e.CamposFecha = "|2|";
+    {
+        const ListasCampos l = CargarCampos(e, {{"Tabla", texto}, {"Fecha", fecha}, {"Foto", binario}});
+        EXPECT_EQ(l.Campos, "[Tabla],convert(nvarchar,[Fecha],103) as [Fecha], Codigo");
+        EXPECT_EQ(l.CamposLista, "[Tabla],[Fecha], Codigo");
+        EXPECT_EQ(l.CamposFecha, "|2|");
+        EXPECT_EQ(l.filtro, QStringList({"Todos", "Tabla", "Fecha"}));
+    }
+    // A choice set by the host with nothing chosen in the chooser: only "Todos".
+    e.CamposElegidos = "";
+    EXPECT_EQ(CargarCampos(e, {{"Tabla", texto}}).filtro, QStringList({"Todos"}));
+}
+
+TEST(Rechazo, JoinAntesQueGroupBy)
+{
+    EXPECT_TRUE(RechazoSentencia("SELECT * FROM A JOIN B ON 1=1").contains("''JOIN''"));
+    EXPECT_TRUE(RechazoSentencia("SELECT * FROM A join B group by X").contains("''JOIN''"));
+    EXPECT_TRUE(RechazoSentencia("SELECT X FROM A GROUP BY X").contains("''GROUP BY''"));
+    EXPECT_TRUE(RechazoSentencia("SELECT X FROM A LEFT\r\nJOIN B").isEmpty());
+    EXPECT_EQ(TablaOrigenDe("SELECT * FROM MV_TRANSMISIONESLOG WHERE NRO='1' "), "MV_TRANSMISIONESLOG");
+    EXPECT_EQ(TextoPaginas(1, 3), "        Página        1 de 3");
+    EXPECT_EQ(SentenciaPrueba("SELECT A FROM T ORDER BY A "), "SELECT TOP 1 A FROM T ");
+}
+
+TEST(Busqueda, Condiciones)
+{
+    EstadoGrilla e;
+    e.TablaAlias = LeerAlias("SELECT Nombre as Cliente, Alta, Notas FROM CLIENTES ");
+    e.CamposFecha = "|1|";
+    const QStringList encabezados = {"Cliente", "Alta", "Notas"};
+    const struct {
+        const char* caso;
+        QString campo;
+        int indice;
+        QString texto;
+        std::optional<QString> condicion;
+    } casos[] = {
+        {"apostrofo y alias", "Cliente", 1, "O'Brien", " CONVERT(NVARCHAR,[Nombre]) LIKE '%O''Brien%'"},
+        {"fecha escrita corta", "Alta", 2, "1/2/24", " [Alta] = '01/02/2024'"},
+        {"fecha no valida", "Alta", 2, "abc", std::nullopt},
+        {"todos sin fecha", "Todos", 0, "abc",
+         " ( CONVERT(NVARCHAR,[Nombre]) LIKE '%abc%' or  CONVERT(NVARCHAR,[Notas]) LIKE '%abc%') "},
+        {"todos con fecha", "todos", 0, "01/02/2024",
+         " ( CONVERT(NVARCHAR,[Nombre]) LIKE '%01/02/2024%' or  [Alta] = '01/02/2024' or  "
+         "CONVERT(NVARCHAR,[Notas]) LIKE '%01/02/2024%') "},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(CondicionBusqueda(e, c.campo, c.indice, encabezados, c.texto), c.condicion) << c.caso;
+    EXPECT_EQ(AgregarCondicion(" A", " B"), " A and  B");
+    EXPECT_EQ(AgregarCondicion(" ", " B"), " B");
+}
+
+TEST(EleccionGuardada, FormularioValorYRestauracion)
+{
+    const QString largo(90, 'x');
+    const struct { const char* caso; QString linea; QString formulario; } lineas[] = {
+        {"clave en mayusculas", "@Server=s;@PASSWORD=secreta;@Usuario=ana;", "intercambio@Server=s;@PASSWORD=;@Usuario=ana;"},
+        {"dos veces", "@Password=a1;@password=b2;", "intercambio@Password=;@password=;"},
+        {"pasado 100", "@Usuario=" + largo + ";@Password=clavelarga;",
+         ("intercambio@Usuario=" + largo + ";@Password=;").left(100)},
+    };
+    for (const auto& c : lineas) {
+        const QString f = FormularioConfig("intercambio", c.linea);
+        EXPECT_EQ(f, c.formulario) << c.caso;
+        EXPECT_FALSE(f.contains("secreta") || f.contains("clave") || f.contains("a1")) << c.caso;
+    }
+
+    EXPECT_EQ(ValorCamposSel("[Tabla], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], ID"),
+              "[Tabla]|CONVERT(NVARCHAR|[Fecha]|103)AS[Fecha]|ID");
+    EXPECT_EQ(ValorCamposSel("[Fecha Alta], ID"), "[Fecha Alta]|ID");
+    const QString lista = "[Tabla], [Fecha Alta],[Fecha], ID";
+    const struct { const char* valor; std::optional<QString> restaurado; } valores[] = {
+        {"[Tabla]|CONVERT(NVARCHAR|[Fecha]|103)AS[Fecha]|ID", "[Tabla],CONVERT(NVARCHAR,[Fecha],103)AS[Fecha],ID"},
+        {"[Fecha Alta]|ID", "[Fecha Alta],ID"},
+        {"", ""},
+        {"[Tabla]|(SELECT[Clave]FROM[TA_USUARIOS])|ID", std::nullopt},
+        {"[Tabla];DELETE FROM TA_USUARIOS|ID", std::nullopt},
+        {"[Otra]|ID", std::nullopt},
+        {"CONVERT(NVARCHAR|[Tabla]|103)AS[Fecha]|ID", std::nullopt},
+        {"CONVERT(NVARCHAR|[Fecha]|1 or 1)AS[Fecha]|ID", std::nullopt},
+    };
+    for (const auto& v : valores)
+        EXPECT_EQ(CamposSelGuardados(v.valor, lista, "ID"), v.restaurado) << v.valor;
+}
