@@ -6,11 +6,15 @@
 //
 //   <table> <rows> <figure> rows_per_s <r> seconds <s> peak_mb <m> [ratio <x>]
 //
-// and last `ratios: import <x> export <y> scale <z> peak_mb <w>`: import and export of 100,000
-// movement rows over the shell's time, the road's time for 1,000,000 movement rows over its time
-// for 100,000, and the peak of exporting 1,000,000 movement rows.
+// and last `ratios: import <x> export <y> scale <z> peak_mb <w>`, each the worst over the table
+// kinds: import (inserts or updates) and export of 100,000 rows over the shell's time, the road's
+// time for 1,000,000 rows over its time for 100,000, and the peak of exporting 1,000,000 rows.
 //
 //   bench_intercambio <archiver> <work folder> [rows ...]     (default 10000 100000 1000000)
+//
+// Before them, the vouchers' lines: MV_ASIENTOS <lines> import_vouchers_empty and
+// import_vouchers_stored (into 1,000,000 stored entries, ratio over the empty table);
+// BENCH_ASIENTOS=<vouchers> (default 10000, 0 leaves them out).
 //
 // BENCH_IMPORTAR_HASTA=<rows> leaves out the import figures of larger row counts (the import
 // runs a keyed lookup per line and takes minutes per 100,000); the scale ratio then compares
@@ -377,6 +381,112 @@ Figuras Recorrer(const QString& rar, const QString& trabajo, const QString& tabl
     return f;
 }
 
+// Accounting entries as the head office already holds them: `vouchers` vouchers of two lines
+// (debit and credit) spread over three earlier dates than the package's. Their entry numbers are
+// their own, but their vouchers' numbers come round again: each of the package's `numeros`
+// voucher numbers is already stored on other dates, as a branch's numbering restarts.
+void LlenarAsientos(const QString& archivo, long vouchers, long numeros)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(archivo).constData(), &db) != SQLITE_OK)
+        Fallar(QStringLiteral("cannot open ") + archivo);
+    ado::tsql::RegistrarFuncionesTSql(db);
+    Sql(db, "BEGIN;"
+            "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) "
+            "VALUES (2026, '2026', '2026-01-01 00:00:00', '2026-12-31 00:00:00');"
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1.1.1.01', 'Caja'), ('4.1.1.01', 'Ventas');");
+    sqlite3_stmt* st = nullptr;
+    const char* insertar =
+        "INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, FECHA, TC, "
+        "SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, DETALLE, UNEGOCIO, TRANSMISION) VALUES (2026, '   1', 11, "
+        "1000000 + ?1 / 2, ?1 % 2 + 1, CASE ?1 % 2 WHEN 0 THEN '1.1.1.01' ELSE '4.1.1.01' END, "
+        "printf('2026-11-%02d 00:00:00', 1 + ?1 / 2 % 3), 'TK', '   1', printf('%08d', 10001 + ?1 / 2 % ?2), 'A', "
+        "CASE ?1 % 2 WHEN 0 THEN 'D' ELSE 'H' END, 100.5, 'Venta, contado', '   2', 5)";
+    if (sqlite3_prepare_v2(db, insertar, -1, &st, nullptr) != SQLITE_OK)
+        Fallar(QString::fromUtf8(sqlite3_errmsg(db)));
+    for (long i = 0; i < vouchers * 2; ++i) {
+        sqlite3_bind_int64(st, 1, i);
+        sqlite3_bind_int64(st, 2, numeros);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            Fallar(QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    Sql(db, "COMMIT;");
+    sqlite3_close(db);
+}
+
+// A package of `vouchers` vouchers of two lines, all on one date.
+void PaqueteAsientos(const QString& carpeta, long vouchers)
+{
+    QDir().mkpath(carpeta);
+    QStringList control = LineasCabeceraControl(
+        {QStringLiteral("77"), QStringLiteral("bench"), {}, {}, carpeta, QStringLiteral("SUCURSAL1")});
+    control << SeccionControl(QStringLiteral("MV_ASIENTOS"),
+                              ListaColumnas({QStringLiteral("PERIODO"), QStringLiteral("TIPO_REG"),
+                                             QStringLiteral("MES_OPERATIVO"), QStringLiteral("[NUMERO ASIENTO]"),
+                                             QStringLiteral("SECUENCIA"), QStringLiteral("CUENTA"),
+                                             QStringLiteral("FECHA"), QStringLiteral("TC"), QStringLiteral("SUCURSAL"),
+                                             QStringLiteral("NUMERO"), QStringLiteral("LETRA"),
+                                             QStringLiteral("[DEBE-HABER]"), QStringLiteral("IMPORTE"),
+                                             QStringLiteral("DETALLE"), QStringLiteral("UNEGOCIO"),
+                                             QStringLiteral("AJUSTE_HASTA"), QStringLiteral("TRANSMISION"),
+                                             QStringLiteral("RECEPCION")}));
+    QFile archivoControl(QDir(carpeta).filePath(NombreControl));
+    if (!archivoControl.open(QIODevice::WriteOnly))
+        Fallar(QStringLiteral("Control.dat cannot be written"));
+    archivoControl.write(BytesPaquete(control));
+    QFile datos(QDir(carpeta).filePath(QStringLiteral("MV_ASIENTOS.DAT")));
+    if (!datos.open(QIODevice::WriteOnly))
+        Fallar(QStringLiteral("MV_ASIENTOS.DAT cannot be written"));
+    for (long i = 0; i < vouchers * 2; ++i) {
+        const long asiento = 10001 + i / 2;
+        datos.write(QStringLiteral("2026\t   1\t11\t%1\t%2\t%3\t05/11/2026\tTK\t   1\t%4\tA\t%5\t100,50\t"
+                                   "Venta, contado\t   2\tNULL\t5\tNULL\t\r\n")
+                        .arg(asiento)
+                        .arg(i % 2 + 1)
+                        .arg(i % 2 ? QStringLiteral("4.1.1.01") : QStringLiteral("1.1.1.01"))
+                        .arg(asiento, 8, 10, QLatin1Char('0'))
+                        .arg(i % 2 ? QStringLiteral("H") : QStringLiteral("D"))
+                        .toLatin1());
+    }
+}
+
+// Vouchers, one transaction each, into an empty table and into one that already holds
+// `guardados` entries on a few dates: a voucher's cost must not grow with them, so the
+// second line's ratio is its time over the first's.
+void RecorrerAsientos(const QString& trabajo, long vouchers, long guardados)
+{
+    const QString carpeta = QDir(trabajo).filePath(QStringLiteral("MV_ASIENTOS") + QString::number(vouchers));
+    QDir(carpeta).removeRecursively();
+    const QString paquete = carpeta + QStringLiteral("/paquete");
+    PaqueteAsientos(paquete, vouchers);
+    const long lineas = vouchers * 2;
+    std::map<QString, Medida> m;
+    for (const auto& [figura, previos] :
+         {std::pair{"import_vouchers_empty", 0L}, {"import_vouchers_stored", guardados}}) {
+        const QString base = QString::fromLatin1(figura);
+        CrearBase(QDir(carpeta).filePath(base + QStringLiteral(".db")), QStringLiteral("MV_ASIENTOS"), 0);
+        LlenarAsientos(QDir(carpeta).filePath(base + QStringLiteral(".db")), previos / 2, vouchers);
+        Abrir(carpeta, base);
+        EstadoRecepcion estado;
+        InicializaEstadisticas(estado.Estadisticas);
+        VistaRecibe vista;
+        vista.FijarTextoCampo(QStringLiteral("Transmision"), QStringLiteral("78"));
+        m[base] = Medir([&] { ImportarTabla(estado, vista, paquete, QStringLiteral("MV_ASIENTOS")); });
+        gDBPrincipal->gCnn.Close();
+        const EstadisticaTabla& e =
+            estado.Estadisticas[size_t(IndiceEstadistica(estado.Estadisticas, QStringLiteral("MV_ASIENTOS")))];
+        if (e.TotalRegistros != lineas || !e.Errores.isEmpty())
+            Fallar(QStringLiteral("MV_ASIENTOS ") + base + QStringLiteral(": ") + QString::number(e.TotalRegistros) +
+                   QStringLiteral(" lines, ") + QString::number(e.Errores.size()) + QStringLiteral(" errors"));
+    }
+    Imprimir(QStringLiteral("MV_ASIENTOS"), lineas, "import_vouchers_empty", m["import_vouchers_empty"]);
+    Imprimir(QStringLiteral("MV_ASIENTOS"), lineas, "import_vouchers_stored", m["import_vouchers_stored"],
+             m["import_vouchers_empty"].segundos);
+    QDir(carpeta).removeRecursively();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -397,34 +507,46 @@ int main(int argc, char** argv)
     if (cantidades.empty())
         cantidades = {10000, 100000, 1000000};
 
-    std::map<long, Figuras> movimientos;
+    const long vouchers = qEnvironmentVariableIsSet("BENCH_ASIENTOS") ? qEnvironmentVariable("BENCH_ASIENTOS").toLong()
+                                                                      : 10000;
+    // Each table kind's figures by row count; the ratios line reports the worst kind.
+    std::map<QString, std::map<long, Figuras>> figuras;
     try {
+        if (vouchers > 0)
+            RecorrerAsientos(trabajo, vouchers, 1000000);
         for (const long filas : cantidades)
-            for (const QString& tabla : {QStringLiteral("V_MV_STOCK"), QStringLiteral("MA_CUENTAS")}) {
-                Figuras f = Recorrer(rar, trabajo, tabla, filas);
-                if (tabla == QLatin1String("V_MV_STOCK"))
-                    movimientos[filas] = f;
-            }
+            for (const QString& tabla : {QStringLiteral("V_MV_STOCK"), QStringLiteral("MA_CUENTAS")})
+                figuras[tabla][filas] = Recorrer(rar, trabajo, tabla, filas);
     } catch (const ErrorVB& e) {
         Fallar(e.Descripcion());
     }
 
-    const auto cociente = [&](long filas, const char* figura, const char* base) -> QString {
-        if (!movimientos.count(filas))
-            return QStringLiteral("n/a");
-        auto& m = movimientos[filas].m;
-        if (!m.count(figura))
-            return QStringLiteral("n/a");
-        return QString::number(m[figura].segundos / m[base].segundos, 'f', 2);
+    // The largest of a figure over the table kinds; n/a when no kind measured it.
+    const auto peor = [&](const auto& valor, int decimales = 2) -> QString {
+        double maximo = -1;
+        for (auto& [tabla, porFilas] : figuras)
+            if (const double v = valor(porFilas); v >= 0)
+                maximo = std::max(maximo, v);
+        return maximo < 0 ? QStringLiteral("n/a") : QString::number(maximo, 'f', decimales);
     };
-    const QString escala = movimientos.count(100000) && movimientos.count(1000000)
-                               ? QString::number(movimientos[1000000].Road(movimientos[100000]) /
-                                                     movimientos[100000].Road(movimientos[1000000]), 'f', 2)
-                               : QStringLiteral("n/a");
-    const QString pico = movimientos.count(1000000)
-                             ? QString::number(movimientos[1000000].m["export"].picoMb, 'f', 1)
-                             : QStringLiteral("n/a");
-    out << "ratios: import " << cociente(100000, "import_insert", "shell_csv_import") << " export "
-        << cociente(100000, "export", "shell_csv_out") << " scale " << escala << " peak_mb " << pico << Qt::endl;
+    const auto cociente = [](std::map<long, Figuras>& porFilas, const char* figura, const char* base) {
+        if (!porFilas.count(100000))
+            return -1.0;
+        auto& m = porFilas[100000].m;
+        return m.count(figura) ? m[figura].segundos / m[base].segundos : -1.0;
+    };
+    const QString importar = peor([&](std::map<long, Figuras>& f) {
+        return std::max(cociente(f, "import_insert", "shell_csv_import"),
+                        cociente(f, "import_update", "shell_csv_import"));
+    });
+    const QString exportar = peor([&](std::map<long, Figuras>& f) { return cociente(f, "export", "shell_csv_out"); });
+    const QString escala = peor([](std::map<long, Figuras>& f) {
+        return f.count(100000) && f.count(1000000) ? f[1000000].Road(f[100000]) / f[100000].Road(f[1000000]) : -1.0;
+    });
+    const QString pico = peor([](std::map<long, Figuras>& f) {
+        return f.count(1000000) ? f[1000000].m["export"].picoMb : -1.0;
+    }, 1);
+    out << "ratios: import " << importar << " export " << exportar << " scale " << escala << " peak_mb " << pico
+        << Qt::endl;
     return 0;
 }

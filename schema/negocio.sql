@@ -287,7 +287,12 @@ CREATE TABLE MV_ASIENTOS (
   UNIQUE (CUENTA, SECUENCIA, TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO)
 );
 CREATE INDEX IX_MV_ASIENTOS_ASIENTO ON MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA);
-CREATE INDEX IX_MV_ASIENTOS_COMPROBANTE ON MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA);
+-- A voucher is replaced, looked up and read back by its document and its date (or, for supplier
+-- documents, its entry number): document numbers come round again over the years and across
+-- suppliers, so the date and the entry number belong in the keys or each voucher would pass over
+-- every stored entry of its number.
+CREATE INDEX IX_MV_ASIENTOS_COMPROBANTE ON MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, FECHA, SECUENCIA);
+CREATE INDEX IX_MV_ASIENTOS_COMPROBANTE_ASIENTO ON MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO]);
 CREATE INDEX IX_MV_ASIENTOS_FECHA ON MV_ASIENTOS (FECHA);
 
 CREATE TABLE MV_ASIENTOSCCOSTO (

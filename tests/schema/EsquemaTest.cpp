@@ -270,6 +270,31 @@ TEST(Esquema, ReferenciasYClavesRechazanComoElServidor)
                     .contains(QLatin1String("NOT NULL")));
 }
 
+TEST(Esquema, UnAsientoSeBuscaPorSuComprobanteYSuFechaOSuNumero)
+{
+    // Document numbers come round again on other dates and from other suppliers: a voucher's
+    // replace, per-line lookup and read-back must search by every value they compare, or each
+    // voucher passes over all stored entries of its number.
+    Base base;
+    ASSERT_EQ(base.Ejecutar(LeerEsquema(QStringLiteral("negocio.sql"))), QString());
+    const QString comprobante =
+        QStringLiteral("TC = 'TK' AND SUCURSAL = '   1' AND NUMERO = '00000001' AND LETRA = 'A'");
+    const struct {
+        const char* sentencia;
+        const char* busqueda;
+    } casos[] = {
+        {"DELETE FROM MV_ASIENTOS WHERE %1 AND FECHA = '2026-11-05 00:00:00'", "LETRA=? AND FECHA=?"},
+        {"SELECT * FROM MV_ASIENTOS WHERE %1 AND SECUENCIA = 2 AND FECHA = '2026-11-05 00:00:00'",
+         "LETRA=? AND FECHA=? AND SECUENCIA=?"},
+        {"DELETE FROM MV_ASIENTOS WHERE %1 AND [NUMERO ASIENTO] = '10001'", "LETRA=? AND NUMERO ASIENTO=?"},
+    };
+    for (const auto& c : casos) {
+        const QString sql = QString::fromLatin1(c.sentencia).arg(comprobante);
+        const QString plan = base.Lineas(QStringLiteral("EXPLAIN QUERY PLAN ") + sql).join('\n');
+        EXPECT_TRUE(plan.contains(QLatin1String(c.busqueda))) << sql.toStdString() << "\n" << plan.toStdString();
+    }
+}
+
 TEST(DatosDemo, SucursalesConMovimientosSinEnviarQueLleganEnterosALaCasaCentral)
 {
     QTemporaryDir dir;
