@@ -263,7 +263,9 @@ protected:
     bool Grabar()
     {
         std::optional<bool> terminado;
-        QObject::connect(&envio, &EnvioC4::GrabarTerminado, [&](bool exito) { terminado = exito; });
+        // Only for this call: the lambda holds this frame's variable.
+        const QMetaObject::Connection aviso =
+            QObject::connect(&envio, &EnvioC4::GrabarTerminado, [&](bool exito) { terminado = exito; });
         envio.Inicializa();
         vista.campos["RESPONSABLE_ENVIO"] = "Ana";
         vista.campos["FECHA_DESDE"] = "01/11/2021";
@@ -272,6 +274,7 @@ protected:
             e.marcada = e.texto == "TA_ESTADOS";
         vista.mail = 1;
         envio.Barrakit1_click("grabar");
+        QObject::disconnect(aviso);
         return terminado == std::optional<bool>(true);
     }
 
