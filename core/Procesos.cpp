@@ -17,12 +17,15 @@ ObjetoGlobal<cFindFiles> gBuscador;
 namespace {
 
 bool Ejecutar(const QStringList& orden, const std::optional<QByteArray>& entrada, QString& mensaje,
-              int* codigoSalida)
+              int* codigoSalida, QString* ultimoError = nullptr)
 {
     proc::Orden o;
     o.argumentos = orden;
     o.entrada = entrada;
+    o.capturarErrores = ultimoError != nullptr;
     const proc::Resultado r = proc::Ejecutar(o);
+    if (ultimoError)
+        *ultimoError = r.ultimoError;
     if (!r.Iniciado()) {
         mensaje = MensajeInicio(CodigoInicio(r.errorInicio));
         if (codigoSalida)
@@ -46,9 +49,9 @@ QString BuscarEn(const QString& carpeta, const QString& programa)
 
 } // namespace
 
-bool EjecutarYEsperar(const QStringList& orden, QString& mensaje, int* codigoSalida)
+bool EjecutarYEsperar(const QStringList& orden, QString& mensaje, int* codigoSalida, QString* ultimoError)
 {
-    return Ejecutar(orden, std::nullopt, mensaje, codigoSalida);
+    return Ejecutar(orden, std::nullopt, mensaje, codigoSalida, ultimoError);
 }
 
 bool EjecutarYEsperar(const QStringList& orden, const QByteArray& entrada, QString& mensaje,

@@ -24,8 +24,10 @@ extern ObjetoGlobal<cFindFiles> gBuscador;
 // True when it started and ended, `mensaje` then empty; false when it could not be started,
 // `mensaje` then the text of its start failure (MensajeInicio). `codigoSalida` receives the
 // program's exit status (128 + the signal when a signal ended it), -1 when it did not start;
-// the caller judges it.
-bool EjecutarYEsperar(const QStringList& orden, QString& mensaje, int* codigoSalida = nullptr);
+// the caller judges it. With `ultimoError`, the program's standard error is kept rather than
+// shown, and its last non-blank line lands there (the reason a failed program gives).
+bool EjecutarYEsperar(const QStringList& orden, QString& mensaje, int* codigoSalida = nullptr,
+                      QString* ultimoError = nullptr);
 // The same, with `entrada` written to the program's standard input (what must not show on a
 // command line travels there).
 bool EjecutarYEsperar(const QStringList& orden, const QByteArray& entrada, QString& mensaje,

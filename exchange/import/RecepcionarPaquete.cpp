@@ -337,7 +337,7 @@ PlanDescompresion PlanificarDescompresion(const QString& paquete, bool esManual,
     return plan;
 }
 
-bool Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRecepcion& vista)
+bool Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRecepcion& vista, QString& motivo)
 {
     vista.FijarInfoNotificacion(QStringLiteral("Descomprimiendo..."));
     vista.FijarActualizando(QStringLiteral("Descomprimiendo..."));
@@ -350,7 +350,7 @@ bool Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRe
             EnCarpetaComando enCarpeta(plan.carpetaComando);
             // An argument vector, never a command line: no character of a path reaches a shell.
             inicio = EjecutarYEsperar({gRutaRar, plan.orden, paquete, gUtil->ConBarra(plan.destino)}, mensaje,
-                                      &estado);
+                                      &estado, &motivo);
         }
         if (!inicio)
             MsgBox(mensaje, vbCritical, kAviso);
@@ -483,6 +483,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
 
     // Folders are made plain: a read-only folder could not be written on the next run.
     bool descomprimido = false;
+    QString motivoArchivador;
     if (!paso([&] {
             if (plan.variante == 'B') {
                 QString carpeta, nombre, extension, unidad;
@@ -491,7 +492,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
             }
             QDir().mkpath(plan.destino);
             VaciarCarpeta(plan.descomprimido);
-            descomprimido = Descomprimir(plan, paquete, vista);
+            descomprimido = Descomprimir(plan, paquete, vista, motivoArchivador);
         }))
         return;
     if (!descomprimido) {
@@ -499,7 +500,8 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         // would be closed although no row was stored).
         estado.ErrorEnProceso = true;
         estado.MotivoFallo = QStringLiteral("descompresion: ") + vista.Actualizando() + QStringLiteral(" (") + paquete +
-                             QStringLiteral(")");
+                             QStringLiteral(")") +
+                             (motivoArchivador.isEmpty() ? QString() : QStringLiteral(": ") + motivoArchivador);
         return;
     }
     const QString carpeta = plan.descomprimido;

@@ -48,8 +48,9 @@ struct PlanDescompresion {
 PlanDescompresion PlanificarDescompresion(const QString& paquete, bool esManual, const QString& dirTrabajo);
 
 // Unpacks with gRutaRar: at most four runs, until Control.dat or Log.dat is found. False when
-// the package did not unpack; the status line then keeps the last retry text.
-bool Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRecepcion& vista);
+// the package did not unpack; the status line then keeps the last retry text and `motivo` the
+// archiver's own last error line, when it gave one ("No space left on device", a damaged archive).
+bool Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRecepcion& vista, QString& motivo);
 
 // One record of LOG.DAT: the seven fields as read.
 struct RegistroLog {

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -31,7 +32,31 @@ struct Hijo {
     pid_t pid = -1;
     int errorInicio = 0;
     int entrada = -1;   // our end of the child's standard input, when it has one
+    int errores = -1;   // an anonymous file holding its standard error, when captured
 };
+
+// The last non-blank line of what the program wrote to its captured standard error; its
+// tail is enough, and closes the file.
+QString UltimaLineaDeError(int& fd)
+{
+    if (fd < 0)
+        return {};
+    QByteArray cola;
+    const off_t largo = ::lseek(fd, 0, SEEK_END);
+    if (largo > 0) {
+        const off_t desde = largo > 4096 ? largo - 4096 : 0;
+        cola.resize(qsizetype(largo - desde));
+        const ssize_t n = ::pread(fd, cola.data(), size_t(cola.size()), desde);
+        cola.resize(n > 0 ? qsizetype(n) : 0);
+    }
+    ::close(fd);
+    fd = -1;
+    const QStringList lineas = QString::fromLocal8Bit(cola).split(QLatin1Char('\n'));
+    for (auto l = lineas.crbegin(); l != lineas.crend(); ++l)
+        if (!l->trimmed().isEmpty())
+            return l->trimmed();
+    return {};
+}
 
 // The standard input is one end of a socket pair rather than a pipe: a send with
 // MSG_NOSIGNAL to a program that quit without reading gets EPIPE instead of a SIGPIPE
@@ -57,8 +82,22 @@ Hijo Arrancar(const Orden& orden)
         return h;
     }
 
+    if (orden.capturarErrores) {
+        h.errores = ::memfd_create("errores", MFD_CLOEXEC);
+        if (h.errores < 0) {
+            h.errorInicio = errno;
+            if (par[0] >= 0) {
+                ::close(par[0]);
+                ::close(par[1]);
+            }
+            return h;
+        }
+    }
+
     posix_spawn_file_actions_t acciones;
     posix_spawn_file_actions_init(&acciones);
+    if (h.errores >= 0)
+        posix_spawn_file_actions_adddup2(&acciones, h.errores, STDERR_FILENO);
     if (orden.entrada)
         posix_spawn_file_actions_adddup2(&acciones, par[1], STDIN_FILENO);   // dup2 drops CLOEXEC
     else
@@ -90,6 +129,10 @@ Hijo Arrancar(const Orden& orden)
         h.pid = -1;
         if (par[0] >= 0)
             ::close(par[0]);
+        if (h.errores >= 0) {
+            ::close(h.errores);
+            h.errores = -1;
+        }
         return h;
     }
     h.entrada = par[0];
@@ -280,8 +323,10 @@ Resultado Ejecutar(const Orden& orden)
         r.errorInicio = h.errorInicio;
         return r;
     }
+    int errores = h.errores;
     if (!QCoreApplication::instance()) {
         EsperarSinEventos(h, orden, r);
+        r.ultimoError = UltimaLineaDeError(errores);
         return r;
     }
     Vigia vigia(h, orden.entrada.value_or(QByteArray()));
@@ -295,7 +340,9 @@ Resultado Ejecutar(const Orden& orden)
     }
     if (!vigia.Terminado())
         bucle.exec();
-    return vigia.Res();
+    Resultado fin = vigia.Res();
+    fin.ultimoError = UltimaLineaDeError(errores);
+    return fin;
 }
 
 Inicio Lanzar(const Orden& orden)
@@ -303,6 +350,8 @@ Inicio Lanzar(const Orden& orden)
     const Hijo h = Arrancar(orden);
     if (h.errorInicio != 0)
         return {-1, h.errorInicio};
+    if (h.errores >= 0)
+        ::close(h.errores);   // nobody waits to read it; the program keeps its own copy
     if (QCoreApplication::instance()) {
         // Owned by the application object, so that a program that outlives us leaves no watcher
         // behind at our end; it deletes itself as soon as the program ends.

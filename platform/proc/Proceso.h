@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 #include <optional>
@@ -17,6 +18,8 @@ struct Orden {
     std::optional<QByteArray> entrada{};  // written to its standard input, then closed; never
                                          // logged. Without it the standard input is /dev/null.
     int tiempoMaximoMs = 0;              // 0: wait as long as it runs; else kill it then
+    bool capturarErrores = false;        // its standard error kept for Resultado::ultimoError
+                                         // (Ejecutar only) instead of shown on ours
 };
 
 struct Resultado {
@@ -24,6 +27,7 @@ struct Resultado {
     int codigo = -1;             // exit code when it ended by itself
     int senal = 0;               // the signal that ended it, 0 when it exited
     bool tiempoAgotado = false;  // killed after tiempoMaximoMs
+    QString ultimoError{};       // with capturarErrores: the last non-blank line it wrote there
 
     bool Iniciado() const { return errorInicio == 0; }
     bool Exito() const { return errorInicio == 0 && senal == 0 && !tiempoAgotado && codigo == 0; }

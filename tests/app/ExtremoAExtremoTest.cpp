@@ -413,6 +413,8 @@ TEST_F(PaquetesDaniados, ADataLineWithTooFewFieldsIsRefusedAloneAndTheRequestClo
 TEST_F(PaquetesDaniados, ATruncatedArchiveIsRefusedWholeAndTheRequestStaysOpen)
 {
     Correr({{"truncated archive", true, Truncar, "la recepcion fallo (descompresion: Reintentando Descomprimir 2/3"}});
+    // The archiver's own reason follows the package's path.
+    EXPECT_TRUE(demo.Log().contains("): rar: ")) << demo.Log().toStdString();
 }
 
 TEST_F(PaquetesDaniados, APackageFromAnotherDatabaseIsRefusedWholeAndTheRequestStaysOpen)

@@ -65,6 +65,29 @@ TEST(EjecutarYEsperar, DevuelveElEstadoDeSalida)
     }
 }
 
+// A failed program's reason is the last line it wrote to its standard error, kept instead of
+// shown; a program that writes nothing gives an empty reason.
+TEST(EjecutarYEsperar, UltimaLineaDeErrorDelPrograma)
+{
+    const struct {
+        const char* guion;
+        const char* ultimo;
+    } casos[] = {
+        {"printf 'aviso\\nrar: No space left on device\\n\\n  \\n' >&2; exit 5", "rar: No space left on device"},
+        {"printf 'sin fin de linea' >&2; exit 1", "sin fin de linea"},
+        {"echo 'solo salida'; exit 2", ""},
+    };
+    for (const auto& c : casos) {
+        QString mensaje, ultimo = QStringLiteral("previo");
+        int codigo = -1;
+        EXPECT_TRUE(EjecutarYEsperar({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromUtf8(c.guion)},
+                                     mensaje, &codigo, &ultimo))
+            << c.guion;
+        EXPECT_NE(codigo, 0) << c.guion;
+        EXPECT_EQ(ultimo, QString::fromUtf8(c.ultimo)) << c.guion;
+    }
+}
+
 // Every argument reaches the program as it stands (no shell reads it), and the input text
 // arrives on its standard input.
 TEST(EjecutarYEsperar, ArgumentosLiteralesYEntrada)
