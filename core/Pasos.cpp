@@ -3,6 +3,7 @@
 #include "Carpetas.h"
 #include "LogError.h"
 #include "Mensajes.h"
+#include "Utilidades.h"
 
 Pasos::Pasos(QString rutina, Regla regla, bool registrar)
     : rutina_(std::move(rutina)), regla_(regla), registrar_(registrar)
@@ -46,4 +47,20 @@ Paso ConReintento(const std::function<void()>& paso,
 QString ArchivoLogErrores()
 {
     return EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG"));
+}
+
+void ComandoDeVentana(bool& ocupada, const QString& rutina, const std::function<void()>& accion)
+{
+    if (ocupada)
+        return;
+    ocupada = true;
+    struct Libre {
+        bool& f;
+        ~Libre() { f = false; }
+    } libre{ocupada};
+    try {
+        accion();
+    } catch (const ErrorVB& e) {
+        gUtil->ReportarError(e, vbCritical, rutina);
+    }
 }

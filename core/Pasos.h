@@ -58,3 +58,7 @@ Paso ConReintento(const std::function<void()>& paso,
 // The error log of the start-up, the error reporter and the step runner: QLERR.LOG in the
 // temporary folder (never a system folder).
 QString ArchivoLogErrores();
+
+// An operator's command of a window (a toolbar key, a button): ignored while another runs,
+// the window's busy flag held while it runs, an error reported under the routine's name.
+void ComandoDeVentana(bool& ocupada, const QString& rutina, const std::function<void()>& accion);

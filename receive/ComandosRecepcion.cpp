@@ -103,18 +103,7 @@ void FrmRecepcionC5::ConectarComandos()
 
 void FrmRecepcionC5::Comando(const QString& rutina, const std::function<void()>& accion)
 {
-    if (ocupada_)
-        return;
-    ocupada_ = true;
-    struct Libre {
-        bool& f;
-        ~Libre() { f = false; }
-    } libre{ocupada_};
-    try {
-        accion();
-    } catch (const ErrorVB& e) {
-        gUtil->ReportarError(e, vbCritical, rutina);
-    }
+    ComandoDeVentana(ocupada_, rutina, accion);
 }
 
 void FrmRecepcionC5::BotonBarra(const QString& clave)

@@ -104,14 +104,7 @@ void FrmEnvioC4::ConectarComandos()
 
 void FrmEnvioC4::Comando(const QString& rutina, const std::function<void()>& accion)
 {
-    if (ocupada_)
-        return;
-    Ocupacion ocupada(ocupada_);
-    try {
-        accion();
-    } catch (const ErrorVB& e) {
-        gUtil->ReportarError(e, vbCritical, rutina);
-    }
+    ComandoDeVentana(ocupada_, rutina, accion);
 }
 
 bool FrmEnvioC4::eventFilter(QObject* objeto, QEvent* evento)
