@@ -5,6 +5,7 @@
 #include "cFindFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -16,6 +17,8 @@ ObjetoGlobal<cFindFiles> gBuscador;
 
 namespace {
 
+qint64 tiempoExternos = 0;
+
 bool Ejecutar(const QStringList& orden, const std::optional<QByteArray>& entrada, QString& mensaje,
               int* codigoSalida, QString* ultimoError = nullptr)
 {
@@ -23,7 +26,10 @@ bool Ejecutar(const QStringList& orden, const std::optional<QByteArray>& entrada
     o.argumentos = orden;
     o.entrada = entrada;
     o.capturarErrores = ultimoError != nullptr;
+    QElapsedTimer reloj;
+    reloj.start();
     const proc::Resultado r = proc::Ejecutar(o);
+    tiempoExternos += reloj.nsecsElapsed();
     if (ultimoError)
         *ultimoError = r.ultimoError;
     if (!r.Iniciado()) {
@@ -58,6 +64,11 @@ bool EjecutarYEsperar(const QStringList& orden, const QByteArray& entrada, QStri
                       int* codigoSalida)
 {
     return Ejecutar(orden, entrada, mensaje, codigoSalida);
+}
+
+qint64 TiempoProgramasExternosNs()
+{
+    return tiempoExternos;
 }
 
 int CodigoInicio(int numeroError)

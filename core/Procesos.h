@@ -33,6 +33,11 @@ bool EjecutarYEsperar(const QStringList& orden, QString& mensaje, int* codigoSal
 bool EjecutarYEsperar(const QStringList& orden, const QByteArray& entrada, QString& mensaje,
                       int* codigoSalida = nullptr);
 
+// The wall-clock time, in nanoseconds, that this process has spent waiting for the programs
+// EjecutarYEsperar started (the transfer client, the archiver), added up since it began: what
+// the outside programs cost a run, apart from the program's own work.
+qint64 TiempoProgramasExternosNs();
+
 // The start failure code of an errno: ENOENT 2, ENOTDIR 3, EACCES and EPERM 5, ENOMEM 8,
 // ENOEXEC 11, any other 0 (unknown).
 int CodigoInicio(int numeroError);
