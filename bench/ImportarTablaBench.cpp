@@ -13,6 +13,7 @@
 #include "VistaRecepcion.h"
 
 #include <ErrorVB.h>
+#include <Programa.h>
 
 #include <QApplication>
 #include <QDir>
@@ -115,6 +116,7 @@ void Importar(EstadoRecepcion& estado, VistaEnMemoria& vista, const QString& car
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    FijarZonaLocal();   // as the program does: no zone file read per date
     QApplication app(argc, argv);
     const long stock = argc > 1 ? std::atol(argv[1]) : 200000;
     const long asientos = argc > 2 ? std::atol(argv[2]) : 50000;

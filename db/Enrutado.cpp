@@ -2,6 +2,8 @@
 
 #include "Ajustes.h"
 
+#include <QStringMatcher>
+
 namespace {
 
 constexpr auto CI = Qt::CaseInsensitive;
@@ -99,7 +101,10 @@ QString RutearTablas(const QString& sql, const OpcionesEnrutado& opciones)
 
 bool RuteaAlEjecutar(const QString& sql)
 {
-    return sql.contains(QLatin1String("DROP"), CI) && sql.contains(QLatin1String("CREATE"), CI) &&
+    // Every statement the program runs is asked this first, and hardly any holds a DROP: the
+    // matcher's skip table passes over most of the text instead of comparing at every place.
+    static const QStringMatcher drop(QStringLiteral("DROP"), CI);
+    return drop.indexIn(sql) >= 0 && sql.contains(QLatin1String("CREATE"), CI) &&
            !sql.contains(QLatin1String("DELETE"), CI) && !sql.contains(QLatin1String("@ADMIN_"), CI);
 }
 

@@ -106,24 +106,130 @@ int Siglo(int anio, qsizetype digitos)
     return digitos == 2 ? anio + (anio < 30 ? 2000 : 1900) : anio;
 }
 
-// The date of a text in the forms EsFecha accepts.
+// A reader of the date forms below, one character at a time: the import reads a date from
+// every line it stores, and a pattern match there cost more than the rest of the line.
+class LectorFecha {
+public:
+    explicit LectorFecha(QStringView t) : t_(t) {}
+
+    qsizetype Pos() const { return i_; }
+    void Volver(qsizetype i) { i_ = i; }
+    // White space as a pattern's \s reads it: ASCII only.
+    static bool Blanco(QChar c) { return c == QLatin1Char(' ') || (c.unicode() >= 9 && c.unicode() <= 13); }
+    void SaltarBlancos()
+    {
+        while (i_ < t_.size() && Blanco(t_[i_]))
+            ++i_;
+    }
+    bool SoloBlancosHastaElFin()
+    {
+        SaltarBlancos();
+        return i_ == t_.size();
+    }
+    bool Signo(char c)
+    {
+        if (i_ < t_.size() && t_[i_] == QLatin1Char(c)) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    // The whole run of ASCII digits here, when it is `minimo` to `maximo` long.
+    bool Digitos(int minimo, int maximo, int& valor, int* cuantos = nullptr)
+    {
+        qsizetype j = i_;
+        int v = 0;
+        while (j < t_.size() && t_[j] >= QLatin1Char('0') && t_[j] <= QLatin1Char('9')) {
+            if (j - i_ < 9)
+                v = v * 10 + (t_[j].unicode() - '0');
+            ++j;
+        }
+        const qsizetype n = j - i_;
+        if (n < minimo || n > maximo)
+            return false;
+        i_ = j;
+        valor = v;
+        if (cuantos)
+            *cuantos = int(n);
+        return true;
+    }
+
+private:
+    QStringView t_;
+    qsizetype i_ = 0;
+};
+
+// "d/m/yy" or "d/m/yyyy", optionally then white space and "h:mm" or "h:mm:ss".
+bool LeerDiaMesAnio(LectorFecha& l, QDate& dia, QTime& hora)
+{
+    int d = 0, m = 0, a = 0, digitosAnio = 0;
+    if (!l.Digitos(1, 2, d) || !l.Signo('/') || !l.Digitos(1, 2, m) || !l.Signo('/') ||
+        !l.Digitos(2, 4, a, &digitosAnio) || digitosAnio == 3)
+        return false;
+    dia = QDate(Siglo(a, digitosAnio), m, d);
+    const qsizetype trasAnio = l.Pos();
+    int h = 0, mi = 0, s = 0;
+    l.SaltarBlancos();
+    if (l.Pos() > trasAnio && l.Digitos(1, 2, h) && l.Signo(':') && l.Digitos(2, 2, mi)) {
+        const qsizetype trasMinutos = l.Pos();
+        if (!(l.Signo(':') && l.Digitos(2, 2, s))) {
+            l.Volver(trasMinutos);
+            s = 0;
+        }
+        if (l.SoloBlancosHastaElFin()) {
+            hora = QTime(h, mi, s);
+            return true;
+        }
+    }
+    l.Volver(trasAnio);
+    hora = QTime(0, 0);
+    return l.SoloBlancosHastaElFin();
+}
+
+// "yyyy-mm-dd", optionally then " " or "T" and "hh:mm", "hh:mm:ss" or "hh:mm:ss.f...".
+bool LeerIso(LectorFecha& l, QDate& dia, QTime& hora)
+{
+    int a = 0, m = 0, d = 0;
+    if (!l.Digitos(4, 4, a) || !l.Signo('-') || !l.Digitos(2, 2, m) || !l.Signo('-') || !l.Digitos(2, 2, d))
+        return false;
+    dia = QDate(a, m, d);
+    const qsizetype trasDia = l.Pos();
+    int h = 0, mi = 0, s = 0;
+    if ((l.Signo(' ') || l.Signo('T')) && l.Digitos(2, 2, h) && l.Signo(':') && l.Digitos(2, 2, mi)) {
+        const qsizetype trasMinutos = l.Pos();
+        if (l.Signo(':') && l.Digitos(2, 2, s)) {
+            const qsizetype trasSegundos = l.Pos();
+            int fraccion = 0;
+            if (!(l.Signo('.') && l.Digitos(1, std::numeric_limits<int>::max(), fraccion)))
+                l.Volver(trasSegundos);
+        } else {
+            l.Volver(trasMinutos);
+            s = 0;
+        }
+        if (l.SoloBlancosHastaElFin()) {
+            hora = QTime(h, mi, s);
+            return true;
+        }
+    }
+    l.Volver(trasDia);
+    hora = QTime(0, 0);
+    return l.SoloBlancosHastaElFin();
+}
+
+// The date of a text in the forms EsFecha accepts: white space around it, then
+// "d/m/yy[yy] [h:mm[:ss]]" or "yyyy-mm-dd[( |T)hh:mm[:ss[.f]]]", ASCII digits only.
 std::optional<QDateTime> LeerFecha(const QString& texto)
 {
-    static const QRegularExpression dma(QStringLiteral(
-        "^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
-    static const QRegularExpression iso(QStringLiteral(
-        "^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?\\s*$"));
     QDate dia;
-    QRegularExpressionMatch m = dma.match(texto);
-    if (m.hasMatch()) {
-        dia = QDate(Siglo(m.captured(3).toInt(), m.captured(3).size()), m.captured(2).toInt(),
-                    m.captured(1).toInt());
-    } else if (m = iso.match(texto); m.hasMatch()) {
-        dia = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    } else {
-        return std::nullopt;
+    QTime hora;
+    LectorFecha l(texto);
+    l.SaltarBlancos();
+    const qsizetype inicio = l.Pos();
+    if (!LeerDiaMesAnio(l, dia, hora)) {
+        l.Volver(inicio);
+        if (!LeerIso(l, dia, hora))
+            return std::nullopt;
     }
-    const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     if (!dia.isValid() || !hora.isValid())
         return std::nullopt;
     return QDateTime(dia, hora);
@@ -172,10 +278,36 @@ QString TextoDoble(double d)
 
 QString TextoFecha(const QDateTime& fecha)
 {
-    const QString dia = fecha.date().toString(QStringLiteral("dd/MM/yyyy"));
-    if (fecha.time() == QTime(0, 0))
-        return dia;
-    return dia + QLatin1Char(' ') + fecha.time().toString(QStringLiteral("HH:mm:ss"));
+    const QDate d = fecha.date();
+    const QTime h = fecha.time();
+    if (d.year() < 1000 || d.year() > 9999) {
+        const QString dia = d.toString(QStringLiteral("dd/MM/yyyy"));
+        if (h == QTime(0, 0))
+            return dia;
+        return dia + QLatin1Char(' ') + h.toString(QStringLiteral("HH:mm:ss"));
+    }
+    // Every exported date and every log row passes here: the digits are written directly
+    // rather than through the locale's date formatting.
+    char16_t t[19];
+    const auto dos = [&t](int pos, int n) {
+        t[pos] = char16_t(u'0' + n / 10);
+        t[pos + 1] = char16_t(u'0' + n % 10);
+    };
+    dos(0, d.day());
+    t[2] = u'/';
+    dos(3, d.month());
+    t[5] = u'/';
+    dos(6, d.year() / 100);
+    dos(8, d.year() % 100);
+    if (h == QTime(0, 0))
+        return QString(reinterpret_cast<const QChar*>(t), 10);
+    t[10] = u' ';
+    dos(11, h.hour());
+    t[13] = u':';
+    dos(14, h.minute());
+    t[16] = u':';
+    dos(17, h.second());
+    return QString(reinterpret_cast<const QChar*>(t), 19);
 }
 
 double NumeroInicial(const QString& texto)

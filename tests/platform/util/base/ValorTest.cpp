@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <functional>
 
 TEST(Valor, TextoDeCadaTipo)
@@ -126,4 +128,49 @@ TEST(Valor, Fechas)
             EXPECT_EQ(AFecha(c.texto), c.fecha) << c.texto;
         }
     }
+}
+
+// The date forms as two patterns say them: the reader must take and refuse the same texts,
+// with the same date, at the edges of every part (run lengths, separators, white space).
+TEST(Valor, FechasComoLosPatrones)
+{
+    static const QRegularExpression dma(QStringLiteral(
+        "^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    static const QRegularExpression iso(QStringLiteral(
+        "^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?\\s*$"));
+    const auto segunPatrones = [&](const QString& t) -> QDateTime {
+        QRegularExpressionMatch m = dma.match(t);
+        QDate dia;
+        if (m.hasMatch()) {
+            const int anio = m.captured(3).toInt();
+            dia = QDate(m.captured(3).size() == 2 ? anio + (anio < 30 ? 2000 : 1900) : anio, m.captured(2).toInt(),
+                        m.captured(1).toInt());
+        } else if (m = iso.match(t); m.hasMatch()) {
+            dia = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        } else {
+            return {};
+        }
+        const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        return dia.isValid() && hora.isValid() ? QDateTime(dia, hora) : QDateTime();
+    };
+    const char* const textos[] = {
+        "5/11/2026", "05/11/26", "5/11/026", "5/11/02026", "123/1/2026", "1/123/2026", "1/1/2026 9:05",
+        "1/1/2026  09:05:07", "1/1/20269:05", "1/1/2026 9:5", "1/1/2026 9:055", "1/1/2026 9:05:7", "1/1/2026 123:05",
+        "1/1/2026 9:05 ", "1/1/2026 ", "\t1/1/2026\r\n", "1/1/2026 x", "1-1-2026", "2026-11-05", "2026-11-05 ",
+        "2026-11-05T", "2026-11-05 10:00", "2026-11-05T10:00:00.123", "2026-11-05 10:00:00.", "2026-11-05 10:00:0",
+        "2026-11-05  10:00", "2026-11-05 1:00", "2026-1-05", "02026-11-05", "2026-11-055", "2026-11-05 10:00:00 x",
+        "26-11-05", "1/1/2026\u00a0", "\u0661/1/2026", "//", "1/1/", " ", "2026-02-29", "0/1/2026", "1/1/2026 25:00",
+    };
+    for (const char* t : textos) {
+        const QString texto = QString::fromUtf8(t);
+        const QDateTime esperada = segunPatrones(texto);
+        EXPECT_EQ(EsFecha(texto), esperada.isValid()) << t;
+        if (esperada.isValid()) {
+            EXPECT_EQ(AFecha(texto), esperada) << t;
+        }
+    }
+    // Written back as the package files and log rows key dates.
+    EXPECT_EQ(TextoFecha(QDateTime(QDate(2026, 1, 5), QTime(0, 0))), "05/01/2026");
+    EXPECT_EQ(TextoFecha(QDateTime(QDate(2026, 12, 31), QTime(9, 5, 7))), "31/12/2026 09:05:07");
+    EXPECT_EQ(TextoFecha(QDateTime(QDate(999, 12, 31), QTime(0, 0))), QDate(999, 12, 31).toString("dd/MM/yyyy"));
 }
