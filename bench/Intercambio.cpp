@@ -12,9 +12,12 @@
 //
 //   bench_intercambio <archiver> <work folder> [rows ...]     (default 10000 100000 1000000)
 //
-// Before them, the vouchers' lines: MV_ASIENTOS <lines> import_vouchers_empty and
-// import_vouchers_stored (into 1,000,000 stored entries, ratio over the empty table);
-// BENCH_ASIENTOS=<vouchers> (default 10000, 0 leaves them out).
+// Before them, the vouchers' lines: MV_ASIENTOS <lines> shell_csv_import (the shell's CSV import
+// of the same rows), import_vouchers_empty (ratio over the shell) and import_vouchers_stored (into
+// 1,000,000 stored entries, ratio over the empty table); BENCH_ASIENTOS=<vouchers> (default
+// 10000, 0 leaves them out). The vouchers stay out of the ratios line: each voucher of two lines
+// is its own transaction (its DELETE, its INSERTs and a commit) with a lookup per line and a
+// read-back for its log, and that per-voucher work, not the reading of lines, is their cost.
 //
 // BENCH_IMPORTAR_HASTA=<rows> leaves out the import figures of larger row counts (the import
 // runs a keyed lookup per line and takes minutes per 100,000); the scale ratio then compares
@@ -481,7 +484,20 @@ void RecorrerAsientos(const QString& trabajo, long vouchers, long guardados)
             Fallar(QStringLiteral("MV_ASIENTOS ") + base + QStringLiteral(": ") + QString::number(e.TotalRegistros) +
                    QStringLiteral(" lines, ") + QString::number(e.Errores.size()) + QStringLiteral(" errors"));
     }
-    Imprimir(QStringLiteral("MV_ASIENTOS"), lineas, "import_vouchers_empty", m["import_vouchers_empty"]);
+    // The shell's CSV import of the same rows, as the received voucher lines stand stored.
+    const QString extension = ado::tsql::RutaExtensionSqlite();
+    const QString csv = QDir(carpeta).filePath(QStringLiteral("asientos.csv"));
+    const QString vacia = QDir(carpeta).filePath(QStringLiteral("shell.db"));
+    Correr({QStringLiteral("sqlite3"), QStringLiteral("-batch"), QDir(carpeta).filePath(QStringLiteral("import_vouchers_empty.db")),
+            QStringLiteral("-cmd"), QStringLiteral(".load ") + extension, QStringLiteral(".mode csv"),
+            QStringLiteral(".once ") + csv, QStringLiteral("SELECT * FROM MV_ASIENTOS;")});
+    CrearBase(vacia, QStringLiteral("MV_ASIENTOS"), 0);
+    m["shell_csv_import"] = Correr({QStringLiteral("sqlite3"), QStringLiteral("-batch"), vacia, QStringLiteral("-cmd"),
+                                    QStringLiteral(".load ") + extension,
+                                    QStringLiteral(".import --csv ") + csv + QStringLiteral(" MV_ASIENTOS")});
+    Imprimir(QStringLiteral("MV_ASIENTOS"), lineas, "shell_csv_import", m["shell_csv_import"]);
+    Imprimir(QStringLiteral("MV_ASIENTOS"), lineas, "import_vouchers_empty", m["import_vouchers_empty"],
+             m["shell_csv_import"].segundos);
     Imprimir(QStringLiteral("MV_ASIENTOS"), lineas, "import_vouchers_stored", m["import_vouchers_stored"],
              m["import_vouchers_empty"].segundos);
     QDir(carpeta).removeRecursively();
