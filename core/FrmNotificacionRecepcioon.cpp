@@ -2,6 +2,7 @@
 
 #include "ControlesVB.h"
 #include "GeometriaVB.h"
+#include "Mensajes.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -99,6 +100,23 @@ int DeslizarNotificacion(QWidget& ventana, bool cerrar, BordeBarra borde, int pa
     // the border, and mixing the two would move the window a border's width every pass.
     const QRect inicio = ventana.geometry();
     const int pie = inicio.y() + inicio.height();   // the lower edge that stays put
+    // Where no screen can show the window (an unattended run on the offscreen platform), every
+    // step would still paint it whole, for nobody: it moves step by step all the same, with the
+    // events still served, and is painted once, where it ends.
+    struct PintarAlFinal {
+        QWidget& w;
+        const bool activo;
+        PintarAlFinal(QWidget& v, bool a) : w(v), activo(a)
+        {
+            if (activo)
+                w.setUpdatesEnabled(false);
+        }
+        ~PintarAlFinal()
+        {
+            if (activo)
+                w.setUpdatesEnabled(true);
+        }
+    } pintarAlFinal(ventana, !Mensajes::HayPantalla() && ventana.updatesEnabled());
     int pasadas = 0;
     for (int i = 0; i <= 1000; ++i) {
         if (cerrar ? altoTwips < 520 : altoTwips > 1515)
