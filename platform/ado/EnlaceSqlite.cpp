@@ -125,6 +125,22 @@ public:
         return v;
     }
 
+    // The columns a statement of the same result shape was described with before (its column
+    // names, declared types and source columns under this schema version), or null. A lookup
+    // with the values written into its text is a new statement at every line, but its columns
+    // are the same, and so is everything a recordset works out from them.
+    std::shared_ptr<const Columnas> ColumnasDeForma(const QByteArray& firma) const
+    {
+        return formas_.value(firma);
+    }
+    void GuardarForma(const QByteArray& firma, std::shared_ptr<const Columnas> columnas)
+    {
+        static constexpr int kMaximoFormas = 256;
+        if (formas_.size() >= kMaximoFormas)
+            formas_.clear();
+        formas_.insert(firma, std::move(columnas));
+    }
+
     // Every kept statement not in use finalized; the connection is closing or changing files.
     // One in use goes when its result gives it back.
     void Vaciar()
@@ -133,6 +149,7 @@ public:
             if (!g.enUso)
                 sqlite3_finalize(g.entrada.st);
         guardadas_.clear();
+        formas_.clear();
         sqlite3_finalize(version_);
         version_ = nullptr;
     }
@@ -156,6 +173,7 @@ private:
     sqlite3* db_;
     sqlite3_stmt* version_ = nullptr;
     QHash<QString, Guardada> guardadas_;
+    QHash<QByteArray, std::shared_ptr<const Columnas>> formas_;
     quint64 reloj_ = 0;
 };
 
@@ -170,9 +188,17 @@ public:
             return;
         }
         version_ = cache_ ? cache_->VersionEsquema() : 0;
+        const QByteArray firma = cache_ ? Firma() : QByteArray();
+        if (cache_) {
+            columnas_ = cache_->ColumnasDeForma(firma);
+            if (columnas_)
+                return;
+        }
         std::vector<DescripcionCampo> leidos;
         Describir(leidos);
         columnas_ = std::make_shared<const Columnas>(std::move(leidos));
+        if (cache_)
+            cache_->GuardarForma(firma, columnas_);
     }
     ~FilasSqlite() override { Soltar(); }
 
@@ -309,6 +335,31 @@ public:
     }
 
 private:
+    // What Describir reads of each column, as SQLite gives it, with the schema version: two
+    // results with the same text here are described alike.
+    QByteArray Firma() const
+    {
+        // None of these texts holds a NUL; a missing one is told from an empty one.
+        const auto agregar = [](QByteArray& f, const char* texto) {
+            if (texto)
+                f.append(texto);
+            else
+                f.append('\1');
+            f.append('\0');
+        };
+        QByteArray f = QByteArray::number(version_);
+        f.append('\0');
+        const int n = sqlite3_column_count(st_);
+        for (int i = 0; i < n; ++i) {
+            agregar(f, sqlite3_column_name(st_, i));
+            agregar(f, sqlite3_column_decltype(st_, i));
+            agregar(f, sqlite3_column_database_name(st_, i));
+            agregar(f, sqlite3_column_table_name(st_, i));
+            agregar(f, sqlite3_column_origin_name(st_, i));
+        }
+        return f;
+    }
+
     void Describir(std::vector<DescripcionCampo>& campos)
     {
         const int n = sqlite3_column_count(st_);
