@@ -2,9 +2,8 @@
 
 #include "ErrorVB.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -39,25 +38,121 @@ struct Numero {
     }
 };
 
+// A reader of the number and date forms below, one character at a time: the import reads
+// numbers and a date from every line it stores, and a pattern match for each cost more than
+// the rest of the line.
+class LectorTexto {
+public:
+    explicit LectorTexto(QStringView t) : t_(t) {}
+
+    qsizetype Pos() const { return i_; }
+    void Volver(qsizetype i) { i_ = i; }
+    // White space as a pattern's \s reads it: ASCII only.
+    static bool Blanco(QChar c) { return c == QLatin1Char(' ') || (c.unicode() >= 9 && c.unicode() <= 13); }
+    void SaltarBlancos()
+    {
+        while (i_ < t_.size() && Blanco(t_[i_]))
+            ++i_;
+    }
+    bool SoloBlancosHastaElFin()
+    {
+        SaltarBlancos();
+        return i_ == t_.size();
+    }
+    bool Signo(char c)
+    {
+        if (i_ < t_.size() && t_[i_] == QLatin1Char(c)) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool Uno(const char* signos)
+    {
+        if (i_ < t_.size() && t_[i_].unicode() < 128 && t_[i_].unicode() != 0 && std::strchr(signos, char(t_[i_].unicode()))) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    QChar Anterior() const { return t_[i_ - 1]; }
+    // The run of ASCII digits here, consumed (possibly empty).
+    QString Corrida()
+    {
+        const qsizetype desde = i_;
+        while (i_ < t_.size() && t_[i_] >= QLatin1Char('0') && t_[i_] <= QLatin1Char('9'))
+            ++i_;
+        return t_.mid(desde, i_ - desde).toString();
+    }
+    // The whole run of ASCII digits here, when it is `minimo` to `maximo` long.
+    bool Digitos(int minimo, int maximo, int& valor, int* cuantos = nullptr)
+    {
+        qsizetype j = i_;
+        int v = 0;
+        while (j < t_.size() && t_[j] >= QLatin1Char('0') && t_[j] <= QLatin1Char('9')) {
+            if (j - i_ < 9)
+                v = v * 10 + (t_[j].unicode() - '0');
+            ++j;
+        }
+        const qsizetype n = j - i_;
+        if (n < minimo || n > maximo)
+            return false;
+        i_ = j;
+        valor = v;
+        if (cuantos)
+            *cuantos = int(n);
+        return true;
+    }
+
+private:
+    QStringView t_;
+    qsizetype i_ = 0;
+};
+
 // A whole text that is a number: blanks around, a sign, digits, one decimal mark ("." or ",")
-// and an optional exponent.
+// and an optional exponent; at least one digit before or after the mark.
 std::optional<Numero> NumeroCompleto(const QString& texto)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*([+-]?)(?:(\\d+)(?:[.,](\\d*))?|[.,](\\d+))(?:[eE]([+-]?\\d+))?\\s*$"));
-    const auto m = re.match(texto);
-    if (!m.hasMatch())
+    LectorTexto l(texto);
+    Numero n;
+    l.SaltarBlancos();
+    if (l.Uno("+-"))
+        n.negativo = l.Anterior() == QLatin1Char('-');
+    n.enteros = l.Corrida();
+    if (l.Uno(".,"))
+        n.decimales = l.Corrida();
+    if (n.enteros.isEmpty() && n.decimales.isEmpty())
         return std::nullopt;
-    return Numero{m.captured(1) == QLatin1String("-"), m.captured(2),
-                  m.captured(3).isEmpty() ? m.captured(4) : m.captured(3), m.captured(5)};
+    const qsizetype trasMantisa = l.Pos();
+    if (l.Uno("eE")) {
+        QString exponente;
+        if (l.Uno("+-"))
+            exponente = l.Anterior();
+        const QString digitos = l.Corrida();
+        if (digitos.isEmpty())
+            l.Volver(trasMantisa);
+        else
+            n.exponente = exponente + digitos;
+    }
+    if (!l.SoloBlancosHastaElFin())
+        return std::nullopt;
+    return n;
 }
 
-// The leading number of a text: blanks, a sign, digits and one decimal mark.
+// The leading number of a text: blanks, a sign, blanks, digits and one decimal mark; whatever
+// follows is not read.
 Numero NumeroAlComienzo(const QString& texto)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)\\s*(\\d*)(?:[.,](\\d*))?"));
-    const auto m = re.match(texto);
-    return Numero{m.captured(1) == QLatin1String("-"), m.captured(2), m.captured(3), {}};
+    LectorTexto l(texto);
+    Numero n;
+    l.SaltarBlancos();
+    if (l.Uno("+-"))
+        n.negativo = l.Anterior() == QLatin1Char('-');
+    l.SaltarBlancos();
+    n.enteros = l.Corrida();
+    if (l.Uno(".,"))
+        n.decimales = l.Corrida();
+    return n;
 }
 
 // Sign, whole digits and decimal digits to currency, exactly (a double would turn "0.00015"
@@ -106,61 +201,8 @@ int Siglo(int anio, qsizetype digitos)
     return digitos == 2 ? anio + (anio < 30 ? 2000 : 1900) : anio;
 }
 
-// A reader of the date forms below, one character at a time: the import reads a date from
-// every line it stores, and a pattern match there cost more than the rest of the line.
-class LectorFecha {
-public:
-    explicit LectorFecha(QStringView t) : t_(t) {}
-
-    qsizetype Pos() const { return i_; }
-    void Volver(qsizetype i) { i_ = i; }
-    // White space as a pattern's \s reads it: ASCII only.
-    static bool Blanco(QChar c) { return c == QLatin1Char(' ') || (c.unicode() >= 9 && c.unicode() <= 13); }
-    void SaltarBlancos()
-    {
-        while (i_ < t_.size() && Blanco(t_[i_]))
-            ++i_;
-    }
-    bool SoloBlancosHastaElFin()
-    {
-        SaltarBlancos();
-        return i_ == t_.size();
-    }
-    bool Signo(char c)
-    {
-        if (i_ < t_.size() && t_[i_] == QLatin1Char(c)) {
-            ++i_;
-            return true;
-        }
-        return false;
-    }
-    // The whole run of ASCII digits here, when it is `minimo` to `maximo` long.
-    bool Digitos(int minimo, int maximo, int& valor, int* cuantos = nullptr)
-    {
-        qsizetype j = i_;
-        int v = 0;
-        while (j < t_.size() && t_[j] >= QLatin1Char('0') && t_[j] <= QLatin1Char('9')) {
-            if (j - i_ < 9)
-                v = v * 10 + (t_[j].unicode() - '0');
-            ++j;
-        }
-        const qsizetype n = j - i_;
-        if (n < minimo || n > maximo)
-            return false;
-        i_ = j;
-        valor = v;
-        if (cuantos)
-            *cuantos = int(n);
-        return true;
-    }
-
-private:
-    QStringView t_;
-    qsizetype i_ = 0;
-};
-
 // "d/m/yy" or "d/m/yyyy", optionally then white space and "h:mm" or "h:mm:ss".
-bool LeerDiaMesAnio(LectorFecha& l, QDate& dia, QTime& hora)
+bool LeerDiaMesAnio(LectorTexto& l, QDate& dia, QTime& hora)
 {
     int d = 0, m = 0, a = 0, digitosAnio = 0;
     if (!l.Digitos(1, 2, d) || !l.Signo('/') || !l.Digitos(1, 2, m) || !l.Signo('/') ||
@@ -187,7 +229,7 @@ bool LeerDiaMesAnio(LectorFecha& l, QDate& dia, QTime& hora)
 }
 
 // "yyyy-mm-dd", optionally then " " or "T" and "hh:mm", "hh:mm:ss" or "hh:mm:ss.f...".
-bool LeerIso(LectorFecha& l, QDate& dia, QTime& hora)
+bool LeerIso(LectorTexto& l, QDate& dia, QTime& hora)
 {
     int a = 0, m = 0, d = 0;
     if (!l.Digitos(4, 4, a) || !l.Signo('-') || !l.Digitos(2, 2, m) || !l.Signo('-') || !l.Digitos(2, 2, d))
@@ -222,7 +264,7 @@ std::optional<QDateTime> LeerFecha(const QString& texto)
 {
     QDate dia;
     QTime hora;
-    LectorFecha l(texto);
+    LectorTexto l(texto);
     l.SaltarBlancos();
     const qsizetype inicio = l.Pos();
     if (!LeerDiaMesAnio(l, dia, hora)) {

@@ -169,6 +169,26 @@ TEST(Valor, FechasComoLosPatrones)
             EXPECT_EQ(AFecha(texto), esperada) << t;
         }
     }
+    // Numbers, strict (a whole text, as CDbl reads it) and leading (as NumeroInicial reads it).
+    static const QRegularExpression completo(QStringLiteral(
+        "^\\s*([+-]?)(?:(\\d+)(?:[.,](\\d*))?|[.,](\\d+))(?:[eE]([+-]?\\d+))?\\s*$"));
+    static const QRegularExpression comienzo(QStringLiteral("^\\s*([+-]?)\\s*(\\d*)(?:[.,](\\d*))?"));
+    const auto numero = [](const QRegularExpressionMatch& m, int enteros, int decimales, int otrosDecimales, int exponente) {
+        const QString d = m.captured(decimales).isEmpty() && otrosDecimales ? m.captured(otrosDecimales) : m.captured(decimales);
+        return (m.captured(1) + (m.captured(enteros).isEmpty() ? QStringLiteral("0") : m.captured(enteros)) + "." +
+                (d.isEmpty() ? QStringLiteral("0") : d) + (exponente && m.hasCaptured(exponente) ? "e" + m.captured(exponente) : QString()))
+            .toDouble();
+    };
+    const char* const numeros[] = {"12", " -12,5 ", "+.5", ".", "5.", "-", "+ 5", "1e5", "1E-05", "1e", "1e+", "1 e5",
+                                   "1.2.3", ",5e3", "\t7\r\n", "12abc", "  -  3,25x", "+-5", "\u0661", "1\u00a0", ""};
+    for (const char* t : numeros) {
+        const QString texto = QString::fromUtf8(t);
+        const QRegularExpressionMatch m = completo.match(texto);
+        EXPECT_EQ(Resultado([&] { return QString::number(Valor(texto).Doble(), 'g', 17); }),
+                  m.hasMatch() ? QString::number(numero(m, 2, 3, 4, 5), 'g', 17) : QStringLiteral("#13"))
+            << t;
+        EXPECT_EQ(NumeroInicial(texto), numero(comienzo.match(texto), 2, 3, 0, 0)) << t;
+    }
     // Written back as the package files and log rows key dates.
     EXPECT_EQ(TextoFecha(QDateTime(QDate(2026, 1, 5), QTime(0, 0))), "05/01/2026");
     EXPECT_EQ(TextoFecha(QDateTime(QDate(2026, 12, 31), QTime(9, 5, 7))), "31/12/2026 09:05:07");
