@@ -152,8 +152,10 @@ ConsultaConValores ConsultaClave(const EntradaClave& entrada, const QString& cam
         switch (c.forma) {
         case FormaClave::Texto: {
             const QString columna = NombreRecibido(c.columna);
-            const QString v = guardada.Texto(columna, ValorClave(campos, linea, c.columna, separador),
-                                             ValorRecibido(campos, linea, c.columna, separador));
+            // The column is found in the header once for both readings of its value.
+            const int posicion = PosicionClave(campos, c.columna, separador);
+            const QString v = guardada.Texto(columna, ExtraerToken(linea, posicion, separador),
+                                             ExtraeCadena3(linea, posicion, separador));
             // A date column compares with the date a "dd/mm/yyyy" literal stands for.
             valor = guardada.EsFecha(columna) && !ado::tsql::FechaIso(v).isEmpty() ? Valor(AFecha(v)) : Valor(v);
             break;
