@@ -28,6 +28,7 @@ public:
     bool Lista() const { return lista_; }
     QString Datos() const { return datos_; }
     QString RaizFtp() const { return raizFtp_; }
+    int PuertoFtp() const { return puerto_; }
 
     // The FTP server: stopped (a refused connection), and started again on a new port that
     // QL_ESTADISTICAS then names.
