@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -203,6 +204,32 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
     EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(DISTINCT NRORECEP) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R'"), "2");
     EXPECT_EQ(demo.Valor(kCentral, "SELECT SUM(REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND TABLA = 'V_MV_CPTE'"),
               "480");
+}
+
+// The cron send answers no request: its summary counts, table by table, the rows it marked as
+// sent, and ends with its outcome.
+TEST_F(ExtremoAExtremo, AnAutoSendCountsTheRowsItMarks)
+{
+    const Corrida envio = demo.EnviarAuto(kSucursal1);
+    ASSERT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+    const QString numero = UltimaTransmision(demo, kSucursal1);
+    const QStringList lineas = envio.salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QRegularExpression registros(QStringLiteral("^  (\\w+): (\\d+) registros$"));
+    int tablas = 0;
+    for (const QString& linea : lineas) {
+        const QRegularExpressionMatch m = registros.match(linea);
+        if (!m.hasMatch())
+            continue;
+        ++tablas;
+        EXPECT_EQ(demo.Valor(kSucursal1, QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE TRANSMISION = %2").arg(m.captured(1), numero)),
+                  m.captured(2)) << linea.toStdString();
+    }
+    EXPECT_GT(tablas, 0) << envio.salida.toStdString();
+    EXPECT_FALSE(envio.salida.contains(QStringLiteral("respondida"))) << envio.salida.toStdString();
+    EXPECT_EQ(lineas.indexOf(QRegularExpression(QStringLiteral("^  Filas de control: \\d+ enviadas, 0 rechazadas$"))), lineas.size() - 2)
+        << envio.salida.toStdString();
+    EXPECT_EQ(lineas.value(lineas.size() - 1), QStringLiteral("Fin del envio: transmision %1 enviada; estado 0").arg(numero));
+    EXPECT_FALSE(envio.salida.contains("QStandardPaths")) << envio.salida.toStdString();
 }
 
 TEST_F(ExtremoAExtremo, LaterRoundsSendOnlyNewAndChangedRows)
