@@ -4,6 +4,7 @@
 #include "Inicio.h"
 #include "LineaSesion.h"
 #include "Procesos.h"
+#include "RegistroTransmisiones.h"
 #include "Utilidades.h"
 #include "ValoresGlobales.h"
 
@@ -48,11 +49,19 @@ int EnviarSucursal(const QString& lineaInicio, const QString& desde, const QStri
 
     envio.Barrakit1_click(QStringLiteral("GRABAR"));
     const bool hecho = envio.PFinalizado;
-    salida << (hecho ? QStringLiteral("transmission ") + numero + QStringLiteral(" sent: ") + envio.RutaArchivoGenerado
-                     : QStringLiteral("transmission ") + numero + QStringLiteral(" failed (see QLERR.LOG)"))
-           << Qt::endl;
+    ResumenEnvio resumen;
+    resumen.transmision = numero.trimmed();
+    resumen.paquete = envio.RutaArchivoGenerado;
+    resumen.subidoA = envio.SubidoA;
+    resumen.correoA = envio.CorreoA;
+    resumen.enviado = hecho;
+    resumen.estado = hecho ? 0 : 1;
+    if (hecho)
+        resumen.registros = RegistrosPorTablaEnvio(resumen.transmision.toLongLong());
+    for (const QString& l : LineasResumenEnvio(resumen))
+        salida << l << Qt::endl;
     FinalizarSistema();
-    return hecho ? 0 : 1;
+    return resumen.estado;
 }
 
 QStringList LineasResumenEnvio(const ResumenEnvio& r)
