@@ -31,7 +31,7 @@ bool EjecutarYEsperar(const QStringList& orden, QString& mensaje, int* codigoSal
 // The same, with `entrada` written to the program's standard input (what must not show on a
 // command line travels there).
 bool EjecutarYEsperar(const QStringList& orden, const QByteArray& entrada, QString& mensaje,
-                      int* codigoSalida = nullptr);
+                      int* codigoSalida = nullptr, QString* ultimoError = nullptr);
 
 // The start failure code of an errno: ENOENT 2, ENOTDIR 3, EACCES and EPERM 5, ENOMEM 8,
 // ENOEXEC 11, any other 0 (unknown).
