@@ -56,6 +56,11 @@ void Letra(QWidget& control, const QColor& color)
     control.setPalette(p);
 }
 
+// The header above the frame holds the banner, the hint's two lines and the ESC line one under
+// another; the frame's top moves down by this much to leave them room, and its contents move up
+// by as much, so that they keep their places in the window and the window its size.
+constexpr double kBajaMarco = 360;
+
 // A hidden description label shows "..." before a code names a row: it stands for no text.
 QString SinMarcador(const QString& texto)
 {
@@ -156,8 +161,8 @@ void FrmArtAlta::CrearControles()
                       QStringLiteral("Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y "
                                      "pulsar F2 para dar de alta el producto desde esta misma pantalla. El Rubro unidad y "
                                      "Marca pueden ser cambiados."),
-                      120, 240, 7695, 375);
-    Label3 = nombrada(this, "Label3", QStringLiteral("Pulse ESC para cerrar esta pantalla. "), 120, 480, 8055, 375);
+                      120, 375, 7695, 450);
+    Label3 = nombrada(this, "Label3", QStringLiteral("Pulse ESC para cerrar esta pantalla. "), 120, 825, 8055, 255);
     for (QLabel* l : {Label2, Label3}) {
         l->setFont(calibri);
         l->setAlignment(Qt::AlignCenter);
@@ -181,7 +186,7 @@ void FrmArtAlta::CrearControles()
     FramAlta->setObjectName(QStringLiteral("FramAlta"));
     FramAlta->setFrameShape(QFrame::Box);
     Fondo(*FramAlta, Blanco);
-    UbicarTwips(*FramAlta, 120, 720, 8055, 5415);
+    UbicarTwips(*FramAlta, 120, 720 + kBajaMarco, 8055, 5415 - kBajaMarco);
 
     // The data boxes: DataField, Tag, MaxLength and place (inside the frame but for 13).
     struct DatosCaja {
@@ -320,6 +325,8 @@ void FrmArtAlta::CrearControles()
     LblProceso->setFrameShape(QFrame::Box);
     LblProceso->setAlignment(Qt::AlignCenter);
     LblProceso->setWordWrap(true);
+    for (QWidget* w : FramAlta->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        w->move(w->x(), w->y() - TwipsAPixeles(kBajaMarco));
 
     // Buttons run through the same one-command-at-a-time gate as the keys.
     auto conectar = [this](QPushButton* b, void (FrmArtAlta::*metodo)()) {

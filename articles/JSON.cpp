@@ -83,6 +83,54 @@ void SaltarBlancosJSON(const QString& texto, int& posicion)
     }
 }
 
+namespace {
+
+// Reads the elements of an object or array from just after its opening mark to its closing one.
+// `leer` reads one element and answers false when reading must stop (it has reported why).
+template <typename Leer>
+void LeerElementos(const QString& texto, int& posicion, QChar cierre, Leer leer)
+{
+    ++posicion;
+    for (;;) {
+        SaltarBlancosJSON(texto, posicion);
+        if (Dentro(texto, posicion) && En(texto, posicion) == cierre) {
+            ++posicion;
+            return;
+        }
+        if (Dentro(texto, posicion) && En(texto, posicion) == QLatin1Char(',')) {
+            ++posicion;
+            SaltarBlancosJSON(texto, posicion);
+        } else if (!Dentro(texto, posicion)) {
+            gErrores += QStringLiteral("Missing '") + cierre + QStringLiteral("': ") + Ultimos20(texto) + kFinLinea;
+            return;
+        }
+        if (!leer())
+            return;
+    }
+}
+
+// Reads one element's value and hands it to `guardar`. An invalid literal ("tru") leaves the
+// position where it was: reading on from there would take its letters for the next key or element,
+// so reading stops; its reader has already said what is wrong. A fault raised while reading or
+// storing (a key given twice) is reported with `contexto`.
+template <typename Guardar, typename Contexto>
+bool LeerElemento(const QString& texto, int& posicion, Guardar guardar, Contexto contexto)
+{
+    try {
+        const int antes = posicion;
+        const ValorJSON valor = LeerValorJSON(texto, posicion);
+        if (posicion == antes && Dentro(texto, posicion))
+            return false;
+        guardar(valor);
+        return true;
+    } catch (const ErrorVB& e) {
+        gErrores += e.Descripcion() + QStringLiteral(": ") + contexto() + kFinLinea;
+        return false;
+    }
+}
+
+} // namespace
+
 ValorJSON LeerObjetoJSON(const QString& texto, int& posicion)
 {
     ValorJSON resultado = ValorJSON::NuevoMapa();
@@ -93,34 +141,12 @@ ValorJSON LeerObjetoJSON(const QString& texto, int& posicion)
                     kFinLinea;
         return resultado;
     }
-    ++posicion;
-    for (;;) {
-        SaltarBlancosJSON(texto, posicion);
-        if (Dentro(texto, posicion) && En(texto, posicion) == QLatin1Char('}')) {
-            ++posicion;
-            return resultado;
-        }
-        if (Dentro(texto, posicion) && En(texto, posicion) == QLatin1Char(',')) {
-            ++posicion;
-            SaltarBlancosJSON(texto, posicion);
-        } else if (!Dentro(texto, posicion)) {
-            gErrores += QStringLiteral("Missing '}': ") + Ultimos20(texto) + kFinLinea;
-            return resultado;
-        }
+    LeerElementos(texto, posicion, QLatin1Char('}'), [&] {
         const QString clave = LeerClaveJSON(texto, posicion);
-        try {
-            const int antes = posicion;
-            const ValorJSON valor = LeerValorJSON(texto, posicion);
-            // An invalid literal ("tru") leaves the position where it was: reading on from there
-            // would take its letters for a key; its reader has already said what is wrong.
-            if (posicion == antes && Dentro(texto, posicion))
-                return resultado;
-            mapa.Add(clave, valor);
-        } catch (const ErrorVB& e) {
-            gErrores += e.Descripcion() + QStringLiteral(": ") + clave + kFinLinea;
-            return resultado;
-        }
-    }
+        return LeerElemento(
+            texto, posicion, [&](const ValorJSON& valor) { mapa.Add(clave, valor); }, [&] { return clave; });
+    });
+    return resultado;
 }
 
 ValorJSON LeerArregloJSON(const QString& texto, int& posicion)
@@ -133,32 +159,12 @@ ValorJSON LeerArregloJSON(const QString& texto, int& posicion)
                     kFinLinea;
         return resultado;
     }
-    ++posicion;
-    for (;;) {
-        SaltarBlancosJSON(texto, posicion);
-        if (Dentro(texto, posicion) && En(texto, posicion) == QLatin1Char(']')) {
-            ++posicion;
-            return resultado;
-        }
-        if (Dentro(texto, posicion) && En(texto, posicion) == QLatin1Char(',')) {
-            ++posicion;
-            SaltarBlancosJSON(texto, posicion);
-        } else if (!Dentro(texto, posicion)) {
-            gErrores += QStringLiteral("Missing ']': ") + Ultimos20(texto) + kFinLinea;
-            return resultado;
-        }
-        try {
-            const int antes = posicion;
-            const ValorJSON valor = LeerValorJSON(texto, posicion);
-            // The same element would be read again without end: its reader reported it.
-            if (posicion == antes && Dentro(texto, posicion))
-                return resultado;
-            lista.Add(valor);
-        } catch (const ErrorVB& e) {
-            gErrores += e.Descripcion() + QStringLiteral(": ") + Siguientes20(texto, posicion) + kFinLinea;
-            return resultado;
-        }
-    }
+    LeerElementos(texto, posicion, QLatin1Char(']'), [&] {
+        return LeerElemento(
+            texto, posicion, [&](const ValorJSON& valor) { lista.Add(valor); },
+            [&] { return Siguientes20(texto, posicion); });
+    });
+    return resultado;
 }
 
 ValorJSON LeerValorJSON(const QString& texto, int& posicion)

@@ -135,8 +135,11 @@ public:
                       Literal(base_.formulario) + QStringLiteral(", ") + Literal(base_.usuario) + QStringLiteral(", ") +
                       Literal(SinAcotar(tipo, 50)) + QStringLiteral(", ") + Literal(SinAcotar(nombre, 50)) +
                       QStringLiteral(", ") + Literal(SinAcotar(propiedad, 50)) + QStringLiteral(", ") +
-                      Literal(SinAcotar(campo, 50)) + QStringLiteral(", ") + Literal(valor) + QStringLiteral(")");
-        gDBPrincipal->EjecutaConsultaSQL(sql);
+                      Literal(SinAcotar(campo, 50)) + QStringLiteral(", ?)");
+        // The control's text is kept as it stands: written as a literal, a box's "01/11/2026"
+        // would be taken for a date by the embedded database's date rule and come back as
+        // "2026-11-01 00:00:00", cut to the box's length.
+        gDBPrincipal->EjecutaConsultaSQL(sql, {Valor(valor)});
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "TransferenciaFTP.h"
 
 #include "ArchivosTexto.h"
+#include "CasillaAjustada.h"
 #include "Carpetas.h"
 #include "DB_Dll.h"
 #include "EstadoYSkin.h"
@@ -98,7 +99,8 @@ FrmInfo2::FrmInfo2(QWidget* padre)
     LstActividad->setObjectName(QStringLiteral("LstActividad"));
     UbicarTwips(*LstActividad, 120, 2520, 7335, 3180);
 
-    ChkActividad = new QCheckBox(QStringLiteral("&Ver Actividad Actual"), this);
+    // Two lines high: the caption wraps under itself.
+    ChkActividad = new CasillaAjustada(QStringLiteral("&Ver Actividad Actual"), this);
     ChkActividad->setObjectName(QStringLiteral("ChkActividad"));
     UbicarTwips(*ChkActividad, 6120, 1200, 1395, 495);
     connect(ChkActividad, &QCheckBox::clicked, this, [this] { ChkActividad_Click(); });

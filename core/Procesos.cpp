@@ -61,9 +61,9 @@ bool EjecutarYEsperar(const QStringList& orden, QString& mensaje, int* codigoSal
 }
 
 bool EjecutarYEsperar(const QStringList& orden, const QByteArray& entrada, QString& mensaje,
-                      int* codigoSalida)
+                      int* codigoSalida, QString* ultimoError)
 {
-    return Ejecutar(orden, entrada, mensaje, codigoSalida);
+    return Ejecutar(orden, entrada, mensaje, codigoSalida, ultimoError);
 }
 
 qint64 TiempoProgramasExternosNs()

@@ -31,7 +31,7 @@ bool EjecutarYEsperar(const QStringList& orden, QString& mensaje, int* codigoSal
 // The same, with `entrada` written to the program's standard input (what must not show on a
 // command line travels there).
 bool EjecutarYEsperar(const QStringList& orden, const QByteArray& entrada, QString& mensaje,
-                      int* codigoSalida = nullptr);
+                      int* codigoSalida = nullptr, QString* ultimoError = nullptr);
 
 // The wall-clock time, in nanoseconds, that this process has spent waiting for the programs
 // EjecutarYEsperar started (the transfer client, the archiver), added up since it began: what

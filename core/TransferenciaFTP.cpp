@@ -1,5 +1,6 @@
 #include "TransferenciaFTP.h"
 
+#include "Ajustes.h"
 #include "Carpetas.h"
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
@@ -25,7 +26,13 @@
 
 ArranqueClienteFtp gArranqueClienteFtp = [](const QStringList& orden, const QByteArray& entrada, QString& mensaje,
                                             int* codigoSalida) {
-    return EjecutarYEsperar(orden, entrada, mensaje, codigoSalida);
+    // The client's reason reaches the caller's log line, with the try and the time-out, rather
+    // than the terminal on its own.
+    QString ultimoError;
+    const bool iniciado = EjecutarYEsperar(orden, entrada, mensaje, codigoSalida, &ultimoError);
+    if (iniciado && codigoSalida && *codigoSalida != 0)
+        mensaje = ultimoError;
+    return iniciado;
 };
 
 namespace {
@@ -78,8 +85,18 @@ void MostrarInfo(const QString& linea1, const QString& linea2, const QString& li
 }
 
 bool TransferenciaFTP(bool subir, const QString& carpetaLocal, const QString& archivo, const QString& subcarpeta,
-                      bool sinSubcarpeta)
+                      bool sinSubcarpeta, QString* motivo)
 {
+    QString porque;
+    struct AlSalir {
+        QString* destino;
+        const QString& texto;
+        ~AlSalir()
+        {
+            if (destino)
+                *destino = texto;
+        }
+    } alSalir{motivo, porque};
     QString cuenta, servidor, usuario, clave;
     if (!Paso_([] { ConectarEstadisticas(); }) ||
         !Paso_([&] { cuenta = CfgQL(QStringLiteral("FTP_CODIGOCTA")); }))
@@ -93,6 +110,7 @@ bool TransferenciaFTP(bool subir, const QString& carpetaLocal, const QString& ar
     if (!PuedeAbrirArchivo(cliente)) {
         MsgBox(QStringLiteral("NO SE ENCUENTRA EL CLIENTE FTP QLFTP, COMUNIQUELO A SU PROVEEDOR DE SISTEMAS..."),
                vbOKOnly);
+        porque = QStringLiteral("no se encuentra el cliente FTP ") + cliente;
     } else {
         const QString carpetaWeb =
             QStringLiteral("Clientes/") + cuenta + (sinSubcarpeta ? QString() : QLatin1Char('/') + subcarpeta);
@@ -109,6 +127,7 @@ bool TransferenciaFTP(bool subir, const QString& carpetaLocal, const QString& ar
             gFrmMsgBox->Espera = 10;
             gFrmMsgBox->Mostrar();
             MostrarInfo(QStringLiteral("Falta configurar la carpeta FTP"), {}, {});
+            porque = QStringLiteral("Falta configurar la carpeta FTP");
             return false;
         }
 
@@ -144,8 +163,21 @@ bool TransferenciaFTP(bool subir, const QString& carpetaLocal, const QString& ar
             MostrarInfo(QStringLiteral(".................."), {}, {});
 
         correcto = ejecutado && estado == 0;
-        if (correcto && !subir)
-            correcto = QFileInfo(QDir(carpetaLocal).filePath(archivo)).size() > 0;
+        if (correcto && !subir && QFileInfo(QDir(carpetaLocal).filePath(archivo)).size() <= 0) {
+            correcto = false;
+            porque = QStringLiteral("el archivo ") + archivo + QStringLiteral(" del servidor tiene 0 bytes");
+        }
+        if (!aceptado) {
+            porque = QStringLiteral("nombre de archivo o carpeta rechazados");
+        } else if (!ejecutado) {
+            porque = QStringLiteral("el cliente FTP no se pudo iniciar: ") + mensaje;
+        } else if (estado != 0) {
+            const long espera = Ajustes::SegundosEsperaFtp();
+            porque = QStringLiteral("servidor ") + servidor.trimmed() +
+                     (espera > 0 ? QStringLiteral(", tiempo de espera %1 s").arg(espera) : QString()) +
+                     QStringLiteral(": ") +
+                     (mensaje.isEmpty() ? QStringLiteral("qlftp termino con estado %1").arg(estado) : mensaje);
+        }
 
         MostrarInfo({}, {}, {});
         DejarCorrerEventos();

@@ -18,9 +18,11 @@
 // True only when the client ended with status 0 and, for a download, the archive is then in the
 // local folder and not empty. False on every other path: no client, no server configured (the
 // "Falta configurar la carpeta FTP" box), a refused archive name or sub-folder (logged in QLERR.LOG,
-// no process started), a client that could not be started or that failed.
+// no process started), a client that could not be started or that failed. On a false, `motivo`
+// (when given) says why in one line for the caller's log: for a failed client the server, the
+// time-out and the client's own reason. The password is never part of it.
 bool TransferenciaFTP(bool subir, const QString& carpetaLocal, const QString& archivo, const QString& subcarpeta,
-                      bool sinSubcarpeta = false);
+                      bool sinSubcarpeta = false, QString* motivo = nullptr);
 
 // The pop-up's LblInfo: line 1, then CR LF and line 2 when it is not empty, then CR LF and line 3
 // when it is not empty. Neither shows nor places the pop-up.
@@ -39,7 +41,8 @@ QString ParametrosFTP(bool descarga, const QString& servidor, const QString& usu
 
 
 // How the client is started and waited for: (command, standard input, message, exit status) as
-// EjecutarYEsperar takes them. Replaceable, so that a caller's tests can script the transfer.
+// EjecutarYEsperar takes them; when the client ran and failed, the message is the last line it
+// wrote on its standard error. Replaceable, so that a caller's tests can script the transfer.
 using ArranqueClienteFtp =
     std::function<bool(const QStringList& orden, const QByteArray& entrada, QString& mensaje, int* codigoSalida)>;
 extern ArranqueClienteFtp gArranqueClienteFtp;

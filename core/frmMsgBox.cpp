@@ -33,7 +33,9 @@ frmMsgBox::frmMsgBox(QWidget* padre) : QDialog(padre, Qt::Tool)
 
     chkMostrar = new QCheckBox(QStringLiteral("No volver a mostrar"), this);
     chkMostrar->setObjectName(QStringLiteral("chkMostrar"));
-    UbicarTwips(*chkMostrar, 2955, 855, 2070, 195);
+    // A little left of the designed 2955 twips: the box reaches past the window's right edge,
+    // and in the fonts drawn its caption would end just beyond it.
+    UbicarTwips(*chkMostrar, 2895, 855, 2070, 195);
     connect(chkMostrar, &QCheckBox::clicked, this, [this] { chkMostrar_Click(); });
 
     Image1 = new QLabel(this);

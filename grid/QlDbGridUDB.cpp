@@ -75,6 +75,18 @@ QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, bool 
     return l;
 }
 
+// A tool bar of the control: the pictures' size, and no margin or gap of its own, so that its
+// buttons fit the width the design gives it.
+QToolBar* BarraCompacta(QWidget* padre, const char* nombre)
+{
+    auto* barra = new QToolBar(padre);
+    barra->setObjectName(QString::fromLatin1(nombre));
+    barra->setIconSize(QSize(14, 14));
+    barra->layout()->setContentsMargins(0, 0, 0, 0);
+    barra->layout()->setSpacing(0);
+    return barra;
+}
+
 void Ubicar(QWidget* w, const RectTwips& r)
 {
     UbicarTwips(*w, r.left, r.top, r.width, r.height);
@@ -192,11 +204,7 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
     CboFiltroCampo->setObjectName(QStringLiteral("CboFiltroCampo"));
     UbicarTwips(*CboFiltroCampo, 2805, 165, 1530, 315);
 
-    Toolbar1 = new QToolBar(FrmFiltros);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setIconSize(QSize(14, 14));
-    Toolbar1->setContentsMargins(0, 0, 0, 0);
-    Toolbar1->layout()->setSpacing(0);
+    Toolbar1 = BarraCompacta(FrmFiltros, "Toolbar1");
     BotonBuscar = new QToolButton(Toolbar1);
     BotonBuscar->setObjectName(QStringLiteral("BUSCAR"));
     BotonBuscar->setToolTip(QStringLiteral("Buscar"));
@@ -233,9 +241,12 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
     Shape1->setAutoFillBackground(true);
     Shape1->setPalette(QPalette(Qt::white));
     UbicarTwips(*Shape1, 1065, 105, 1725, 465);
+    // The caption wraps at its blanks, and is a few twips taller than designed so that its two
+    // lines show whole inside the frame drawn around it.
     lblPaginas = Etiqueta(FrmComandos, "lblPaginas", QString(), true);
     lblPaginas->setAlignment(Qt::AlignCenter);
-    UbicarTwips(*lblPaginas, 1080, 135, 1650, 375);
+    lblPaginas->setWordWrap(true);
+    UbicarTwips(*lblPaginas, 1080, 120, 1650, 420);
     cmdSiguiente = BotonImagen(FrmComandos, "cmdSiguiente", QStyle::SP_MediaSeekForward, QStringLiteral("Página Siguiente"));
     UbicarTwips(*cmdSiguiente, 2790, 75, 525, 510);
     cmdUltimo = BotonImagen(FrmComandos, "cmdUltimo", QStyle::SP_MediaSkipForward, QStringLiteral("Última Página"));
@@ -245,8 +256,7 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
     cboPagSelect = new QComboBox(FrmComandos);
     cboPagSelect->setObjectName(QStringLiteral("cboPagSelect"));
     UbicarTwips(*cboPagSelect, 4500, 180, 1080, 315);
-    Toolbar2 = new QToolBar(FrmComandos);
-    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    Toolbar2 = BarraCompacta(FrmComandos, "Toolbar2");
     BotonOrden = new QToolButton(Toolbar2);
     BotonOrden->setObjectName(QStringLiteral("Orden"));
     BotonOrden->setToolTip(QStringLiteral("Opciones de Ordenamiento"));

@@ -60,6 +60,7 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
         mostrar(QStringLiteral("Leyendo Archivo"), QStringLiteral("Leyendo Archivo."));
     } else {
         bool descargado = false;
+        bool vacio = false;
         // A request names a file of the work folder and a folder of the transfer server, never
         // a path elsewhere: anything else is a failed download, and the client never starts.
         if (!ArchivoSolicitudValido(lArch) || !RutaSolicitudValida(PC)) {
@@ -74,10 +75,15 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
             while (IntentosDescarga < 3) {
                 mostrar(QStringLiteral("Descargando..."), QStringLiteral("Descargando..."));
                 bool ok = false;
+                QString motivo;
                 paso([&] {
-                    const bool cliente = Descargar ? Descargar(carpeta, lArch, PC) : TransferenciaFTP(false, carpeta, lArch, PC);
+                    const bool cliente = Descargar ? Descargar(carpeta, lArch, PC)
+                                                   : TransferenciaFTP(false, carpeta, lArch, PC, false, &motivo);
                     const QFileInfo archivo(local);
                     ok = cliente && archivo.isFile() && archivo.size() > 0;
+                    // The client gives a download its name only once it is whole: an empty file
+                    // of that name is the server's own, and another try would fetch the same.
+                    vacio = !ok && archivo.isFile() && archivo.size() == 0;
                 });
                 if (ok) {
                     paso([&] { Vista().FijarTextoCampo(QStringLiteral("Ubicacion_Archivo"), local); });
@@ -87,15 +93,31 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
                     break;
                 }
                 ++IntentosDescarga;
+                if (vacio)
+                    break;
+                // A server that never answers costs the time-out on each try: each is told as it ends.
+                Avisar(QStringLiteral("Solicitud %1 %2 %3: descarga, intento %4 de 3 fallido: %5")
+                           .arg(id)
+                           .arg(PC, lArch)
+                           .arg(IntentosDescarga)
+                           .arg(motivo.isEmpty() ? QStringLiteral("el archivo no llego") : motivo));
                 mostrar(QStringLiteral("Error al descargar reintentando"), QStringLiteral("Error al descargar. Reintentando."));
             }
         }
         if (!descargado) {
             ++SolicitudesPendientes;
-            Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
-                    QStringLiteral(": no se pudo descargar; queda pendiente"));
-            Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") +
-                   lArch + QStringLiteral(": descarga: el archivo no llego entero en 3 intentos; la solicitud queda pendiente"));
+            const QString solicitud =
+                QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch;
+            if (vacio) {
+                paso([&] { QFile::remove(local); });
+                Resumen(solicitud + QStringLiteral(": el paquete tiene 0 bytes; queda pendiente"));
+                Avisar(solicitud + QStringLiteral(": el paquete ") + lArch +
+                       QStringLiteral(" tiene 0 bytes en el servidor; la solicitud queda pendiente"));
+            } else {
+                Resumen(solicitud + QStringLiteral(": no se pudo descargar; queda pendiente"));
+                Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") +
+                       lArch + QStringLiteral(": descarga: el archivo no llego entero en 3 intentos; la solicitud queda pendiente"));
+            }
             mostrar(QStringLiteral("Error al descargar. El archivo no Existe"),
                     QStringLiteral("Error al Descargar. El archivo no existe."));
             IntentosDescarga = 0;

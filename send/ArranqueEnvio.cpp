@@ -8,6 +8,7 @@
 #include "ControlTransmision.h"
 #include "DB_Dll.h"
 #include "EnvioC4.h"
+#include "EnvioDesatendido.h"
 #include "EstadoYSkin.h"
 #include "FrmEnvioC4.h"
 #include "ControlesVB.h"
@@ -21,6 +22,7 @@
 #include "PlantillasEnvio.h"
 #include "Procesos.h"
 #include "Programa.h"
+#include "RegistroTransmisiones.h"
 #include "Terminar.h"
 #include "Utilidades.h"
 #include "VistaEnvio.h"
@@ -52,6 +54,15 @@ bool EsPrograma(const char* nombre)
 void LineaLog(const QString& mensaje)
 {
     LineaLogError(ArchivoLogErrores(), QStringLiteral("Form_Load"), mensaje, 0);
+}
+
+// The summary of an unattended run on standard output; a person at the window sees the run there.
+void ImprimirResumen(const ResumenEnvio& resumen)
+{
+    if (gParametroAdicional.trimmed().isEmpty())
+        return;
+    for (const QString& linea : LineasResumenEnvio(resumen))
+        LineaTerminal(linea);
 }
 
 // The unattended send without a display: the window exists but is never shown.
@@ -201,6 +212,9 @@ void FrmEnvioC4::Form_Load()
             return;
         }
         LineaLog(QStringLiteral("Otra instancia del programa esta en ejecucion: no se envia nada"));
+        ResumenEnvio resumen;
+        resumen.motivo = QStringLiteral("otra instancia del programa esta en ejecucion, nada enviado");
+        ImprimirResumen(resumen);
         if (EsProgramaEnvio()) {
             gParametroAdicional.clear();
             Form_Unload(1);
@@ -223,9 +237,11 @@ void FrmEnvioC4::Form_Load()
     const ParametroEnvio parametro = LeerParametroEnvio(gParametroAdicional, FechaComputadora());
     bool enviado = false;
     bool controlesBien = true;
+    ResumenEnvio resumen;
     if (parametro.modo == ModoEnvio::Invalido) {
         LineaLog(QStringLiteral("Parametro de ejecucion no reconocido: \"") + gParametroAdicional.trimmed() +
                  QStringLiteral("\"; no se envia nada"));
+        resumen.motivo = QStringLiteral("parametro de ejecucion no reconocido, nada enviado");
     } else {
         pasos([&] { ElegirPlantilla(kPlantillaIncorporada); });
         pasos([&] {
@@ -257,10 +273,19 @@ void FrmEnvioC4::Form_Load()
         pasos([&] {
             ChkFtp->setChecked(true);
             TomarListasTablas();
+            // The box holds the next free number once the send is done: the send's own is read now.
+            resumen.transmision = VistaDeEnvio().TextoCampo(QStringLiteral("Transmision")).trimmed();
+            resumen.solicitud = envio.idSincro;
             const auto conexion = connect(&envio, &EnvioC4::GrabarTerminado, this, [&](bool exito) { enviado = exito; });
             envio.Barrakit1_click(QStringLiteral("GRABAR"));
             disconnect(conexion);
         });
+        resumen.enviado = enviado;
+        resumen.paquete = envio.RutaArchivoGenerado;
+        resumen.subidoA = envio.SubidoA;
+        resumen.correoA = envio.CorreoA;
+        if (enviado)
+            pasos([&] { resumen.registros = RegistrosPorTablaEnvio(resumen.transmision.toLongLong()); });
         // 23: control rows, only for a send that happened.
         const QString tpv = Cfg(QStringLiteral("TPV_CODIGO")).trimmed();
         const QString cuenta = CfgQL(QStringLiteral("FTP_CODIGOCTA")).trimmed();
@@ -271,6 +296,8 @@ void FrmEnvioC4::Form_Load()
                 VistaDeEnvio().FijarLblTitulo(QStringLiteral("Finalizado"));
                 VistaDeEnvio().FijarLblInfo(QStringLiteral("Finalizado"));
                 estadoDesatendido_ = enviado ? 0 : 1;
+                resumen.estado = estadoDesatendido_;
+                ImprimirResumen(resumen);
                 return;
             }
             if (!enviado) {
@@ -287,7 +314,10 @@ void FrmEnvioC4::Form_Load()
                                          VistaDeEnvio().TextoCampo(QStringLiteral("Fecha_Hasta"))};
                 const ResultadoControl r = EnviarControlTransmision(datos, VistaDeEnvio());
                 controlesBien = r.conectado && r.rechazadas == 0;
+                resumen.control = r;
             }
+        } else {
+            resumen.controlSinConfigurar = true;
         }
         pasos([&] {
             envio.idSincro = 0;
@@ -295,6 +325,8 @@ void FrmEnvioC4::Form_Load()
         });
     }
     estadoDesatendido_ = enviado && controlesBien ? 0 : 1;
+    resumen.estado = estadoDesatendido_;
+    ImprimirResumen(resumen);
     // 25: CORVEXA4 ends here; its closing steps store the window state and the list ticks.
     if (EsProgramaEnvio()) {
         gParametroAdicional.clear();

@@ -111,13 +111,14 @@ bool EnviarCorreo(const DatosCorreo& datos, const QDateTime& momento)
     return iniciado;
 }
 
-void CorreoDesatendido(const QString& archivo)
+QString CorreoDesatendido(const QString& archivo)
 {
     const QString direccion = Cfg(QStringLiteral("C4_MAIL")).trimmed();
     if (direccion.isEmpty()) {
         LineaLogError(ArchivoLogErrores(), QStringLiteral("frmMailC4"),
                       QStringLiteral("C4_MAIL sin direcci\u00f3n: ") + archivo + QStringLiteral(" no se envi\u00f3 por correo"), 0);
-        return;
+        return {};
     }
-    EnviarCorreo({.destinatario = direccion, .asunto = {}, .mensaje = {}, .archivo = archivo});
+    return EnviarCorreo({.destinatario = direccion, .asunto = {}, .mensaje = {}, .archivo = archivo}) ? direccion
+                                                                                                       : QString();
 }

@@ -38,5 +38,6 @@ QString CarpetaCopiaCorreo(const QString& carpetaPrograma, const QDateTime& mome
 bool EnviarCorreo(const DatosCorreo& datos, const QDateTime& momento = QDateTime::currentDateTime());
 
 // The mail of an unattended send: to the address of C4_MAIL with no subject or message; with
-// no address, nothing is sent and one line naming the archive goes to the error log.
-void CorreoDesatendido(const QString& archivo);
+// no address, nothing is sent and one line naming the archive goes to the error log. The address
+// the sender was started for, "" when none was.
+QString CorreoDesatendido(const QString& archivo);

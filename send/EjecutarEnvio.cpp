@@ -97,6 +97,8 @@ void EnvioC4::EjecutarEnvio()
     // section or file, which the receiver passes over without a word.
     const auto fallo = [this](const std::function<void()>& paso) { return PasoRun(paso) != Paso::Hecho; };
     TablasConFalla = 0;
+    SubidoA.clear();
+    CorreoA.clear();
     // One run at a time works in the installation's work folder: a reception emptying it or a
     // send cancelling the sends in doubt must not meet another send under way.
     const UsoCarpetaTrabajo uso(DirTmpSincroAutomatica);
@@ -424,7 +426,7 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
 
 bool EnvioC4::Subir(const QString& archivo)
 {
-    QString cliente, carpetaCliente;
+    QString cliente, carpetaCliente, servidor;
     if (PasoRun([&] {
             GrabaDfg(QStringLiteral("EnviaFTPZephran"), Valor::Texto(QStringLiteral("SI")));
             vista_.FijarLblDestinoFTP(
@@ -432,26 +434,30 @@ bool EnvioC4::Subir(const QString& archivo)
             ConectarEstadisticas();
             cliente = CfgQL(QStringLiteral("FTP_CODIGOCTA"));
             carpetaCliente = CarpetaClienteEnvio();
+            servidor = CfgQL(QStringLiteral("FTP_SERVER")).trimmed();
         }) != Paso::Hecho)
         return false;
 
     if (!PorArchivo) {
         bool subido = false;
+        QString motivo;
         if (PasoRun([&] {
                 vista_.FijarLblDestinoFTP(QStringLiteral("Subiendo el archivo..."));
                 vista_.FijarLblTitulo(kEnviando);
                 vista_.FijarLblInfo(QStringLiteral("Subiendo Archivo"));
-                subido = TransferenciaFTP(true, gUtil->ConBarra(vista_.Dir1Path()), archivo, carpetaCliente, false);
+                subido = TransferenciaFTP(true, gUtil->ConBarra(vista_.Dir1Path()), archivo, carpetaCliente, false,
+                                          &motivo);
             }) != Paso::Hecho)
             return false;
         if (!subido) {
             // Only a stored archive is recorded; the request stays open for the next cycle.
             vista_.FijarLblDestinoFTP(QStringLiteral("Error al subir el archivo."));
-            MsgBox(QStringLiteral("Error al subir el archivo ") + archivo, vbCritical, QStringLiteral("EjecutarEnvio"));
+            MsgBox(QStringLiteral("Error al subir el archivo ") + archivo +
+                       (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo),
+                   vbCritical, QStringLiteral("EjecutarEnvio"));
             return false;
         }
         // An upload the control server was not told of is never downloaded.
-        QString motivo;
         if (PasoRun([&] {
                 motivo = ::AnalizaSQL({idSincro, cliente, archivo, vista_.TextoCampo(QStringLiteral("Fecha_Desde")),
                                        vista_.TextoCampo(QStringLiteral("Fecha_Hasta"))});
@@ -463,6 +469,8 @@ bool EnvioC4::Subir(const QString& archivo)
                    QStringLiteral("EjecutarEnvio"));
             return false;
         }
+        SubidoA = servidor + QStringLiteral(", Clientes/") + cliente.trimmed() + QLatin1Char('/') + carpetaCliente +
+                  QLatin1Char('/') + archivo;
     }
 
     PasoRun([&] {

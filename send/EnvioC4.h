@@ -40,6 +40,10 @@ public:
     // Full path of the archive the last run packed; "" until a run fixes it. The e-mail form
     // and the receiving window take the package from here.
     QString RutaArchivoGenerado;
+    // Where the last run delivered its package, for an unattended run's summary: the server and
+    // remote path it was uploaded to, and the address it was mailed to; "" when it was not.
+    QString SubidoA;
+    QString CorreoA;
 
     // ---- The two table lists, with their ticks ----
     struct EntradaLista {

@@ -4,6 +4,7 @@
 #include "Inicio.h"
 #include "LineaSesion.h"
 #include "Procesos.h"
+#include "RegistroTransmisiones.h"
 #include "Utilidades.h"
 #include "ValoresGlobales.h"
 
@@ -48,9 +49,57 @@ int EnviarSucursal(const QString& lineaInicio, const QString& desde, const QStri
 
     envio.Barrakit1_click(QStringLiteral("GRABAR"));
     const bool hecho = envio.PFinalizado;
-    salida << (hecho ? QStringLiteral("transmission ") + numero + QStringLiteral(" sent: ") + envio.RutaArchivoGenerado
-                     : QStringLiteral("transmission ") + numero + QStringLiteral(" failed (see QLERR.LOG)"))
-           << Qt::endl;
+    ResumenEnvio resumen;
+    resumen.transmision = numero.trimmed();
+    resumen.paquete = envio.RutaArchivoGenerado;
+    resumen.subidoA = envio.SubidoA;
+    resumen.correoA = envio.CorreoA;
+    resumen.enviado = hecho;
+    resumen.estado = hecho ? 0 : 1;
+    if (hecho)
+        resumen.registros = RegistrosPorTablaEnvio(resumen.transmision.toLongLong());
+    for (const QString& l : LineasResumenEnvio(resumen))
+        salida << l << Qt::endl;
     FinalizarSistema();
-    return hecho ? 0 : 1;
+    return resumen.estado;
+}
+
+QStringList LineasResumenEnvio(const ResumenEnvio& r)
+{
+    QStringList lineas;
+    if (!r.transmision.isEmpty())
+        lineas << QStringLiteral("Envio %1: paquete %2")
+                      .arg(r.transmision, r.paquete.isEmpty() ? QStringLiteral("sin armar") : r.paquete);
+    if (r.enviado) {
+        for (const auto& [tabla, n] : r.registros)
+            lineas << QStringLiteral("  %1: %2 registros").arg(tabla).arg(n);
+        if (r.registros.empty())
+            lineas << QStringLiteral("  Ningun registro para enviar");
+        if (!r.subidoA.isEmpty())
+            lineas << QStringLiteral("  Subido a ") + r.subidoA;
+        if (!r.correoA.isEmpty())
+            lineas << QStringLiteral("  Enviado por correo a ") + r.correoA;
+        if (r.subidoA.isEmpty() && r.correoA.isEmpty())
+            lineas << QStringLiteral("  Queda en la carpeta, sin subir");
+        if (r.solicitud > 0 && !r.subidoA.isEmpty())
+            lineas << QStringLiteral("  Solicitud %1 respondida").arg(r.solicitud);
+    }
+    if (r.control)
+        lineas << (r.control->conectado ? QStringLiteral("  Filas de control: %1 enviadas, %2 rechazadas")
+                                              .arg(r.control->enviadas)
+                                              .arg(r.control->rechazadas)
+                                        : QStringLiteral("  Filas de control: servidor de control sin respuesta"));
+    else if (r.controlSinConfigurar)
+        lineas << QStringLiteral("  Filas de control: ninguna (TPV_CODIGO o FTP_CODIGOCTA sin configurar)");
+
+    QString desenlace;
+    if (r.enviado)
+        desenlace = QStringLiteral("transmision ") + r.transmision + QStringLiteral(" enviada") +
+                    (r.estado != 0 ? QStringLiteral(", filas de control con errores") : QString());
+    else if (!r.motivo.isEmpty())
+        desenlace = r.motivo;
+    else
+        desenlace = QStringLiteral("transmision ") + r.transmision + QStringLiteral(" no enviada (ver QLERR.LOG)");
+    lineas << QStringLiteral("Fin del envio: %1; estado %2").arg(desenlace).arg(r.estado);
+    return lineas;
 }

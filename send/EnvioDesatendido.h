@@ -1,10 +1,16 @@
 #pragma once
 
+#include "ControlTransmision.h"
 #include "VistaEnvio.h"
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 // A send without a window: the view keeps the boxes in memory and writes the run's steps (the
 // pop-up's current step and the packing and upload status), one line per change, to a stream.
@@ -62,3 +68,23 @@ private:
 // Progress goes to `salida`. 0 when the send completed, 1 when it failed, 3 when the start-up
 // failed (2 stays the command line's usage error).
 int EnviarSucursal(const QString& lineaInicio, const QString& desde, const QString& hasta, QTextStream& salida);
+
+// What an unattended send did, as its summary on standard output tells a person reading a
+// terminal or a cron mail.
+struct ResumenEnvio {
+    QString transmision;                                 // the send's number
+    QString paquete;                                     // the archive's path; "" when none was made
+    std::vector<std::pair<QString, qint64>> registros;   // rows per table that sent rows
+    QString subidoA;                                     // server and remote path; "" when not uploaded
+    QString correoA;                                     // address mailed to; "" when not mailed
+    qint32 solicitud = 0;                                // the request the upload answered; 0 none
+    std::optional<ResultadoControl> control;             // the control rows, when they were sent
+    bool controlSinConfigurar = false;                   // TPV_CODIGO or FTP_CODIGOCTA blank
+    bool enviado = false;
+    QString motivo;                                      // why nothing was sent, when it is known
+    int estado = 1;                                      // the run's exit status
+};
+
+// The summary's lines: the package, its rows per table, where it went, the request answered and
+// the control rows; last, one line with the outcome and the exit status.
+QStringList LineasResumenEnvio(const ResumenEnvio& r);

@@ -76,3 +76,15 @@ QStringList LineasLogTransmision(qlonglong numero)
     gDBPrincipal->CierraRecordset(rs);
     return lineas;
 }
+
+std::vector<std::pair<QString, qint64>> RegistrosPorTablaEnvio(qlonglong numero)
+{
+    std::vector<std::pair<QString, qint64>> tablas;
+    ado::Recordset rs = gDBPrincipal->AbrirRecordset(
+        QStringLiteral("SELECT TABLA, SUM(REGISTROS) AS N FROM MV_TRANSMISIONESLOG WHERE NRO='") + QString::number(numero) +
+        QStringLiteral("' AND TIPO='T' GROUP BY TABLA HAVING SUM(REGISTROS) > 0 ORDER BY MIN(ID)"));
+    for (; !rs.EOF_(); rs.MoveNext())
+        tablas.emplace_back(rs.Fields("TABLA").Value().Texto().trimmed(), rs.Fields("N").Value().Entero());
+    gDBPrincipal->CierraRecordset(rs);
+    return tablas;
+}

@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The register of transmissions (MV_TRANSMISIONES) as the sending side writes it, and the
 // texts of a send, always in one fixed form whatever the locale: dates "dd/MM/yyyy", times
@@ -34,3 +36,7 @@ QString SentenciaCierreTransmision(qlonglong numero, qint64 registros, const QDa
 // The lines of LOG.DAT: one per send row of the transmission in MV_TRANSMISIONESLOG (TIPO 'T',
 // ID order), amounts with "." so every line keeps its seven fields. Raises the database's error.
 QStringList LineasLogTransmision(qlonglong numero);
+
+// The rows a send wrote, table by table, from its send rows of MV_TRANSMISIONESLOG (ID order):
+// the tables that sent rows only. Raises the database's error.
+std::vector<std::pair<QString, qint64>> RegistrosPorTablaEnvio(qlonglong numero);

@@ -192,7 +192,7 @@ bool frmMailC4::eventFilter(QObject* objeto, QEvent* evento)
 void MostrarFormularioCorreo(EnvioC4& envio)
 {
     if (Mensajes::ModoActual() == Mensajes::Modo::Desatendido) {
-        CorreoDesatendido(envio.RutaArchivoGenerado);
+        envio.CorreoA = CorreoDesatendido(envio.RutaArchivoGenerado);
         return;
     }
     frmMailC4 formulario(envio.RutaArchivoGenerado);

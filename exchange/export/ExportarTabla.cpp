@@ -8,6 +8,7 @@
 #include "FormatoPaquete.h"
 #include "LoteTransaccion.h"
 #include "Mensajes.h"
+#include "ProgresoTerminal.h"
 #include "Recordset.h"
 #include "SentenciaOrigen.h"
 #include "Utilidades.h"
@@ -267,6 +268,12 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
     int inicioProgreso = 0;
     if (!ll.origen.EOF_())
         filas = ll.origen.RecordCount();
+    const QString nombre = tabla;
+    const qint32 escritasAntes = TotalRegistrosEnviados;
+    ProgresoTerminal progreso(QStringLiteral("  Exportando ") + nombre + QStringLiteral("..."), filas);
+    progreso.AlTerminar([&] {
+        return QStringLiteral("  %1: %2 registros escritos").arg(nombre).arg(TotalRegistrosEnviados - escritasAntes);
+    });
 
     // What every row needs of the table is worked out once: the columns' formats and ordinals,
     // the marking statement, the fixed parts of the captions, and the transmission number,
@@ -297,6 +304,8 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
                                        rotulos.Porcentaje(tabla, posicion));
         FijarProgreso(float(inicioProgreso + linea * 100 / filas));
         vista_.FijarLblActualizando(rotulos.Archivo(tabla, linea));
+        if (progreso.Toca())
+            progreso.Linea(QStringLiteral("  %1: %2 de %3 registros...").arg(nombre).arg(linea).arg(filas));
         ++linea;
 
         if (ll.cuentasCliente && !EsVoucherDeCliente(ll.origen))

@@ -5,13 +5,11 @@
 #include "DB_Dll.h"
 #include "ErrorVB.h"
 #include "EstadisticasRecepcion.h"
-#include "LogError.h"
 #include "LoteTransaccion.h"
+#include "ProgresoTerminal.h"
 #include "RutinasComunes.h"
 #include "Utilidades.h"
-#include "ValoresGlobales.h"
 
-#include <QElapsedTimer>
 #include <QSaveFile>
 
 #include <optional>
@@ -212,22 +210,11 @@ void ImportacionTabla::Ejecutar()
     if (Guardar([&] { datos.emplace(ruta); }) != Desenlace::Hecho)
         return;
     SinLineas = true;
-    // An unattended run shows its progress to whoever reads the terminal or the cron mail: the
-    // table as it starts and ends, and every few seconds the lines read so far.
-    const bool desatendida = !gParametroAdicional.trimmed().isEmpty();
-    QElapsedTimer reloj;
-    reloj.start();
-    if (desatendida)
-        LineaTerminal(QStringLiteral("  Importando ") + Tabla + QStringLiteral("..."));
-    struct AlTerminar {
-        const ImportacionTabla& i;
-        bool mostrar;
-        ~AlTerminar()
-        {
-            if (mostrar)
-                LineaTerminal(QStringLiteral("  %1: %2 lineas leidas, %3 rechazadas").arg(i.Tabla).arg(i.LineasLeidas).arg(i.CantidadErrores));
-        }
-    } alTerminar{*this, desatendida};
+    // The file's size in lines is not known before it is read: a long one shows its running count.
+    ProgresoTerminal progreso(QStringLiteral("  Importando ") + Tabla + QStringLiteral("..."));
+    progreso.AlTerminar([this] {
+        return QStringLiteral("  %1: %2 lineas leidas, %3 rechazadas").arg(Tabla).arg(LineasLeidas).arg(CantidadErrores);
+    });
 
     // The lines are written in groups of transactions: a commit per line would cost more than
     // the line. Each line's statements still succeed or fail on their own. Vouchers keep their
@@ -258,10 +245,8 @@ void ImportacionTabla::Ejecutar()
         ++LineasLeidas;
         ++estado.RegistrosRecibidos;
         ActualizarLeyendas();
-        if (desatendida && reloj.elapsed() >= 5000) {
-            LineaTerminal(QStringLiteral("  %1: %2 lineas leidas...").arg(Tabla).arg(LineasLeidas));
-            reloj.restart();
-        }
+        if (progreso.Toca())
+            progreso.Linea(QStringLiteral("  %1: %2 lineas leidas...").arg(Tabla).arg(LineasLeidas));
     }
 
     Guardar([&] {

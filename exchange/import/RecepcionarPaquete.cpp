@@ -481,6 +481,16 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     // A send of the same installation packs in the same work folder: one run at a time.
     const UsoCarpetaTrabajo uso(trabajo);
 
+    // A file of 0 bytes is never an archive: it is named as such, before the unpack empties a
+    // folder or the archiver reads it as damaged.
+    if (const QFileInfo archivo(paquete); archivo.isFile() && archivo.size() == 0) {
+        estado.ErrorEnProceso = true;
+        estado.MotivoFallo = paquete + QStringLiteral(": el paquete tiene 0 bytes");
+        if (manual)
+            MsgBox(estado.MotivoFallo, vbCritical, kAviso);
+        return;
+    }
+
     // Folders are made plain: a read-only folder could not be written on the next run.
     bool descomprimido = false;
     QString motivoArchivador;

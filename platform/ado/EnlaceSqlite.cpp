@@ -483,7 +483,8 @@ public:
 
     void FijarTiempo(long segundos) override
     {
-        sqlite3_busy_timeout(db_, segundos <= 0 ? INT_MAX : int(std::min<long>(segundos, INT_MAX / 1000) * 1000));
+        tiempo_ = segundos;
+        EsperaOcupada(db_, segundos);
     }
     void FijarAislamiento(long) override {}   // one writer, readers see committed data
 
@@ -499,7 +500,7 @@ public:
                    QStringLiteral("42000"), 4060);
         DestinoConexion otro = destino_;
         otro.archivo = ArchivoEnCarpeta(destino_.carpeta, base);
-        sqlite3* nuevo = AbrirArchivo(otro);
+        sqlite3* nuevo = AbrirArchivo(otro, tiempo_);
         cache_->Cambiar(nuevo);
         sqlite3_close_v2(db_);
         db_ = nuevo;
@@ -517,7 +518,12 @@ public:
         }
     }
 
-    static sqlite3* AbrirArchivo(const DestinoConexion& d);
+    static sqlite3* AbrirArchivo(const DestinoConexion& d, long tiempo);
+    // How long a statement waits for another connection's lock, in seconds; 0 waits for ever.
+    static void EsperaOcupada(sqlite3* db, long segundos)
+    {
+        sqlite3_busy_timeout(db, segundos <= 0 ? INT_MAX : int(std::min<long>(segundos, INT_MAX / 1000) * 1000));
+    }
 
 private:
     void Simple(const char* sql)
@@ -556,9 +562,10 @@ private:
     DestinoConexion destino_;
     QString base_;
     std::shared_ptr<CacheSentencias> cache_;
+    long tiempo_ = 0;
 };
 
-sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d)
+sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d, long tiempo)
 {
     const QFileInfo info(d.archivo);
     if (!info.exists()) {
@@ -579,10 +586,14 @@ sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(d.archivo).constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    // journal_mode reads the file: a file that is no database fails here, not later.
-    if (rc == SQLITE_OK)
+    // journal_mode reads the file: a file that is no database fails here, not later. Another
+    // program's write or checkpoint can hold the file for a moment, so the wait is set first:
+    // without it an open beside a running send or reception failed at once as "busy".
+    if (rc == SQLITE_OK) {
+        EsperaOcupada(db, tiempo);
         rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
                               "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -662,7 +673,7 @@ Error ErrorDeSqlite(int ext, const QString& mensaje, const QString& fuente)
 
 std::unique_ptr<Enlace> AbrirSqlite(const DestinoConexion& destino, long tiempo)
 {
-    auto e = std::make_unique<EnlaceSqlite>(EnlaceSqlite::AbrirArchivo(destino), destino);
+    auto e = std::make_unique<EnlaceSqlite>(EnlaceSqlite::AbrirArchivo(destino, tiempo), destino);
     e->FijarTiempo(tiempo);
     return e;
 }

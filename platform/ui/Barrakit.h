@@ -27,6 +27,10 @@ public:
     // no key, so the code is left as it came.
     void ProcesarTecla(int& codigo);
 
+    // Never narrower than its eight buttons: a window laid out around the bar leaves room for
+    // all of them, none hidden behind the overflow arrow.
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 signals:
     void click(const QString& clave);
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -131,6 +132,27 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
     for (const auto& [sucursal, id] : {std::pair{kSucursal1, id1}, std::pair{QStringLiteral("SUCURSAL2"), id2}}) {
         const Corrida envio = demo.Enviar(sucursal, id);
         ASSERT_EQ(envio.codigo, 0) << sucursal.toStdString() << envio.salida.toStdString() << demo.Log().toStdString();
+        // The send's summary: each table as it is exported, then the package, its rows per table,
+        // where it went, the request answered, the control rows and the outcome; nothing of Qt's.
+        const QStringList lineas = envio.salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString numero = UltimaTransmision(demo, sucursal);
+        const QString archivo = demo.Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(id));
+        const QString ruta = demo.Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT Ruta FROM CONTROL_ENVIO WHERE ID = %1").arg(id));
+        const QString control = demo.Valor(QStringLiteral("CONTROL"),
+                                           QStringLiteral("SELECT COUNT(*) FROM MV_TRANSMISIONESCTROL WHERE idSincro = %1").arg(id));
+        ASSERT_NE(control, "0");
+        for (const QString& linea : {QStringLiteral("  Exportando V_MV_CPTE..."), QStringLiteral("  V_MV_CPTE: 240 registros escritos"),
+                                     QStringLiteral("  V_MV_CPTE: 240 registros"),
+                                     QStringLiteral("  Solicitud %1 respondida").arg(id),
+                                     QStringLiteral("  Filas de control: %1 enviadas, 0 rechazadas").arg(control)})
+            EXPECT_TRUE(lineas.contains(linea)) << linea.toStdString() << " in\n" << envio.salida.toStdString();
+        EXPECT_TRUE(std::any_of(lineas.begin(), lineas.end(), [&](const QString& l) {
+            return l.startsWith(QStringLiteral("Envio %1: paquete /").arg(numero)) && l.endsWith(QLatin1Char('/') + archivo);
+        })) << envio.salida.toStdString();
+        EXPECT_TRUE(lineas.contains(QStringLiteral("  Subido a 127.0.0.1:%1, Clientes/C0042/%2/%3").arg(demo.PuertoFtp()).arg(ruta, archivo)))
+            << envio.salida.toStdString();
+        EXPECT_EQ(lineas.value(lineas.size() - 1), QStringLiteral("Fin del envio: transmision %1 enviada; estado 0").arg(numero));
+        EXPECT_FALSE(envio.salida.contains("QStandardPaths")) << envio.salida.toStdString();
     }
     const Corrida recepcion = demo.Recibir();
     ASSERT_EQ(recepcion.codigo, 0) << recepcion.salida.toStdString() << demo.Log().toStdString();
@@ -182,6 +204,32 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
     EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(DISTINCT NRORECEP) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R'"), "2");
     EXPECT_EQ(demo.Valor(kCentral, "SELECT SUM(REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND TABLA = 'V_MV_CPTE'"),
               "480");
+}
+
+// The cron send answers no request: its summary counts, table by table, the rows it marked as
+// sent, and ends with its outcome.
+TEST_F(ExtremoAExtremo, AnAutoSendCountsTheRowsItMarks)
+{
+    const Corrida envio = demo.EnviarAuto(kSucursal1);
+    ASSERT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+    const QString numero = UltimaTransmision(demo, kSucursal1);
+    const QStringList lineas = envio.salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QRegularExpression registros(QStringLiteral("^  (\\w+): (\\d+) registros$"));
+    int tablas = 0;
+    for (const QString& linea : lineas) {
+        const QRegularExpressionMatch m = registros.match(linea);
+        if (!m.hasMatch())
+            continue;
+        ++tablas;
+        EXPECT_EQ(demo.Valor(kSucursal1, QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE TRANSMISION = %2").arg(m.captured(1), numero)),
+                  m.captured(2)) << linea.toStdString();
+    }
+    EXPECT_GT(tablas, 0) << envio.salida.toStdString();
+    EXPECT_FALSE(envio.salida.contains(QStringLiteral("respondida"))) << envio.salida.toStdString();
+    EXPECT_EQ(lineas.indexOf(QRegularExpression(QStringLiteral("^  Filas de control: \\d+ enviadas, 0 rechazadas$"))), lineas.size() - 2)
+        << envio.salida.toStdString();
+    EXPECT_EQ(lineas.value(lineas.size() - 1), QStringLiteral("Fin del envio: transmision %1 enviada; estado 0").arg(numero));
+    EXPECT_FALSE(envio.salida.contains("QStandardPaths")) << envio.salida.toStdString();
 }
 
 TEST_F(ExtremoAExtremo, LaterRoundsSendOnlyNewAndChangedRows)
@@ -278,7 +326,10 @@ TEST_F(FallaDeRonda, FtpServerDownDuringUploadThenDuringDownload)
     const long id = demo.Solicitud(kSucursal1);
     demo.DetenerFtp();
     const Corrida envio = demo.Enviar(kSucursal1, id);
-    EXPECT_NE(envio.codigo, 0) << "a send that did not upload reported success";
+    EXPECT_EQ(envio.codigo, 1) << "a send that did not upload reported success";
+    EXPECT_TRUE(envio.salida.trimmed().endsWith(
+        QStringLiteral("Fin del envio: transmision %1 no enviada (ver QLERR.LOG); estado 1").arg(UltimaTransmision(demo, kSucursal1))))
+        << envio.salida.toStdString();
     EXPECT_EQ(demo.Recibir().codigo, 0);   // nothing was answered: nothing to download
     ExpectSinDanio(id);
 
@@ -289,9 +340,15 @@ TEST_F(FallaDeRonda, FtpServerDownDuringUploadThenDuringDownload)
     demo.DetenerFtp();
     const Corrida bajada = demo.Recibir();
     EXPECT_NE(bajada.codigo, 0) << "a cycle that could not download reported success";
-    // The failed download is told by the FTP client on the error output, not in QLERR.LOG.
-    EXPECT_TRUE(bajada.salida.contains("qlftp: ")) << bajada.salida.toStdString();
-    ExpectSinDanio(id, false);
+    // Each failed try is told as it ends, with the server, its time-out and the FTP client's reason,
+    // on the error output and in QLERR.LOG.
+    for (int intento = 1; intento <= 3; ++intento) {
+        const QString linea = QStringLiteral("descarga, intento %1 de 3 fallido: servidor 127.0.0.1:").arg(intento);
+        EXPECT_TRUE(bajada.salida.contains(linea)) << bajada.salida.toStdString();
+        EXPECT_TRUE(demo.Log().mid(log.size()).contains(linea)) << demo.Log().toStdString();
+    }
+    EXPECT_TRUE(bajada.salida.contains(", tiempo de espera 60 s: qlftp: ")) << bajada.salida.toStdString();
+    ExpectSinDanio(id);
 
     ASSERT_TRUE(demo.IniciarFtp());
     EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
@@ -312,6 +369,11 @@ void Truncar(const QString& archivo)
 {
     QFile f(archivo);
     ASSERT_TRUE(f.resize(f.size() / 2));
+}
+
+void Vaciar(const QString& archivo)
+{
+    ASSERT_TRUE(QFile(archivo).resize(0));
 }
 
 void LineaCorta(const QString& archivo)
@@ -359,7 +421,10 @@ protected:
             if (::testing::Test::HasFatalFailure())
                 return;
             const Corrida recepcion = demo.Recibir();
-            EXPECT_NE(recepcion.codigo, 0) << "a failed reception reported success";
+            EXPECT_EQ(recepcion.codigo, 1) << "a failed reception reported success";
+            if (c.enLog) {
+                EXPECT_TRUE(recepcion.salida.contains(QString::fromUtf8(c.enLog))) << recepcion.salida.toStdString();
+            }
             EXPECT_EQ(Pendiente(demo, id), "1");
             EXPECT_GT(demo.Log().size(), log.size()) << "nothing new in the log";
             if (c.enLog) {
@@ -410,9 +475,10 @@ TEST_F(PaquetesDaniados, ADataLineWithTooFewFieldsIsRefusedAloneAndTheRequestClo
     EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'"), recepciones);
 }
 
-TEST_F(PaquetesDaniados, ATruncatedArchiveIsRefusedWholeAndTheRequestStaysOpen)
+TEST_F(PaquetesDaniados, ATruncatedOrEmptyArchiveIsRefusedWholeAndTheRequestStaysOpen)
 {
-    Correr({{"truncated archive", true, Truncar, "la recepcion fallo (descompresion: Reintentando Descomprimir 2/3"}});
+    Correr({{"truncated archive", true, Truncar, "la recepcion fallo (descompresion: Reintentando Descomprimir 2/3"},
+            {"empty archive", true, Vaciar, "tiene 0 bytes en el servidor; la solicitud queda pendiente"}});
     // The archiver's own reason follows the package's path.
     EXPECT_TRUE(demo.Log().contains("): rar: ")) << demo.Log().toStdString();
 }

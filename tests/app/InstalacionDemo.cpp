@@ -147,6 +147,11 @@ Corrida InstalacionDemo::Enviar(const QString& sucursal, long solicitud)
     return Correr(QStringLiteral("corvexa4"), sucursal, QStringLiteral("1@%1@01/11/2026-30/11/2026").arg(solicitud));
 }
 
+Corrida InstalacionDemo::EnviarAuto(const QString& sucursal)
+{
+    return Correr(QStringLiteral("corvexa4"), sucursal, QStringLiteral("AUTO"));
+}
+
 Corrida InstalacionDemo::Recibir()
 {
     return Correr(QStringLiteral("intercambio"), QStringLiteral("CASA_CENTRAL"), QStringLiteral("AUTO"));

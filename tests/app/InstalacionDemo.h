@@ -28,6 +28,7 @@ public:
     bool Lista() const { return lista_; }
     QString Datos() const { return datos_; }
     QString RaizFtp() const { return raizFtp_; }
+    int PuertoFtp() const { return puerto_; }
 
     // The FTP server: stopped (a refused connection), and started again on a new port that
     // QL_ESTADISTICAS then names.
@@ -40,6 +41,8 @@ public:
     Corrida Enviar(const QString& sucursal, long solicitud);
     // The same answer as a send of new rows: "0@<id>@01/11/2026-30/11/2026" marks what it sends.
     Corrida EnviarMarcando(const QString& sucursal, long solicitud);
+    // The branch's unattended send from cron ("AUTO"): new rows of yesterday and today.
+    Corrida EnviarAuto(const QString& sucursal);
     // The head office's unattended cycle ("AUTO").
     Corrida Recibir();
     // The same runs started and left running; Esperar waits for one (bounded).

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -279,6 +280,29 @@ TEST_F(Transferencia, IdaYVueltaConElClienteReal)
     }
     EXPECT_EQ(LeerArchivo(bajada.filePath(QStringLiteral("Archivos.Rar")), "<no existe>"), contenido);
     EXPECT_FALSE(QFileInfo::exists(bajada.filePath(QStringLiteral("Otro.Rar"))));
+}
+
+// A server that never answers costs the time-out of the settings, once, and the reason the
+// caller logs names the server, that time-out and the client's own words.
+TEST_F(Transferencia, ServidorQueNoRespondeFallaEnSuTiempoDeEspera)
+{
+    ASSERT_NO_FATAL_FAILURE(InstalarHerramienta(QStringLiteral("qlftp")));
+    ServidorMudo mudo;
+    ASSERT_GT(mudo.Puerto(), 0);
+    EscribirAjustes(QStringLiteral("[FTP]\nTiempoEspera=1\n"));
+    ConfigurarFtp(mudo.Direccion());
+    QString motivo;
+    QElapsedTimer reloj;
+    reloj.start();
+    {
+        HistorialInfo info;
+        EXPECT_FALSE(TransferenciaFTP(false, Local(), QStringLiteral("Archivos.Rar"), QStringLiteral("B"), false, &motivo));
+    }
+    EXPECT_LT(reloj.elapsed(), 20000);
+    EXPECT_TRUE(motivo.startsWith(QStringLiteral("servidor %1, tiempo de espera 1 s: qlftp: ").arg(mudo.Direccion())))
+        << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("no answer within 1 s"))) << motivo.toStdString();
+    EXPECT_FALSE(motivo.contains(QStringLiteral("clave secreta")));
 }
 
 TEST(MostrarInfo, Lineas)

@@ -61,18 +61,22 @@ TEST_F(Procesar, DownloadTriesAndWhatCountsAsDownloaded)
         bool viejo;             // a file of that name is there before the call
         int intentos;
         bool descargado;
+        const char* enLog = nullptr;   // what the new lines of the log must say
     } casos[] = {
         {"first try", "p.rar", 1, "basura", true, false, 1, true},
-        {"third try", "p.rar", 3, "basura", true, false, 3, true},
-        {"never", "p.rar", 0, "", true, false, 3, false},
+        {"third try", "p.rar", 3, "basura", true, false, 3, true, "p.rar: descarga, intento 2 de 3 fallido: el archivo no llego"},
+        {"never", "p.rar", 0, "", true, false, 3, false, "p.rar: descarga, intento 3 de 3 fallido: el archivo no llego"},
         {"stale file", "p.rar", 0, "", false, true, 3, false},
-        {"empty file", "p.rar", 1, "", true, false, 3, false},
+        // The client names a download only once it is whole: the server's file is empty, and
+        // trying again would fetch the same nothing.
+        {"empty file", "p.rar", 1, "", true, false, 1, false, "p.rar: el paquete p.rar tiene 0 bytes en el servidor"},
         {"client failed, file present", "p.rar", 1, "basura", false, false, 3, false},
         {"backslash parent", "..\\x.rar", 1, "basura", true, false, 0, false},
         {"absolute", "/etc/x", 1, "basura", true, false, 0, false},
         {"drive", "a:b", 1, "basura", true, false, 0, false},
     };
     for (const auto& c : casos) {
+        const QByteArray logAntes = LeerArchivo(ArchivoLogErrores());
         Sql("CONTROL", "DELETE FROM LLAMADAS");
         const long id = Solicitud("0002-SUCURSAL1", c.archivo);
         if (c.viejo)
@@ -89,6 +93,10 @@ TEST_F(Procesar, DownloadTriesAndWhatCountsAsDownloaded)
         Correr(f, id);
         EXPECT_EQ(intentos, c.intentos) << c.nombre;
         EXPECT_EQ(f.IntentosDescarga, 0) << c.nombre;
+        if (c.enLog) {
+            const QByteArray nuevas = LeerArchivo(ArchivoLogErrores()).mid(logAntes.size());
+            EXPECT_TRUE(nuevas.contains(c.enLog)) << c.nombre << ": " << nuevas.toStdString();
+        }
         if (c.descargado) {
             EXPECT_EQ(f.CampoDe("Ubicacion_Archivo")->text(), trabajo + "/p.rar") << c.nombre;
             EXPECT_TRUE(Llamadas().isEmpty()) << c.nombre;

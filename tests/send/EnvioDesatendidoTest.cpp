@@ -31,5 +31,7 @@ TEST(EnviarSucursal, SendsEveryTableIntoTheWorkFolder)
     EXPECT_EQ(QDir(trabajo).entryList({"Archivos_*.Rar"}, QDir::Files).size(), 1) << texto.toStdString();
     EXPECT_EQ(FilasDe("SUCURSAL1", "SELECT TIPO, FECHAFIN IS NOT NULL FROM MV_TRANSMISIONES"),
               (std::vector<QStringList>{{"T", "1"}}));
+    EXPECT_TRUE(texto.contains("\n  TA_ESTADOS: 1 registros\n")) << texto.toStdString();
+    EXPECT_TRUE(texto.trimmed().endsWith("Fin del envio: transmision 1 enviada; estado 0")) << texto.toStdString();
     ReiniciarGlobales();
 }

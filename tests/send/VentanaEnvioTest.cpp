@@ -427,3 +427,17 @@ TEST(NombreHost, OnlyADottedAddressIsResolved)
     EXPECT_EQ(v.recuperar_Nombre_Host("127.0.0.1"), "localhost");
     EXPECT_TRUE(v.Socket());
 }
+
+// The date boxes show the suite's dd/mm/yyyy, also after the window state saved at closing
+// brought them back on the next start.
+TEST_F(VentanaEnvio, DateBoxesKeepTheSuitesFormAcrossAStart)
+{
+    Cargar();
+    Caja(2)->setText("01/11/2026");
+    Caja(3)->setText("30/11/2026");
+    EXPECT_THROW(ventana->Form_Unload(0), ProgramaTerminado);   // a person's run ends with its window
+    ventana = std::make_unique<FrmEnvioC4>();
+    ventana->Form_Load();
+    EXPECT_EQ(Caja(2)->text(), "01/11/2026");
+    EXPECT_EQ(Caja(3)->text(), "30/11/2026");
+}

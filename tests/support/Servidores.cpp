@@ -1,5 +1,10 @@
 #include "Servidores.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
@@ -52,4 +57,30 @@ ServidorFtp::ServidorFtp(const QString& raiz, const QString& usuario, const QStr
 QString ServidorFtp::Direccion() const
 {
     return QStringLiteral("127.0.0.1:") + QString::number(Puerto());
+}
+
+ServidorMudo::ServidorMudo()
+{
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0)
+        return;
+    sockaddr_in direccion{};
+    direccion.sin_family = AF_INET;
+    direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof direccion;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&direccion), largo) != 0 || ::listen(fd_, 16) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&direccion), &largo) != 0)
+        return;
+    puerto_ = ntohs(direccion.sin_port);
+}
+
+ServidorMudo::~ServidorMudo()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+QString ServidorMudo::Direccion() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(puerto_);
 }

@@ -36,3 +36,20 @@ public:
     ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave);
     QString Direccion() const;   // "127.0.0.1:<port>", as the FTP settings name a server
 };
+
+// A loopback server that takes connections and never says a word (the kernel accepts them into
+// its queue): a transfer to it waits for the server's greeting until its time-out.
+class ServidorMudo {
+public:
+    ServidorMudo();
+    ~ServidorMudo();
+    ServidorMudo(const ServidorMudo&) = delete;
+    ServidorMudo& operator=(const ServidorMudo&) = delete;
+
+    int Puerto() const { return puerto_; }   // 0 when it could not listen
+    QString Direccion() const;               // "127.0.0.1:<port>"
+
+private:
+    int fd_ = -1;
+    int puerto_ = 0;
+};

@@ -29,23 +29,9 @@ enum Salida {
     kIncompleta = 7,
 };
 
-constexpr long kEsperaPorDefecto = 60;
-
 void AvisoFtp(const QString& que, const QString& porque)
 {
     Aviso("qlftp", que, porque);
-}
-
-// The time-out of the settings file; 0 when what it holds is no number of seconds (a typing
-// slip must not quietly become the default).
-long SegundosEspera()
-{
-    const QString texto = Ajustes::Leer(QStringLiteral("FTP"), QStringLiteral("TiempoEspera")).trimmed();
-    if (texto.isEmpty())
-        return kEsperaPorDefecto;
-    bool ok = false;
-    const long s = texto.toLong(&ok);
-    return ok && s > 0 ? s : 0;
 }
 
 // What no step asks for (the size reply of a check) stays off the standard output.
@@ -105,7 +91,10 @@ public:
             return kCompleta;
         long respuesta = 0;
         curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &respuesta);
-        const QString porque = QString::fromUtf8(error_[0] ? error_ : curl_easy_strerror(r));
+        QString porque = QString::fromUtf8(error_[0] ? error_ : curl_easy_strerror(r));
+        // A server that never answers costs the whole time-out: the line says how long it was.
+        if (r == CURLE_OPERATION_TIMEDOUT)
+            porque = QStringLiteral("no answer within %1 s (%2)").arg(espera_).arg(porque);
         AvisoFtp(que, porque);
         switch (r) {
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -307,7 +296,7 @@ int main(int argc, char** argv)
         AvisoFtp(QStringLiteral("libcurl"), QStringLiteral("cannot start"));
         return kSinConexion;
     }
-    const long espera = SegundosEspera();
+    const long espera = Ajustes::SegundosEsperaFtp();
     if (espera == 0) {
         AvisoFtp(QStringLiteral("intercambio.ini [FTP] TiempoEspera"),
                  QStringLiteral("\"%1\" is no number of seconds")

@@ -85,4 +85,11 @@ QString Leer(const QString& seccion, const QString& clave)
     return Defecto(seccion, clave);
 }
 
+long SegundosEsperaFtp()
+{
+    bool ok = false;
+    const long segundos = Leer(QStringLiteral("FTP"), QStringLiteral("TiempoEspera")).trimmed().toLong(&ok);
+    return ok && segundos > 0 ? segundos : 0;
+}
+
 } // namespace Ajustes

@@ -18,4 +18,9 @@ QString Leer(const QString& seccion, const QString& clave);
 // The default of a key as the table gives it ("" for a key the table does not know).
 QString Defecto(const QString& seccion, const QString& clave);
 
+// [FTP] TiempoEspera: the FTP client's time-out in seconds (60 when absent); 0 when the file
+// holds no positive number there, which a caller must report: a typing slip must not quietly
+// become the default.
+long SegundosEsperaFtp();
+
 } // namespace Ajustes

@@ -211,6 +211,24 @@ TEST_F(Recepcion, AnArchiveWithoutControlFilesIsTriedFourTimesAndRecordsNothing)
     EXPECT_FALSE(vista.seleccionBloqueada);
 }
 
+// A file of 0 bytes is never an archive: it is named once as such, and nothing is unpacked,
+// emptied or recorded.
+TEST_F(Recepcion, AnEmptyPackageIsNamedAndTouchesNothing)
+{
+    const QString paquete = home.filePath("vacio.rar");
+    EscribirArchivo(paquete, {});
+    Mensajes::Responder(vbOK);
+    Recibir(paquete);
+    ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
+    EXPECT_EQ(Mensajes::Preguntas()[0].texto, paquete + ": el paquete tiene 0 bytes");
+    EXPECT_TRUE(estado.ErrorEnProceso);
+    EXPECT_EQ(estado.MotivoFallo, paquete + ": el paquete tiene 0 bytes");
+    EXPECT_TRUE(vista.historialActualizando.isEmpty());   // the archiver never ran
+    EXPECT_TRUE(llamadas.isEmpty());
+    EXPECT_TRUE(LogR().empty());
+    EXPECT_TRUE(Cabeceras().empty());
+}
+
 TEST_F(Recepcion, WithoutTheArchiverEachAttemptShowsWhy)
 {
     const QString paquete = PaqueteNormal(home.filePath("p.rar"));

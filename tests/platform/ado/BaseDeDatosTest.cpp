@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace ado;
 
@@ -600,4 +604,28 @@ TEST(AperturaSqlite, ArchivosQueFaltanONoSonBases)
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("NADA.db")));
     EXPECT_FALSE(QFile::exists(dir.filePath("no.mdb")));
+}
+
+// A database another program holds for a moment (a write, a checkpoint) is opened once it is
+// let go, within the connection's wait: the open beside a running send or reception used to
+// fail at once as busy.
+TEST(AperturaSqlite, UnArchivoOcupadoSeAbreAlLiberarse)
+{
+    QTemporaryDir dir;
+    const QByteArray archivo = QFile::encodeName(dir.filePath("OCUPADA.db"));
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(archivo.constData(), &otro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "CREATE TABLE T (A INTEGER); BEGIN EXCLUSIVE; INSERT INTO T VALUES (1);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::thread liberar([otro] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    Connection cn;
+    EXPECT_NO_THROW(cn.Open("Provider=SQLOLEDB;Server=sqlite:" + dir.path() + ";Database=OCUPADA;"));
+    liberar.join();
+    sqlite3_close(otro);
+    ASSERT_EQ(cn.State(), adStateOpen);
+    EXPECT_EQ(cn.Execute("SELECT COUNT(*) AS N FROM T").Fields("N").Value(), Valor(qint64(1)));
 }
