@@ -467,6 +467,42 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, const std::vector<Valor>&
     EjecutarSentencia(SentenciaSQL, RecordsAffected, nullptr, &parametros, false);
 }
 
+DB_Dll::ConsultaPreparada DB_Dll::PrepararConsultaSQL(const QString& SentenciaSQL)
+{
+    ConsultaPreparada c;
+    c.original = SentenciaSQL;
+    try {
+        c.ruteada = RuteaAlEjecutar(SentenciaSQL) ? SS_TSinonimos(SentenciaSQL) : QuitarMarcaAdmin(SentenciaSQL);
+        // Oracle's statements are translated at each run, as they always were.
+        if (EsOracle())
+            return c;
+        c.sentencia = gCnn.Preparar(c.ruteada);
+        c.lista = true;
+    } catch (const ErrorVB&) {
+        // Each run meets the failure again, where it is recorded as usual.
+    }
+    return c;
+}
+
+void DB_Dll::EjecutaConsultaSQL(const ConsultaPreparada& consulta, const std::vector<Valor>& parametros,
+                                long* RecordsAffected)
+{
+    if (!consulta.lista) {
+        QString sql = consulta.original;
+        EjecutarSentencia(sql, RecordsAffected, nullptr, &parametros, false);
+        return;
+    }
+    try {
+        gCnn.Execute(consulta.sentencia, parametros, RecordsAffected);
+        ToleraTruncamiento(consulta.ruteada);
+    } catch (const ErrorVB& e) {
+        // As EjecutarSentencia records a failure of a statement that is not remote.
+        if (gCnn.Errors().Count() == 0)
+            gCnn.Errors().Agregar({e.Numero(), e.Descripcion(), e.Fuente(), e.EstadoSql(), e.CodigoNativo()});
+        ToleraTruncamiento(consulta.ruteada);
+    }
+}
+
 void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected, ado::Recordset* Lrcs)
 {
     EjecutarSentencia(SentenciaSQL, RecordsAffected, Lrcs, nullptr, true);

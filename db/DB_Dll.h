@@ -85,6 +85,17 @@ public:
     // Values bound to the statement's "?" markers instead of written into its text.
     void EjecutaConsultaSQL(QString& SentenciaSQL, const std::vector<Valor>& parametros, long* RecordsAffected = nullptr);
     void EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr, ado::Recordset* Lrcs = nullptr);
+    // A statement run once per row with new values (the marking of exported rows): routed and
+    // adapted once by PrepararConsultaSQL, then each run fails as EjecutaConsultaSQL fails.
+    struct ConsultaPreparada {
+        QString original;              // as given
+        QString ruteada;               // routed, as EjecutaConsultaSQL would run it
+        ado::SentenciaPreparada sentencia;
+        bool lista = false;            // false: each run goes through EjecutaConsultaSQL
+    };
+    ConsultaPreparada PrepararConsultaSQL(const QString& SentenciaSQL);
+    void EjecutaConsultaSQL(const ConsultaPreparada& consulta, const std::vector<Valor>& parametros,
+                            long* RecordsAffected = nullptr);
 
     bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo = QStringLiteral("Codigo"),
                        ado::Recordset* Lrcs = nullptr, const Valor& Tipodato = Valor(8),

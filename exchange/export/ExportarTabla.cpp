@@ -85,8 +85,10 @@ struct ExportacionEnvio::PlanMarca {
     bool marca = false;              // false: the table's family marks nothing
     bool aplicacion = false;         // the row's ID first and the number last, not the reverse
     QString sql;
+    DB_Dll::ConsultaPreparada sentencia;   // sql, routed and adapted once for every row
     QStringList campos;
     std::vector<int> indices;        // -1 where the source lacks the column
+    std::vector<Valor> valores;      // the values of one row's marking, the buffer kept
 };
 
 namespace {
@@ -433,6 +435,7 @@ ExportacionEnvio::PlanMarca ExportacionEnvio::PlanDeMarca(const QString& tabla, 
                    QStringLiteral(" AND (TRANSMISION = 0 OR TRANSMISION IS NULL)");
     }
     plan.marca = true;
+    plan.sentencia = gDBPrincipal->PrepararConsultaSQL(plan.sql);
     for (const QString& campo : plan.campos)
         plan.indices.push_back(fila.Fields().Indice(campo));
     return plan;
@@ -464,8 +467,8 @@ void ExportacionEnvio::MarcarFila(const QString& tabla, ado::Recordset& fila, co
         plan = PlanDeMarca(tabla, fila);
     if (!plan.marca)
         return;
-    std::vector<Valor> valores;
-    valores.reserve(plan.campos.size() + 1);
+    std::vector<Valor>& valores = plan.valores;
+    valores.clear();
     if (!plan.aplicacion)
         valores.push_back(numero);
     for (qsizetype i = 0; i < plan.campos.size(); ++i)
@@ -473,8 +476,7 @@ void ExportacionEnvio::MarcarFila(const QString& tabla, ado::Recordset& fila, co
     if (plan.aplicacion)
         valores.push_back(numero);
     // A marking the database refuses leaves the row unmarked; it is sent again next time.
-    QString sql = plan.sql;
-    gDBPrincipal->EjecutaConsultaSQL(sql, valores);
+    gDBPrincipal->EjecutaConsultaSQL(plan.sentencia, valores);
 }
 
 void ExportacionEnvio::PasoCuentas(QString& tabla, Llamada& ll)

@@ -150,6 +150,23 @@ void Sumar(long* total, long n)
         *total = (*total < 0 ? 0 : *total) + n;
 }
 
+// One plain statement of a batch on the back end; a constraint it breaks is named.
+Resultado EjecutarSql(detalle::Enlace& e, const QString& sql, const std::vector<Valor>& parametros, size_t& usados,
+                      long* afectados)
+{
+    const size_t desde = usados;
+    Resultado r;
+    try {
+        r = e.Ejecutar(sql, parametros, usados);
+    } catch (FalloBD& f) {
+        if (!f.errores.empty() && f.errores.front().NativeError == nativo::Restriccion)
+            NombrarConflicto(e, sql, parametros, desde, f.errores.front());
+        throw;
+    }
+    Sumar(afectados, r.afectados);
+    return r;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Sesion
@@ -344,16 +361,7 @@ Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& par
                 break;
             }
             case Sentencia::Clase::Sql: {
-                const size_t desde = usados;
-                Resultado r;
-                try {
-                    r = e.Ejecutar(s.sql, parametros, usados);
-                } catch (FalloBD& f) {
-                    if (!f.errores.empty() && f.errores.front().NativeError == nativo::Restriccion)
-                        NombrarConflicto(e, s.sql, parametros, desde, f.errores.front());
-                    throw;
-                }
-                Sumar(afectados, r.afectados);
+                Resultado r = EjecutarSql(e, s.sql, parametros, usados, afectados);
                 if (r.filas && !primero.filas)
                     primero.filas = std::move(r.filas);
                 break;
@@ -367,6 +375,24 @@ Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& par
         throw;
     }
     return primero;
+}
+
+Resultado Sesion::EjecutarDirecta(const QString& sql, bool consulta, const std::vector<Valor>& parametros,
+                                  long* afectados)
+{
+    Enlace& e = Vivo();
+    if (afectados)
+        *afectados = -1;
+    if (!cursores.empty())
+        Preparar(consulta);
+    size_t usados = 0;
+    try {
+        return EjecutarSql(e, sql, parametros, usados, afectados);
+    } catch (...) {
+        if (nivelTransaccion > 0 && !e.TransaccionViva())
+            nivelTransaccion = 0;
+        throw;
+    }
 }
 
 void Sesion::Cerrar()
@@ -488,6 +514,40 @@ Recordset Connection::Execute(const QString& sql, const std::vector<Valor>& para
         }
     });
     return Recordset(c);
+}
+
+SentenciaPreparada Connection::Preparar(const QString& sql)
+{
+    SentenciaPreparada p;
+    p.sql = sql;
+    if (!d_->sesion || !d_->sesion->enlace || EsConsulta(sql))
+        return p;
+    Sesion& s = *d_->sesion;
+    p.motor = s.enlace->Dialecto();
+    if (!s.Adapta())
+        return p;   // a server takes the text as it is: nothing to do once
+    try {
+        const auto sentencias = detalle::AdaptarLoteGuardado(sql);
+        if (sentencias->size() == 1 && sentencias->front().clase == Sentencia::Clase::Sql &&
+            sentencias->front().guardia.isEmpty())
+            p.directa = sentencias->front().sql;
+    } catch (const ErrorVB&) {
+        // Each run fails as Execute fails it.
+    }
+    return p;
+}
+
+void Connection::Execute(const SentenciaPreparada& sentencia, const std::vector<Valor>& parametros,
+                         long* registrosAfectados)
+{
+    if (!d_->sesion)
+        FalloConexion(*d_->errores, err::ObjetoCerrado);
+    auto s = d_->sesion;
+    if (sentencia.directa.isEmpty() || !s->enlace || s->enlace->Dialecto() != sentencia.motor) {
+        Execute(sentencia.sql, parametros, registrosAfectados);
+        return;
+    }
+    Operar(s.get(), [&] { s->EjecutarDirecta(sentencia.directa, sentencia.consulta, parametros, registrosAfectados); });
 }
 
 long Connection::BeginTrans()

@@ -16,6 +16,14 @@ namespace detalle {
 struct Sesion;
 }
 
+// A statement to be run many times with new values (see Connection::Preparar).
+struct SentenciaPreparada {
+    QString sql;        // as given: what a run that cannot go straight runs
+    QString directa;    // the back end's own text; empty when a run goes through Execute
+    bool consulta = false;
+    Motor motor = Motor::Sqlite;   // the dialect directa was made for
+};
+
 // One database connection: SQLite directly, or ODBC (SQL Server, Oracle, or the SQLite ODBC
 // driver), chosen from the connection string (see CadenaConexion.h).
 //
@@ -44,6 +52,15 @@ public:
     // The same with values bound to the statement's "?" markers, in order.
     Recordset Execute(const QString& sql, const std::vector<Valor>& parametros,
                       long* registrosAfectados = nullptr);
+
+    // A statement run once per row with new values: its text is adapted here once, and each
+    // run of a single plain statement that returns no rows goes straight to the back end,
+    // which keeps it compiled. Anything else (a batch, a guarded statement, a procedure, a
+    // query, a text the adaptation refuses) runs as Execute runs it. Never fails itself.
+    SentenciaPreparada Preparar(const QString& sql);
+    // Runs it as Execute would run its text, failures and Errors() alike; no rows come back.
+    void Execute(const SentenciaPreparada& sentencia, const std::vector<Valor>& parametros,
+                 long* registrosAfectados = nullptr);
 
     // Transactions nest as on SQL Server: only the outermost commit writes, a rollback undoes
     // them all. The same counting applies to "BEGIN TRANSACTION" texts run through Execute.

@@ -35,6 +35,10 @@ struct Sesion {
     // has columns, with the rows touched summed into afectados. Throws FalloBD or ErrorVB.
     Resultado EjecutarLote(const QString& sql, const std::vector<Valor>& parametros,
                            long* afectados);
+    // One statement already in the back end's SQL, run as a single statement of a batch runs;
+    // consulta: whether it reads only.
+    Resultado EjecutarDirecta(const QString& sql, bool consulta, const std::vector<Valor>& parametros,
+                              long* afectados);
     // Runs a stored procedure with its arguments.
     Resultado EjecutarProcedimiento(const QString& nombre, const std::vector<Valor>& argumentos,
                                     long* afectados);

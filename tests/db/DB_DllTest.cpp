@@ -176,6 +176,34 @@ TEST_P(DbDll, EnrutadoAlAbrirYMarcaAlEjecutar)
     EXPECT_EQ(db.DatosTabla("MA_CLIENTES", "2", "Nombre").Texto(), "x;y'z");
 }
 
+TEST_P(DbDll, ConsultaPreparadaSeRuteaYFallaSinAvisar)
+{
+    DB_Dll& db = *gDBPrincipal;
+    db.gEsAdmin = false;
+    gConfidencialidad = false;
+    const DB_Dll::ConsultaPreparada alta =
+        db.PrepararConsultaSQL(QString("INSERT INTO @Admin_MA_CUENTAS (Codigo) VALUES (?)"));
+    EXPECT_EQ(alta.ruteada, "INSERT INTO MA_CUENTAS (Codigo) VALUES (?)");
+    long filas = 0;
+    for (const char* codigo : {"7", "8"}) {
+        db.EjecutaConsultaSQL(alta, {Valor(codigo)}, &filas);
+        EXPECT_EQ(filas, 1);
+        EXPECT_EQ(db.gCnn.Errors().Count(), 0);
+    }
+    db.gEsAdmin = true;
+    EXPECT_TRUE(db.ExisteEnTabla("MA_CUENTAS", "8"));
+
+    // A refused run is told by Errors only, as EjecutaConsultaSQL tells it, also once closed.
+    const DB_Dll::ConsultaPreparada cliente = db.PrepararConsultaSQL(QString("INSERT INTO MA_CLIENTES (Codigo) VALUES (?)"));
+    db.EjecutaConsultaSQL(cliente, {Valor("1")});
+    ASSERT_GT(db.gCnn.Errors().Count(), 0);
+    EXPECT_EQ(db.gCnn.Errors().Item(0).NativeError, 2627);
+    db.gCnn.Close();
+    db.EjecutaConsultaSQL(cliente, {Valor("9")});
+    EXPECT_GT(db.gCnn.Errors().Count(), 0);
+    EXPECT_TRUE(Mensajes::Preguntas().empty());
+}
+
 TEST_P(DbDll, CierraRecordsetConEdicionPendiente)
 {
     DB_Dll& db = *gDBPrincipal;

@@ -337,6 +337,64 @@ TEST_P(BaseDeDatos, RecorridoLargoCuentaYEscribeSinRepetirNiPerderFilas)
     EXPECT_EQ(Contar(" WHERE STOCK > 100000"), kFilas);
 }
 
+TEST_P(BaseDeDatos, SentenciaPreparadaCorreComoExecute)
+{
+    // Marking the rows of a scan that is still being read: the scan must not see the marks move
+    // its rows, and each run binds its own values.
+    cn_.Execute("CREATE INDEX IX_TRANSMISION ON MA_ARTICULOS (TRANSMISION)");
+    const SentenciaPreparada marca = cn_.Preparar("UPDATE MA_ARTICULOS SET TRANSMISION = ? WHERE IDARTICULO = ?");
+    QStringList vistos;
+    Recordset rs = cn_.Execute("SELECT IDARTICULO FROM MA_ARTICULOS ORDER BY TRANSMISION, IDARTICULO");
+    long total = 0;
+    for (qint64 n = 10; !rs.EOF_() && vistos.size() < 10; rs.MoveNext(), ++n) {
+        vistos << rs.Fields(0).Value().Texto();
+        long filas = 0;
+        cn_.Execute(marca, {Valor(n), rs.Fields(0).Value()}, &filas);
+        total += filas;
+    }
+    EXPECT_EQ(vistos, QStringList({"A1", "A2", "A3"}));
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(Contar(" WHERE TRANSMISION = 10 AND IDARTICULO = 'A1'"), 1);
+    EXPECT_EQ(Contar(" WHERE TRANSMISION = 12 AND IDARTICULO = 'A3'"), 1);
+
+    // Failures are those of Execute: recorded, thrown, the conflicting table named; the next run
+    // starts with clear errors.
+    const SentenciaPreparada alta =
+        cn_.Preparar("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES (?, 'x', ?)");
+    const struct {
+        const char* id;
+        const char* rubro;
+        long nativo;
+    } casos[] = {{"A1", "R1", 2627}, {"B1", "NO", 547}, {"B2", "R2", 0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.id);
+        try {
+            cn_.Execute(alta, {Valor::Texto(c.id), Valor::Texto(c.rubro)});
+            EXPECT_EQ(c.nativo, 0);
+            EXPECT_EQ(cn_.Errors().Count(), 0);
+        } catch (const ErrorVB& e) {
+            ASSERT_GE(cn_.Errors().Count(), 1);
+            EXPECT_EQ(e.CodigoNativo(), c.nativo);
+            EXPECT_EQ(cn_.Errors()[0].NativeError, c.nativo);
+            if (c.nativo == 547) {
+                EXPECT_TRUE(cn_.Errors()[0].Description.contains("MA_RUBROS"));
+            }
+        }
+    }
+    EXPECT_EQ(Contar(" WHERE IDARTICULO IN ('B1', 'B2')"), 1);
+
+    // What cannot go straight (a batch, a query, a text the adaptation refuses) runs as Execute
+    // runs it; a closed connection fails.
+    cn_.Execute(cn_.Preparar("UPDATE MA_RUBROS SET DESCRIPCION = 'a'; UPDATE MA_RUBROS SET DESCRIPCION = DESCRIPCION + 'b'"),
+                {});
+    EXPECT_EQ(cn_.Execute("SELECT COUNT(*) AS N FROM MA_RUBROS WHERE DESCRIPCION = 'ab'").Fields("N").Value().Entero(), 2);
+    EXPECT_THROW(cn_.Execute(cn_.Preparar("SELEC * FROM MA_RUBROS"), {}), ErrorVB);
+    EXPECT_EQ(cn_.Errors()[0].NativeError, 102);
+    const SentenciaPreparada baja = cn_.Preparar("DELETE FROM MA_ARTICULOS WHERE IDARTICULO = ?");
+    cn_.Close();
+    EXPECT_THROW(cn_.Execute(baja, {Valor::Texto("B2")}), ErrorVB);
+}
+
 TEST_P(BaseDeDatos, AltaYEdicionEnConsultasDeUnaTabla)
 {
     Recordset rs;
