@@ -177,6 +177,35 @@ private:
     quint64 reloj_ = 0;
 };
 
+// Binds a column of the source's current row to a marker of the copy without copying the value
+// first: a text or blob stays valid until the source's next step, and the copy's row is
+// written before that.
+void EnlazarSinCopiar(sqlite3_stmt* copia, int marca, sqlite3_stmt* origen, int columna)
+{
+    switch (sqlite3_column_type(origen, columna)) {
+    case SQLITE_INTEGER: sqlite3_bind_int64(copia, marca, sqlite3_column_int64(origen, columna)); break;
+    case SQLITE_FLOAT: sqlite3_bind_double(copia, marca, sqlite3_column_double(origen, columna)); break;
+    case SQLITE_NULL: sqlite3_bind_null(copia, marca); break;
+    case SQLITE_BLOB: {
+        const void* bytes = sqlite3_column_blob(origen, columna);
+        const int n = sqlite3_column_bytes(origen, columna);
+        if (bytes)
+            sqlite3_bind_blob(copia, marca, bytes, n, SQLITE_STATIC);
+        else   // an empty blob has no bytes to point at: it is still a blob, not NULL
+            sqlite3_bind_zeroblob(copia, marca, 0);
+        break;
+    }
+    default: {
+        const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(origen, columna));
+        if (texto)
+            sqlite3_bind_text(copia, marca, texto, sqlite3_column_bytes(origen, columna), SQLITE_STATIC);
+        else
+            sqlite3_bind_value(copia, marca, sqlite3_column_value(origen, columna));
+        break;
+    }
+    }
+}
+
 class FilasSqlite final : public Filas {
 public:
     FilasSqlite(sqlite3* db, sqlite3_stmt* st, QString sql, std::shared_ptr<CacheSentencias> cache,
@@ -276,13 +305,15 @@ public:
                                 nullptr);
         if (rc != SQLITE_OK)
             fallar(aparte, rc);
+        long copiadas = 0;
         while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
             for (int i = 0; i < n; ++i)
-                sqlite3_bind_value(insertar, i + 1, sqlite3_column_value(st_, i));
+                EnlazarSinCopiar(insertar, i + 1, st_, i);
             const int paso = sqlite3_step(insertar);
             if (paso != SQLITE_DONE)
                 fallar(aparte, paso);
             sqlite3_reset(insertar);
+            ++copiadas;
         }
         if (rc != SQLITE_DONE)
             fallar(db_, rc);
@@ -297,24 +328,14 @@ public:
         Soltar();
         st_ = lector;
         aparte_ = aparte;
+        apartadas_ = copiadas;
         return true;
     }
 
     bool Apartada() const override { return aparte_ != nullptr; }
 
-    long Restantes() override
-    {
-        if (!aparte_)
-            return 0;
-        sqlite3_stmt* contar = nullptr;
-        long total = 0;
-        if (sqlite3_prepare_v2(aparte_, "SELECT COUNT(*) FROM resto", -1, &contar, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(contar) == SQLITE_ROW)
-            total = long(sqlite3_column_int64(contar, 0));
-        sqlite3_finalize(contar);
-        return total - leidosApartados_;
-    }
+    // The rows set aside are the ones read afterwards: their count is the copy's.
+    long Restantes() override { return aparte_ ? apartadas_ - leidosApartados_ : 0; }
 
     void Soltar() override
     {
@@ -390,6 +411,7 @@ private:
     std::shared_ptr<CacheSentencias> cache_;
     int version_ = 0;
     sqlite3* aparte_ = nullptr;   // the private database the rest was set aside in
+    long apartadas_ = 0;          // rows copied there
     long leidosApartados_ = 0;
 };
 
