@@ -126,6 +126,7 @@ private:
     std::unique_ptr<Filas> fuente_;
     bool enFlujo_ = false;
     std::vector<std::vector<Valor>> filas_;
+    std::vector<Valor> libre_;   // streaming: where the next row is read, a row's buffer reused
     long base_ = 0;            // rows of the result before filas_[0] (streaming)
     long pos_ = 0;             // absolute 0-based position; -1 is BOF
     std::shared_ptr<const Forma> forma_;   // fields of the result; null before the first open

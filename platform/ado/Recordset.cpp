@@ -331,16 +331,20 @@ bool Cursor::Traer()
 {
     if (!fuente_)
         return false;
-    std::vector<Valor> fila;
     bool hay = false;
-    Operar(S(), [&] { hay = fuente_->Siguiente(fila); });
+    Operar(S(), [&] { hay = fuente_->Siguiente(libre_); });
     if (!hay) {
         fuente_.reset();
         return false;
     }
     base_ += long(filas_.size());
+    // The row left behind keeps its buffer for the row after this one.
+    if (filas_.size() == 1) {
+        filas_.front().swap(libre_);
+        return true;
+    }
     filas_.clear();
-    filas_.push_back(std::move(fila));
+    filas_.push_back(std::exchange(libre_, {}));
     return true;
 }
 
