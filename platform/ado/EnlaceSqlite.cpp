@@ -288,7 +288,10 @@ public:
             sqlite3_close(aparte);
             throw FalloBD(e);
         };
-        int rc = sqlite3_open_v2("", &aparte, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // Only this object ever uses that database, from the thread reading the rows: it takes
+        // no lock at each call.
+        int rc = sqlite3_open_v2("", &aparte, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
         if (rc != SQLITE_OK)
             fallar(aparte, rc);
         const int n = sqlite3_column_count(st_);
