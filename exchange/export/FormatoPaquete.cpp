@@ -160,7 +160,10 @@ void AgregarTextoValor(QString& linea, const Valor& valor, int tipoAdo)
         return;
     }
     if (tipoAdo == tipos_ado::Booleano) {
-        linea.append(TextoABooleano(valor.Texto(), true) ? QLatin1Char('1') : QLatin1Char('0'));
+        // A whole number's text is "0" for 0 only, the one of its texts that reads as false.
+        const bool verdad = valor.tipo() == Valor::Tipo::Entero ? valor.Entero() != 0
+                                                                : TextoABooleano(valor.Texto(), true);
+        linea.append(verdad ? QLatin1Char('1') : QLatin1Char('0'));
         return;
     }
     if (tipoAdo == tipos_ado::Binario || tipoAdo == tipos_ado::BinarioVariable || tipoAdo == tipos_ado::BinarioLargo)

@@ -71,17 +71,30 @@ bool EsFinLinea(QChar c)
 
 } // namespace
 
+namespace {
+
+// The text in code page 1252 from d on (room for one byte per character); returns the end.
+char* EnCp1252(const QString& texto, char* d)
+{
+    const QChar* c = texto.constData();
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate()) {
+            *d++ = '?';   // one character outside the code page, one "?"
+            ++i;
+            continue;
+        }
+        *d++ = c[i].isSurrogate() ? '?' : ByteDe(c[i].unicode());
+    }
+    return d;
+}
+
+} // namespace
+
 QByteArray ACp1252(const QString& texto)
 {
     QByteArray bytes(texto.size(), Qt::Uninitialized);
-    char* d = bytes.data();
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
-            ++i;  // one character outside the code page, one "?"
-        *d++ = c.isSurrogate() ? '?' : ByteDe(c.unicode());
-    }
-    bytes.truncate(d - bytes.data());
+    bytes.truncate(EnCp1252(texto, bytes.data()) - bytes.data());
     return bytes;
 }
 
@@ -129,8 +142,13 @@ void EscritorLineas::Escribir(const QString& linea)
 {
     if (!salida_)
         ErrorArchivo(75, ruta_);
-    QByteArray bytes = ACp1252(linea);
-    bytes.append("\r\n", 2);
+    // The line and its end made in one buffer, kept from line to line.
+    linea_.resize(linea.size() + 2);
+    char* fin = EnCp1252(linea, linea_.data());
+    *fin++ = '\r';
+    *fin++ = '\n';
+    linea_.truncate(fin - linea_.data());
+    const QByteArray& bytes = linea_;
     errno = 0;
     if (salida_->write(bytes) != bytes.size())
         ErrorEscritura(ruta_, errno);

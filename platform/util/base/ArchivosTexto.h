@@ -40,6 +40,7 @@ private:
     std::unique_ptr<QSaveFile> nuevo_;
     std::unique_ptr<QFile> anexo_;
     QIODevice* salida_ = nullptr;
+    QByteArray linea_;   // the bytes of the line being written
 };
 
 // Whole-file forms of the writer.
