@@ -160,9 +160,11 @@ void AgregarTextoValor(QString& linea, const Valor& valor, int tipoAdo)
         return;
     }
     if (tipoAdo == tipos_ado::Booleano) {
-        // A whole number's text is "0" for 0 only, the one of its texts that reads as false.
-        const bool verdad = valor.tipo() == Valor::Tipo::Entero ? valor.Entero() != 0
-                                                                : TextoABooleano(valor.Texto(), true);
+        // Without making its text: a Boolean's is "True" or "False", and a whole number's is
+        // "0" for 0 only, the one of its texts that reads as false.
+        const bool verdad = valor.tipo() == Valor::Tipo::Booleano ? valor.Booleano()
+                            : valor.tipo() == Valor::Tipo::Entero ? valor.Entero() != 0
+                                                                  : TextoABooleano(valor.Texto(), true);
         linea.append(verdad ? QLatin1Char('1') : QLatin1Char('0'));
         return;
     }
