@@ -9,8 +9,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
+#include <vector>
 
 #if INTERCAMBIO_CON_TSQL
 #include "FuncionesSqlite.h"
@@ -177,32 +179,55 @@ private:
     quint64 reloj_ = 0;
 };
 
-// Binds a column of the source's current row to a marker of the copy without copying the value
-// first: a text or blob stays valid until the source's next step, and the copy's row is
-// written before that.
-void EnlazarSinCopiar(sqlite3_stmt* copia, int marca, sqlite3_stmt* origen, int columna)
+// A value of a row being set aside, kept until its group of rows is written: a text or blob
+// as a place in the group's buffer.
+struct ValorAparte {
+    int tipo = SQLITE_NULL;
+    qint64 entero = 0;
+    double doble = 0;
+    size_t desde = 0;
+    int bytes = 0;
+};
+
+// False when SQLite could not give a text (out of memory).
+bool Guardar(ValorAparte& v, sqlite3_stmt* origen, int columna, std::vector<char>& bytes)
 {
-    switch (sqlite3_column_type(origen, columna)) {
-    case SQLITE_INTEGER: sqlite3_bind_int64(copia, marca, sqlite3_column_int64(origen, columna)); break;
-    case SQLITE_FLOAT: sqlite3_bind_double(copia, marca, sqlite3_column_double(origen, columna)); break;
-    case SQLITE_NULL: sqlite3_bind_null(copia, marca); break;
-    case SQLITE_BLOB: {
-        const void* bytes = sqlite3_column_blob(origen, columna);
-        const int n = sqlite3_column_bytes(origen, columna);
-        if (bytes)
-            sqlite3_bind_blob(copia, marca, bytes, n, SQLITE_STATIC);
-        else   // an empty blob has no bytes to point at: it is still a blob, not NULL
-            sqlite3_bind_zeroblob(copia, marca, 0);
-        break;
-    }
+    v.tipo = sqlite3_column_type(origen, columna);
+    switch (v.tipo) {
+    case SQLITE_INTEGER: v.entero = sqlite3_column_int64(origen, columna); break;
+    case SQLITE_FLOAT: v.doble = sqlite3_column_double(origen, columna); break;
+    case SQLITE_NULL: break;
     default: {
-        const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(origen, columna));
-        if (texto)
-            sqlite3_bind_text(copia, marca, texto, sqlite3_column_bytes(origen, columna), SQLITE_STATIC);
-        else
-            sqlite3_bind_value(copia, marca, sqlite3_column_value(origen, columna));
+        const void* p = v.tipo == SQLITE_BLOB ? sqlite3_column_blob(origen, columna)
+                                              : static_cast<const void*>(sqlite3_column_text(origen, columna));
+        if (!p && v.tipo != SQLITE_BLOB)
+            return false;
+        v.bytes = p ? sqlite3_column_bytes(origen, columna) : 0;
+        v.desde = bytes.size();
+        const char* c = static_cast<const char*>(p);
+        bytes.insert(bytes.end(), c, c + v.bytes);
         break;
     }
+    }
+    return true;
+}
+
+void Enlazar(sqlite3_stmt* insertar, int marca, const ValorAparte& v, const char* bytes)
+{
+    switch (v.tipo) {
+    case SQLITE_INTEGER: sqlite3_bind_int64(insertar, marca, v.entero); break;
+    case SQLITE_FLOAT: sqlite3_bind_double(insertar, marca, v.doble); break;
+    case SQLITE_NULL: sqlite3_bind_null(insertar, marca); break;
+    case SQLITE_BLOB:
+        if (v.bytes == 0)   // an empty blob is still a blob, not NULL
+            sqlite3_bind_zeroblob(insertar, marca, 0);
+        else
+            sqlite3_bind_blob(insertar, marca, bytes + v.desde, v.bytes, SQLITE_STATIC);
+        break;
+    default:
+        // An empty text has no bytes in the buffer, which may have none at all.
+        sqlite3_bind_text(insertar, marca, v.bytes ? bytes + v.desde : "", v.bytes, SQLITE_STATIC);
+        break;
     }
 }
 
@@ -281,10 +306,12 @@ public:
         // The rows go to a private temporary database of their own (on disk, deleted when
         // closed): the connection's own schema and transaction stay untouched while they move.
         sqlite3* aparte = nullptr;
-        sqlite3_stmt* insertar = nullptr;
+        sqlite3_stmt* grupo = nullptr;
+        sqlite3_stmt* una = nullptr;
         const auto fallar = [&](sqlite3* db, int rc) {
             const Error e = ErrorDe(db, rc);
-            sqlite3_finalize(insertar);
+            sqlite3_finalize(grupo);
+            sqlite3_finalize(una);
             sqlite3_close(aparte);
             throw FalloBD(e);
         };
@@ -295,33 +322,60 @@ public:
         if (rc != SQLITE_OK)
             fallar(aparte, rc);
         const int n = sqlite3_column_count(st_);
-        QByteArray columnas, marcas;
+        QByteArray columnas, fila;
         for (int i = 0; i < n; ++i) {
             columnas += (i ? ", c" : "c") + QByteArray::number(i);
-            marcas += i ? ", ?" : "?";
+            fila += i ? ", ?" : "(?";
         }
+        fila += ')';
         rc = sqlite3_exec(aparte, ("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; CREATE TABLE resto (" + columnas +
                                    "); BEGIN;").constData(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             fallar(aparte, rc);
-        rc = sqlite3_prepare_v2(aparte, ("INSERT INTO resto VALUES (" + marcas + ")").constData(), -1, &insertar,
-                                nullptr);
+        // Rows go in groups, one statement each: a statement's own work (its cursor opened,
+        // the table's end found, the cursor closed) is paid once per group, not per row.
+        const int marcas = sqlite3_limit(aparte, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        const int porGrupo = std::clamp(marcas / std::max(n, 1), 1, 64);
+        QByteArray filas = "INSERT INTO resto VALUES " + fila;
+        for (int k = 1; k < porGrupo; ++k)
+            filas += ", " + fila;
+        rc = sqlite3_prepare_v2(aparte, filas.constData(), -1, &grupo, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(aparte, ("INSERT INTO resto VALUES " + fila).constData(), -1, &una, nullptr);
         if (rc != SQLITE_OK)
             fallar(aparte, rc);
-        long copiadas = 0;
-        while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i)
-                EnlazarSinCopiar(insertar, i + 1, st_, i);
+        // The values of a group wait here; texts and blobs are copied into one buffer, bound
+        // only once the group is complete and the buffer no longer moves.
+        std::vector<ValorAparte> valores(size_t(porGrupo) * size_t(std::max(n, 1)));
+        std::vector<char> bytes;
+        int enGrupo = 0;
+        const auto escribir = [&](sqlite3_stmt* insertar, int filasEscritas, size_t desde) {
+            for (int i = 0; i < filasEscritas * n; ++i)
+                Enlazar(insertar, i + 1, valores[desde + size_t(i)], bytes.data());
             const int paso = sqlite3_step(insertar);
             if (paso != SQLITE_DONE)
                 fallar(aparte, paso);
             sqlite3_reset(insertar);
+        };
+        long copiadas = 0;
+        while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i)
+                if (!Guardar(valores[size_t(enGrupo) * size_t(n) + size_t(i)], st_, i, bytes))
+                    fallar(db_, SQLITE_NOMEM);
             ++copiadas;
+            if (++enGrupo == porGrupo) {
+                escribir(grupo, porGrupo, 0);
+                enGrupo = 0;
+                bytes.clear();
+            }
         }
         if (rc != SQLITE_DONE)
             fallar(db_, rc);
-        sqlite3_finalize(insertar);
-        insertar = nullptr;
+        for (int k = 0; k < enGrupo; ++k)
+            escribir(una, 1, size_t(k) * size_t(n));
+        sqlite3_finalize(grupo);
+        sqlite3_finalize(una);
+        grupo = una = nullptr;
         sqlite3_stmt* lector = nullptr;
         rc = sqlite3_exec(aparte, "COMMIT", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)

@@ -337,6 +337,41 @@ TEST_P(BaseDeDatos, RecorridoLargoCuentaYEscribeSinRepetirNiPerderFilas)
     EXPECT_EQ(Contar(" WHERE STOCK > 100000"), kFilas);
 }
 
+TEST_P(BaseDeDatos, RecorridoLargoQueEscribeConservaOrdenYClaseDeCadaValor)
+{
+    // Rows set aside while the connection writes come back in the scan's order with their
+    // values as stored: an empty text stays text, an empty blob a blob, NULL stays NULL.
+    constexpr int kFilas = 2300;   // not a whole number of the groups the rows move in
+    cn_.Execute("CREATE TABLE T (N int, X)");
+    cn_.BeginTrans();
+    for (int i = 0; i < kFilas; ++i)
+        cn_.Execute("INSERT INTO T VALUES (?, CASE ? % 5 WHEN 0 THEN NULL WHEN 1 THEN '' WHEN 2 THEN X'' "
+                    "WHEN 3 THEN ? * 0.5 ELSE 'ñ' || ? END)",
+                    {Valor(qint64(i)), Valor(qint64(i)), Valor(qint64(i)), Valor(qint64(i))});
+    cn_.CommitTrans();
+    Recordset rs = cn_.Execute("SELECT N, X FROM T ORDER BY N DESC");
+    EXPECT_EQ(rs.RecordCount(), kFilas);
+    // Through the ODBC driver the blob literal is not one: that row's value is left unchecked.
+    const bool conBlob = GetParam() == Via::Directa;
+    int esperado = kFilas - 1, fuera = 0;
+    for (; !rs.EOF_(); rs.MoveNext(), --esperado) {
+        const int n = int(rs.Fields("N").Value().Entero());
+        const Valor x = rs.Fields("X").Value();
+        bool bien = n == esperado;
+        switch (n % 5) {
+        case 0: bien = bien && x.EsNulo(); break;
+        case 1: bien = bien && !x.EsNulo() && x.Texto().isEmpty(); break;
+        case 2: bien = bien && (!conBlob || (!x.EsNulo() && x.Texto().isEmpty())); break;
+        case 3: bien = bien && x.Doble() == n * 0.5; break;
+        default: bien = bien && x.Texto() == "ñ" + QString::number(n); break;
+        }
+        fuera += bien ? 0 : 1;
+        cn_.Execute("UPDATE T SET N = N + 100000 WHERE N = ?", {Valor(qint64(n))});
+    }
+    EXPECT_EQ(esperado, -1);
+    EXPECT_EQ(fuera, 0);
+}
+
 TEST_P(BaseDeDatos, SentenciaPreparadaCorreComoExecute)
 {
     // Marking the rows of a scan that is still being read: the scan must not see the marks move
