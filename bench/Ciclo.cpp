@@ -11,6 +11,7 @@
 //
 //   bench_ciclo <tools folder> <work folder>       BENCH_CICLO=<requests> (default 100)
 #include "ArranqueRecepcion.h"
+#include "BaseBench.h"
 #include "FormatoPaquete.h"
 #include "FrmRecepcionC5.h"
 #include "FuncionesSqlite.h"
@@ -38,12 +39,6 @@ namespace {
 constexpr long kLineasPorTabla = 100;
 const QString kUsuarioFtp = QStringLiteral("central");
 const QString kClaveFtp = QStringLiteral("clave de prueba");
-
-[[noreturn]] void Fallar(const QString& motivo)
-{
-    QTextStream(stderr) << "bench_ciclo: " << motivo << Qt::endl;
-    std::exit(1);
-}
 
 void Escribir(const QString& ruta, const QByteArray& datos)
 {

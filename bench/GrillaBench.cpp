@@ -11,6 +11,7 @@
 // with the times of the larger table.
 //
 //   bench_grilla <work folder>
+#include "BaseBench.h"
 #include "Memoria.h"
 #include "DB_Dll.h"
 #include "FuncionesSqlite.h"
@@ -30,31 +31,9 @@
 
 namespace {
 
-[[noreturn]] void Fallar(const QString& texto)
-{
-    QTextStream(stderr) << "bench_grilla: " << texto << Qt::endl;
-    std::exit(1);
-}
-
-void Sql(sqlite3* db, const QByteArray& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK)
-        Fallar(QString::fromUtf8(error));
-}
-
 void CrearBase(const QString& archivo, long filas)
 {
-    QFile::remove(archivo);
-    QFile esquema(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/schema/negocio.sql"));
-    if (!esquema.open(QIODevice::ReadOnly))
-        Fallar(QStringLiteral("schema/negocio.sql cannot be read"));
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(archivo).constData(), &db) != SQLITE_OK)
-        Fallar(QStringLiteral("cannot create ") + archivo);
-    ado::tsql::RegistrarFuncionesTSql(db);
-    Sql(db, "BEGIN;" + esquema.readAll() +
-                "\nINSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR) VALUES ('bench', 'ADMIN', 1);");
+    sqlite3* db = BaseNueva(archivo);
     Sql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                            "INSERT INTO MV_TRANSMISIONESLOG (NRO, NRORECEP, TIPO, TABLA, TC, FECHA, REGISTROS, IMPORTE) "
                            "SELECT i / 40, i / 80, 'T', 'TABLA' || (i * 7919 % 97), 'TC', '01/02/2024', i %% 500, "

@@ -4,6 +4,7 @@
 // grow with the file. Prints rows, time and peak RSS growth per table.
 //
 //   bench_importar_tabla [stock lines] [accounting lines]
+#include "BaseBench.h"
 #include "Memoria.h"
 #include "DB_Dll.h"
 #include "EstadisticasRecepcion.h"
@@ -26,23 +27,15 @@
 
 namespace {
 
-bool CrearBase(const QString& archivo)
+void CrearBase(const QString& archivo)
 {
-    QFile esquema(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/schema/negocio.sql"));
-    if (!esquema.open(QIODevice::ReadOnly))
-        return false;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(archivo).constData(), &db) != SQLITE_OK)
-        return false;
-    ado::tsql::RegistrarFuncionesTSql(db);
-    const QByteArray sql = esquema.readAll() +
-        "\nINSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) "
-        "VALUES (2026, '2026', '2026-01-01 00:00:00', '2026-12-31 00:00:00');"
-        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1.1.1.01', 'Caja'), ('4.1.1.01', 'Ventas');"
-        "INSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR) VALUES ('bench', 'ADMIN', 1);";
-    const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3* db = BaseNueva(archivo,
+                            "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) "
+                            "VALUES (2026, '2026', '2026-01-01 00:00:00', '2026-12-31 00:00:00');"
+                            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1.1.1.01', 'Caja'), "
+                            "('4.1.1.01', 'Ventas');");
+    Sql(db, "COMMIT;");
     sqlite3_close(db);
-    return ok;
 }
 
 // Writes a data file line by line, as the sender does: each value followed by a TAB, CR LF.
@@ -123,10 +116,9 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString paquete = dir.filePath(QStringLiteral("paquete"));
     QDir().mkpath(paquete);
-    if (!CrearBase(dir.filePath(QStringLiteral("NEGOCIO.db"))) || !CrearPaquete(paquete, stock, asientos)) {
-        QTextStream(stderr) << "bench_importar_tabla: the database or the package could not be made" << Qt::endl;
-        return 1;
-    }
+    CrearBase(dir.filePath(QStringLiteral("NEGOCIO.db")));
+    if (!CrearPaquete(paquete, stock, asientos))
+        Fallar(QStringLiteral("the package could not be made"));
     try {
         DB_Dll& db = *gDBPrincipal;
         db.gServidor = QStringLiteral("sqlite:") + dir.path();

@@ -22,6 +22,7 @@
 // BENCH_IMPORTAR_HASTA=<rows> leaves out the import figures of larger row counts (the import
 // runs a keyed lookup per line and takes minutes per 100,000); the scale ratio then compares
 // the figures measured at both sizes.
+#include "BaseBench.h"
 #include "Memoria.h"
 #include "DB_Dll.h"
 #include "EstadisticasRecepcion.h"
@@ -59,12 +60,6 @@ extern char** environ;
 namespace {
 
 QTextStream out(stdout);
-
-[[noreturn]] void Fallar(const QString& motivo)
-{
-    QTextStream(stderr) << "bench_intercambio: " << motivo << Qt::endl;
-    std::exit(1);
-}
 
 // The peak resident size starts again from the current one, so each figure has its own peak.
 void ReiniciarPico()
@@ -143,27 +138,11 @@ void Imprimir(const QString& tabla, long filas, const char* figura, const Medida
     out << Qt::endl;
 }
 
-void Sql(sqlite3* db, const QByteArray& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK)
-        Fallar(QString::fromUtf8(error));
-}
-
 // A business database from the schema; `filas` rows of the table, none of them sent yet.
 void CrearBase(const QString& archivo, const QString& tabla, long filas)
 {
-    QFile::remove(archivo);
-    QFile esquema(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/schema/negocio.sql"));
-    if (!esquema.open(QIODevice::ReadOnly))
-        Fallar(QStringLiteral("schema/negocio.sql cannot be read"));
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(archivo).constData(), &db) != SQLITE_OK)
-        Fallar(QStringLiteral("cannot create ") + archivo);
-    ado::tsql::RegistrarFuncionesTSql(db);
-    Sql(db, "BEGIN;" + esquema.readAll() +
-                "\nINSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR) VALUES ('bench', 'ADMIN', 1);"
-                "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'TITULOCLIENTES', '1.1.');");
+    sqlite3* db = BaseNueva(
+        archivo, "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'TITULOCLIENTES', '1.1.');");
     if (filas > 0) {
         // Rows as a branch has them: varied keys, accented texts, amounts with decimals.
         const QByteArray insertar =

@@ -48,6 +48,7 @@ QString AdaptarSQLOracleTexto(const QString& sentencia);
 class ErrorVB;
 namespace ado {
 class Recordset;
+class Field;
 }
 
 // The pair of a column of an open recordset, with the literal chosen from the column's type:
@@ -59,6 +60,8 @@ void AgregarCampoPorTipo(ado::Recordset& rs, QString& campo, const QString& valo
 // Sets a column of the current row of an updatable recordset from text, by the column's type
 // (the package importer's field setter). Brackets are removed from `campo`. Errors raise.
 void AsignarCampo(ado::Recordset& rs, QString& campo, const QString& texto);
+// The same for a field already found.
+void AsignarCampo(ado::Field& f, const QString& texto);
 
 // Runs the non-blank statements as one transaction on gDBPrincipal. On a failure it rolls back,
 // records the script in AUX_ERR and, unless tolerated or `mostrarMensaje` is off, shows the

@@ -59,7 +59,11 @@ void AgregarCampoPorTipo(ado::Recordset& rs, QString& campo, const QString& valo
 void AsignarCampo(ado::Recordset& rs, QString& campo, const QString& texto)
 {
     SinCorchetes(campo);
-    ado::Field& f = rs.Fields(campo);
+    AsignarCampo(rs.Fields(campo), texto);
+}
+
+void AsignarCampo(ado::Field& f, const QString& texto)
+{
     const long tipo = f.Type();
     if (EsTipoTextoAdo(tipo)) {
         const QString ajustado =

@@ -103,9 +103,17 @@ bool RuteaAlEjecutar(const QString& sql)
 {
     // Every statement the program runs is asked this first, and hardly any holds a DROP: the
     // matcher's skip table passes over most of the text instead of comparing at every place.
+    // A run of lines asks it of the same statement again and again: the last answer is kept
+    // with its text, which an equal text (mostly the very same string) answers at once.
     static const QStringMatcher drop(QStringLiteral("DROP"), CI);
-    return drop.indexIn(sql) >= 0 && sql.contains(QLatin1String("CREATE"), CI) &&
-           !sql.contains(QLatin1String("DELETE"), CI) && !sql.contains(QLatin1String("@ADMIN_"), CI);
+    thread_local QString ultima;
+    thread_local bool respuesta = false;
+    if (!ultima.isNull() && ultima == sql)
+        return respuesta;
+    respuesta = drop.indexIn(sql) >= 0 && sql.contains(QLatin1String("CREATE"), CI) &&
+                !sql.contains(QLatin1String("DELETE"), CI) && !sql.contains(QLatin1String("@ADMIN_"), CI);
+    ultima = sql;
+    return respuesta;
 }
 
 QStringList ExcepcionesDeposito() { return LeerLista(QStringLiteral("ExcepcionesDeposito")); }

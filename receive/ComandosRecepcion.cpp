@@ -85,20 +85,9 @@ void FrmRecepcionC5::ConectarComandos()
             [this](const QPoint& p) { lstTablas_MouseDown(QStringLiteral("Ma"), lstMaestros->mapToGlobal(p)); });
     connect(lstMovimientos, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { lstTablas_MouseDown(QStringLiteral("Mov"), lstMovimientos->mapToGlobal(p)); });
-    // Qt reports only the tab now shown; the window keeps the one shown before.
-    connect(Tabulador, &QTabWidget::currentChanged, this, [this](int actual) {
-        const int anterior = tabAnterior_;
-        tabAnterior_ = actual;
-        Tabulador_Click(anterior);
-    });
-    for (QLineEdit* caja : txtFields) {
-        caja->setContextMenuPolicy(Qt::NoContextMenu);   // the right button is the box's lookup
-        caja->installEventFilter(this);
-    }
+    AlCambiarPestana(*Tabulador, *this, [this](int anterior) { Tabulador_Click(anterior); });
+    FiltrarCajasDeVentana(*this, txtFields);
     CmbEmpresas->installEventFilter(this);
-    // The window sees every key before its controls.
-    if (qApp)
-        qApp->installEventFilter(this);
 }
 
 void FrmRecepcionC5::Comando(const QString& rutina, const std::function<void()>& accion)

@@ -224,7 +224,6 @@ private:
     std::unique_ptr<VistaVentana> vista_;
     bool descargada_ = false;
     bool ocupada_ = false;
-    int tabAnterior_ = 0;
     QString ultimoArchivo_;        // the file dialog's last choice in this run
     struct {
         const QEvent* evento = nullptr;

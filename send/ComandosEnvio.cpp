@@ -81,25 +81,14 @@ void FrmEnvioC4::ConectarComandos()
             lstTablas_MouseDown(QStringLiteral("Mov"), lstMovimientos->mapToGlobal(p));
     });
     connect(Drive1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) { Drive1_Change(); });
-    // Qt reports only the tab now shown; the window keeps the one shown before.
-    connect(Tabulador, &QTabWidget::currentChanged, this, [this](int actual) {
-        const int anterior = tabAnterior_;
-        tabAnterior_ = actual;
-        Tabulador_Click(anterior);
-    });
+    AlCambiarPestana(*Tabulador, *this, [this](int anterior) { Tabulador_Click(anterior); });
     eventosCaja_ = {[this](int i) { txtFields_GotFocus(i); },
                     [this](int i) { txtFields_LostFocus(i); },
                     [this](int i, int codigo, int shift) { txtFields_KeyDown(i, codigo, shift); },
                     [this](int i, int& ascii) { txtFields_KeyPress(i, ascii); },
                     [this](int i, int boton) { txtFields_MouseDown(i, boton); }};
-    for (QLineEdit* caja : txtFields) {
-        caja->setContextMenuPolicy(Qt::NoContextMenu);   // the right button is the box's lookup
-        caja->installEventFilter(this);
-    }
+    FiltrarCajasDeVentana(*this, txtFields);
     cmbPlantilla->installEventFilter(this);
-    // The window sees every key before its controls.
-    if (qApp)
-        qApp->installEventFilter(this);
 }
 
 void FrmEnvioC4::Comando(const QString& rutina, const std::function<void()>& accion)

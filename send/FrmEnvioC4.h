@@ -180,7 +180,6 @@ private:
     int estadoDesatendido_ = 1;
     bool descargada_ = false;
     bool ocupada_ = false;
-    int tabAnterior_ = 0;
     struct {
         const QEvent* evento = nullptr;
         QPointer<QWidget> receptor;

@@ -109,9 +109,21 @@ namespace {
 
 int PosicionClave(const QString& campos, const QString& columna, const QString& separador)
 {
+    // Every line of a table asks for the same key columns in the same list: each is found in
+    // the list once, not once per line.
+    thread_local QString deCampos, deSeparador;
+    thread_local QHash<QString, int> halladas;
+    if (deCampos.isNull() || deCampos != campos || deSeparador != separador) {
+        halladas.clear();
+        deCampos = campos;
+        deSeparador = separador;
+    }
+    if (const auto it = halladas.constFind(columna); it != halladas.constEnd())
+        return *it;
     const int posicion = ExtraePosicion(campos, columna, separador);
     if (posicion == 0)
         throw ErrorVB(3265, QStringLiteral("Falta la columna %1 en CONTROL.DAT").arg(NombreRecibido(columna)));
+    halladas.insert(columna, posicion);
     return posicion;
 }
 
@@ -154,8 +166,10 @@ ConsultaConValores ConsultaClave(const EntradaClave& entrada, const QString& cam
             const QString columna = NombreRecibido(c.columna);
             // The column is found in the header once for both readings of its value.
             const int posicion = PosicionClave(campos, c.columna, separador);
-            const QString v = guardada.Texto(columna, ExtraerToken(linea, posicion, separador),
-                                             ExtraeCadena3(linea, posicion, separador));
+            // Only the reading the stored form takes is made: each costs a walk of the line.
+            const QString v = guardada.ComoLlega(columna)
+                                  ? ExtraeCadena3(linea, posicion, separador)
+                                  : guardada.Texto(columna, ExtraerToken(linea, posicion, separador), QString());
             // A date column compares with the date a "dd/mm/yyyy" literal stands for.
             valor = guardada.EsFecha(columna) && !ado::tsql::FechaIso(v).isEmpty() ? Valor(AFecha(v)) : Valor(v);
             break;
@@ -196,6 +210,11 @@ QString FormaGuardada::Texto(const QString& columna, const QString& valor, const
         return recibido;
     const long ancho = anchos.value(columna.toUpper(), 0);
     return ancho > 0 && ancho < 30 ? gUtil->FormatoCodigo(valor, int(ancho)) : valor;
+}
+
+bool FormaGuardada::ComoLlega(const QString& columna) const
+{
+    return leida && ReglaDe(grupo, columna) == ReglaColumna::ComoLlega;
 }
 
 bool FormaGuardada::EsFecha(const QString& columna) const { return fechas.contains(columna.toUpper()); }

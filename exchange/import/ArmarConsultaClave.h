@@ -76,6 +76,8 @@ struct FormaGuardada {
     // Gets the column, the trimmed value and the value as received.
     QString Texto(const QString& columna, const QString& valor, const QString& recibido) const;
     bool EsFecha(const QString& columna) const;
+    // Whether Texto gives the value as received for this column.
+    bool ComoLlega(const QString& columna) const;
 };
 
 // A statement with a "?" for each value, and the values in order.

@@ -67,8 +67,18 @@ int ExtraeTotPos(const QString& Lista, const QString& Separador)
 {
     if (Separador.isEmpty() || !Lista.contains(Separador, Qt::CaseInsensitive))
         return 1;
-    // A separator found, or the non-blank text after the last one, counts one.
-    return int(Recortados(Lista, Separador).size());
+    // A separator found, or the non-blank text after the last one, counts one. Counted as the
+    // list walk goes, without making its elements: a line's values are only counted here.
+    int elementos = 0;
+    QStringView resto = SinBlancosVista(Lista);
+    while (!resto.isEmpty()) {
+        ++elementos;
+        const qsizetype p = resto.indexOf(Separador, 0, Qt::CaseInsensitive);
+        if (p < 0)
+            break;
+        resto = SinBlancosVista(resto.mid(p + Separador.size()));
+    }
+    return elementos;
 }
 
 int ExtraePosicion(const QString& Lista, const QString& Nombre, const QString& Separador)

@@ -68,10 +68,16 @@ void Aplicar(ImportacionTabla& imp, ReglaColumna regla, const QString& nombre, c
     case ReglaColumna::General: {
         if (EsNulo(valor))
             return;
-        QString campo = nombre;
+        ado::Field& f = rs.Fields(nombre);
         // A number is read strictly, with "," as a decimal mark: a text is never stored as 0.
-        const QString texto = EsNumerico(rs.Fields(nombre)) ? NumeroRecibido(valor, rs.Fields(nombre).Name()) : valor;
-        AsignarCampo(rs, campo, texto);
+        const QString texto = EsNumerico(f) ? NumeroRecibido(valor, f.Name()) : valor;
+        // The field the name without brackets finds: mostly the one already found.
+        if (nombre.contains(QLatin1Char('[')) || nombre.contains(QLatin1Char(']'))) {
+            QString campo = nombre;
+            AsignarCampo(rs, campo, texto);
+        } else {
+            AsignarCampo(f, texto);
+        }
         return;
     }
     }

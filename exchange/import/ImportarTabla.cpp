@@ -159,6 +159,17 @@ bool ImportacionTabla::LeerColumnas()
 
 bool ImportacionTabla::LineaEnBlanco(const QString& linea) const
 {
+    // Removing "null", line breaks, tabs and blanks never removes any other character: a line
+    // holding one is not blank, and almost every line does, so it is not copied three times.
+    for (const QChar c : linea) {
+        switch (c.unicode()) {
+        case ' ': case '\t': case '\r': case '\n':
+        case 'n': case 'u': case 'l': case 'N': case 'U': case 'L':
+            continue;
+        default:
+            return false;
+        }
+    }
     const QString sinNulos = gUtil->Reemplazar(linea, QStringLiteral("null"), QString());
     return SinBlancos(gUtil->LimpiarTexto(Valor(sinNulos))).isEmpty();
 }

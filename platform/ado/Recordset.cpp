@@ -887,7 +887,16 @@ void Recordset::Open(const QString& sql, Connection& cn, const std::vector<Valor
     Operar(s.get(), [&] {
         detalle::Resultado r;
         bool rowid = false;
-        const QString conRowid = !enFlujo && c_->lockType != adLockReadOnly && s->Adapta() ? ConRowid(sql) : QString();
+        // A keyed lookup is opened once per line with the same text: its rowid form is kept.
+        thread_local QString ultimaSql, ultimaConRowid;
+        QString conRowid;
+        if (!enFlujo && c_->lockType != adLockReadOnly && s->Adapta()) {
+            if (ultimaSql.isNull() || ultimaSql != sql) {
+                ultimaConRowid = ConRowid(sql);
+                ultimaSql = sql;
+            }
+            conRowid = ultimaConRowid;
+        }
         if (!conRowid.isEmpty()) {
             try {
                 r = s->EjecutarLote(conRowid, parametros, nullptr);

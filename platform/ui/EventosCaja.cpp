@@ -2,10 +2,12 @@
 
 #include "ControlesVB.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTabWidget>
 
 bool DespacharEventoCaja(QLineEdit& caja, int indice, QEvent& evento, const EventosCaja& eventos)
 {
@@ -68,4 +70,24 @@ void MarcarListaDelMenu(const QString& lista, QListWidget& maestros, QListWidget
     for (QListWidget* l : {&maestros, &movimientos})
         if (l->count() > 0)
             l->setCurrentRow(0);
+}
+
+void FiltrarCajasDeVentana(QObject& ventana, const std::vector<QLineEdit*>& cajas)
+{
+    for (QLineEdit* caja : cajas) {
+        caja->setContextMenuPolicy(Qt::NoContextMenu);
+        caja->installEventFilter(&ventana);
+    }
+    if (qApp)
+        qApp->installEventFilter(&ventana);
+}
+
+void AlCambiarPestana(QTabWidget& pestanas, QObject& contexto, std::function<void(int anterior)> accion)
+{
+    QObject::connect(&pestanas, &QTabWidget::currentChanged, &contexto,
+                     [accion = std::move(accion), anterior = pestanas.currentIndex()](int actual) mutable {
+                         const int antes = anterior;
+                         anterior = actual;
+                         accion(antes);
+                     });
 }

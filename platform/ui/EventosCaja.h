@@ -3,10 +3,13 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 class QEvent;
 class QLineEdit;
 class QListWidget;
+class QObject;
+class QTabWidget;
 
 // The events of an indexed set of text boxes as the windows' rules are written: GotFocus,
 // LostFocus, KeyDown with the key code and Shift, KeyPress with the typed character (which the
@@ -35,3 +38,10 @@ class QString;
 // movements, letter case ignored; any other name none) ticked or unticked, then the first entry
 // of both lists current.
 void MarcarListaDelMenu(const QString& lista, QListWidget& maestros, QListWidget& movimientos, bool marcar);
+
+// A window's text boxes go through its event filter, with Qt's own menu off (their right button
+// is their lookup); so does every key of the program, which the window sees before its controls.
+void FiltrarCajasDeVentana(QObject& ventana, const std::vector<QLineEdit*>& cajas);
+
+// Qt reports only the tab now shown; the windows' tab rule is written for the one shown before.
+void AlCambiarPestana(QTabWidget& pestanas, QObject& contexto, std::function<void(int anterior)> accion);

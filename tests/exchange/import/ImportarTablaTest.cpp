@@ -396,6 +396,17 @@ TEST_P(ImportacionMarco, LineasEnBlancoSeCuentanSinImportar)
     EXPECT_EQ(BytesErrores("TA_PAISES"), QByteArray());
 }
 
+// Lines made only of the letters of "null" are blank only when nothing is left once each
+// "null" is taken out: "nul" and what a removal joins ("nnullull" leaves "null") are values.
+TEST_P(ImportacionMarco, LetrasDeNullNoSonLineaEnBlanco)
+{
+    Control({{"TA_PAISES", {"CODIGO", "DESCRIPCION"}}});
+    DatosCrudos("TA_PAISES", {"nul\tLun", "nnullull\tnull", "NULLnull\t"});
+    Importar("TA_PAISES");
+    EXPECT_EQ(Slot("TA_PAISES").TotalRegistros, 3);
+    EXPECT_EQ(Valor1("SELECT COUNT(*) FROM TA_PAISES"), "2");
+}
+
 TEST_P(ImportacionMarco, FiltroDeUnidadDeNegocio)
 {
     vista.FijarTextoCampo("Unidad_Negocio", "0002");

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "FuncionesSqlite.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+// What the benchmarks share to set up their databases: a failure ends the run with the
+// program's name and the reason, since a figure measured on a wrong set-up is no figure.
+[[noreturn]] inline void Fallar(const QString& motivo)
+{
+    QTextStream(stderr) << program_invocation_short_name << ": " << motivo << Qt::endl;
+    std::exit(1);
+}
+
+inline void Sql(sqlite3* db, const QByteArray& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        Fallar(QString::fromUtf8(error));
+}
+
+// A new business database from schema/negocio.sql, with the bench's user and `alta` run after
+// the schema, inside a transaction left open for the caller's rows: the caller commits and
+// closes.
+inline sqlite3* BaseNueva(const QString& archivo, const QByteArray& alta = {})
+{
+    QFile::remove(archivo);
+    QFile esquema(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/schema/negocio.sql"));
+    if (!esquema.open(QIODevice::ReadOnly))
+        Fallar(QStringLiteral("schema/negocio.sql cannot be read"));
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(archivo).constData(), &db) != SQLITE_OK)
+        Fallar(QStringLiteral("cannot create ") + archivo);
+    ado::tsql::RegistrarFuncionesTSql(db);
+    Sql(db, "BEGIN;" + esquema.readAll() +
+                "\nINSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR) VALUES ('bench', 'ADMIN', 1);" + alta);
+    return db;
+}
