@@ -86,6 +86,11 @@ void FrmRecepcionC5::ConectarComandos()
     connect(lstMovimientos, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { lstTablas_MouseDown(QStringLiteral("Mov"), lstMovimientos->mapToGlobal(p)); });
     AlCambiarPestana(*Tabulador, *this, [this](int anterior) { Tabulador_Click(anterior); });
+    eventosCaja_ = {[this](int i) { txtFields_GotFocus(i); },
+                    [this](int i) { txtFields_LostFocus(i); },
+                    [this](int i, int codigo, int shift) { txtFields_KeyDown(i, codigo, shift); },
+                    [this](int i, int& ascii) { txtFields_KeyPress(i, ascii); },
+                    [this](int i, int boton) { txtFields_MouseDown(i, boton); }};
     FiltrarCajasDeVentana(*this, txtFields);
     CmbEmpresas->installEventFilter(this);
 }
@@ -171,16 +176,10 @@ bool FrmRecepcionC5::eventFilter(QObject* objeto, QEvent* evento)
             CmbEmpresas_LostFocus();
         return false;
     }
-    auto* caja = qobject_cast<QLineEdit*>(w);
-    const auto it = std::find(txtFields.begin(), txtFields.end(), caja);
-    if (!caja || it == txtFields.end())
+    const int indice = IndiceDeCaja(txtFields, w);
+    if (indice < 0)
         return false;
-    const EventosCaja eventos{[this](int i) { txtFields_GotFocus(i); },
-                              [this](int i) { txtFields_LostFocus(i); },
-                              [this](int i, int codigo, int shift) { txtFields_KeyDown(i, codigo, shift); },
-                              [this](int i, int& ascii) { txtFields_KeyPress(i, ascii); },
-                              [this](int i, int boton) { txtFields_MouseDown(i, boton); }};
-    return DespacharEventoCaja(*caja, int(it - txtFields.begin()), *evento, eventos);
+    return DespacharEventoCaja(*txtFields[size_t(indice)], indice, *evento, eventosCaja_);
 }
 
 // ---- The toolbar ----

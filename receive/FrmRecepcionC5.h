@@ -2,6 +2,7 @@
 
 #include "DialogoArchivo.h"
 #include "EstadoRecepcion.h"
+#include "EventosCaja.h"
 #include "Recordset.h"
 #include "VistaRecepcion.h"
 
@@ -225,6 +226,7 @@ private:
     bool descargada_ = false;
     bool ocupada_ = false;
     QString ultimoArchivo_;        // the file dialog's last choice in this run
+    EventosCaja eventosCaja_;
     struct {
         const QEvent* evento = nullptr;
         int tecla = 0;

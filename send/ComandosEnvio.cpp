@@ -123,13 +123,12 @@ bool FrmEnvioC4::eventFilter(QObject* objeto, QEvent* evento)
         }
     }
 
-    auto* caja = qobject_cast<QLineEdit*>(w);
-    const auto it = std::find(txtFields.begin(), txtFields.end(), caja);
-    if (!caja || it == txtFields.end())
+    const int indice = IndiceDeCaja(txtFields, w);
+    if (indice < 0)
         return false;
     if (ocupada_ && tipo == QEvent::MouseButtonPress)
         return true;
-    return DespacharEventoCaja(*caja, int(it - txtFields.begin()), *evento, eventosCaja_);
+    return DespacharEventoCaja(*txtFields[size_t(indice)], indice, *evento, eventosCaja_);
 }
 
 // ---- The toolbar ----

@@ -9,6 +9,14 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 
+#include <algorithm>
+
+int IndiceDeCaja(const std::vector<QLineEdit*>& cajas, const QObject* objeto)
+{
+    const auto it = std::find(cajas.begin(), cajas.end(), objeto);
+    return it == cajas.end() ? -1 : int(it - cajas.begin());
+}
+
 bool DespacharEventoCaja(QLineEdit& caja, int indice, QEvent& evento, const EventosCaja& eventos)
 {
     switch (evento.type()) {

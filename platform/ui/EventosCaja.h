@@ -22,6 +22,9 @@ struct EventosCaja {
     std::function<void(int indice, int boton)> MouseDown;
 };
 
+// The place of `objeto` among a window's boxes, -1 when it is none of them.
+int IndiceDeCaja(const std::vector<QLineEdit*>& cajas, const QObject* objeto);
+
 // Hands one Qt event of box `indice` to its handler. True when the event is used up: a right
 // click (the box's lookup, never Qt's menu) and a typed character the handler changed, whose
 // replacement is inserted here.
