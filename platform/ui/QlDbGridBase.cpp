@@ -105,14 +105,7 @@ QVariant MatrizFlex::data(const QModelIndex& indice, int rol) const
 {
     if (!indice.isValid())
         return {};
-    const int f = indice.row() + 1, c = indice.column() + 1;
-    if (rol == Qt::DisplayRole)
-        return textos_[size_t(f) * columnas_ + c];
-    if (rol == Qt::BackgroundRole) {
-        const QColor color = Fondo(f, c);
-        return color.isValid() ? QVariant(color) : QVariant();
-    }
-    return {};
+    return Celda(indice.row() + 1, indice.column() + 1, rol);
 }
 
 QVariant MatrizFlex::headerData(int seccion, Qt::Orientation orientacion, int rol) const
@@ -121,6 +114,11 @@ QVariant MatrizFlex::headerData(int seccion, Qt::Orientation orientacion, int ro
     const int c = orientacion == Qt::Horizontal ? seccion + 1 : 0;
     if (!Dentro(f, c))
         return {};
+    return Celda(f, c, rol);
+}
+
+QVariant MatrizFlex::Celda(int f, int c, int rol) const
+{
     if (rol == Qt::DisplayRole)
         return textos_[size_t(f) * columnas_ + c];
     if (rol == Qt::BackgroundRole) {

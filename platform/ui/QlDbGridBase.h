@@ -35,6 +35,7 @@ public:
 
 private:
     bool Dentro(int f, int c) const { return f >= 0 && c >= 0 && f < filas_ && c < columnas_; }
+    QVariant Celda(int f, int c, int rol) const;   // text and colour of a cell, heading or not
     int filas_ = 1;
     int columnas_ = 1;
     std::vector<QString> textos_ = std::vector<QString>(1);
