@@ -27,6 +27,25 @@ inline void Sql(sqlite3* db, const QByteArray& sql)
         Fallar(QString::fromUtf8(error));
 }
 
+// Runs `insertar` once per row: ?1 is the row's number from 0, ?2 (when the statement has it)
+// is `segundo`.
+inline void InsertarFilas(sqlite3* db, const QByteArray& insertar, long filas, long segundo = 0)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, insertar.constData(), -1, &st, nullptr) != SQLITE_OK)
+        Fallar(QString::fromUtf8(sqlite3_errmsg(db)));
+    const bool conSegundo = sqlite3_bind_parameter_count(st) >= 2;
+    for (long i = 0; i < filas; ++i) {
+        sqlite3_bind_int64(st, 1, i);
+        if (conSegundo)
+            sqlite3_bind_int64(st, 2, segundo);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            Fallar(QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
 // A new business database from schema/negocio.sql, with the bench's user and `alta` run after
 // the schema, inside a transaction left open for the caller's rows: the caller commits and
 // closes.

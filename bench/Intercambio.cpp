@@ -154,16 +154,7 @@ void CrearBase(const QString& archivo, const QString& tabla, long filas)
                 : "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CodigoOpcional, TipoVista, EsResumen, Imputable, "
                   "Nivel, TRANSMISION) VALUES (printf('1.1.%08d', ?1), 'Cuenta de cliente Nº ' || ?1 || ' ñandú', "
                   "printf('C%d', ?1), 'A', 0, 1, 4, 0)";
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, insertar.constData(), -1, &st, nullptr) != SQLITE_OK)
-            Fallar(QString::fromUtf8(sqlite3_errmsg(db)));
-        for (long i = 0; i < filas; ++i) {
-            sqlite3_bind_int64(st, 1, i);
-            if (sqlite3_step(st) != SQLITE_DONE)
-                Fallar(QString::fromUtf8(sqlite3_errmsg(db)));
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
+        InsertarFilas(db, insertar, filas);
     }
     Sql(db, "COMMIT;");
     sqlite3_close(db);
@@ -377,23 +368,13 @@ void LlenarAsientos(const QString& archivo, long vouchers, long numeros)
             "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) "
             "VALUES (2026, '2026', '2026-01-01 00:00:00', '2026-12-31 00:00:00');"
             "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1.1.1.01', 'Caja'), ('4.1.1.01', 'Ventas');");
-    sqlite3_stmt* st = nullptr;
     const char* insertar =
         "INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, FECHA, TC, "
         "SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, DETALLE, UNEGOCIO, TRANSMISION) VALUES (2026, '   1', 11, "
         "1000000 + ?1 / 2, ?1 % 2 + 1, CASE ?1 % 2 WHEN 0 THEN '1.1.1.01' ELSE '4.1.1.01' END, "
         "printf('2026-11-%02d 00:00:00', 1 + ?1 / 2 % 3), 'TK', '   1', printf('%08d', 10001 + ?1 / 2 % ?2), 'A', "
         "CASE ?1 % 2 WHEN 0 THEN 'D' ELSE 'H' END, 100.5, 'Venta, contado', '   2', 5)";
-    if (sqlite3_prepare_v2(db, insertar, -1, &st, nullptr) != SQLITE_OK)
-        Fallar(QString::fromUtf8(sqlite3_errmsg(db)));
-    for (long i = 0; i < vouchers * 2; ++i) {
-        sqlite3_bind_int64(st, 1, i);
-        sqlite3_bind_int64(st, 2, numeros);
-        if (sqlite3_step(st) != SQLITE_DONE)
-            Fallar(QString::fromUtf8(sqlite3_errmsg(db)));
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
+    InsertarFilas(db, insertar, vouchers * 2, numeros);
     Sql(db, "COMMIT;");
     sqlite3_close(db);
 }
