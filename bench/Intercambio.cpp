@@ -19,6 +19,7 @@
 // is its own transaction (its DELETE, its INSERTs and a commit) with a lookup per line and a
 // read-back for its log, and that per-voucher work, not the reading of lines, is their cost.
 //
+// BENCH_TABLAS=<table,...> measures only those of the two table kinds (for a profile of one).
 // BENCH_IMPORTAR_HASTA=<rows> leaves out the import figures of larger row counts (the import
 // runs a keyed lookup per line and takes minutes per 100,000); the scale ratio then compares
 // the figures measured at both sizes.
@@ -490,8 +491,11 @@ int main(int argc, char** argv)
     try {
         if (vouchers > 0)
             RecorrerAsientos(trabajo, vouchers, 1000000);
+        const QStringList tablas = qEnvironmentVariableIsSet("BENCH_TABLAS")
+                                       ? qEnvironmentVariable("BENCH_TABLAS").split(QLatin1Char(','))
+                                       : QStringList{QStringLiteral("V_MV_STOCK"), QStringLiteral("MA_CUENTAS")};
         for (const long filas : cantidades)
-            for (const QString& tabla : {QStringLiteral("V_MV_STOCK"), QStringLiteral("MA_CUENTAS")})
+            for (const QString& tabla : tablas)
                 figuras[tabla][filas] = Recorrer(rar, trabajo, tabla, filas);
     } catch (const ErrorVB& e) {
         Fallar(e.Descripcion());
