@@ -19,6 +19,12 @@ const std::vector<QString>& PartesDe(const QString& texto, const QString& separa
     };
     thread_local std::array<Entrada, 4> memoria;
     thread_local size_t siguiente = 0;
+    // The text asked for is mostly the very one kept (it shares its characters): that is
+    // checked first, before any comparison of characters.
+    for (Entrada& e : memoria)
+        if (e.usada && e.texto.constData() == texto.constData() && e.texto.size() == texto.size() &&
+            e.separador == separador)
+            return e.partes;
     for (Entrada& e : memoria)
         if (e.usada && e.texto.size() == texto.size() && e.texto == texto && e.separador == separador)
             return e.partes;

@@ -98,11 +98,21 @@ const std::vector<EntradaClave>& EntradasClave()
 
 const EntradaClave* BuscarEntradaClave(const QString& tabla)
 {
+    // Asked at every line with the table's name: the last answer is kept.
+    thread_local QString ultimaTabla;
+    thread_local const EntradaClave* ultima = nullptr;
+    if (!ultimaTabla.isNull() && tabla == ultimaTabla)
+        return ultima;
     const QString nombre = SinBlancos(tabla);
+    const EntradaClave* hallada = nullptr;
     for (const EntradaClave& e : EntradasClave())
-        if (e.tablas.contains(nombre, Qt::CaseInsensitive))
-            return &e;
-    return nullptr;
+        if (e.tablas.contains(nombre, Qt::CaseInsensitive)) {
+            hallada = &e;
+            break;
+        }
+    ultimaTabla = tabla;
+    ultima = hallada;
+    return hallada;
 }
 
 namespace {

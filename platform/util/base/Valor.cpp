@@ -30,6 +30,23 @@ struct Numero {
 
     double Doble() const
     {
+        // Up to 15 digits and no exponent: the digits as a whole number, exact in a double,
+        // over a power of ten, also exact; one division rounds as reading the text would.
+        static constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                                1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        if (exponente.isEmpty() && enteros.size() + decimales.size() <= 15) {
+            qint64 digitos = 0;
+            bool soloCifras = true;
+            for (const QString* parte : {&enteros, &decimales})
+                for (const QChar c : *parte) {
+                    soloCifras = soloCifras && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                    digitos = digitos * 10 + (c.unicode() - '0');
+                }
+            if (soloCifras) {
+                const double d = double(digitos) / kPotencias[decimales.size()];
+                return negativo ? -d : d;
+            }
+        }
         const QString t = (negativo ? QStringLiteral("-") : QString()) +
                           (enteros.isEmpty() ? QStringLiteral("0") : enteros) + QLatin1Char('.') +
                           (decimales.isEmpty() ? QStringLiteral("0") : decimales) +

@@ -7,7 +7,9 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
 #include <functional>
+#include <random>
 
 TEST(Valor, TextoDeCadaTipo)
 {
@@ -189,6 +191,25 @@ TEST(Valor, FechasComoLosPatrones)
             << t;
         EXPECT_EQ(NumeroInicial(texto), numero(comienzo.match(texto), 2, 3, 0, 0)) << t;
     }
+    // Short decimals are read without the text's own reader: the very same double, up to the
+    // last bit and the sign of a zero.
+    std::mt19937 azar(7);
+    QStringList decimales = {"0.1", "0.3", "-0.0", "123456789012345", "1234567890.12345", "0.000000000000001",
+                             "9007199254740993", "99999999999999.9", "-2.675", "1.0000000000000002"};
+    for (int i = 0; i < 3000; ++i) {
+        const int cifras = 1 + int(azar() % 17);
+        QString t = azar() % 2 ? QStringLiteral("-") : QString();
+        for (int c = 0; c < cifras; ++c)
+            t += QChar(u'0' + char16_t(azar() % 10));
+        t.insert(t.size() - int(azar() % unsigned(cifras + 1)), QLatin1Char('.'));
+        decimales << t;
+    }
+    for (const QString& t : decimales) {
+        const double esperado = t.toDouble();
+        const double leido = NumeroInicial(t);
+        EXPECT_TRUE(leido == esperado && std::signbit(leido) == std::signbit(esperado)) << t.toStdString();
+    }
+
     // Written back as the package files and log rows key dates.
     EXPECT_EQ(TextoFecha(QDateTime(QDate(2026, 1, 5), QTime(0, 0))), "05/01/2026");
     EXPECT_EQ(TextoFecha(QDateTime(QDate(2026, 12, 31), QTime(9, 5, 7))), "31/12/2026 09:05:07");
