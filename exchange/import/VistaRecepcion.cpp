@@ -10,7 +10,13 @@ void VistaEnMemoria::Marcar(const QString& tabla, const QString& lista)
 
 QString VistaEnMemoria::TextoCampo(const QString& campo) const
 {
-    return campos.value(campo.toUpper());
+    // The import asks for the same few fields at every line: their upper-case keys are kept.
+    thread_local QString ultimo, clave;
+    if (campo.isNull() || campo != ultimo) {
+        ultimo = campo;
+        clave = campo.toUpper();
+    }
+    return campos.value(clave);
 }
 
 void VistaEnMemoria::FijarTextoCampo(const QString& campo, const QString& texto)
