@@ -36,7 +36,7 @@ struct Forma {
     // The first field of that name without regard to case; -1 when none.
     int Indice(const QString& nombre) const;
 
-    enum class Texto { Insercion, PorRowid, PorClaves };
+    enum class Texto { Insercion, PorRowid, PorClaves, PorRowidSiDifiere };
     // The text of one kind for one set of flags over the fields, built by `armar` on first use.
     template <typename F>
     QString Guardado(Texto clase, const std::vector<bool>& banderas, F&& armar) const
@@ -60,7 +60,7 @@ private:
     std::vector<int> primero_;         // per field: the first field of its name without regard to case
     mutable std::atomic<int> ultimo_{-1};     // the field last asked for by its spelling
     mutable std::mutex cerrojo_;
-    mutable std::unordered_map<std::vector<bool>, QString> textos_[3];
+    mutable std::unordered_map<std::vector<bool>, QString> textos_[4];
 };
 
 // The Forma of a result with these columns; with `rowid` the first column is the hidden rowid.
@@ -118,10 +118,10 @@ private:
     void ExigirAbierto() const;
     void ExigirFila() const;
     void TerminarEdicion() { if (editMode != adEditNone) Actualizar(); }
-    // Which fields the edit changed (one flag per field), with their new values in order;
-    // with `sinIguales`, leaving out those set to what the row already holds.
-    std::vector<bool> Cambiados(std::vector<Valor>& valores, bool sinIguales = false) const;
+    // Which fields the edit changed (one flag per field), with their new values in order.
+    std::vector<bool> Cambiados(std::vector<Valor>& valores) const;
     void ActualizarPorRowid();
+    void LeerFilaEscrita(qint64 rowid, bool debeEstar);
     void ActualizarPorClaves();
 
     std::unique_ptr<Filas> fuente_;
@@ -137,7 +137,6 @@ private:
     std::vector<Valor> parametros_;
     std::vector<Valor> edicion_;
     std::vector<bool> cambiado_;
-    std::vector<bool> igual_;     // per column being edited: set to what the row already holds
     long posAntes_ = 0;
 };
 

@@ -546,19 +546,6 @@ const Valor& Cursor::ValorCampo(int i) const
     return filas_[size_t(pos_ - base_)][c];
 }
 
-// Whether writing `nuevo` over `guardado` would store what is stored: the same kind and value,
-// for the kinds whose stored form is their value itself (a date, a real or an amount may be
-// kept in another form than the one it would be written in).
-static bool MismoGuardado(const Valor& guardado, const Valor& nuevo)
-{
-    switch (nuevo.tipo()) {
-    case Valor::Tipo::Nulo: case Valor::Tipo::Texto: case Valor::Tipo::Entero: case Valor::Tipo::Booleano:
-        return guardado == nuevo;
-    default:
-        return false;
-    }
-}
-
 // Number types whose field refuses a text that reads as no number, as the provider does (3421):
 // the value is never stored as text, nor as 0.
 static bool TipoNumerico(int tipo)
@@ -588,14 +575,11 @@ void Cursor::FijarValor(int i, const Valor& v)
         ExigirFila();
         edicion_ = filas_[size_t(pos_ - base_)];
         cambiado_.assign(edicion_.size(), false);
-        igual_.assign(edicion_.size(), false);
         editMode = adEditInProgress;
     }
     const size_t c = size_t(forma_->mapa[size_t(i)]);
     edicion_[c] = nuevo;
     cambiado_[c] = true;
-    if (editMode == adEditInProgress)
-        igual_[c] = MismoGuardado(filas_[size_t(pos_ - base_)][c], nuevo);
 }
 
 void Cursor::Nuevo()
@@ -638,13 +622,13 @@ void Cursor::Actualizar()
     cambiado_.clear();
 }
 
-std::vector<bool> Cursor::Cambiados(std::vector<Valor>& valores, bool sinIguales) const
+std::vector<bool> Cursor::Cambiados(std::vector<Valor>& valores) const
 {
     const std::vector<int>& mapa = forma_->mapa;
     std::vector<bool> cambiados(mapa.size(), false);
     for (size_t i = 0; i < mapa.size(); ++i) {
         const size_t c = size_t(mapa[i]);
-        if (!cambiado_[c] || (sinIguales && igual_[c]))
+        if (!cambiado_[c])
             continue;
         cambiados[i] = true;
         valores.push_back(edicion_[c]);
@@ -697,48 +681,107 @@ QString TextoActualizacion(const Forma& f, const std::vector<bool>& cambiados)
     Lanzar(Hresult(0x80040E38u), QStringLiteral("No se encuentra la fila para actualizar."), QStringLiteral("HY000"));
 }
 
+// Whether a value's stored form is the value itself, so that an equal value read from a row is
+// what writing it would store. A date, a real or an amount may be kept in another form than the
+// one it is written in (a date without its time, an integral real as an integer).
+static bool FormaExacta(const Valor& v)
+{
+    switch (v.tipo()) {
+    case Valor::Tipo::Nulo: case Valor::Tipo::Texto: case Valor::Tipo::Entero: case Valor::Tipo::Booleano:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void Cursor::ActualizarPorRowid()
 {
     Enlace& e = sesion->Vivo();
     const Forma& forma = *forma_;
-    // Where writing a row does only what its statement says, a value set to what the row holds
-    // is left out: that spares the write, and the upkeep of any index on it. Whether the row is
-    // still there is then told by its read-back.
-    const bool sinIguales =
-        editMode != adEditAdd && !forma.relectura.isEmpty() && e.EscrituraDirecta(forma.tabla);
-    std::vector<Valor> valores;
-    const std::vector<bool> cambiados = Cambiados(valores, sinIguales);
-    const bool alguno = std::find(cambiados.begin(), cambiados.end(), true) != cambiados.end();
     size_t usados = 0;
-    qint64 rowid = 0;
     if (editMode == adEditAdd) {
+        std::vector<Valor> valores;
+        const std::vector<bool> cambiados = Cambiados(valores);
         e.Ejecutar(forma.Guardado(Forma::Texto::Insercion, cambiados, [&] { return TextoInsercion(forma, cambiados); }),
                    valores, usados);
-        rowid = e.UltimoId();
-    } else {
-        rowid = filas_[size_t(pos_ - base_)][size_t(forma.oculto)].Entero();
-        if (alguno) {
-            valores.emplace_back(rowid);
-            const Resultado r = e.Ejecutar(forma.Guardado(Forma::Texto::PorRowid, cambiados, [&] {
-                                               return TextoActualizacion(forma, cambiados) + QStringLiteral(" WHERE rowid = ?");
-                                           }),
-                                           valores, usados);
-            if (r.afectados == 0)
-                FilaNoEncontrada();
-        }
+        LeerFilaEscrita(e.UltimoId(), false);
+        return;
     }
-    // Read the row back: defaults and identities filled in by the database show.
+    // Where writing a row does only what its statement says, a value set to what the row holds
+    // is left out: that spares the write, and the upkeep of any index on it. A value equal to the
+    // stored one but of a kind stored in more than one form is written only when the database
+    // finds its stored form different. Whether the row is still there is then told by its
+    // read-back.
+    const bool sinIguales = !forma.relectura.isEmpty() && e.EscrituraDirecta(forma.tabla);
+    const std::vector<Valor>& guardada = filas_[size_t(pos_ - base_)];
+    const size_t n = forma.mapa.size();
+    std::vector<bool> escribir(n, false), dudosos(n, false);
+    std::vector<Valor> valores;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t c = size_t(forma.mapa[i]);
+        if (!cambiado_[c])
+            continue;
+        if (!sinIguales || !(guardada[c] == edicion_[c]))
+            escribir[i] = true;
+        else if (!FormaExacta(edicion_[c]) && !forma.campos[i].desdeValor)
+            dudosos[i] = true;
+    }
+    const bool alguno = std::find(escribir.begin(), escribir.end(), true) != escribir.end();
+    const bool hayDudosos = std::find(dudosos.begin(), dudosos.end(), true) != dudosos.end();
+    const qint64 rowid = guardada[size_t(forma.oculto)].Entero();
+    if (alguno) {
+        for (size_t i = 0; i < n; ++i) {
+            escribir[i] = escribir[i] || dudosos[i];
+            if (escribir[i])
+                valores.push_back(edicion_[size_t(forma.mapa[i])]);
+        }
+        valores.emplace_back(rowid);
+        const Resultado r = e.Ejecutar(forma.Guardado(Forma::Texto::PorRowid, escribir, [&] {
+                                           return TextoActualizacion(forma, escribir) + QStringLiteral(" WHERE rowid = ?");
+                                       }),
+                                       valores, usados);
+        if (r.afectados == 0)
+            FilaNoEncontrada();
+    } else if (hayDudosos) {
+        // Each value twice: once to be written, once to be compared byte for byte (as SQLite
+        // compares a column with a value: in the column's affinity).
+        for (int vez = 0; vez < 2; ++vez) {
+            for (size_t i = 0; i < n; ++i)
+                if (dudosos[i])
+                    valores.push_back(edicion_[size_t(forma.mapa[i])]);
+            if (vez == 0)
+                valores.emplace_back(rowid);
+        }
+        e.Ejecutar(forma.Guardado(Forma::Texto::PorRowidSiDifiere, dudosos, [&] {
+                       QStringList distinto;
+                       for (size_t i = 0; i < n; ++i)
+                           if (dudosos[i])
+                               distinto << forma.nombresSql[qsizetype(i)] + QStringLiteral(" IS NOT ? COLLATE BINARY");
+                       return TextoActualizacion(forma, dudosos) + QStringLiteral(" WHERE rowid = ? AND (") +
+                              distinto.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+                   }),
+                   valores, usados);
+    }
+    LeerFilaEscrita(rowid, !alguno && sinIguales);
+}
+
+// The row just written becomes the current one, read back: defaults and identities filled in by
+// the database show. `debeEstar`: the row was not written for certain, and its absence means
+// that it is gone.
+void Cursor::LeerFilaEscrita(qint64 rowid, bool debeEstar)
+{
+    const Forma& forma = *forma_;
     std::vector<Valor> fila = edicion_;
     fila[size_t(forma.oculto)] = Valor(rowid);
     if (!forma.relectura.isEmpty()) {
-        usados = 0;
-        Resultado r = e.Ejecutar(forma.relectura, {Valor(rowid)}, usados);
+        size_t usados = 0;
+        Resultado r = sesion->Vivo().Ejecutar(forma.relectura, {Valor(rowid)}, usados);
         std::vector<Valor> leida;
         if (r.filas && r.filas->Siguiente(leida))
             for (size_t k = 0; k < forma.destinoRelectura.size() && k < leida.size(); ++k)
                 fila[forma.destinoRelectura[k]] = std::move(leida[k]);
-        else if (sinIguales && !alguno)
-            FilaNoEncontrada();   // nothing needed writing, but the row is gone all the same
+        else if (debeEstar)
+            FilaNoEncontrada();
     }
     if (editMode == adEditAdd) {
         filas_.push_back(std::move(fila));

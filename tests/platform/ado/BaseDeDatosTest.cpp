@@ -537,6 +537,12 @@ TEST_P(BaseDeDatos, EdicionQueRepiteLoGuardado)
 
     editar("SELECT * FROM MA_ARTICULOS WHERE IDARTICULO = 'A1'", {{"IDARTICULO", Valor("a1")}});
     EXPECT_EQ(Contar(" WHERE IDARTICULO = 'a1' COLLATE BINARY"), 1);
+    // The same date and amounts, but the date kept in a shorter form: written in the full one.
+    ASSERT_EQ(BaseSqlite(archivo_).Ejecutar("UPDATE MA_ARTICULOS SET ALTA = '2021-02-23' WHERE IDARTICULO = 'a1'"),
+              QString());
+    editar("SELECT * FROM MA_ARTICULOS WHERE IDARTICULO = 'a1'",
+           {{"ALTA", Valor(QDateTime(QDate(2021, 2, 23), QTime(0, 0)))}, {"PRECIO", Valor(12.5)}, {"COSTO", Valor(3.25)}});
+    EXPECT_EQ(Contar(" WHERE ALTA = '2021-02-23 00:00:00' AND PRECIO = 12.5 AND COSTO = 3.25"), 1);
     editar("SELECT * FROM MA_ARTICULOS WHERE IDARTICULO = 'A2'",
            {{"DESCRIPCION", Valor("Té")}, {"STOCK", Valor(3)}, {"ACTIVO", Valor(false)}, {"NOTAS", Valor("x")}});
     EXPECT_EQ(Contar(" WHERE IDARTICULO = 'A2' AND DESCRIPCION = 'Té' AND STOCK = 3 AND ACTIVO = 0"), 1);
