@@ -673,6 +673,11 @@ private:
     QHash<QString, bool> directas_;   // EscrituraDirecta's answers, by folded table name
 };
 
+// SQLite keeps figures of the memory it uses, under a lock taken at every allocation of every
+// statement; nothing here reads them. They can only be turned off before SQLite starts, so
+// this runs as the program loads.
+const bool kSinCuentasDeMemoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d, long tiempo)
 {
     const QFileInfo info(d.archivo);
