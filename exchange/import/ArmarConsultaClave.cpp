@@ -141,7 +141,7 @@ int PosicionClave(const QString& campos, const QString& columna, const QString& 
 
 QString ValorClave(const QString& campos, const QString& linea, const QString& columna, const QString& separador)
 {
-    return ExtraerToken(linea, PosicionClave(campos, columna, separador), separador);
+    return ExtraeRecortado(linea, PosicionClave(campos, columna, separador), separador);
 }
 
 QString ValorRecibido(const QString& campos, const QString& linea, const QString& columna, const QString& separador)
@@ -199,7 +199,7 @@ ConsultaConValores ConsultaClave(const EntradaClave& entrada, const QString& cam
             const int posicion = PosicionClave(campos, c.columna, separador);
             // Only the reading the stored form takes is made: each costs a walk of the line.
             QString v = p.comoLlega ? ExtraeCadena3(linea, posicion, separador)
-                                    : ExtraerToken(linea, posicion, separador);
+                                    : ExtraeRecortado(linea, posicion, separador);
             if (p.ancho > 0)
                 v = gUtil->FormatoCodigo(v, int(p.ancho));
             // A date column compares with the date a "dd/mm/yyyy" literal stands for.

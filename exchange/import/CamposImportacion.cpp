@@ -102,6 +102,23 @@ QString ExtraeCadena3(const QString& Texto, long NumeroCampo, const QString& Sep
     return {};
 }
 
+QString ExtraeRecortado(const QString& Texto, long NumeroCampo, const QString& Separador)
+{
+    if (Separador.size() != 1)
+        return ExtraerToken(Texto, int(NumeroCampo), Separador);
+    const std::vector<QString>& elementos = TalCual(Texto, Separador);
+    if (NumeroCampo < 1 || size_t(NumeroCampo) > elementos.size())
+        return {};
+    const QString& elemento = elementos[size_t(NumeroCampo - 1)];
+    const QStringView recortado = SinBlancosVista(elemento);
+    // The token reader trims what is left of the line at each step: blanks after the last
+    // separator are no element for it.
+    if (recortado.isEmpty() && !elemento.isEmpty() && size_t(NumeroCampo) == elementos.size() &&
+        !Texto.endsWith(Separador, CasoSeparador(Separador)))
+        return {};
+    return recortado.size() == elemento.size() ? elemento : recortado.toString();
+}
+
 long PosicionCampo(const QString& Lista, const QString& Nombre, const QString& Separador)
 {
     // The last element is never compared: without a match before it, its position is the answer.

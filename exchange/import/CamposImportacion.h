@@ -26,6 +26,11 @@ int ExtraePosicion(const QString& Lista, const QString& Nombre, const QString& S
 // below 1: "" when Texto does not end with the separator, else the last element.
 QString ExtraeCadena3(const QString& Texto, long NumeroCampo, const QString& Separador);
 
+// The element at NumeroCampo without blanks at its ends, as ExtraerToken gives it (null beyond
+// the last element), read from the split ExtraeCadena3 keeps of the same line: a line's values
+// are taken both ways, and for a one-character separator both split at the same places.
+QString ExtraeRecortado(const QString& Texto, long NumeroCampo, const QString& Separador);
+
 // The position of Nombre in the trimmed Lista. The last element is never compared: when no
 // element before it matches, its position is returned. An empty list gives 0.
 long PosicionCampo(const QString& Lista, const QString& Nombre, const QString& Separador);

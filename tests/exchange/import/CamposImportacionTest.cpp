@@ -63,6 +63,30 @@ TEST(CamposImportacion, RutinasDeListas)
     }
 }
 
+// A line's trimmed values come from the split that keeps blanks: every line of blanks, letters
+// and separators, every position, gives what the trimming token reader gives (null or not).
+TEST(CamposImportacion, ValoresRecortadosComoLosTokens)
+{
+    const QString piezas[] = {"a", " ", "\t", "b c"};
+    std::vector<QString> lineas = {QString()};
+    for (int largo = 0; largo < 6; ++largo) {
+        std::vector<QString> mas;
+        for (const QString& l : lineas)
+            for (const QString& p : piezas)
+                mas.push_back(l + p);
+        lineas.insert(lineas.end(), mas.begin(), mas.end());
+        if (lineas.size() > 3000)
+            break;
+    }
+    for (const QString& linea : lineas)
+        for (int n = 0; n <= 8; ++n) {
+            const QString esperado = ExtraerToken(linea, n, T);
+            const QString obtenido = ExtraeRecortado(linea, n, T);
+            EXPECT_TRUE(obtenido == esperado && obtenido.isNull() == esperado.isNull())
+                << "[" << linea.toStdString() << "] " << n;
+        }
+}
+
 TEST(CamposImportacion, NumeroRecibidoEsEstricto)
 {
     EXPECT_EQ(NumeroRecibido(" 12.50 ", "IMPORTE"), "12.50");
