@@ -18,6 +18,7 @@ SQLITE_EXTENSION_INIT1
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace ado::tsql {
@@ -248,7 +249,13 @@ void LikeTSql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return ResultadoError(ctx, QStringLiteral("The invalid escape character \"%1\" was specified in a LIKE predicate.").arg(e));
         escape = e[0];
     }
-    sqlite3_result_int(ctx, Like(TextoDe(argv[1]), TextoDe(argv[0]), escape) ? 1 : 0);
+    // A pattern written into the statement is the same at every row: it is read once and kept
+    // with the statement while it runs.
+    if (const auto* guardado = static_cast<const QString*>(sqlite3_get_auxdata(ctx, 0)))
+        return sqlite3_result_int(ctx, Like(TextoDe(argv[1]), *guardado, escape) ? 1 : 0);
+    auto patron = std::make_unique<QString>(TextoDe(argv[0]));
+    sqlite3_result_int(ctx, Like(TextoDe(argv[1]), *patron, escape) ? 1 : 0);
+    sqlite3_set_auxdata(ctx, 0, patron.release(), [](void* p) { delete static_cast<QString*>(p); });
 }
 
 // ---- CONVERT ---------------------------------------------------------------------------

@@ -117,6 +117,9 @@ TEST(FuncionesSqlite, FuncionesTSql)
         {"'10x' LIKE '10!%' ESCAPE '!'", "0"},
         {"'' LIKE '%'", "1"},
         {"NULL LIKE 'a'", kNulo},
+        // A pattern that changes from row to row is read at each row, not kept from the first.
+        {"(SELECT COUNT(*) FROM (SELECT 'ab' AS t, 'a%' AS p UNION ALL SELECT 'ba', 'B%' UNION ALL SELECT 'ca', 'c%') "
+         "WHERE t LIKE p)", "3"},
     };
     Base db;
     for (const auto& c : casos)
