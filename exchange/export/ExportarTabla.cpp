@@ -306,7 +306,7 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
     // commits what was marked, as autocommit would have kept it.
     LoteTransaccion lote(gDBPrincipal->gCnn);
     // Markings held back go into the group of the rows they mark; leaving on an error, the rows
-    // already written are marked all the same, as each was before its line's successor.
+    // already written are marked all the same, as when each was marked right after its line.
     lote.AntesDeConfirmar([&] { MarcarRetenidas(plan); });
     const auto marcarAlSalir = qScopeGuard([&] { MarcarRetenidas(plan); });
     for (; !ll.origen.EOF_(); ll.origen.MoveNext(), SinPerderLaTabla([&] { lote.Escritura(); }), vista_.ProcesarEventos()) {
