@@ -75,23 +75,17 @@ void AsignarCampo(ado::Field& f, const QString& texto)
             f = Valor::Entero(texto.toLongLong());
             return;
         }
-        const QString literal = LiteralSql(Valor::Texto(texto), QStringLiteral("@"));
-        bool ok = false;
-        const qint64 entero = literal.toLongLong(&ok);
-        if (ok) {
-            f = Valor::Entero(entero);
-        } else {
-            const double d = literal.toDouble(&ok);
-            if (!ok)
-                throw ErrorVB(ErroresVB::TiposNoCoinciden, QStringLiteral("No coinciden los tipos"));
-            f = Valor::Doble(d);
-        }
+        // The number its literal stands for: four decimals at most, as the currency type
+        // rounds it, and a whole number when no decimal is left.
+        const Moneda m = Moneda::DesdeDoble(NumeroInicial(texto));
+        f = m.escalado % 10000 == 0 ? Valor::Entero(m.escalado / 10000) : Valor::Doble(m.ADoble());
     } else if (EsTipoBooleanoAdo(tipo)) {
         f = Valor::Booleano(TextoABooleano(texto, true));
     } else if (EsTipoMonedaAdo(tipo)) {
         f = Valor::DeMoneda(gUtil->ANumero(texto));
     } else if (EsTipoFechaAdo(tipo)) {
-        f = EsFecha(texto) ? Valor::Fecha(AFecha(texto)) : Valor::Nulo();
+        const std::optional<QDateTime> fecha = FechaDeTexto(texto);
+        f = fecha ? Valor::Fecha(*fecha) : Valor::Nulo();
     } else {
         f = Valor::Texto(texto);
     }

@@ -27,6 +27,14 @@ QStringView SinBlancosVista(QStringView texto)
     return texto.mid(inicio, fin - inicio);
 }
 
+Qt::CaseSensitivity CasoSeparador(QStringView separador)
+{
+    for (const QChar c : separador)
+        if (c.unicode() >= 0x80 || c.isLetter())
+            return Qt::CaseInsensitive;
+    return Qt::CaseSensitive;
+}
+
 QString SinBlancos(const QString& texto)
 {
     const QStringView vista = SinBlancosVista(texto);
@@ -130,9 +138,10 @@ QString ExtraerToken(const QString& texto, int numero, const QString& separador)
     const std::vector<QString>& tokens = PartesDe(texto, separador, [](const QString& t, const QString& sep) {
         std::vector<QString> partes;
         QStringView resto = SinBlancosVista(t);
+        const Qt::CaseSensitivity caso = CasoSeparador(sep);
         while (!resto.isEmpty()) {
             // An empty separator counts as found at the first position, so every token is empty.
-            const qsizetype p = sep.isEmpty() ? 0 : resto.indexOf(sep, 0, Qt::CaseInsensitive);
+            const qsizetype p = sep.isEmpty() ? 0 : resto.indexOf(sep, 0, caso);
             if (p < 0) {
                 partes.push_back(SinBlancosVista(resto).toString());
                 break;

@@ -31,6 +31,10 @@ void GrabaLinea(const QString& ruta, const QString& linea, bool sobrescribir);
 QString SinBlancos(const QString& texto);
 QStringView SinBlancosVista(QStringView texto);
 
+// How the list routines search for a separator: without regard to letter case. One of ASCII
+// signs only (a TAB, a comma) is found alike as it stands, which is much quicker.
+Qt::CaseSensitivity CasoSeparador(QStringView separador);
+
 // Token `numero` (from 1) of a separated text. The text and every token lose surrounding
 // blanks (blanks only: a TAB is data); the separator is one character, found without regard to
 // letter case. A text ending with the separator has one more, empty, token; a number before the

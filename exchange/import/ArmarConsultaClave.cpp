@@ -156,31 +156,52 @@ ConsultaConValores ConsultaClave(const EntradaClave& entrada, const QString& cam
                                  const QString& codigoPuntoVenta, const QString& separador,
                                  const FormaGuardada& guardada)
 {
+    if (guardada.preparadaPara != &entrada) {
+        guardada.condiciones.clear();
+        guardada.sql = QStringLiteral("SELECT * FROM ") + entrada.tablaBuscada + QStringLiteral(" WHERE ");
+        for (const CondicionClave& c : entrada.condiciones) {
+            FormaGuardada::Condicion p;
+            p.columna = NombreRecibido(c.columna);
+            p.comoLlega = guardada.ComoLlega(p.columna);
+            p.fecha = guardada.EsFecha(p.columna);
+            if (guardada.leida && !p.comoLlega) {
+                const long ancho = guardada.anchos.value(p.columna.toUpper(), 0);
+                p.ancho = ancho > 0 && ancho < 30 ? ancho : 0;
+            }
+            p.talonario = p.columna.compare(QLatin1String("TALONARIO"), Qt::CaseInsensitive) == 0;
+            if (!guardada.condiciones.empty())
+                guardada.sql += QStringLiteral(" AND ");
+            guardada.sql += c.columna + QStringLiteral(" = ?");
+            guardada.condiciones.push_back(std::move(p));
+        }
+        guardada.preparadaPara = &entrada;
+    }
     ConsultaConValores consulta;
-    consulta.sql = QStringLiteral("SELECT * FROM ") + entrada.tablaBuscada + QStringLiteral(" WHERE ");
-    bool primera = true;
-    for (const CondicionClave& c : entrada.condiciones) {
+    consulta.sql = guardada.sql;
+    consulta.valores.reserve(entrada.condiciones.size());
+    for (size_t i = 0; i < entrada.condiciones.size(); ++i) {
+        const CondicionClave& c = entrada.condiciones[i];
+        const FormaGuardada::Condicion& p = guardada.condiciones[i];
         Valor valor;
         switch (c.forma) {
         case FormaClave::Texto: {
-            const QString columna = NombreRecibido(c.columna);
             // The column is found in the header once for both readings of its value.
             const int posicion = PosicionClave(campos, c.columna, separador);
             // Only the reading the stored form takes is made: each costs a walk of the line.
-            const QString v = guardada.ComoLlega(columna)
-                                  ? ExtraeCadena3(linea, posicion, separador)
-                                  : guardada.Texto(columna, ExtraerToken(linea, posicion, separador), QString());
+            QString v = p.comoLlega ? ExtraeCadena3(linea, posicion, separador)
+                                    : ExtraerToken(linea, posicion, separador);
+            if (p.ancho > 0)
+                v = gUtil->FormatoCodigo(v, int(p.ancho));
             // A date column compares with the date a "dd/mm/yyyy" literal stands for.
-            valor = guardada.EsFecha(columna) && !ado::tsql::FechaIso(v).isEmpty() ? Valor(AFecha(v)) : Valor(v);
+            valor = p.fecha && !ado::tsql::FechaIso(v).isEmpty() ? Valor(AFecha(v)) : Valor(v);
             break;
         }
         case FormaClave::Numero: {
             QString v = ValorClave(campos, linea, c.columna, separador);
             // A voucher type sent without a pad number is pad 1.
-            if (NombreRecibido(c.columna).compare(QLatin1String("TALONARIO"), Qt::CaseInsensitive) == 0
-                && v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+            if (p.talonario && v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
                 v = QStringLiteral("1");
-            valor = ValorNumero(NumeroRecibido(v, NombreRecibido(c.columna)));
+            valor = ValorNumero(NumeroRecibido(v, p.columna));
             break;
         }
         case FormaClave::Codigo4:
@@ -193,23 +214,9 @@ ConsultaConValores ConsultaClave(const EntradaClave& entrada, const QString& cam
             valor = Valor(gUtil->FormatoCodigo(codigoPuntoVenta, 4));
             break;
         }
-        if (!primera)
-            consulta.sql += QStringLiteral(" AND ");
-        primera = false;
-        consulta.sql += c.columna + QStringLiteral(" = ?");
         consulta.valores.push_back(std::move(valor));
     }
     return consulta;
-}
-
-QString FormaGuardada::Texto(const QString& columna, const QString& valor, const QString& recibido) const
-{
-    if (!leida)
-        return valor;
-    if (ReglaDe(grupo, columna) == ReglaColumna::ComoLlega)
-        return recibido;
-    const long ancho = anchos.value(columna.toUpper(), 0);
-    return ancho > 0 && ancho < 30 ? gUtil->FormatoCodigo(valor, int(ancho)) : valor;
 }
 
 bool FormaGuardada::ComoLlega(const QString& columna) const

@@ -71,13 +71,24 @@ struct FormaGuardada {
     QHash<QString, long> anchos;    // text columns by upper-case name: their width
     QSet<QString> fechas;           // date columns by upper-case name
 
-    // The stored text of a key: a column copied as received keeps the received text; any other
-    // text is fitted to its width when the column is narrower than 30 characters, else trimmed.
-    // Gets the column, the trimmed value and the value as received.
-    QString Texto(const QString& columna, const QString& valor, const QString& recibido) const;
     bool EsFecha(const QString& columna) const;
     // Whether Texto gives the value as received for this column.
     bool ComoLlega(const QString& columna) const;
+
+    // What the lookup of one entry needs of its conditions, worked out at its first line: every
+    // line of the table asks the same. The stored text of a key: a column copied as received
+    // keeps the received text; any other text is fitted to its width when the column is
+    // narrower than 30 characters, else trimmed.
+    struct Condicion {
+        QString columna;        // the received name
+        bool comoLlega = false;
+        bool fecha = false;
+        long ancho = 0;         // the width a text is fitted to; 0: trimmed only
+        bool talonario = false;
+    };
+    mutable const EntradaClave* preparadaPara = nullptr;
+    mutable std::vector<Condicion> condiciones;
+    mutable QString sql;
 };
 
 // A statement with a "?" for each value, and the values in order.

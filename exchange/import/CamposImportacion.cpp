@@ -30,8 +30,9 @@ std::vector<QString> Elementos(const QString& lista, const QString& separador, b
 {
     std::vector<QString> elementos;
     QStringView resto = recortar ? SinBlancosVista(lista) : QStringView(lista);
+    const Qt::CaseSensitivity caso = CasoSeparador(separador);
     while (!resto.isEmpty()) {
-        const qsizetype p = separador.isEmpty() ? -1 : resto.indexOf(separador, 0, Qt::CaseInsensitive);
+        const qsizetype p = separador.isEmpty() ? -1 : resto.indexOf(separador, 0, caso);
         const QStringView elemento = p >= 0 ? resto.left(p) : resto;
         elementos.push_back((recortar ? SinBlancosVista(elemento) : elemento).toString());
         if (p < 0)
@@ -65,7 +66,8 @@ QString NombreRecibido(const QString& nombre)
 
 int ExtraeTotPos(const QString& Lista, const QString& Separador)
 {
-    if (Separador.isEmpty() || !Lista.contains(Separador, Qt::CaseInsensitive))
+    const Qt::CaseSensitivity caso = CasoSeparador(Separador);
+    if (Separador.isEmpty() || !Lista.contains(Separador, caso))
         return 1;
     // A separator found, or the non-blank text after the last one, counts one. Counted as the
     // list walk goes, without making its elements: a line's values are only counted here.
@@ -73,7 +75,7 @@ int ExtraeTotPos(const QString& Lista, const QString& Separador)
     QStringView resto = SinBlancosVista(Lista);
     while (!resto.isEmpty()) {
         ++elementos;
-        const qsizetype p = resto.indexOf(Separador, 0, Qt::CaseInsensitive);
+        const qsizetype p = resto.indexOf(Separador, 0, caso);
         if (p < 0)
             break;
         resto = SinBlancosVista(resto.mid(p + Separador.size()));
@@ -95,7 +97,7 @@ QString ExtraeCadena3(const QString& Texto, long NumeroCampo, const QString& Sep
     const std::vector<QString>& elementos = TalCual(Texto, Separador);
     if (NumeroCampo >= 1 && size_t(NumeroCampo) <= elementos.size())
         return elementos[size_t(NumeroCampo - 1)];
-    if (!Separador.isEmpty() && Texto.endsWith(Separador, Qt::CaseInsensitive) && !elementos.empty())
+    if (!Separador.isEmpty() && Texto.endsWith(Separador, CasoSeparador(Separador)) && !elementos.empty())
         return elementos.back();
     return {};
 }

@@ -158,20 +158,23 @@ void CopiarColumnas(ImportacionTabla& imp)
 {
     const QString& sep = imp.Separador();
     ado::Recordset& rs = imp.RecordsetLinea;
-    if (EsUno(imp.Tabla, {"VT_DETALLEIVAPROFORMA_COMPLETO", "TMP_FRANQUICIA"}))
-        GrabaDfg(QStringLiteral("FECHASTOCK_PDV_") + SinBlancos(imp.estado.CodigoPuntoVenta),
-                 Valor(imp.estado.FechaHoraSolicitud), QString(), false, QStringLiteral("DATOS"), true);
-
-    const GrupoTabla grupo = GrupoDe(imp.Tabla);
-    if (imp.ColumnasCopia.empty() || imp.ColumnasCopiaDe != imp.CamposTabla) {
+    // What the table's lines share is worked out at its first line.
+    if (imp.ColumnasCopia.empty() || imp.ColumnasCopiaDe != imp.CamposTabla || imp.ColumnasCopiaTabla != imp.Tabla) {
+        imp.GrupoCopia = GrupoDe(imp.Tabla);
+        imp.CopiaFranquicia = EsUno(imp.Tabla, {"VT_DETALLEIVAPROFORMA_COMPLETO", "TMP_FRANQUICIA"});
         imp.ColumnasCopia.clear();
         const int columnas = ExtraeTotPos(imp.CamposTabla, sep);
         for (int i = 1; i <= columnas; ++i) {
             const QString nombre = NombreRecibido(ExtraerToken(imp.CamposTabla, i, sep));
-            imp.ColumnasCopia.push_back({nombre, ReglaDe(grupo, nombre)});
+            imp.ColumnasCopia.push_back({nombre, ReglaDe(imp.GrupoCopia, nombre)});
         }
         imp.ColumnasCopiaDe = imp.CamposTabla;
+        imp.ColumnasCopiaTabla = imp.Tabla;
     }
+    if (imp.CopiaFranquicia)
+        GrabaDfg(QStringLiteral("FECHASTOCK_PDV_") + SinBlancos(imp.estado.CodigoPuntoVenta),
+                 Valor(imp.estado.FechaHoraSolicitud), QString(), false, QStringLiteral("DATOS"), true);
+    const GrupoTabla grupo = imp.GrupoCopia;
     const int columnas = int(imp.ColumnasCopia.size());
     const int valores = ExtraeTotPos(imp.LineaDatos, sep);
     if (valores != columnas)

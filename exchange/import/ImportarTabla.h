@@ -54,7 +54,10 @@ public:
         ReglaColumna regla;
     };
     std::vector<ColumnaCopia> ColumnasCopia;
-    QString ColumnasCopiaDe;
+    QString ColumnasCopiaDe;         // the column list and table they were worked out for
+    QString ColumnasCopiaTabla;
+    GrupoTabla GrupoCopia = GrupoTabla::Otras;
+    bool CopiaFranquicia = false;    // the franchise tables that note the stock date
     EstadoNormaliza Normalizacion;   // the quote map of the accounting INSERT
     FormaGuardada FormaClaves;       // how the looked-up table stores its keys
     ImportacionAsientos Asientos;

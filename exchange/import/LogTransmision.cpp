@@ -4,6 +4,9 @@
 #include "Pasos.h"
 #include "TextoSql.h"
 #include "Utilidades.h"
+#include "ValoresGlobales.h"
+
+#include <optional>
 
 namespace {
 
@@ -37,6 +40,38 @@ QString TextoColumna(const Valor& v)
     return gUtil->NuloATexto(v);
 }
 
+// Where a record's key columns are among its fields: the last field of each name, letter case
+// ignored. Every record of a table has the same fields, so they are found once for them.
+struct ColumnasLog {
+    QStringList nombres;
+    long tc = -1, fecha = -1, importe = -1, debeHaber = -1;
+};
+
+const ColumnasLog& ColumnasDe(ado::Fields& campos)
+{
+    thread_local ColumnasLog ultimas;
+    const long n = campos.Count();
+    bool iguales = ultimas.nombres.size() == n;
+    for (long i = 0; iguales && i < n; ++i)
+        iguales = campos.Item(i).Name() == ultimas.nombres[i];
+    if (iguales)
+        return ultimas;
+    ultimas = {};
+    for (long i = 0; i < n; ++i) {
+        const QString nombre = campos.Item(i).Name();
+        ultimas.nombres << nombre;
+        if (nombre.compare(QLatin1String("TC"), Qt::CaseInsensitive) == 0)
+            ultimas.tc = i;
+        else if (nombre.compare(QLatin1String("Fecha"), Qt::CaseInsensitive) == 0)
+            ultimas.fecha = i;
+        else if (nombre.compare(QLatin1String("Importe"), Qt::CaseInsensitive) == 0)
+            ultimas.importe = i;
+        else if (nombre.compare(QLatin1String("DEBE-HABER"), Qt::CaseInsensitive) == 0)
+            ultimas.debeHaber = i;
+    }
+    return ultimas;
+}
+
 } // namespace
 
 QString SentenciaInsertarLog(const ClaveLogRecepcion& c)
@@ -67,17 +102,15 @@ void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vist
     QString marca;
     if (ConReintento([&] {
             ado::Fields& campos = registro.Fields();
-            for (long i = 0; i < campos.Count(); ++i) {
-                const QString nombre = campos.Item(i).Name();
-                if (nombre.compare(QLatin1String("TC"), Qt::CaseInsensitive) == 0)
-                    clave.tc = TextoColumna(campos.Item(i).Value());
-                else if (nombre.compare(QLatin1String("Fecha"), Qt::CaseInsensitive) == 0)
-                    clave.fecha = TextoColumna(campos.Item(i).Value());
-                else if (nombre.compare(QLatin1String("Importe"), Qt::CaseInsensitive) == 0)
-                    clave.importe = campos.Item(i).Value();
-                else if (nombre.compare(QLatin1String("DEBE-HABER"), Qt::CaseInsensitive) == 0)
-                    marca = TextoColumna(campos.Item(i).Value());
-            }
+            const ColumnasLog& columnas = ColumnasDe(campos);
+            if (columnas.tc >= 0)
+                clave.tc = TextoColumna(campos.Item(columnas.tc).Value());
+            if (columnas.fecha >= 0)
+                clave.fecha = TextoColumna(campos.Item(columnas.fecha).Value());
+            if (columnas.importe >= 0)
+                clave.importe = campos.Item(columnas.importe).Value();
+            if (columnas.debeHaber >= 0)
+                marca = TextoColumna(campos.Item(columnas.debeHaber).Value());
         }, reportar) == Paso::Abortado)
         return;
     clave.esCredito = tabla.compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0 &&
@@ -95,19 +128,26 @@ void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vist
     };
     // The layer keeps a refused statement to itself; a silent refusal would leave the totals
     // check comparing against a count that was never written.
-    // Most records of a table share their type and date: the key's text is built once for them.
-    thread_local ClaveLogRecepcion ultima;
-    thread_local QString actualizar;
-    if (actualizar.isEmpty() || !MismaClave(clave, ultima)) {
-        ultima = clave;
-        actualizar = SentenciaActualizarLog(clave);
-    }
+    // Most records of a table share their type and date: the key's statement is made once for
+    // them, for the user it was routed for.
+    struct Preparada {
+        ClaveLogRecepcion clave;
+        const DB_Dll* base = nullptr;
+        bool admin = false, confidencialidad = false;
+        ado::Motor motor = ado::Motor::Sqlite;
+        DB_Dll::ConsultaPreparada actualizar;
+    };
+    thread_local std::optional<Preparada> ultima;
+    DB_Dll& db = *gDBPrincipal;
+    if (!ultima || !MismaClave(clave, ultima->clave) || ultima->base != &db || ultima->admin != db.gEsAdmin ||
+        ultima->confidencialidad != gConfidencialidad || ultima->motor != db.gCnn.Dialecto())
+        ultima = Preparada{clave, &db, db.gEsAdmin, gConfidencialidad, db.gCnn.Dialecto(),
+                           db.PrepararConsultaSQL(SentenciaActualizarLog(clave))};
     long actualizadas = 0;
-    QString sql = actualizar;
-    gDBPrincipal->EjecutaConsultaSQL(sql, Importe(clave), &actualizadas);
+    db.EjecutaConsultaSQL(ultima->actualizar, Importe(clave), &actualizadas);
     if (rechazada() || actualizadas > 0)
         return;
-    sql = SentenciaInsertarLog(clave);
+    QString sql = SentenciaInsertarLog(clave);
     gDBPrincipal->EjecutaConsultaSQL(sql, Importe(clave));
     rechazada();
 }

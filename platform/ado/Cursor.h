@@ -118,8 +118,9 @@ private:
     void ExigirAbierto() const;
     void ExigirFila() const;
     void TerminarEdicion() { if (editMode != adEditNone) Actualizar(); }
-    // Which fields the edit changed (one flag per field), with their new values in order.
-    std::vector<bool> Cambiados(std::vector<Valor>& valores) const;
+    // Which fields the edit changed (one flag per field), with their new values in order;
+    // with `sinIguales`, leaving out those set to what the row already holds.
+    std::vector<bool> Cambiados(std::vector<Valor>& valores, bool sinIguales = false) const;
     void ActualizarPorRowid();
     void ActualizarPorClaves();
 
@@ -136,6 +137,7 @@ private:
     std::vector<Valor> parametros_;
     std::vector<Valor> edicion_;
     std::vector<bool> cambiado_;
+    std::vector<bool> igual_;     // per column being edited: set to what the row already holds
     long posAntes_ = 0;
 };
 

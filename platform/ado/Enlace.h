@@ -88,6 +88,10 @@ public:
     virtual bool TransaccionViva() const { return true; }
     // The primary key columns of a table, for updating rows of a recordset.
     virtual QStringList ClavesPrimarias(const QString& tabla) { return {}; }
+    // Whether writing a row of the table does only what the statement says: no trigger fires
+    // on it and no foreign key action can come back to the row. Then a value rewritten
+    // unchanged may be left out: no one could tell.
+    virtual bool EscrituraDirecta(const QString& tabla) { return false; }
     virtual qint64 UltimoId() = 0;
     virtual void FijarTiempo(long segundos) = 0;
     virtual void FijarAislamiento(long nivel) = 0;

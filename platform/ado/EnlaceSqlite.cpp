@@ -482,6 +482,32 @@ public:
         return claves;
     }
 
+    bool EscrituraDirecta(const QString& tabla) override
+    {
+        // Asked at every row written: answered from what was found under this schema.
+        const int version = cache_->VersionEsquema();
+        if (version != versionDirectas_) {
+            directas_.clear();
+            versionDirectas_ = version;
+        }
+        const QString clave = tabla.toCaseFolded();
+        if (const auto it = directas_.constFind(clave); it != directas_.constEnd())
+            return *it;
+        static const char* const kSql =
+            "SELECT (SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE)"
+            " + (SELECT COUNT(*) FROM sqlite_temp_schema WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE)"
+            " + (SELECT COUNT(*) FROM pragma_foreign_key_list(?1) WHERE \"table\" = ?1 COLLATE NOCASE)";
+        bool directa = false;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, kSql, -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text16(st, 1, tabla.utf16(), int(tabla.size() * 2), SQLITE_TRANSIENT);
+            directa = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
+        }
+        sqlite3_finalize(st);
+        directas_.insert(clave, directa);
+        return directa;
+    }
+
     void FijarTiempo(long segundos) override
     {
         tiempo_ = segundos;
@@ -507,6 +533,7 @@ public:
         db_ = nuevo;
         destino_ = otro;
         base_ = base;
+        directas_.clear();
     }
     QString Base() const override { return base_; }
 
@@ -564,6 +591,8 @@ private:
     QString base_;
     std::shared_ptr<CacheSentencias> cache_;
     long tiempo_ = 0;
+    int versionDirectas_ = -1;
+    QHash<QString, bool> directas_;   // EscrituraDirecta's answers, by folded table name
 };
 
 sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d, long tiempo)

@@ -546,6 +546,19 @@ const Valor& Cursor::ValorCampo(int i) const
     return filas_[size_t(pos_ - base_)][c];
 }
 
+// Whether writing `nuevo` over `guardado` would store what is stored: the same kind and value,
+// for the kinds whose stored form is their value itself (a date, a real or an amount may be
+// kept in another form than the one it would be written in).
+static bool MismoGuardado(const Valor& guardado, const Valor& nuevo)
+{
+    switch (nuevo.tipo()) {
+    case Valor::Tipo::Nulo: case Valor::Tipo::Texto: case Valor::Tipo::Entero: case Valor::Tipo::Booleano:
+        return guardado == nuevo;
+    default:
+        return false;
+    }
+}
+
 // Number types whose field refuses a text that reads as no number, as the provider does (3421):
 // the value is never stored as text, nor as 0.
 static bool TipoNumerico(int tipo)
@@ -575,11 +588,14 @@ void Cursor::FijarValor(int i, const Valor& v)
         ExigirFila();
         edicion_ = filas_[size_t(pos_ - base_)];
         cambiado_.assign(edicion_.size(), false);
+        igual_.assign(edicion_.size(), false);
         editMode = adEditInProgress;
     }
     const size_t c = size_t(forma_->mapa[size_t(i)]);
     edicion_[c] = nuevo;
     cambiado_[c] = true;
+    if (editMode == adEditInProgress)
+        igual_[c] = MismoGuardado(filas_[size_t(pos_ - base_)][c], nuevo);
 }
 
 void Cursor::Nuevo()
@@ -622,13 +638,13 @@ void Cursor::Actualizar()
     cambiado_.clear();
 }
 
-std::vector<bool> Cursor::Cambiados(std::vector<Valor>& valores) const
+std::vector<bool> Cursor::Cambiados(std::vector<Valor>& valores, bool sinIguales) const
 {
     const std::vector<int>& mapa = forma_->mapa;
     std::vector<bool> cambiados(mapa.size(), false);
     for (size_t i = 0; i < mapa.size(); ++i) {
         const size_t c = size_t(mapa[i]);
-        if (!cambiado_[c])
+        if (!cambiado_[c] || (sinIguales && igual_[c]))
             continue;
         cambiados[i] = true;
         valores.push_back(edicion_[c]);
@@ -676,12 +692,22 @@ QString TextoActualizacion(const Forma& f, const std::vector<bool>& cambiados)
 
 } // namespace
 
+[[noreturn]] static void FilaNoEncontrada()
+{
+    Lanzar(Hresult(0x80040E38u), QStringLiteral("No se encuentra la fila para actualizar."), QStringLiteral("HY000"));
+}
+
 void Cursor::ActualizarPorRowid()
 {
     Enlace& e = sesion->Vivo();
     const Forma& forma = *forma_;
+    // Where writing a row does only what its statement says, a value set to what the row holds
+    // is left out: that spares the write, and the upkeep of any index on it. Whether the row is
+    // still there is then told by its read-back.
+    const bool sinIguales =
+        editMode != adEditAdd && !forma.relectura.isEmpty() && e.EscrituraDirecta(forma.tabla);
     std::vector<Valor> valores;
-    const std::vector<bool> cambiados = Cambiados(valores);
+    const std::vector<bool> cambiados = Cambiados(valores, sinIguales);
     const bool alguno = std::find(cambiados.begin(), cambiados.end(), true) != cambiados.end();
     size_t usados = 0;
     qint64 rowid = 0;
@@ -698,8 +724,7 @@ void Cursor::ActualizarPorRowid()
                                            }),
                                            valores, usados);
             if (r.afectados == 0)
-                Lanzar(Hresult(0x80040E38u), QStringLiteral("No se encuentra la fila para actualizar."),
-                       QStringLiteral("HY000"));
+                FilaNoEncontrada();
         }
     }
     // Read the row back: defaults and identities filled in by the database show.
@@ -712,6 +737,8 @@ void Cursor::ActualizarPorRowid()
         if (r.filas && r.filas->Siguiente(leida))
             for (size_t k = 0; k < forma.destinoRelectura.size() && k < leida.size(); ++k)
                 fila[forma.destinoRelectura[k]] = std::move(leida[k]);
+        else if (sinIguales && !alguno)
+            FilaNoEncontrada();   // nothing needed writing, but the row is gone all the same
     }
     if (editMode == adEditAdd) {
         filas_.push_back(std::move(fila));
@@ -769,8 +796,7 @@ void Cursor::ActualizarPorClaves()
     });
     const Resultado r = e.Ejecutar(sql, valores, usados);
     if (r.afectados == 0)
-        Lanzar(Hresult(0x80040E38u), QStringLiteral("No se encuentra la fila para actualizar."),
-               QStringLiteral("HY000"));
+        FilaNoEncontrada();
     filas_[size_t(pos_ - base_)] = edicion_;
 }
 

@@ -161,6 +161,21 @@ TEST_F(Script, AsignarCampoPorTipo)
     rs.Update();
     gDBPrincipal->CierraRecordset(rs);
     EXPECT_EQ(bases::Valor("SUCURSAL1", "select [FECHA DESDE] from MV_EJERCICIOS where PERIODO = 3"), "2026-11-05 00:00:00");
+
+    // A number keeps four decimals at most, rounded as the currency type rounds them.
+    sql = QStringLiteral("select * from V_MV_STOCK");
+    gDBPrincipal->AbrirRecordset(sql, rs, nullptr, 2, 3);
+    rs.AddNew();
+    const struct { const char* texto; double valor; } numeros[] = {
+        {"12", 12}, {"1.23456", 1.2346}, {"-2.00005", -2}, {"7.00001", 7}, {"3.5abc", 3.5}, {"0.00016", 0.0002},
+    };
+    for (const auto& n : numeros) {
+        campo = QStringLiteral("CANTIDAD");
+        AsignarCampo(rs, campo, QString::fromUtf8(n.texto));
+        EXPECT_EQ(rs.Fields("CANTIDAD").Value().Doble(), n.valor) << n.texto;
+    }
+    rs.CancelUpdate();
+    gDBPrincipal->CierraRecordset(rs);
 }
 
 TEST_F(Script, MensajeErrorGrabacion)

@@ -367,6 +367,11 @@ bool EsFecha(const QString& texto)
     return LeerFecha(texto).has_value();
 }
 
+std::optional<QDateTime> FechaDeTexto(const QString& texto)
+{
+    return LeerFecha(texto);
+}
+
 QDateTime AFecha(const QString& texto)
 {
     const auto f = LeerFecha(texto);

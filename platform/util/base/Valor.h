@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 // Currency: a 64-bit integer scaled by 10,000 (four decimals), as the database's money type.
@@ -90,6 +91,7 @@ Moneda MonedaInicial(const QString& texto);
 // d/m/yy (00-29 is 20xx), optional h:mm[:ss]; or ISO yyyy-mm-dd[ hh:mm:ss].
 bool EsFecha(const QString& texto);
 QDateTime AFecha(const QString& texto);         // error 13 when EsFecha is false
+std::optional<QDateTime> FechaDeTexto(const QString& texto);   // both in one reading
 
 // Text of a date as VB's CStr gives it: "dd/mm/yyyy", plus " hh:mm:ss" unless midnight.
 QString TextoFecha(const QDateTime& fecha);

@@ -539,6 +539,44 @@ TEST_P(BaseDeDatos, EdicionesRepetidasEscribenEnSuTablaYSusColumnas)
     EXPECT_EQ(dos.Fields().Indice("nombre"), 0);
 }
 
+// An edit writes what it changed. A value set to what the row holds is left out only where no
+// one could tell: a trigger on the table still sees it written, a key set in another case is a
+// change though the collation finds it equal, and a row gone since it was read is not found.
+TEST_P(BaseDeDatos, EdicionQueRepiteLoGuardado)
+{
+    ASSERT_EQ(BaseSqlite(archivo_).Ejecutar("CREATE TABLE CAMBIOS (N int); INSERT INTO CAMBIOS VALUES (0); "
+                                            "CREATE TRIGGER RUBRO_CAMBIA AFTER UPDATE ON MA_RUBROS "
+                                            "BEGIN UPDATE CAMBIOS SET N = N + 1; END;"),
+              QString());
+    const auto editar = [&](const QString& sql, const std::vector<std::pair<const char*, Valor>>& valores) {
+        Recordset rs;
+        rs.Open(sql, cn_, adOpenDynamic, adLockOptimistic);
+        for (const auto& [campo, valor] : valores)
+            rs.Fields(campo) = valor;
+        rs.Update();
+    };
+    editar("SELECT * FROM MA_RUBROS WHERE IDRUBRO = 'R1'", {{"DESCRIPCION", Valor("Almacén")}});
+    EXPECT_EQ(cn_.Execute("SELECT N FROM CAMBIOS").Fields("N").Value().Entero(), 1);
+
+    editar("SELECT * FROM MA_ARTICULOS WHERE IDARTICULO = 'A1'", {{"IDARTICULO", Valor("a1")}});
+    EXPECT_EQ(Contar(" WHERE IDARTICULO = 'a1' COLLATE BINARY"), 1);
+    editar("SELECT * FROM MA_ARTICULOS WHERE IDARTICULO = 'A2'",
+           {{"DESCRIPCION", Valor("Té")}, {"STOCK", Valor(3)}, {"ACTIVO", Valor(false)}, {"NOTAS", Valor("x")}});
+    EXPECT_EQ(Contar(" WHERE IDARTICULO = 'A2' AND DESCRIPCION = 'Té' AND STOCK = 3 AND ACTIVO = 0"), 1);
+
+    Recordset ido;
+    ido.Open("SELECT * FROM MA_ARTICULOS WHERE IDARTICULO = 'A3'", cn_, adOpenDynamic, adLockOptimistic);
+    ido.Fields("DESCRIPCION") = Valor("Señal");
+    ido.Fields("STOCK") = Valor(5);
+    cn_.Execute("DELETE FROM MA_ARTICULOS WHERE IDARTICULO = 'A3'");
+    try {
+        ido.Update();
+        ADD_FAILURE() << "a row gone since it was read was updated";
+    } catch (const ErrorVB& e) {
+        EXPECT_TRUE(e.Descripcion().contains("No se encuentra la fila")) << e.Descripcion().toStdString();
+    }
+}
+
 // A query opened for writing can be written when each of its rows is one row of one table;
 // the words that say otherwise count outside text literals only.
 TEST_P(BaseDeDatos, SoloLaConsultaDeFilasDeUnaTablaSeEscribe)
