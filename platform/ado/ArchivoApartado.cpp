@@ -41,7 +41,7 @@ ArchivoApartado::ArchivoApartado(const QString& carpeta)
         Fallar(error, QStringLiteral("no se pudo crear un archivo en ") + carpeta);
     }
     ::unlink(plantilla.constData());
-    buffer_.reserve(kBloque);
+    buffer_.resize(kBloque);
 }
 
 ArchivoApartado::~ArchivoApartado()
@@ -58,104 +58,101 @@ void ArchivoApartado::Fallar(int error, const QString& que) const
     throw FalloBD(ErrorDeSqlite(CodigoDe(error), texto, QStringLiteral("SQLite")));
 }
 
+void ArchivoApartado::Escribir(const char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t escritos = ::write(fd_, p, n);
+        if (escritos < 0 && errno == EINTR)
+            continue;
+        if (escritos <= 0)
+            Fallar(escritos == 0 ? ENOSPC : errno, QStringLiteral("no se pudo escribir en la carpeta temporal"));
+        p += escritos;
+        n -= size_t(escritos);
+    }
+}
+
 void ArchivoApartado::Vaciar()
 {
-    const char* p = buffer_.data();
-    size_t quedan = buffer_.size();
-    while (quedan > 0) {
-        const ssize_t n = ::write(fd_, p, quedan);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            Fallar(n == 0 ? ENOSPC : errno, QStringLiteral("no se pudo escribir en la carpeta temporal"));
-        }
-        p += n;
-        quedan -= size_t(n);
-    }
-    buffer_.clear();
+    Escribir(buffer_.data(), lleno_);
+    lleno_ = 0;
 }
 
-void ArchivoApartado::Poner(const void* datos, size_t n)
+char* ArchivoApartado::Espacio(size_t n)
 {
-    if (buffer_.size() + n > kBloque) {
+    if (lleno_ + n > buffer_.size())
         Vaciar();
-        if (n > kBloque) {   // a long value goes straight to the file
-            const char* p = static_cast<const char*>(datos);
-            buffer_.assign(p, p + n);
-            Vaciar();
-            buffer_.shrink_to_fit();
-            buffer_.reserve(kBloque);
-            return;
-        }
-    }
-    const char* p = static_cast<const char*>(datos);
-    buffer_.insert(buffer_.end(), p, p + n);
+    char* p = buffer_.data() + lleno_;
+    lleno_ += n;
+    return p;
 }
 
-void ArchivoApartado::PonerLargo(quint64 n)
+void ArchivoApartado::ConLargo(unsigned char clase, const void* datos, size_t n)
 {
-    unsigned char cifras[10];
+    // The class, the length in 7-bit groups (low first, high bit: more follow), the bytes.
+    unsigned char cabecera[11];
     size_t k = 0;
+    cabecera[k++] = clase;
+    quint64 resto = n;
     do {
-        cifras[k] = static_cast<unsigned char>(n & 0x7f);
-        n >>= 7;
-        if (n)
-            cifras[k] |= 0x80;
+        cabecera[k] = static_cast<unsigned char>(resto & 0x7f);
+        resto >>= 7;
+        if (resto)
+            cabecera[k] |= 0x80;
         ++k;
-    } while (n);
-    Poner(cifras, k);
+    } while (resto);
+    if (k + n <= kBloque) {
+        char* p = Espacio(k + n);
+        std::memcpy(p, cabecera, k);
+        if (n)
+            std::memcpy(p + k, datos, n);
+        return;
+    }
+    // A value longer than the buffer goes straight to the file.
+    std::memcpy(Espacio(k), cabecera, k);
+    Vaciar();
+    Escribir(static_cast<const char*>(datos), n);
 }
 
 void ArchivoApartado::Nulo()
 {
-    const unsigned char c = kNulo;
-    Poner(&c, 1);
+    *Espacio(1) = char(kNulo);
 }
 
 void ArchivoApartado::Entero(qint64 n)
 {
-    unsigned char v[9];
-    size_t largo;
+    Clase clase = kEntero8;
+    size_t largo = 8;
     if (n == qint64(qint8(n))) {
-        v[0] = kEntero1;
+        clase = kEntero1;
         largo = 1;
     } else if (n == qint64(qint16(n))) {
-        v[0] = kEntero2;
+        clase = kEntero2;
         largo = 2;
     } else if (n == qint64(qint32(n))) {
-        v[0] = kEntero4;
+        clase = kEntero4;
         largo = 4;
-    } else {
-        v[0] = kEntero8;
-        largo = 8;
     }
+    char* p = Espacio(largo + 1);
+    *p = char(clase);
     // Little-endian, the machine's own order: the file never leaves this process.
-    std::memcpy(v + 1, &n, largo);
-    Poner(v, largo + 1);
+    std::memcpy(p + 1, &n, largo);
 }
 
 void ArchivoApartado::Doble(double d)
 {
-    unsigned char v[9];
-    v[0] = kDoble;
-    std::memcpy(v + 1, &d, 8);
-    Poner(v, 9);
+    char* p = Espacio(9);
+    *p = char(kDoble);
+    std::memcpy(p + 1, &d, 8);
 }
 
 void ArchivoApartado::Texto(const char* utf8, qsizetype bytes)
 {
-    const unsigned char c = kTexto;
-    Poner(&c, 1);
-    PonerLargo(quint64(bytes));
-    Poner(utf8, size_t(bytes));
+    ConLargo(kTexto, utf8, size_t(bytes));
 }
 
 void ArchivoApartado::Blob(const void* datos, qsizetype bytes)
 {
-    const unsigned char c = kBlob;
-    Poner(&c, 1);
-    PonerLargo(quint64(bytes));
-    Poner(datos, size_t(bytes));
+    ConLargo(kBlob, datos, size_t(bytes));
 }
 
 void ArchivoApartado::Rebobinar()
@@ -165,9 +162,7 @@ void ArchivoApartado::Rebobinar()
         const int error = errno;
         Fallar(error, QStringLiteral("no se pudo volver al principio del archivo temporal"));
     }
-    buffer_.resize(kBloque);
     desde_ = hasta_ = 0;
-    leyendo_ = true;
 }
 
 const char* ArchivoApartado::Tomar(size_t n)

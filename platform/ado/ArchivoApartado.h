@@ -35,17 +35,18 @@ public:
     void Leer(Valor& v);
 
 private:
-    void Poner(const void* datos, size_t n);
+    char* Espacio(size_t n);   // room for n bytes (at most a buffer's) at the end of what is written
+    void ConLargo(unsigned char clase, const void* datos, size_t n);
+    void Escribir(const char* p, size_t n);   // straight to the file
     void Vaciar();
-    void PonerLargo(quint64 n);
     const char* Tomar(size_t n);   // the next n bytes, read in as needed
     quint64 TomarLargo();
     [[noreturn]] void Fallar(int error, const QString& que) const;   // error: errno, 0 when none
 
     int fd_ = -1;
     std::vector<char> buffer_;
+    size_t lleno_ = 0;               // writing: the bytes of buffer_ not yet in the file
     size_t desde_ = 0, hasta_ = 0;   // reading: the bytes of buffer_ not yet taken
-    bool leyendo_ = false;
 };
 
 } // namespace ado::detalle
