@@ -116,6 +116,9 @@ TEST(FuncionesSqlite, FuncionesTSql)
         {"'10%' LIKE '10!%' ESCAPE '!'", "1"},
         {"'10x' LIKE '10!%' ESCAPE '!'", "0"},
         {"'' LIKE '%'", "1"},
+        {"'Cuenta 1.10' LIKE 'cUENTA%1_'", "1"},
+        {"'abc' LIKE 'AB'", "0"},
+        {"'@' LIKE '`'", "0"},   // only letters fold
         {"NULL LIKE 'a'", kNulo},
         // A pattern that changes from row to row is read at each row, not kept from the first.
         {"(SELECT COUNT(*) FROM (SELECT 'ab' AS t, 'a%' AS p UNION ALL SELECT 'ba', 'B%' UNION ALL SELECT 'ca', 'c%') "
