@@ -51,6 +51,14 @@ bool HayNulo(int argc, sqlite3_value** argv)
     return false;
 }
 
+bool EsAscii(const unsigned char* p, int n)
+{
+    for (int k = 0; k < n; ++k)
+        if (p[k] >= 0x80)
+            return false;
+    return true;
+}
+
 QString SinBlancosFinales(QString s)
 {
     qsizetype n = s.size();
@@ -118,6 +126,14 @@ void Len(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (HayNulo(argc, argv))
         return sqlite3_result_null(ctx);
+    // ASCII text, as most codes and keys are, has one character a byte.
+    const auto* bytes = sqlite3_value_text(argv[0]);
+    int largo = sqlite3_value_bytes(argv[0]);
+    if (bytes && EsAscii(bytes, largo)) {
+        while (largo > 0 && bytes[largo - 1] == ' ')
+            --largo;
+        return sqlite3_result_int64(ctx, largo);
+    }
     sqlite3_result_int64(ctx, SinBlancosFinales(TextoDe(argv[0])).size());
 }
 
@@ -245,14 +261,6 @@ bool Like(const QString& texto, const QString& patron, QChar escape)
     return Comparar(
         texto.size(), patron.size(), [&](qsizetype j) { return patron[j] == u'%'; },
         [&](qsizetype j, qsizetype i, qsizetype& largo) { return ElementoCoincide(patron, j, escape, texto[i], largo); });
-}
-
-bool EsAscii(const unsigned char* p, int n)
-{
-    for (int k = 0; k < n; ++k)
-        if (p[k] >= 0x80)
-            return false;
-    return true;
 }
 
 // Like for ASCII text and a pattern without sets or escape: on the bytes, folding A-Z as the

@@ -69,6 +69,9 @@ TEST(FuncionesSqlite, FuncionesTSql)
     } casos[] = {
         {"LEN('ab  ')", "2"},
         {"LEN('  ñú')", "4"},
+        {"LEN('ñ  ')", "1"},
+        {"LEN(' 	 ')", "2"},   // only blanks at the end go
+        {"LEN(12.50)", "4"},
         {"LEN(NULL)", kNulo},
         {"SUBSTRING('abcdef', 2, 3)", "bcd"},
         {"SUBSTRING('abc', 0, 2)", "a"},
