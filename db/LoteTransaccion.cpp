@@ -26,6 +26,12 @@ LoteTransaccion::LoteTransaccion(ado::Connection& cn, int escriturasPorGrupo, in
         if (!activo_ || Perdido())
             return;
         try {
+            Retenidas();
+        } catch (const ErrorVB&) {
+        }
+        if (Perdido())
+            return;
+        try {
             cn_.CommitTrans();
         } catch (const ErrorVB&) {
             return;   // the group stays open; its end tells what became of it
@@ -40,7 +46,9 @@ LoteTransaccion::~LoteTransaccion()
     if (!activo_ || Perdido())
         return;
     try {
-        cn_.CommitTrans();
+        Retenidas();
+        if (!Perdido())
+            cn_.CommitTrans();
     } catch (const ErrorVB&) {
         // The caller is leaving on its own failure, or did not ask: nothing more to tell.
     }
@@ -56,18 +64,27 @@ void LoteTransaccion::Abrir()
 
 bool LoteTransaccion::Perdido() const { return cn_.NivelTransaccion() < nivel_; }
 
+void LoteTransaccion::Retenidas()
+{
+    if (antesDeConfirmar_)
+        antesDeConfirmar_();
+}
+
 void LoteTransaccion::Escritura()
 {
     if (!activo_)
         return;
+    if (!Perdido()) {
+        if (++escrituras_ < escriturasPorGrupo_ && reloj_.elapsed() < msPorGrupo_)
+            return;
+        Retenidas();   // they may lose the group too
+    }
     if (Perdido()) {
         activo_ = false;
         if (cn_.NivelTransaccion() == 0)
             Abrir();
         Perdida();
     }
-    if (++escrituras_ < escriturasPorGrupo_ && reloj_.elapsed() < msPorGrupo_)
-        return;
     // A refused commit throws; the group stays as the database left it: still open, it is
     // committed at a later call, or lost, which the next call reports.
     cn_.CommitTrans();
@@ -78,6 +95,8 @@ void LoteTransaccion::Terminar()
 {
     if (!activo_)
         return;
+    if (!Perdido())
+        Retenidas();
     if (Perdido()) {
         activo_ = false;
         Perdida();

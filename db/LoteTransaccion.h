@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 namespace ado {
 class Connection;
 }
@@ -31,10 +33,15 @@ public:
     // Commits the open group and ends the grouping; throws when the commit fails or the group
     // was lost.
     void Terminar();
+    // Writes the caller holds back to make several at once (the marks of many rows in one
+    // statement) belong to the group they were made in: `f` runs before each commit of the
+    // group, and what it writes goes into that commit.
+    void AntesDeConfirmar(std::function<void()> f) { antesDeConfirmar_ = std::move(f); }
 
 private:
     void Abrir();
     bool Perdido() const;
+    void Retenidas();
 
     ado::Connection& cn_;
     int espera_ = 0;   // the key of the commit before a box
@@ -44,4 +51,5 @@ private:
     long nivel_ = 0;   // the transaction level the group's BeginTrans reached
     int escrituras_ = 0;
     QElapsedTimer reloj_;
+    std::function<void()> antesDeConfirmar_;
 };

@@ -88,6 +88,7 @@ private:
     void TerminarTrasError(QString& tabla, Llamada& ll);
     static PlanMarca PlanDeMarca(const QString& tabla, ado::Recordset& fila);
     void MarcarFila(const QString& tabla, ado::Recordset& fila, const Valor& numero, PlanMarca& plan);
+    static void MarcarRetenidas(PlanMarca& plan);
     bool EsVoucherDeCliente(ado::Recordset& fila);
     bool AsientoDeAccionExiste(ado::Recordset& fila);
 };

@@ -13,6 +13,8 @@
 #include "SentenciaOrigen.h"
 #include "Utilidades.h"
 
+#include <QScopeGuard>
+
 #include <charconv>
 #include <initializer_list>
 #include <memory>
@@ -89,9 +91,19 @@ struct ExportacionEnvio::PlanMarca {
     QStringList campos;
     std::vector<int> indices;        // -1 where the source lacks the column
     std::vector<Valor> valores;      // the values of one row's marking, the buffer kept
+    // A one-column key: the rows' markings are held back and made kMarcasJuntas at a time by
+    // one statement ("... WHERE CODIGO IN (?, ?, ...)"), before the group's commit at the
+    // latest. Not ready: each row is marked on its own.
+    DB_Dll::ConsultaPreparada juntas;
+    Valor numeroRetenidas;           // the number the held-back rows are marked with
+    std::vector<Valor> retenidas;    // their keys, in the order their lines were written
 };
 
 namespace {
+
+// Rows marked by one statement. A statement's own work (its start, its cursors, its end) is then
+// paid once for these rows; the list stays short enough for every engine's limit on markers.
+constexpr size_t kMarcasJuntas = 64;
 
 // The columns of the source as its file writes them, read once per table.
 FormatoLinea FormatoDe(ado::Recordset& rs)
@@ -293,6 +305,10 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
     // One commit per marking would cost more than the markings themselves. Leaving on an error
     // commits what was marked, as autocommit would have kept it.
     LoteTransaccion lote(gDBPrincipal->gCnn);
+    // Markings held back go into the group of the rows they mark; leaving on an error, the rows
+    // already written are marked all the same, as when each was marked right after its line.
+    lote.AntesDeConfirmar([&] { MarcarRetenidas(plan); });
+    const auto marcarAlSalir = qScopeGuard([&] { MarcarRetenidas(plan); });
     for (; !ll.origen.EOF_(); ll.origen.MoveNext(), SinPerderLaTabla([&] { lote.Escritura(); }), vista_.ProcesarEventos()) {
         if (acciones && AsientoDeAccionExiste(ll.origen))
             continue;   // an action is sent once its entry no longer exists
@@ -390,12 +406,13 @@ ExportacionEnvio::PlanMarca ExportacionEnvio::PlanDeMarca(const QString& tabla, 
     PlanMarca plan;
     plan.hecho = true;
     plan.tabla = tabla;
-    QStringList partes;
+    QStringList columnas;
     const auto igual = [&](const QString& columna, const QString& campo) {
         plan.campos << campo;
-        partes << columna + QStringLiteral(" = ?");
+        columnas << columna;
     };
     const QString marca = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET TRANSMISION = ? WHERE ");
+    QString cola;   // what the statement asks after the key
 
     if (EsUna(tabla, {"C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS", "C_MV_CPTE_OBSERV"})) {
         return plan;   // they travel with their header, which is the one marked
@@ -403,10 +420,8 @@ ExportacionEnvio::PlanMarca ExportacionEnvio::PlanDeMarca(const QString& tabla, 
                              "V_MV_CPTEDOC", "V_MV_CPTEENCOMISION", "V_MV_CPTETERCEROS", "C_MV_CPTE",
                              "V_MV_CPTEACCIONES", "MV_VIAJES"})) {
         igual(QStringLiteral("ID"), QStringLiteral("ID"));
-        plan.sql = marca + partes.join(QStringLiteral(" AND "));
     } else if (EsUna(tabla, {"MA_CUENTAS"})) {
         igual(QStringLiteral("CODIGO"), QStringLiteral("Codigo"));
-        plan.sql = marca + partes.join(QStringLiteral(" AND "));
     } else if (EsUna(tabla, {"MV_ASIENTOS", "MV_ASIENTOSCCOSTO"})) {
         igual(QStringLiteral("CUENTA"), QStringLiteral("Cuenta"));
         igual(QStringLiteral("SECUENCIA"), QStringLiteral("Secuencia"));
@@ -416,7 +431,6 @@ ExportacionEnvio::PlanMarca ExportacionEnvio::PlanDeMarca(const QString& tabla, 
         igual(QStringLiteral("TIPO_REG"), QStringLiteral("Tipo_Reg"));
         if (EsUna(tabla, {"MV_ASIENTOSCCOSTO"}))
             igual(QStringLiteral("CCOSTO"), QStringLiteral("ccosto"));
-        plan.sql = marca + partes.join(QStringLiteral(" AND "));
     } else if (EsUna(tabla, {"MV_APLICACION"})) {
         // The application rows keep their own TRANSMISION; what was sent is kept aside.
         plan.aplicacion = true;
@@ -431,11 +445,25 @@ ExportacionEnvio::PlanMarca ExportacionEnvio::PlanDeMarca(const QString& tabla, 
             campo.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
             igual(clave, campo);
         }
-        plan.sql = marca + partes.join(QStringLiteral(" AND ")) +
-                   QStringLiteral(" AND (TRANSMISION = 0 OR TRANSMISION IS NULL)");
+        cola = QStringLiteral(" AND (TRANSMISION = 0 OR TRANSMISION IS NULL)");
+    }
+    if (!plan.aplicacion) {
+        QStringList partes;
+        for (const QString& columna : columnas)
+            partes << columna + QStringLiteral(" = ?");
+        plan.sql = marca + partes.join(QStringLiteral(" AND ")) + cola;
     }
     plan.marca = true;
     plan.sentencia = gDBPrincipal->PrepararConsultaSQL(plan.sql);
+    if (plan.sentencia.lista && columnas.size() == 1) {
+        // The same statement with the key in a list: it finds the rows the single markings
+        // would find, compared by the key column's own collation.
+        QString marcas = QStringLiteral("?");
+        for (size_t i = 1; i < kMarcasJuntas; ++i)
+            marcas += QStringLiteral(", ?");
+        plan.juntas = gDBPrincipal->PrepararConsultaSQL(marca + columnas.front() + QStringLiteral(" IN (") + marcas +
+                                                        QLatin1Char(')') + cola);
+    }
     for (const QString& campo : plan.campos)
         plan.indices.push_back(fila.Fields().Indice(campo));
     return plan;
@@ -463,10 +491,21 @@ void ExportacionEnvio::MarcarFila(const QString& tabla, ado::Recordset& fila, co
             RegistrosPorTabla.resize(TablasEnviadas.size(), 0.0);
     }
 
-    if (!plan.hecho || plan.tabla != tabla)
+    if (!plan.hecho || plan.tabla != tabla) {
+        MarcarRetenidas(plan);
         plan = PlanDeMarca(tabla, fila);
+    }
     if (!plan.marca)
         return;
+    if (plan.juntas.lista) {
+        if (!plan.retenidas.empty() && !(plan.numeroRetenidas == numero))
+            MarcarRetenidas(plan);
+        plan.numeroRetenidas = numero;
+        plan.retenidas.push_back(ValorDe(fila, plan.indices.front(), plan.campos.front()));
+        if (plan.retenidas.size() == kMarcasJuntas)
+            MarcarRetenidas(plan);
+        return;
+    }
     std::vector<Valor>& valores = plan.valores;
     valores.clear();
     if (!plan.aplicacion)
@@ -477,6 +516,51 @@ void ExportacionEnvio::MarcarFila(const QString& tabla, ado::Recordset& fila, co
         valores.push_back(numero);
     // A marking the database refuses leaves the row unmarked; it is sent again next time.
     gDBPrincipal->EjecutaConsultaSQL(plan.sentencia, valores);
+}
+
+void ExportacionEnvio::MarcarRetenidas(PlanMarca& plan)
+{
+    if (plan.retenidas.empty())
+        return;
+    ado::Connection& cn = gDBPrincipal->gCnn;
+    std::vector<Valor>& valores = plan.valores;
+    valores.clear();
+    valores.push_back(plan.numeroRetenidas);
+    valores.insert(valores.end(), plan.retenidas.begin(), plan.retenidas.end());
+    // A short list repeats its last key: the row is marked once all the same, and one
+    // statement text serves every list.
+    valores.resize(kMarcasJuntas + 1, plan.retenidas.back());
+    const long nivel = cn.NivelTransaccion();
+    gDBPrincipal->EjecutaConsultaSQL(plan.juntas, valores);
+    if (cn.Errors().Count() == 0) {
+        plan.retenidas.clear();
+        return;
+    }
+
+    // Refused: the statement changed nothing, and the rows are marked one at a time, as they
+    // were written, so that a marking the database refuses leaves only its own row unmarked.
+    // When the engine answered by rolling the group back, its earlier marks are gone; the rows
+    // go again in a transaction of their own, so that a row that rolls back undoes the marks
+    // before it as it did when each row was marked after its line.
+    bool propia = false;
+    if (cn.NivelTransaccion() < nivel && cn.NivelTransaccion() == 0) {
+        try {
+            cn.BeginTrans();
+            propia = true;
+        } catch (const ErrorVB&) {
+        }
+    }
+    const long nivelPropio = cn.NivelTransaccion();
+    for (const Valor& clave : plan.retenidas)
+        gDBPrincipal->EjecutaConsultaSQL(plan.sentencia, {plan.numeroRetenidas, clave});
+    plan.retenidas.clear();
+    if (propia && cn.NivelTransaccion() == nivelPropio) {
+        try {
+            cn.CommitTrans();
+        } catch (const ErrorVB&) {
+            // Left open, it is the next group's: the caller's grouping finds its own group lost.
+        }
+    }
 }
 
 void ExportacionEnvio::PasoCuentas(QString& tabla, Llamada& ll)

@@ -1,5 +1,7 @@
 #include "EnlaceSqlite.h"
 
+#include "ArchivoApartado.h"
+#include "Carpetas.h"
 #include "Sesion.h"
 #include "TiposSql.h"
 
@@ -179,58 +181,6 @@ private:
     quint64 reloj_ = 0;
 };
 
-// A value of a row being set aside, kept until its group of rows is written: a text or blob
-// as a place in the group's buffer.
-struct ValorAparte {
-    int tipo = SQLITE_NULL;
-    qint64 entero = 0;
-    double doble = 0;
-    size_t desde = 0;
-    int bytes = 0;
-};
-
-// False when SQLite could not give a text (out of memory).
-bool Guardar(ValorAparte& v, sqlite3_stmt* origen, int columna, std::vector<char>& bytes)
-{
-    v.tipo = sqlite3_column_type(origen, columna);
-    switch (v.tipo) {
-    case SQLITE_INTEGER: v.entero = sqlite3_column_int64(origen, columna); break;
-    case SQLITE_FLOAT: v.doble = sqlite3_column_double(origen, columna); break;
-    case SQLITE_NULL: break;
-    default: {
-        const void* p = v.tipo == SQLITE_BLOB ? sqlite3_column_blob(origen, columna)
-                                              : static_cast<const void*>(sqlite3_column_text(origen, columna));
-        if (!p && v.tipo != SQLITE_BLOB)
-            return false;
-        v.bytes = p ? sqlite3_column_bytes(origen, columna) : 0;
-        v.desde = bytes.size();
-        const char* c = static_cast<const char*>(p);
-        bytes.insert(bytes.end(), c, c + v.bytes);
-        break;
-    }
-    }
-    return true;
-}
-
-void Enlazar(sqlite3_stmt* insertar, int marca, const ValorAparte& v, const char* bytes)
-{
-    switch (v.tipo) {
-    case SQLITE_INTEGER: sqlite3_bind_int64(insertar, marca, v.entero); break;
-    case SQLITE_FLOAT: sqlite3_bind_double(insertar, marca, v.doble); break;
-    case SQLITE_NULL: sqlite3_bind_null(insertar, marca); break;
-    case SQLITE_BLOB:
-        if (v.bytes == 0)   // an empty blob is still a blob, not NULL
-            sqlite3_bind_zeroblob(insertar, marca, 0);
-        else
-            sqlite3_bind_blob(insertar, marca, bytes + v.desde, v.bytes, SQLITE_STATIC);
-        break;
-    default:
-        // An empty text has no bytes in the buffer, which may have none at all.
-        sqlite3_bind_text(insertar, marca, v.bytes ? bytes + v.desde : "", v.bytes, SQLITE_STATIC);
-        break;
-    }
-}
-
 class FilasSqlite final : public Filas {
 public:
     FilasSqlite(sqlite3* db, sqlite3_stmt* st, QString sql, std::shared_ptr<CacheSentencias> cache,
@@ -258,6 +208,8 @@ public:
 
     bool Siguiente(std::vector<Valor>& fila) override
     {
+        if (aparte_)
+            return SiguienteApartada(fila);
         if (!st_)
             return false;
         const int rc = sqlite3_step(st_);
@@ -266,12 +218,10 @@ public:
             return false;
         }
         if (rc != SQLITE_ROW) {
-            const Error e = ErrorDe(aparte_ ? aparte_ : db_, rc);
+            const Error e = ErrorDe(db_, rc);
             Soltar();
             throw FalloBD(e);
         }
-        if (aparte_)
-            ++leidosApartados_;
         const std::vector<DescripcionCampo>& campos = columnas_->campos;
         fila.resize(campos.size());
         for (size_t i = 0; i < campos.size(); ++i) {
@@ -292,7 +242,7 @@ public:
                 break;
             }
             }
-            fila[i] = campos[i].desdeValor ? bruto : Convertir(bruto, campos[i].tipo);
+            Tipar(fila[i], std::move(bruto), campos[i]);
         }
         return true;
     }
@@ -303,88 +253,40 @@ public:
             return true;
         if (!st_)
             return false;
-        // The rows go to a private temporary database of their own (on disk, deleted when
-        // closed): the connection's own schema and transaction stay untouched while they move.
-        sqlite3* aparte = nullptr;
-        sqlite3_stmt* grupo = nullptr;
-        sqlite3_stmt* una = nullptr;
-        const auto fallar = [&](sqlite3* db, int rc) {
-            const Error e = ErrorDe(db, rc);
-            sqlite3_finalize(grupo);
-            sqlite3_finalize(una);
-            sqlite3_close(aparte);
-            throw FalloBD(e);
-        };
-        // Only this object ever uses that database, from the thread reading the rows: it takes
-        // no lock at each call.
-        int rc = sqlite3_open_v2("", &aparte, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
-        if (rc != SQLITE_OK)
-            fallar(aparte, rc);
+        // The rows go to a file of their own, in the order the scan gives them, each value
+        // with the class SQLite gave it: the connection's own schema and transaction stay
+        // untouched while they move, and the program's memory holds one buffer of them.
+        auto aparte = std::make_unique<ArchivoApartado>(CarpetaTemporal());
         const int n = sqlite3_column_count(st_);
-        QByteArray columnas, fila;
-        for (int i = 0; i < n; ++i) {
-            columnas += (i ? ", c" : "c") + QByteArray::number(i);
-            fila += i ? ", ?" : "(?";
-        }
-        fila += ')';
-        rc = sqlite3_exec(aparte, ("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; CREATE TABLE resto (" + columnas +
-                                   "); BEGIN;").constData(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            fallar(aparte, rc);
-        // Rows go in groups, one statement each: a statement's own work (its cursor opened,
-        // the table's end found, the cursor closed) is paid once per group, not per row.
-        const int marcas = sqlite3_limit(aparte, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-        const int porGrupo = std::clamp(marcas / std::max(n, 1), 1, 64);
-        QByteArray filas = "INSERT INTO resto VALUES " + fila;
-        for (int k = 1; k < porGrupo; ++k)
-            filas += ", " + fila;
-        rc = sqlite3_prepare_v2(aparte, filas.constData(), -1, &grupo, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(aparte, ("INSERT INTO resto VALUES " + fila).constData(), -1, &una, nullptr);
-        if (rc != SQLITE_OK)
-            fallar(aparte, rc);
-        // The values of a group wait here; texts and blobs are copied into one buffer, bound
-        // only once the group is complete and the buffer no longer moves.
-        std::vector<ValorAparte> valores(size_t(porGrupo) * size_t(std::max(n, 1)));
-        std::vector<char> bytes;
-        int enGrupo = 0;
-        const auto escribir = [&](sqlite3_stmt* insertar, int filasEscritas, size_t desde) {
-            for (int i = 0; i < filasEscritas * n; ++i)
-                Enlazar(insertar, i + 1, valores[desde + size_t(i)], bytes.data());
-            const int paso = sqlite3_step(insertar);
-            if (paso != SQLITE_DONE)
-                fallar(aparte, paso);
-            sqlite3_reset(insertar);
-        };
         long copiadas = 0;
+        int rc;
         while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i)
-                if (!Guardar(valores[size_t(enGrupo) * size_t(n) + size_t(i)], st_, i, bytes))
-                    fallar(db_, SQLITE_NOMEM);
-            ++copiadas;
-            if (++enGrupo == porGrupo) {
-                escribir(grupo, porGrupo, 0);
-                enGrupo = 0;
-                bytes.clear();
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(st_, i)) {
+                case SQLITE_INTEGER: aparte->Entero(sqlite3_column_int64(st_, i)); break;
+                case SQLITE_FLOAT: aparte->Doble(sqlite3_column_double(st_, i)); break;
+                case SQLITE_NULL: aparte->Nulo(); break;
+                case SQLITE_BLOB: {
+                    const void* p = sqlite3_column_blob(st_, i);
+                    aparte->Blob(p, p ? sqlite3_column_bytes(st_, i) : 0);
+                    break;
+                }
+                default: {
+                    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+                    if (!p)
+                        throw FalloBD(ErrorDe(db_, SQLITE_NOMEM));
+                    aparte->Texto(p, sqlite3_column_bytes(st_, i));
+                    break;
+                }
+                }
             }
+            ++copiadas;
         }
         if (rc != SQLITE_DONE)
-            fallar(db_, rc);
-        for (int k = 0; k < enGrupo; ++k)
-            escribir(una, 1, size_t(k) * size_t(n));
-        sqlite3_finalize(grupo);
-        sqlite3_finalize(una);
-        grupo = una = nullptr;
-        sqlite3_stmt* lector = nullptr;
-        rc = sqlite3_exec(aparte, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(aparte, "SELECT * FROM resto ORDER BY rowid", -1, &lector, nullptr);
-        if (rc != SQLITE_OK)
-            fallar(aparte, rc);
+            throw FalloBD(ErrorDe(db_, rc));
+        aparte->Rebobinar();
         Soltar();
-        st_ = lector;
-        aparte_ = aparte;
+        aparte_ = std::move(aparte);
         apartadas_ = copiadas;
         return true;
     }
@@ -396,15 +298,9 @@ public:
 
     void Soltar() override
     {
+        aparte_.reset();
         if (!st_)
             return;
-        if (aparte_) {
-            sqlite3_finalize(st_);
-            st_ = nullptr;
-            sqlite3_close(aparte_);
-            aparte_ = nullptr;
-            return;
-        }
         if (cache_)
             cache_->Devolver(sql_, {st_, version_, columnas_});
         else
@@ -413,6 +309,32 @@ public:
     }
 
 private:
+    // A value as the field shows it: converted to the declared type, or as it came.
+    static void Tipar(Valor& destino, Valor&& bruto, const DescripcionCampo& campo)
+    {
+        if (campo.desdeValor)
+            destino = std::move(bruto);
+        else
+            destino = Convertir(bruto, campo.tipo);
+    }
+
+    bool SiguienteApartada(std::vector<Valor>& fila)
+    {
+        if (leidosApartados_ >= apartadas_) {
+            Soltar();
+            return false;
+        }
+        const std::vector<DescripcionCampo>& campos = columnas_->campos;
+        fila.resize(campos.size());
+        Valor bruto;
+        for (size_t i = 0; i < campos.size(); ++i) {
+            aparte_->Leer(bruto);
+            Tipar(fila[i], std::move(bruto), campos[i]);
+        }
+        ++leidosApartados_;
+        return true;
+    }
+
     // What Describir reads of each column, as SQLite gives it, with the schema version: two
     // results with the same text here are described alike.
     QByteArray Firma() const
@@ -467,8 +389,8 @@ private:
     QString sql_;
     std::shared_ptr<CacheSentencias> cache_;
     int version_ = 0;
-    sqlite3* aparte_ = nullptr;   // the private database the rest was set aside in
-    long apartadas_ = 0;          // rows copied there
+    std::unique_ptr<ArchivoApartado> aparte_;   // where the rest was set aside
+    long apartadas_ = 0;                        // rows copied there
     long leidosApartados_ = 0;
 };
 

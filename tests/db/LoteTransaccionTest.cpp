@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 // A table on a file database, written through the layer and counted from a second connection,
@@ -106,6 +108,56 @@ TEST_F(Lote, UnaTransaccionDeshechaPorElMotorSeInforma)
     lote.Terminar();
     EXPECT_EQ(BaseSqlite(CarpetaPruebaActual() + "/LOTE.db").Filas("SELECT X FROM T"),
               std::vector<QStringList>{{"b"}});
+}
+
+TEST_F(Lote, LoRetenidoSeEscribeAntesDeCadaConfirmacion)
+{
+    // Writes held back by the caller join the group they belong to, at every kind of commit;
+    // one that makes the engine roll the group back is reported like any other loss.
+    QStringList retenidas;
+    const auto escribirRetenidas = [&] {
+        for (const QString& x : std::exchange(retenidas, {}))
+            try {
+                Escribir(x);
+            } catch (const ErrorVB&) {
+            }
+    };
+    {
+        LoteTransaccion lote(cn, 2, 60000);
+        lote.AntesDeConfirmar(escribirRetenidas);
+        retenidas = {"a", "b"};
+        lote.Escritura();
+        EXPECT_EQ(Confirmadas(), "0");
+        lote.Escritura();   // the group is full: its commit takes them
+        EXPECT_EQ(Confirmadas(), "2");
+
+        retenidas = {"c"};
+        Mensajes::Responder(vbOK);
+        MsgBox("Error en la fila");
+        EXPECT_EQ(Confirmadas(), "3");
+
+        retenidas = {"d", "deshacer"};
+        lote.Escritura();
+        try {
+            lote.Escritura();
+            ADD_FAILURE() << "the group the held-back writes lost was not reported";
+        } catch (const ErrorVB& e) {
+            EXPECT_EQ(e.Numero(), 3246);
+        }
+        retenidas = {"e"};
+        lote.Terminar();
+        EXPECT_EQ(Confirmadas(), "4");
+    }
+    // Left without Terminar: what was held back goes in before the last commit.
+    {
+        LoteTransaccion lote(cn, 100, 60000);
+        lote.AntesDeConfirmar(escribirRetenidas);
+        retenidas = {"g"};
+        lote.Escritura();
+    }
+    EXPECT_EQ(BaseSqlite(CarpetaPruebaActual() + "/LOTE.db").Filas("SELECT X FROM T ORDER BY X"),
+              (std::vector<QStringList>{{"a"}, {"b"}, {"c"}, {"e"}, {"g"}}));
+    EXPECT_EQ(cn.NivelTransaccion(), 0);
 }
 
 } // namespace

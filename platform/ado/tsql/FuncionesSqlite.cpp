@@ -18,6 +18,7 @@ SQLITE_EXTENSION_INIT1
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace ado::tsql {
@@ -48,6 +49,14 @@ bool HayNulo(int argc, sqlite3_value** argv)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             return true;
     return false;
+}
+
+bool EsAscii(const unsigned char* p, int n)
+{
+    for (int k = 0; k < n; ++k)
+        if (p[k] >= 0x80)
+            return false;
+    return true;
 }
 
 QString SinBlancosFinales(QString s)
@@ -117,6 +126,14 @@ void Len(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (HayNulo(argc, argv))
         return sqlite3_result_null(ctx);
+    // ASCII text, as most codes and keys are, has one character a byte.
+    const auto* bytes = sqlite3_value_text(argv[0]);
+    int largo = sqlite3_value_bytes(argv[0]);
+    if (bytes && EsAscii(bytes, largo)) {
+        while (largo > 0 && bytes[largo - 1] == ' ')
+            --largo;
+        return sqlite3_result_int64(ctx, largo);
+    }
     sqlite3_result_int64(ctx, SinBlancosFinales(TextoDe(argv[0])).size());
 }
 
@@ -205,22 +222,26 @@ bool ElementoCoincide(const QString& p, qsizetype j, QChar escape, QChar c, qsiz
     return p[j].toCaseFolded() == cc;
 }
 
-bool Like(const QString& texto, const QString& patron, QChar escape)
+// The matching of LIKE over any kind of text: esComodin(j) says whether the pattern has a "%"
+// at j; coincide(j, i, largo) whether its element at j takes the text's character at i, and
+// how many pattern characters that element spans.
+template <typename EsComodin, typename Coincide>
+bool Comparar(qsizetype largoTexto, qsizetype largoPatron, EsComodin esComodin, Coincide coincide)
 {
     qsizetype i = 0;
     qsizetype j = 0;
     qsizetype comodinJ = -1;  // pattern position after the last "%", to go back to
     qsizetype comodinI = 0;
-    while (i < texto.size()) {
-        if (j < patron.size() && patron[j] == u'%') {
-            while (j < patron.size() && patron[j] == u'%')
+    while (i < largoTexto) {
+        if (j < largoPatron && esComodin(j)) {
+            while (j < largoPatron && esComodin(j))
                 ++j;
             comodinJ = j;
             comodinI = i;
             continue;
         }
         qsizetype largo = 1;
-        if (j < patron.size() && ElementoCoincide(patron, j, escape, texto[i], largo)) {
+        if (j < largoPatron && coincide(j, i, largo)) {
             ++i;
             j += largo;
             continue;
@@ -230,9 +251,29 @@ bool Like(const QString& texto, const QString& patron, QChar escape)
         i = ++comodinI;
         j = comodinJ;
     }
-    while (j < patron.size() && patron[j] == u'%')
+    while (j < largoPatron && esComodin(j))
         ++j;
-    return j == patron.size();
+    return j == largoPatron;
+}
+
+bool Like(const QString& texto, const QString& patron, QChar escape)
+{
+    return Comparar(
+        texto.size(), patron.size(), [&](qsizetype j) { return patron[j] == u'%'; },
+        [&](qsizetype j, qsizetype i, qsizetype& largo) { return ElementoCoincide(patron, j, escape, texto[i], largo); });
+}
+
+// Like for ASCII text and a pattern without sets or escape: on the bytes, folding A-Z as the
+// case folding of the characters would.
+bool LikeAscii(const unsigned char* texto, int largoTexto, const unsigned char* patron, int largoPatron)
+{
+    const auto plegar = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : int(c); };
+    return Comparar(
+        largoTexto, largoPatron, [&](qsizetype j) { return patron[j] == '%'; },
+        [&](qsizetype j, qsizetype i, qsizetype& largo) {
+            largo = 1;
+            return patron[j] == '_' || plegar(patron[j]) == plegar(texto[i]);
+        });
 }
 
 // "x LIKE y [ESCAPE z]" calls like(y, x[, z]). SQLite's own folds only ASCII letters and
@@ -248,7 +289,22 @@ void LikeTSql(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return ResultadoError(ctx, QStringLiteral("The invalid escape character \"%1\" was specified in a LIKE predicate.").arg(e));
         escape = e[0];
     }
-    sqlite3_result_int(ctx, Like(TextoDe(argv[1]), TextoDe(argv[0]), escape) ? 1 : 0);
+    if (argc == 2) {
+        const auto* patron = sqlite3_value_text(argv[0]);
+        const int largoPatron = sqlite3_value_bytes(argv[0]);
+        const auto* texto = sqlite3_value_text(argv[1]);
+        const int largoTexto = sqlite3_value_bytes(argv[1]);
+        if (patron && texto && !std::memchr(patron, '[', size_t(largoPatron)) && EsAscii(patron, largoPatron) &&
+            EsAscii(texto, largoTexto))
+            return sqlite3_result_int(ctx, LikeAscii(texto, largoTexto, patron, largoPatron) ? 1 : 0);
+    }
+    // A pattern written into the statement is the same at every row: it is read once and kept
+    // with the statement while it runs.
+    if (const auto* guardado = static_cast<const QString*>(sqlite3_get_auxdata(ctx, 0)))
+        return sqlite3_result_int(ctx, Like(TextoDe(argv[1]), *guardado, escape) ? 1 : 0);
+    auto patron = std::make_unique<QString>(TextoDe(argv[0]));
+    sqlite3_result_int(ctx, Like(TextoDe(argv[1]), *patron, escape) ? 1 : 0);
+    sqlite3_set_auxdata(ctx, 0, patron.release(), [](void* p) { delete static_cast<QString*>(p); });
 }
 
 // ---- CONVERT ---------------------------------------------------------------------------

@@ -79,6 +79,10 @@ char* EnCp1252(const QString& texto, char* d)
     const QChar* c = texto.constData();
     const qsizetype n = texto.size();
     for (qsizetype i = 0; i < n; ++i) {
+        if (c[i].unicode() < 0x80) {   // most of a package's text: the byte is the character
+            *d++ = char(c[i].unicode());
+            continue;
+        }
         if (c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate()) {
             *d++ = '?';   // one character outside the code page, one "?"
             ++i;

@@ -301,6 +301,30 @@ TEST_F(ExportarTablaTest, MarcasRechazadasODeshechasNoHacenFallarLaTabla)
     EXPECT_EQ(Dato("SELECT COUNT(*) FROM TA_ESTADOS WHERE TRANSMISION = 7"), "3");
 }
 
+TEST_F(ExportarTablaTest, MuchasFilasMarcanCadaFilaEscritaNuncaOtra)
+{
+    // More rows than one statement marks at once, and not a whole number of such statements:
+    // every written row never sent is marked, rows sent before keep their number, and a
+    // marking the database refuses leaves only its own row unmarked.
+    QStringList filas = kTransmisiones;
+    for (int i = 1; i <= 150; ++i)
+        filas << QString("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('%1', 'e', %2)")
+                     .arg(i, 3, 10, QChar('0'))
+                     .arg(i % 7 == 0 ? 5 : 0);
+    AbrirBaseNegocio(filas);
+    Ejecutar("CREATE TRIGGER FALLA BEFORE UPDATE ON TA_ESTADOS WHEN NEW.CODIGO = '100' "
+             "BEGIN SELECT RAISE(ABORT, 'no'); END");
+    vista.maestros = 1;
+    Exportar("TA_ESTADOS");
+
+    EXPECT_EQ(Lineas("TA_ESTADOS.dat"), 150);
+    EXPECT_EQ(Filas("SELECT TRANSMISION, COUNT(*) FROM TA_ESTADOS GROUP BY TRANSMISION ORDER BY TRANSMISION"),
+              (std::vector<QStringList>{{"0", "1"}, {"5", "21"}, {"7", "128"}}));
+    EXPECT_EQ(Dato("SELECT CODIGO FROM TA_ESTADOS WHERE TRANSMISION = 0"), "100");
+    EXPECT_EQ(exportacion.RegistrosPorTabla[0], 129);
+    EXPECT_EQ(gDBPrincipal->gCnn.NivelTransaccion(), 0);
+}
+
 TEST_F(ExportarTablaTest, CuarentaTablasNoSalenDelRangoDelProgreso)
 {
     AbrirBaseNegocio(kTransmisiones + QStringList{"INSERT INTO TA_ESTADOS (CODIGO) VALUES ('01')",

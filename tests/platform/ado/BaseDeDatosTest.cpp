@@ -7,6 +7,7 @@
 
 #include <BasesPrueba.h>
 #include <ErrorVB.h>
+#include <Fixtures.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -370,6 +371,28 @@ TEST_P(BaseDeDatos, RecorridoLargoQueEscribeConservaOrdenYClaseDeCadaValor)
     }
     EXPECT_EQ(esperado, -1);
     EXPECT_EQ(fuera, 0);
+}
+
+TEST_P(BaseDeDatos, RecorridoLargoSinCarpetaTemporalFallaSinPerderFilasEnSilencio)
+{
+    // The rows set aside go to the program's temporary folder; when it cannot take them the
+    // count fails with the connection's error, rather than the scan ending short.
+    if (GetParam() != Via::Directa)
+        GTEST_SKIP() << "the ODBC back end reads the rest into memory";
+    cn_.Execute("CREATE TABLE T (N int)");
+    cn_.BeginTrans();
+    for (int i = 0; i < 1500; ++i)
+        cn_.Execute("INSERT INTO T VALUES (?)", {Valor(qint64(i))});
+    cn_.CommitTrans();
+    Recordset rs = cn_.Execute("SELECT N FROM T");
+    VariableEntorno temp("TEMP", dir_.filePath("no-existe").toLocal8Bit());
+    try {
+        rs.RecordCount();
+        FAIL() << "the rest was set aside without a temporary folder";
+    } catch (const ErrorVB& e) {
+        ASSERT_GE(cn_.Errors().Count(), 1);
+        EXPECT_TRUE(cn_.Errors()[0].Description.contains("no-existe")) << e.what();
+    }
 }
 
 TEST_P(BaseDeDatos, SentenciaPreparadaCorreComoExecute)

@@ -69,6 +69,9 @@ TEST(FuncionesSqlite, FuncionesTSql)
     } casos[] = {
         {"LEN('ab  ')", "2"},
         {"LEN('  ñú')", "4"},
+        {"LEN('ñ  ')", "1"},
+        {"LEN(' 	 ')", "2"},   // only blanks at the end go
+        {"LEN(12.50)", "4"},
         {"LEN(NULL)", kNulo},
         {"SUBSTRING('abcdef', 2, 3)", "bcd"},
         {"SUBSTRING('abc', 0, 2)", "a"},
@@ -116,7 +119,13 @@ TEST(FuncionesSqlite, FuncionesTSql)
         {"'10%' LIKE '10!%' ESCAPE '!'", "1"},
         {"'10x' LIKE '10!%' ESCAPE '!'", "0"},
         {"'' LIKE '%'", "1"},
+        {"'Cuenta 1.10' LIKE 'cUENTA%1_'", "1"},
+        {"'abc' LIKE 'AB'", "0"},
+        {"'@' LIKE '`'", "0"},   // only letters fold
         {"NULL LIKE 'a'", kNulo},
+        // A pattern that changes from row to row is read at each row, not kept from the first.
+        {"(SELECT COUNT(*) FROM (SELECT 'ab' AS t, 'a%' AS p UNION ALL SELECT 'ba', 'B%' UNION ALL SELECT 'ca', 'c%') "
+         "WHERE t LIKE p)", "3"},
     };
     Base db;
     for (const auto& c : casos)
