@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <memory>
 
@@ -153,8 +154,8 @@ void EnvioC4::EjecutarEnvio()
     // The archive's name and place are fixed now, before any file is written.
     QString nombreArchivo;
     if (fallo([&] {
-            nombreArchivo = NombreArchivoPaquete(PorArchivo ? RutaPorArchivo : QString(), gParametroAdicional,
-                                                 FechaOperacion);
+            nombreArchivo = NombreArchivoLibre(PorArchivo ? RutaPorArchivo : QString(), gParametroAdicional,
+                                               FechaOperacion, ArchivoYaUsado, [] { QThread::msleep(250); });
             RutaArchivoGenerado = gUtil->ConBarra(vista_.Dir1Path()) + nombreArchivo;
         }))
         return;

@@ -51,14 +51,17 @@ std::vector<qlonglong> EnviosEnDuda()
                                   "AND (ANULADO = 0 OR ANULADO IS NULL) ORDER BY TRANSMISION"));
 }
 
-std::vector<qlonglong> EnviosDelArchivo(const QString& archivo)
+namespace {
+
+// The sends of the register rows `condicion` picks whose archive is named `archivo`.
+std::vector<qlonglong> EnviosConArchivo(const QString& archivo, const QString& condicion)
 {
     std::vector<qlonglong> numeros;
     if (archivo.trimmed().isEmpty())
         return numeros;
     ado::Recordset rs = gDBPrincipal->AbrirRecordset(
-        QStringLiteral("SELECT TRANSMISION, UBICACION_ARCHIVO FROM MV_TRANSMISIONES WHERE TIPO = 'T' "
-                       "AND NOT FECHAFIN IS NULL AND (ANULADO = 0 OR ANULADO IS NULL) ORDER BY TRANSMISION"));
+        QStringLiteral("SELECT TRANSMISION, UBICACION_ARCHIVO FROM MV_TRANSMISIONES WHERE ") + condicion +
+        QStringLiteral(" ORDER BY TRANSMISION"));
     if (rs.State() == ado::adStateClosed)
         throw ado::AErrorVB(gDBPrincipal->gCnn.Errors().Item(0));
     for (; !rs.EOF_(); rs.MoveNext()) {
@@ -69,6 +72,18 @@ std::vector<qlonglong> EnviosDelArchivo(const QString& archivo)
     }
     gDBPrincipal->CierraRecordset(rs);
     return numeros;
+}
+
+} // namespace
+
+std::vector<qlonglong> EnviosDelArchivo(const QString& archivo)
+{
+    return EnviosConArchivo(archivo, QStringLiteral("TIPO = 'T' AND NOT FECHAFIN IS NULL AND (ANULADO = 0 OR ANULADO IS NULL)"));
+}
+
+bool ArchivoYaUsado(const QString& archivo)
+{
+    return !EnviosConArchivo(archivo, QStringLiteral("1 = 1")).empty();
 }
 
 bool AnularEnvio(qlonglong numero, const QString& motivo)

@@ -18,6 +18,10 @@ std::vector<qlonglong> EnviosEnDuda();
 // letter case ignored), as their closing recorded it. Raises the database's error.
 std::vector<qlonglong> EnviosDelArchivo(const QString& archivo);
 
+// Whether a send of this database, in any state, named its archive `archivo` (the file name,
+// letter case ignored). Raises the database's error.
+bool ArchivoYaUsado(const QString& archivo);
+
 // Cancels send `numero` so that its rows are sent again: the marks of the tables the export
 // marks beyond the cancellation's own list are reset first, then AnulaTransmision. One line
 // to the error log, saying `motivo` and the outcome. True when the send was flagged cancelled

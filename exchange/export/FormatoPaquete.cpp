@@ -1,6 +1,7 @@
 #include "FormatoPaquete.h"
 
 #include "ArchivosTexto.h"
+#include "ErrorVB.h"
 #include "RutinasComunes.h"
 #include "Utilidades.h"
 
@@ -256,4 +257,23 @@ QString NombreArchivoPaquete(const QString& rutaDada, const QString& parametroAd
     nombre += QString::number(fechaOperacion().time().second());
     nombre += QString::number(fechaOperacion().time().minute());
     return nombre + (parametroAdicional.trimmed().isEmpty() ? QStringLiteral(".zip") : QStringLiteral(".Rar"));
+}
+
+QString NombreArchivoLibre(const QString& rutaDada, const QString& parametroAdicional,
+                           const std::function<QDateTime()>& fechaOperacion,
+                           const std::function<bool(const QString&)>& usado, const std::function<void()>& esperar)
+{
+    constexpr int kIntentos = 240;          // a quarter of a second each, as the caller waits
+    constexpr long kArchivoYaExiste = 58;
+    QString nombre = NombreArchivoPaquete(rutaDada, parametroAdicional, fechaOperacion);
+    if (!rutaDada.isEmpty())
+        return nombre;
+    for (int i = 1; usado(nombre); ++i) {
+        if (i >= kIntentos)
+            throw ErrorVB(kArchivoYaExiste,
+                          QStringLiteral("No hay un nombre libre para el archivo del envío: %1 ya fue usado").arg(nombre));
+        esperar();
+        nombre = NombreArchivoPaquete(rutaDada, parametroAdicional, fechaOperacion);
+    }
+    return nombre;
 }

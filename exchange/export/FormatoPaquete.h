@@ -89,3 +89,12 @@ QString LineaLog(const std::vector<Valor>& campos);
 // `fechaOperacion`, + ".zip" for a send started by hand (run parameter blank) or ".Rar" unattended.
 QString NombreArchivoPaquete(const QString& rutaDada, const QString& parametroAdicional,
                              const std::function<QDateTime()>& fechaOperacion);
+
+// A generated name that `usado` does not know: a name an earlier send gave its archive is never
+// taken again, since that package may still wait on the server and this one would replace it.
+// The name changes with the second, so the clock soon gives another; `esperar` lets a moment
+// pass between tries. A given path is taken as it is. Raises ErrorVB when no name comes free
+// within a minute, before anything is written.
+QString NombreArchivoLibre(const QString& rutaDada, const QString& parametroAdicional,
+                           const std::function<QDateTime()>& fechaOperacion,
+                           const std::function<bool(const QString&)>& usado, const std::function<void()>& esperar);

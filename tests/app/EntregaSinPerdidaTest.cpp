@@ -221,3 +221,20 @@ TEST_F(EntregaSinPerdida, AWorkFolderThatTakesNoFileFailsCleanly)
     EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
     ExpectTodoEntregado();
 }
+
+// Two sends within one second: the archive's name tells the second, and a second package of
+// the same name would take the first one's place on the server before the head office has it.
+TEST_F(EntregaSinPerdida, TwoSendsWithinASecondKeepBothPackages)
+{
+    NuevasFilas(demo, 100000, 1);
+    const long primera = demo.Solicitud(kSucursal);
+    const long segunda = demo.Solicitud(kSucursal);
+    ASSERT_EQ(demo.EnviarMarcando(kSucursal, primera).codigo, 0) << demo.Log().toStdString();
+    NuevasFilas(demo, 200000, 1);
+    ASSERT_EQ(demo.EnviarMarcando(kSucursal, segunda).codigo, 0) << demo.Log().toStdString();
+    EXPECT_EQ(demo.Valor(kSucursal, "SELECT COUNT(DISTINCT UBICACION_ARCHIVO) FROM MV_TRANSMISIONES"), "2");
+    EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
+    EXPECT_EQ(Pendiente(demo, primera), "0");
+    EXPECT_EQ(Pendiente(demo, segunda), "0");
+    ExpectTodoEntregado();
+}

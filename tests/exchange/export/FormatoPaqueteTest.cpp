@@ -1,3 +1,4 @@
+#include "ErrorVB.h"
 #include "FormatoPaquete.h"
 
 #include <gtest/gtest.h>
@@ -166,4 +167,23 @@ TEST(FormatoPaquete, NombreDelArchivo)
                                         Momento(2022, 1, 1, 0, 0, 4), Momento(2022, 1, 1, 0, 3, 4)};
     int i = 0;
     EXPECT_EQ(NombreArchivoPaquete("", "", [&] { return sucesivos[i++]; }), "Archivos_202111043.zip");
+
+    // A name an earlier send took is passed over until the clock gives another; a given path is
+    // taken as it is; a clock that never moves on fails before anything is written.
+    QDateTime ahora = Momento(2026, 12, 14, 18, 16, 41);
+    const QStringList usados = {"Archivos_20261214184116.Rar", "Archivos_20261214184216.Rar"};
+    int esperas = 0;
+    const auto usado = [&](const QString& n) { return usados.contains(n); };
+    EXPECT_EQ(NombreArchivoLibre("", "AUTO", [&] { return ahora; }, usado, [&] { ++esperas; ahora = ahora.addSecs(1); }),
+              "Archivos_20261214184316.Rar");
+    EXPECT_EQ(esperas, 2);
+    EXPECT_EQ(NombreArchivoLibre("/x/Archivos_20261214184116.Rar", "AUTO", [&] { return ahora; }, usado, [] {}),
+              "Archivos_20261214184116.Rar");
+    ahora = Momento(2026, 12, 14, 18, 16, 41);
+    try {
+        NombreArchivoLibre("", "AUTO", [&] { return ahora; }, usado, [] {});
+        ADD_FAILURE() << "a name in use was taken";
+    } catch (const ErrorVB& e) {
+        EXPECT_TRUE(e.Descripcion().contains("Archivos_20261214184116.Rar"));
+    }
 }
