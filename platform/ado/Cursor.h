@@ -122,6 +122,7 @@ private:
     std::vector<bool> Cambiados(std::vector<Valor>& valores) const;
     void ActualizarPorRowid();
     void LeerFilaEscrita(qint64 rowid, bool debeEstar);
+    bool AltaEntera() const;
     void ActualizarPorClaves();
 
     std::unique_ptr<Filas> fuente_;

@@ -704,7 +704,17 @@ void Cursor::ActualizarPorRowid()
         const std::vector<bool> cambiados = Cambiados(valores);
         e.Ejecutar(forma.Guardado(Forma::Texto::Insercion, cambiados, [&] { return TextoInsercion(forma, cambiados); }),
                    valores, usados);
-        LeerFilaEscrita(e.UltimoId(), false);
+        const qint64 rowid = e.UltimoId();
+        // Every column read back was written, each with a value stored as it stands, into a
+        // table where a write does only what it says: the row as stored is the row as written.
+        if (AltaEntera() && e.EscrituraDirecta(forma.tabla)) {
+            std::vector<Valor> fila = edicion_;
+            fila[size_t(forma.oculto)] = Valor(rowid);
+            filas_.push_back(std::move(fila));
+            pos_ = base_ + long(filas_.size()) - 1;
+            return;
+        }
+        LeerFilaEscrita(rowid, false);
         return;
     }
     // Where writing a row does only what its statement says, a value set to what the row holds
@@ -763,6 +773,27 @@ void Cursor::ActualizarPorRowid()
                    valores, usados);
     }
     LeerFilaEscrita(rowid, !alguno && sinIguales);
+}
+
+// Whether a new row's read-back would give back what was written: every column it reads was
+// given a value, and every value reads back as it was given (a text of whole characters, a whole
+// number, a truth value in a typed column, a null outside the key, where it would draw a number).
+bool Cursor::AltaEntera() const
+{
+    const Forma& forma = *forma_;
+    for (size_t i = 0; i < forma.campos.size(); ++i) {
+        const DescripcionCampo& d = forma.campos[i];
+        if (d.columnaBase.isEmpty())
+            continue;
+        const size_t c = size_t(forma.mapa[i]);
+        const Valor& v = edicion_[c];
+        if (!cambiado_[c] || !FormaExacta(v) || (v.EsNulo() && d.clave) ||
+            (d.desdeValor && v.tipo() == Valor::Tipo::Booleano))
+            return false;
+        if (const QString* t = v.SiTexto(); t && !t->isValidUtf16())
+            return false;
+    }
+    return true;
 }
 
 // The row just written becomes the current one, read back: defaults and identities filled in by

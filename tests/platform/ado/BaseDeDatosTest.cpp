@@ -583,6 +583,45 @@ TEST_P(BaseDeDatos, EdicionQueRepiteLoGuardado)
     }
 }
 
+// A new row whose every column was given a value reads as a fresh query of it reads, whatever
+// the column's declared type (the row is not read back where nothing could differ).
+TEST_P(BaseDeDatos, AltaCompletaSeLeeComoLaGuardada)
+{
+    cn_.Execute("CREATE TABLE TIPOS (K varchar(10) PRIMARY KEY, A int, B smallint, C tinyint, D bigint, E bit, "
+                "F char(3), G nvarchar(20), H text, I varchar(5), J int, L, M money, N datetime)");
+    const std::vector<std::pair<const char*, Valor>> valores = {
+        {"K", Valor("k1")}, {"A", Valor(5)}, {"B", Valor(-3)}, {"C", Valor(200)}, {"D", Valor(qint64(1) << 40)},
+        {"E", Valor(true)}, {"F", Valor("ab ")}, {"G", Valor("ñandú")}, {"H", Valor("x")}, {"I", Valor("0012")},
+        {"J", Valor::Nulo()}, {"L", Valor("7")}, {"M", Valor(12.5)},
+        {"N", Valor(QDateTime(QDate(2026, 11, 5), QTime(10, 30, 15, 250)))}};
+    // The columns of kinds kept as they are written, then all of them with a date and an amount.
+    for (const size_t columnas : {valores.size() - 2, valores.size()}) {
+        QStringList nombres;
+        for (size_t i = 0; i < columnas; ++i)
+            nombres << valores[i].first;
+        cn_.Execute("DELETE FROM TIPOS");
+        Recordset rs;
+        rs.Open("SELECT " + nombres.join(", ") + " FROM TIPOS", cn_, adOpenDynamic, adLockOptimistic);
+        rs.AddNew();
+        for (size_t i = 0; i < columnas; ++i)
+            rs.Fields(valores[i].first) = valores[i].second;
+        rs.Update();
+        Recordset leido = cn_.Execute("SELECT * FROM TIPOS WHERE K = 'k1'");
+        for (size_t i = 0; i < columnas; ++i)
+            EXPECT_EQ(rs.Fields(valores[i].first).Value(), leido.Fields(valores[i].first).Value())
+                << valores[i].first << " " << columnas;
+    }
+    // A null key that the table numbers itself reads back as its number.
+    cn_.Execute("CREATE TABLE NUMERADA (ID INTEGER PRIMARY KEY, X varchar(5))");
+    Recordset rs;
+    rs.Open("SELECT * FROM NUMERADA", cn_, adOpenDynamic, adLockOptimistic);
+    rs.AddNew();
+    rs.Fields("ID") = Valor::Nulo();
+    rs.Fields("X") = Valor("a");
+    rs.Update();
+    EXPECT_EQ(rs.Fields("ID").Value(), Valor(qint64(1)));
+}
+
 // A query opened for writing can be written when each of its rows is one row of one table;
 // the words that say otherwise count outside text literals only.
 TEST_P(BaseDeDatos, SoloLaConsultaDeFilasDeUnaTablaSeEscribe)
