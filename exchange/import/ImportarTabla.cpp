@@ -180,7 +180,7 @@ bool ImportacionTabla::PasaFiltroUnidad(const QString& linea) const
         return true;
     const int posicion = ExtraePosicion(CamposTabla, QStringLiteral("UNEGOCIO"), Separador());
     // A table sent without the column has no line of the unit.
-    return posicion > 0 && MismaUnidad(ExtraerToken(linea, posicion, Separador()), UnidadNegocioFiltro);
+    return posicion > 0 && MismaUnidad(ExtraeRecortado(linea, posicion, Separador()), UnidadNegocioFiltro);
 }
 
 void ImportacionTabla::ImportarLinea()

@@ -121,7 +121,7 @@ private:
     // Which fields the edit changed (one flag per field), with their new values in order.
     std::vector<bool> Cambiados(std::vector<Valor>& valores) const;
     void ActualizarPorRowid();
-    void LeerFilaEscrita(qint64 rowid, bool debeEstar);
+    void PonerFilaEscrita(qint64 rowid, bool leer, bool debeEstar);
     bool AltaEntera() const;
     void ActualizarPorClaves();
 

@@ -704,17 +704,10 @@ void Cursor::ActualizarPorRowid()
         const std::vector<bool> cambiados = Cambiados(valores);
         e.Ejecutar(forma.Guardado(Forma::Texto::Insercion, cambiados, [&] { return TextoInsercion(forma, cambiados); }),
                    valores, usados);
-        const qint64 rowid = e.UltimoId();
         // Every column read back was written, each with a value stored as it stands, into a
         // table where a write does only what it says: the row as stored is the row as written.
-        if (AltaEntera() && e.EscrituraDirecta(forma.tabla)) {
-            std::vector<Valor> fila = edicion_;
-            fila[size_t(forma.oculto)] = Valor(rowid);
-            filas_.push_back(std::move(fila));
-            pos_ = base_ + long(filas_.size()) - 1;
-            return;
-        }
-        LeerFilaEscrita(rowid, false);
+        const bool leer = !AltaEntera() || !e.EscrituraDirecta(forma.tabla);
+        PonerFilaEscrita(e.UltimoId(), leer, false);
         return;
     }
     // Where writing a row does only what its statement says, a value set to what the row holds
@@ -772,7 +765,7 @@ void Cursor::ActualizarPorRowid()
                    }),
                    valores, usados);
     }
-    LeerFilaEscrita(rowid, !alguno && sinIguales);
+    PonerFilaEscrita(rowid, true, !alguno && sinIguales);
 }
 
 // Whether a new row's read-back would give back what was written: every column it reads was
@@ -796,15 +789,15 @@ bool Cursor::AltaEntera() const
     return true;
 }
 
-// The row just written becomes the current one, read back: defaults and identities filled in by
-// the database show. `debeEstar`: the row was not written for certain, and its absence means
-// that it is gone.
-void Cursor::LeerFilaEscrita(qint64 rowid, bool debeEstar)
+// The row just written becomes the current one, with `leer` read back: defaults and identities
+// filled in by the database show. `debeEstar`: the row was not written for certain, and its
+// absence means that it is gone.
+void Cursor::PonerFilaEscrita(qint64 rowid, bool leer, bool debeEstar)
 {
     const Forma& forma = *forma_;
     std::vector<Valor> fila = edicion_;
     fila[size_t(forma.oculto)] = Valor(rowid);
-    if (!forma.relectura.isEmpty()) {
+    if (leer && !forma.relectura.isEmpty()) {
         size_t usados = 0;
         Resultado r = sesion->Vivo().Ejecutar(forma.relectura, {Valor(rowid)}, usados);
         std::vector<Valor> leida;
