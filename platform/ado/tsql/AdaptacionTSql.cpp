@@ -8,13 +8,16 @@
 #include <QTime>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <span>
 
 namespace ado::tsql {
 
 namespace {
 
 using Tipo = Token::Tipo;
+using Tramo = std::span<const Token>;
 
 // The description names what could not be adapted, not the statement: a statement can hold
 // values (a password being changed) that have no place in an error log.
@@ -62,7 +65,7 @@ void Borrar(Tokens& s, std::size_t desde, std::size_t hasta)
 // ---- Splitting a batch -----------------------------------------------------------------
 
 // For "IF [NOT] EXISTS ( ... )" at the head of `s`: the index just past the ")"; 0 otherwise.
-std::size_t FinGuardia(const Tokens& s)
+std::size_t FinGuardia(Tramo s)
 {
     if (s.empty() || !s[0].EsPalabra(u"IF"))
         return 0;
@@ -75,7 +78,7 @@ std::size_t FinGuardia(const Tokens& s)
     return cierre < s.size() ? cierre + 1 : 0;
 }
 
-bool HayPalabraArriba(const Tokens& s, std::size_t desde, std::initializer_list<QStringView> palabras)
+bool HayPalabraArriba(Tramo s, std::size_t desde, std::initializer_list<QStringView> palabras)
 {
     int nivel = 0;
     for (std::size_t i = desde; i < s.size(); ++i) {
@@ -92,7 +95,7 @@ bool HayPalabraArriba(const Tokens& s, std::size_t desde, std::initializer_list<
 // Whether `t` begins a new statement after the statement `actual` gathered so far (at the
 // outer level). T-SQL needs no separator between statements, so this is how a batch written
 // on one line, or a statement running over several lines, is split where the server would.
-bool EmpiezaSentencia(const Tokens& actual, const Token& t)
+bool EmpiezaSentencia(Tramo actual, const Token& t)
 {
     if (t.tipo != Tipo::Palabra)
         return false;
@@ -133,35 +136,38 @@ bool EsGo(const Tokens& todos, std::size_t i)
 // would stall the program; none of the program's own statements comes near this depth.
 constexpr int kNivelesMaximos = 200;
 
-std::vector<Tokens> Dividir(const Tokens& todos)
+// Each statement's tokens are moved out of `todos`, which is left with moved-from tokens.
+std::vector<Tokens> Dividir(Tokens&& todos)
 {
     std::vector<Tokens> sentencias;
-    Tokens actual;
+    // The statement gathered so far is todos[inicio, i).
+    std::size_t inicio = 0;
     int nivel = 0;
-    auto cerrar = [&] {
-        if (!actual.empty())
-            sentencias.push_back(std::move(actual));
-        actual.clear();
+    auto cerrar = [&](std::size_t fin) {
+        if (fin > inicio)
+            sentencias.emplace_back(std::make_move_iterator(todos.begin() + static_cast<std::ptrdiff_t>(inicio)),
+                                    std::make_move_iterator(todos.begin() + static_cast<std::ptrdiff_t>(fin)));
+        inicio = fin;
     };
     for (std::size_t i = 0; i < todos.size(); ++i) {
         const Token& t = todos[i];
         if (nivel == 0) {
             if (t.EsSimbolo(u";") || EsGo(todos, i)) {
-                cerrar();
+                cerrar(i);
+                inicio = i + 1;
                 continue;
             }
-            if (!actual.empty() && EmpiezaSentencia(actual, t))
-                cerrar();
+            if (i > inicio && EmpiezaSentencia(Tramo(todos).subspan(inicio, i - inicio), t))
+                cerrar(i);
         }
         if (t.EsSimbolo(u"(") && ++nivel > kNivelesMaximos)
             Falla(QStringLiteral("más de %1 niveles de paréntesis").arg(kNivelesMaximos));
         else if (t.EsSimbolo(u")") && --nivel < 0)
             Falla(QStringLiteral("paréntesis de cierre sin apertura"));
-        actual.push_back(t);
     }
     if (nivel != 0)
         Falla(QStringLiteral("paréntesis sin cerrar"));
-    cerrar();
+    cerrar(todos.size());
     return sentencias;
 }
 
@@ -636,7 +642,7 @@ Sentencia Procedimiento(Tokens s)
     QuitarDbo(s);
     if (s.size() < 2 || !s[1].EsNombre() || s[1].texto.startsWith(u'@'))
         Falla(QStringLiteral("EXEC sin nombre de procedimiento"));
-    p.sql = s[1].texto;
+    p.sql = Propio(s[1].texto);
     std::size_t i = 2;
     while (i < s.size()) {
         QString signo;
@@ -648,7 +654,7 @@ Sentencia Procedimiento(Tokens s)
             Falla(QStringLiteral("argumento de EXEC incompleto"));
         const Token& a = s[i];
         if (a.tipo == Tipo::Numero)
-            p.argumentos << signo + a.texto;
+            p.argumentos << signo + Propio(a.texto);
         else if (signo.isEmpty() && a.tipo == Tipo::Texto)
             p.argumentos << Escribir(a);
         else if (signo.isEmpty() && a.EsPalabra(u"NULL"))
@@ -666,7 +672,7 @@ Sentencia Procedimiento(Tokens s)
 }
 
 // One statement of the batch; nothing for those SQLite has no use for (SET NOCOUNT).
-std::optional<Sentencia> AdaptarSentencia(const Tokens& s)
+std::optional<Sentencia> AdaptarSentencia(Tokens s)
 {
     if (const std::size_t finGuardia = FinGuardia(s); finGuardia > 0) {
         if (finGuardia == s.size())
@@ -677,8 +683,8 @@ std::optional<Sentencia> AdaptarSentencia(const Tokens& s)
                               s.begin() + static_cast<std::ptrdiff_t>(finGuardia - 1));
         if (consulta.empty() || !consulta[0].EsPalabra(u"SELECT"))
             Falla(QStringLiteral("la condición de IF EXISTS debe ser un SELECT"));
-        const Tokens resto(s.begin() + static_cast<std::ptrdiff_t>(finGuardia), s.end());
-        std::optional<Sentencia> guardada = AdaptarSentencia(resto);
+        Tokens resto(s.begin() + static_cast<std::ptrdiff_t>(finGuardia), s.end());
+        std::optional<Sentencia> guardada = AdaptarSentencia(std::move(resto));
         if (!guardada || !guardada->guardia.isEmpty()
             || (guardada->clase != Sentencia::Clase::Sql && guardada->clase != Sentencia::Clase::Procedimiento))
             Falla(QStringLiteral("IF EXISTS solo puede guardar una sentencia de datos"));
@@ -699,9 +705,9 @@ std::optional<Sentencia> AdaptarSentencia(const Tokens& s)
         Falla(QStringLiteral("opción SET no admitida"));
     }
     if (EsUnaDe(s[0], {u"EXEC", u"EXECUTE"}))
-        return Procedimiento(s);
+        return Procedimiento(std::move(s));
     Sentencia sql;
-    sql.sql = AdaptarSql(s);
+    sql.sql = AdaptarSql(std::move(s));
     return sql;
 }
 
@@ -764,8 +770,8 @@ QString FechaIso(const QString& texto)
 std::vector<Sentencia> AdaptarLote(const QString& tsql)
 {
     std::vector<Sentencia> lote;
-    for (const Tokens& s : Dividir(Tokenizar(tsql)))
-        if (std::optional<Sentencia> adaptada = AdaptarSentencia(s))
+    for (Tokens& s : Dividir(Tokenizar(tsql)))
+        if (std::optional<Sentencia> adaptada = AdaptarSentencia(std::move(s)))
             lote.push_back(std::move(*adaptada));
     return lote;
 }

@@ -3,6 +3,7 @@
 #include "AdaptacionTSql.h"
 #include "ErrorVB.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,12 @@ bool SigueNombre(QChar c)
         || c == QLatin1Char('$') || c == QLatin1Char('#');
 }
 
+// The characters [desde, desde + largo) of `sql`, not copied: see Tokenizar.
+QString Vista(const QString& sql, qsizetype desde, qsizetype largo)
+{
+    return QString::fromRawData(sql.constData() + desde, largo);
+}
+
 // Reads a quoted run that ends with `cierre`, where a doubled `cierre` stands for itself.
 // `i` is at the opening quote; on return it is past the closing one.
 QString LeerCitado(const QString& sql, qsizetype& i, QChar cierre, const QString& queEs)
@@ -46,7 +53,7 @@ QString LeerCitado(const QString& sql, qsizetype& i, QChar cierre, const QString
         }
         i = q + 1;
         if (contenido.isEmpty())
-            return sql.mid(desde, q - desde);
+            return Vista(sql, desde, q - desde);
         contenido += QStringView(sql).mid(desde, q - desde);
         return contenido;
     }
@@ -85,6 +92,9 @@ Tokens Tokenizar(const QString& sql)
 {
     static const QString kUnBlanco = QStringLiteral(" ");
     Tokens tokens;
+    // About one token for every four characters in what the program writes; a long text
+    // grows the list as it goes.
+    tokens.reserve(std::size_t(std::min<qsizetype>(sql.size() / 4 + 8, 4096)));
     // The blanks before the next token: the run [blancos, token) of the text itself, after
     // `espacio` when comments stand among them. Most tokens follow one space, which is shared.
     QString espacio;
@@ -101,7 +111,7 @@ Tokens Tokenizar(const QString& sql)
         QString antes;
         if (espacio.isEmpty() && blancos >= 0) {
             const QStringView run = QStringView(sql).mid(blancos, inicioToken - blancos);
-            antes = run == kUnBlanco ? kUnBlanco : run.toString();
+            antes = run == kUnBlanco ? kUnBlanco : Vista(sql, blancos, run.size());
         } else {
             guardarBlancos(inicioToken);
             antes = std::exchange(espacio, QString());
@@ -158,12 +168,12 @@ Tokens Tokenizar(const QString& sql)
                         ++i;
                 }
             }
-            agregar(Token::Tipo::Numero, sql.mid(inicio, i - inicio));
+            agregar(Token::Tipo::Numero, Vista(sql, inicio, i - inicio));
         } else if (EmpiezaNombre(c)) {
             const qsizetype inicio = i;
             for (++i; i < n && SigueNombre(sql[i]); ++i) {
             }
-            agregar(Token::Tipo::Palabra, sql.mid(inicio, i - inicio));
+            agregar(Token::Tipo::Palabra, Vista(sql, inicio, i - inicio));
         } else {
             static const QString dobles[] = {QStringLiteral("<="), QStringLiteral(">="),
                                              QStringLiteral("<>"), QStringLiteral("!="),
@@ -190,21 +200,49 @@ Tokens Tokenizar(const QString& sql)
     return tokens;
 }
 
-QString Escribir(const Token& token)
+namespace {
+
+// Appends `contenido` between `comilla`s, each `comilla` inside doubled, in runs between them.
+void AnadirCitado(QString& sql, QStringView contenido, QChar comilla)
+{
+    sql += comilla;
+    for (;;) {
+        const qsizetype q = contenido.indexOf(comilla);
+        if (q < 0)
+            break;
+        sql += contenido.left(q + 1);
+        sql += comilla;
+        contenido = contenido.mid(q + 1);
+    }
+    sql += contenido;
+    sql += comilla;
+}
+
+// Writes the token onto the end of `sql`, with no text of its own in between.
+void AnadirToken(QString& sql, const Token& token)
 {
     switch (token.tipo) {
-    case Token::Tipo::Citado: {
-        QString nombre = token.texto;
-        return QLatin1Char('"') + nombre.replace(u'"', QLatin1String("\"\"")) + QLatin1Char('"');
-    }
+    case Token::Tipo::Citado:
+        AnadirCitado(sql, token.texto, u'"');
+        break;
     case Token::Tipo::Texto: {
         const QString iso = FechaIso(token.texto);
-        QString contenido = iso.isEmpty() ? token.texto : iso;
-        return QLatin1Char('\'') + contenido.replace(u'\'', QLatin1String("''")) + QLatin1Char('\'');
+        AnadirCitado(sql, iso.isEmpty() ? token.texto : iso, u'\'');
+        break;
     }
     default:
-        return token.texto;
+        sql += token.texto;
     }
+}
+
+} // namespace
+
+QString Escribir(const Token& token)
+{
+    QString sql;
+    sql.reserve(token.texto.size() + 2);
+    AnadirToken(sql, token);
+    return sql;
 }
 
 QString Escribir(const Tokens& tokens)
@@ -225,14 +263,14 @@ QString Escribir(const Tokens& tokens)
             else if (palabra && anteriorPalabra)
                 sql += QLatin1Char(' ');
         }
-        sql += Escribir(t);
+        AnadirToken(sql, t);
         primero = false;
         anteriorPalabra = palabra;
     }
     return sql;
 }
 
-std::size_t Cierre(const Tokens& tokens, std::size_t abre)
+std::size_t Cierre(std::span<const Token> tokens, std::size_t abre)
 {
     int nivel = 0;
     for (std::size_t i = abre; i < tokens.size(); ++i) {

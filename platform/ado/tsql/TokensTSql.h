@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <span>
 #include <vector>
 
 namespace ado::tsql {
@@ -47,9 +48,17 @@ using Tokens = std::vector<Token>;
 Token NuevaPalabra(const QString& texto, const QString& espacio = QStringLiteral(" "));
 Token NuevoTexto(const QString& contenido, const QString& espacio = QStringLiteral(" "));
 
-// Splits T-SQL into tokens. Throws ErrorVB(ErrorAdaptacion) on an unterminated literal or
+// Splits T-SQL into tokens. Their texts and blanks may refer to the characters of `sql`
+// without a copy: `sql` must outlive them, and a text handed out of the adaptation is copied
+// first (Propio). Throws ErrorVB(ErrorAdaptacion) on an unterminated literal or
 // quoted name and on a character T-SQL has no use for outside literals.
 Tokens Tokenizar(const QString& sql);
+
+// A copy of `texto` that owns its characters, for a token text that outlives the statement.
+inline QString Propio(const QString& texto)
+{
+    return QString(texto.constData(), texto.size());
+}
 
 // Writes tokens back as SQLite text: [name] as "name", N'x' as 'x', and text literals of
 // the form dd/mm/yyyy [hh:mm[:ss]] as ISO dates. The leading blanks of the first token are
@@ -58,6 +67,6 @@ QString Escribir(const Tokens& tokens);
 QString Escribir(const Token& token);
 
 // Index of the ")" that closes the "(" at `abre`; tokens.size() when it is not closed.
-std::size_t Cierre(const Tokens& tokens, std::size_t abre);
+std::size_t Cierre(std::span<const Token> tokens, std::size_t abre);
 
 } // namespace ado::tsql
