@@ -27,26 +27,26 @@ using Tramo = std::span<const Token>;
                   QStringLiteral("AdaptacionTSql"));
 }
 
-bool EsUnaDe(const Token& t, std::initializer_list<QStringView> palabras)
+// Whether `t` is one of the words, written in the code as literals.
+template <std::size_t... N>
+bool EsUnaDe(const Token& t, const char16_t (&... palabras)[N])
 {
-    for (QStringView p : palabras)
-        if (t.EsPalabra(p))
-            return true;
-    return false;
+    return t.tipo == Tipo::Palabra
+        && ((t.PuedeSer(palabras) && IgualesSinCaja(t.texto, QStringView(palabras, N - 1))) || ...);
 }
 
 // Words that cannot be the name of a function or column in what the callers write; the
 // "+" rewrite uses them as the edges of an operand.
 bool EsClave(const Token& t)
 {
-    return EsUnaDe(t, {u"SELECT", u"FROM",   u"WHERE",   u"AND",    u"OR",     u"NOT",
-                       u"AS",     u"ON",     u"JOIN",    u"INNER",  u"LEFT",   u"RIGHT",
-                       u"FULL",   u"OUTER",  u"CROSS",   u"GROUP",  u"BY",     u"ORDER",
-                       u"HAVING", u"UNION",  u"ALL",     u"DISTINCT", u"LIKE", u"IN",
-                       u"IS",     u"BETWEEN", u"CASE",   u"WHEN",   u"THEN",   u"ELSE",
-                       u"END",    u"SET",    u"VALUES",  u"INTO",   u"INSERT", u"UPDATE",
-                       u"DELETE", u"ASC",    u"DESC",    u"LIMIT",  u"EXISTS", u"ESCAPE",
-                       u"COLLATE", u"TOP",   u"EXCEPT",  u"INTERSECT"});
+    return EsUnaDe(t, u"SELECT", u"FROM",   u"WHERE",   u"AND",    u"OR",     u"NOT",
+                      u"AS",     u"ON",     u"JOIN",    u"INNER",  u"LEFT",   u"RIGHT",
+                      u"FULL",   u"OUTER",  u"CROSS",   u"GROUP",  u"BY",     u"ORDER",
+                      u"HAVING", u"UNION",  u"ALL",     u"DISTINCT", u"LIKE", u"IN",
+                      u"IS",     u"BETWEEN", u"CASE",   u"WHEN",   u"THEN",   u"ELSE",
+                      u"END",    u"SET",    u"VALUES",  u"INTO",   u"INSERT", u"UPDATE",
+                      u"DELETE", u"ASC",    u"DESC",    u"LIMIT",  u"EXISTS", u"ESCAPE",
+                      u"COLLATE", u"TOP",   u"EXCEPT",  u"INTERSECT");
 }
 
 bool EsTipoTexto(const QString& tipo)
@@ -78,7 +78,8 @@ std::size_t FinGuardia(Tramo s)
     return cierre < s.size() ? cierre + 1 : 0;
 }
 
-bool HayPalabraArriba(Tramo s, std::size_t desde, std::initializer_list<QStringView> palabras)
+template <std::size_t... N>
+bool HayPalabraArriba(Tramo s, std::size_t desde, const char16_t (&... palabras)[N])
 {
     int nivel = 0;
     for (std::size_t i = desde; i < s.size(); ++i) {
@@ -86,7 +87,7 @@ bool HayPalabraArriba(Tramo s, std::size_t desde, std::initializer_list<QStringV
             ++nivel;
         else if (s[i].EsSimbolo(u")"))
             --nivel;
-        else if (nivel == 0 && EsUnaDe(s[i], palabras))
+        else if (nivel == 0 && EsUnaDe(s[i], palabras...))
             return true;
     }
     return false;
@@ -104,25 +105,25 @@ bool EmpiezaSentencia(Tramo actual, const Token& t)
         return false;  // the guard's own statement begins here
     const Token& clase = actual[inicio];
     const Token& previo = actual.back();
-    if (EsUnaDe(t, {u"INSERT", u"UPDATE", u"DELETE"}))
+    if (EsUnaDe(t, u"INSERT", u"UPDATE", u"DELETE"))
         return !previo.EsPalabra(u"ON");  // ON DELETE / ON UPDATE of a foreign key
     if (t.EsPalabra(u"SELECT")) {
-        if (EsUnaDe(previo, {u"UNION", u"ALL", u"EXCEPT", u"INTERSECT", u"AS"}))
+        if (EsUnaDe(previo, u"UNION", u"ALL", u"EXCEPT", u"INTERSECT", u"AS"))
             return false;
-        if (clase.EsPalabra(u"INSERT") && !HayPalabraArriba(actual, inicio, {u"VALUES", u"SELECT"}))
+        if (clase.EsPalabra(u"INSERT") && !HayPalabraArriba(actual, inicio, u"VALUES", u"SELECT"))
             return false;
         return true;
     }
     if (t.EsPalabra(u"SET")) {
-        if (EsUnaDe(previo, {u"DELETE", u"UPDATE"}))
+        if (EsUnaDe(previo, u"DELETE", u"UPDATE"))
             return false;  // ON DELETE SET NULL
-        return !(clase.EsPalabra(u"UPDATE") && !HayPalabraArriba(actual, inicio, {u"SET"}));
+        return !(clase.EsPalabra(u"UPDATE") && !HayPalabraArriba(actual, inicio, u"SET"));
     }
     if (t.EsPalabra(u"DROP"))
         return !clase.EsPalabra(u"ALTER");
-    return EsUnaDe(t, {u"BEGIN", u"COMMIT", u"ROLLBACK", u"IF", u"EXEC", u"EXECUTE", u"TRUNCATE",
-                       u"CREATE", u"ALTER", u"DECLARE", u"PRINT", u"WHILE", u"RETURN", u"GRANT",
-                       u"USE"});
+    return EsUnaDe(t, u"BEGIN", u"COMMIT", u"ROLLBACK", u"IF", u"EXEC", u"EXECUTE", u"TRUNCATE",
+                      u"CREATE", u"ALTER", u"DECLARE", u"PRINT", u"WHILE", u"RETURN", u"GRANT",
+                      u"USE");
 }
 
 // "GO" alone on its line separates batches in scripts made for the server's tools.
@@ -176,7 +177,7 @@ std::vector<Tokens> Dividir(Tokens&& todos)
 void QuitarDbo(Tokens& s)
 {
     for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-        if (s[i].EsNombre() && s[i].texto.compare(u"dbo", Qt::CaseInsensitive) == 0
+        if (s[i].EsNombre() && IgualesSinCaja(s[i].texto, u"dbo")
             && s[i + 1].EsSimbolo(u"."))
             Borrar(s, i, i + 2);
     }
@@ -238,7 +239,7 @@ int LargoTipo(const QString& tipo)
 void Conversiones(Tokens& s)
 {
     for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-        if (!s[i + 1].EsSimbolo(u"(") || !EsUnaDe(s[i], {u"CONVERT", u"CAST", u"ISNULL"}))
+        if (!s[i + 1].EsSimbolo(u"(") || !EsUnaDe(s[i], u"CONVERT", u"CAST", u"ISNULL"))
             continue;
         if (s[i].EsPalabra(u"ISNULL")) {
             s[i].texto = QStringLiteral("IFNULL");  // ISNULL is an operator word in SQLite
@@ -351,7 +352,7 @@ void UpdateFrom(Tokens& s)
     if (desde == 0)
         return;
     auto mismo = [&](const Token& t) {
-        return t.EsNombre() && t.texto.compare(destino.texto, Qt::CaseInsensitive) == 0;
+        return t.EsNombre() && IgualesSinCaja(t.texto, destino.texto);
     };
     if (hasta == desde + 2 && mismo(s[desde + 1])) {
         Borrar(s, desde, hasta);
@@ -370,7 +371,7 @@ void TopALimit(Tokens& s)
         if (!s[i].EsPalabra(u"SELECT"))
             continue;
         std::size_t top = i + 1;
-        if (top < s.size() && EsUnaDe(s[top], {u"DISTINCT", u"ALL"}))
+        if (top < s.size() && EsUnaDe(s[top], u"DISTINCT", u"ALL"))
             ++top;
         if (top >= s.size() || !s[top].EsPalabra(u"TOP"))
             continue;
@@ -407,7 +408,7 @@ void TopALimit(Tokens& s)
                 ++nivel;
             else if (s[fin].EsSimbolo(u")") && --nivel < 0)
                 break;
-            else if (nivel == 0 && EsUnaDe(s[fin], {u"UNION", u"EXCEPT", u"INTERSECT"}))
+            else if (nivel == 0 && EsUnaDe(s[fin], u"UNION", u"EXCEPT", u"INTERSECT"))
                 Falla(QStringLiteral("TOP en una consulta con UNION"));
         }
         if (!porciento) {
@@ -423,8 +424,8 @@ void TopALimit(Tokens& s)
 
 bool EsFuncionDeTexto(const Token& nombre)
 {
-    return EsUnaDe(nombre, {u"LTRIM", u"RTRIM", u"SUBSTRING", u"UPPER", u"LOWER", u"LEFT",
-                            u"RIGHT", u"REPLACE", u"CHAR", u"NCHAR", u"SPACE", u"REPLICATE"});
+    return EsUnaDe(nombre, u"LTRIM", u"RTRIM", u"SUBSTRING", u"UPPER", u"LOWER", u"LEFT",
+                           u"RIGHT", u"REPLACE", u"CHAR", u"NCHAR", u"SPACE", u"REPLICATE");
 }
 
 bool EsSimboloDeOperando(const Token& t)
@@ -540,9 +541,8 @@ Concatenacion Concatenar(Tokens& s, std::size_t desde, std::size_t hasta)
 
 bool EsComparacion(const Token& t)
 {
-    return t.tipo == Tipo::Simbolo
-        && (t.texto == u"=" || t.texto == u"<>" || t.texto == u"!=" || t.texto == u"<"
-            || t.texto == u">" || t.texto == u"<=" || t.texto == u">=");
+    return t.EsSimbolo(u"=") || t.EsSimbolo(u"<>") || t.EsSimbolo(u"!=") || t.EsSimbolo(u"<")
+        || t.EsSimbolo(u">") || t.EsSimbolo(u"<=") || t.EsSimbolo(u">=");
 }
 
 // SQLite compares a column with the column's collation, but a function's result (the
@@ -562,7 +562,7 @@ void CompararComoElServidor(Tokens& s)
                 ++nivel;
             else if (s[i].EsSimbolo(u")"))
                 --nivel;
-            else if (nivel == 0 && EsUnaDe(s[i], {u"SET", u"FROM", u"WHERE"}))
+            else if (nivel == 0 && EsUnaDe(s[i], u"SET", u"FROM", u"WHERE"))
                 enSet = s[i].EsPalabra(u"SET");
             else if (nivel == 0 && enSet && s[i].EsSimbolo(u"="))
                 asigna[i] = true;
@@ -575,7 +575,8 @@ void CompararComoElServidor(Tokens& s)
         const bool junto = (i > 0 && compara(i - 1)) || compara(i + 1);
         if (!junto || (i + 1 < s.size() && s[i + 1].EsPalabra(u"COLLATE")))
             continue;
-        const QString valor = FechaIso(s[i].texto).isEmpty() ? s[i].texto : FechaIso(s[i].texto);
+        char16_t iso[kLargoFechaIso];
+        const QStringView valor = FechaIso(s[i].texto, iso) ? QStringView(iso) : QStringView(s[i].texto);
         const bool importa = valor.endsWith(u' ')
             || std::any_of(valor.begin(), valor.end(), [](QChar c) { return c.isLetter(); });
         if (!importa)
@@ -597,7 +598,7 @@ void SinVariables(const Tokens& s)
 // A SELECT, INSERT, UPDATE, DELETE or DDL statement as SQLite text.
 QString AdaptarSql(Tokens s)
 {
-    if (!EsUnaDe(s[0], {u"SELECT", u"INSERT", u"UPDATE", u"DELETE", u"CREATE", u"DROP", u"ALTER"}))
+    if (!EsUnaDe(s[0], u"SELECT", u"INSERT", u"UPDATE", u"DELETE", u"CREATE", u"DROP", u"ALTER"))
         Falla(QStringLiteral("sentencia no admitida"));
     SinVariables(s);
     QuitarDbo(s);
@@ -623,7 +624,7 @@ std::optional<Sentencia::Clase> Transaccion(const Tokens& s)
         clase = Sentencia::Clase::Deshacer;
     else
         return std::nullopt;
-    const bool conPalabra = s.size() > 1 && EsUnaDe(s[1], {u"TRAN", u"TRANSACTION"});
+    const bool conPalabra = s.size() > 1 && EsUnaDe(s[1], u"TRAN", u"TRANSACTION");
     const bool valida = (s.size() == 1 && clase != Sentencia::Clase::Comenzar)
                      || (s.size() == 2 && s[1].EsPalabra(u"WORK") && clase != Sentencia::Clase::Comenzar)
                      || (conPalabra && s.size() == 2)
@@ -700,11 +701,11 @@ std::optional<Sentencia> AdaptarSentencia(Tokens s)
         return t;
     }
     if (s[0].EsPalabra(u"SET")) {
-        if (s.size() == 3 && s[1].EsPalabra(u"NOCOUNT") && EsUnaDe(s[2], {u"ON", u"OFF"}))
+        if (s.size() == 3 && s[1].EsPalabra(u"NOCOUNT") && EsUnaDe(s[2], u"ON", u"OFF"))
             return std::nullopt;
         Falla(QStringLiteral("opción SET no admitida"));
     }
-    if (EsUnaDe(s[0], {u"EXEC", u"EXECUTE"}))
+    if (EsUnaDe(s[0], u"EXEC", u"EXECUTE"))
         return Procedimiento(std::move(s));
     Sentencia sql;
     sql.sql = AdaptarSql(std::move(s));
@@ -713,7 +714,7 @@ std::optional<Sentencia> AdaptarSentencia(Tokens s)
 
 } // namespace
 
-QString FechaIso(const QString& texto)
+bool FechaIso(QStringView texto, char16_t (&iso)[kLargoFechaIso])
 {
     // dd/mm/yyyy [hh:mm[:ss]], read by hand: every text literal and every key value of an
     // import is asked, and most are no date, which the first characters tell.
@@ -736,23 +737,24 @@ QString FechaIso(const QString& texto)
     };
     int dia = 0, mes = 0, anio = 0, hh = 0, mm = 0, ss = 0;
     if (!numero(1, 2, dia) || !signo('/') || !numero(1, 2, mes) || !signo('/') || !numero(4, 4, anio))
-        return {};
+        return false;
     if (i < n) {
         if (!signo(' '))
-            return {};
+            return false;
         while (signo(' ')) {
         }
         if (!numero(1, 2, hh) || !signo(':') || !numero(2, 2, mm))
-            return {};
+            return false;
         if (signo(':') && !numero(2, 2, ss))
-            return {};
+            return false;
         if (i != n)
-            return {};
+            return false;
     }
     if (!QDate::isValid(anio, mes, dia) || !QTime::isValid(hh, mm, ss))
-        return {};
-    char16_t iso[19] = {u'0', u'0', u'0', u'0', u'-', u'0', u'0', u'-', u'0', u'0',
-                        u' ', u'0', u'0', u':', u'0', u'0', u':', u'0', u'0'};
+        return false;
+    iso[4] = iso[7] = u'-';
+    iso[10] = u' ';
+    iso[13] = iso[16] = u':';
     const auto dos = [&](int desde, int valor) {
         iso[desde] = char16_t(u'0' + valor / 10);
         iso[desde + 1] = char16_t(u'0' + valor % 10);
@@ -764,7 +766,13 @@ QString FechaIso(const QString& texto)
     dos(11, hh);
     dos(14, mm);
     dos(17, ss);
-    return QString(reinterpret_cast<const QChar*>(iso), 19);
+    return true;
+}
+
+QString FechaIso(const QString& texto)
+{
+    char16_t iso[kLargoFechaIso];
+    return FechaIso(texto, iso) ? QString(reinterpret_cast<const QChar*>(iso), kLargoFechaIso) : QString();
 }
 
 std::vector<Sentencia> AdaptarLote(const QString& tsql)

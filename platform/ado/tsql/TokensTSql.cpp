@@ -111,7 +111,7 @@ Tokens Tokenizar(const QString& sql)
         QString antes;
         if (espacio.isEmpty() && blancos >= 0) {
             const QStringView run = QStringView(sql).mid(blancos, inicioToken - blancos);
-            antes = run == kUnBlanco ? kUnBlanco : Vista(sql, blancos, run.size());
+            antes = run.size() == 1 && run.front() == u' ' ? kUnBlanco : Vista(sql, blancos, run.size());
         } else {
             guardarBlancos(inicioToken);
             antes = std::exchange(espacio, QString());
@@ -178,10 +178,9 @@ Tokens Tokenizar(const QString& sql)
             static const QString dobles[] = {QStringLiteral("<="), QStringLiteral(">="),
                                              QStringLiteral("<>"), QStringLiteral("!="),
                                              QStringLiteral("||")};
-            const QStringView par = QStringView(sql).mid(i, 2);
             bool hecho = false;
             for (const QString& d : dobles) {
-                if (par == d) {
+                if (c == d[0] && sig == d[1]) {
                     agregar(Token::Tipo::Simbolo, d);
                     i += 2;
                     hecho = true;
@@ -202,72 +201,86 @@ Tokens Tokenizar(const QString& sql)
 
 namespace {
 
-// Appends `contenido` between `comilla`s, each `comilla` inside doubled, in runs between them.
-void AnadirCitado(QString& sql, QStringView contenido, QChar comilla)
+// The longest `token` can be written, with a blank before it (a date literal comes out longer
+// than written, a quote inside a literal or name doubled).
+qsizetype LargoMaximo(const Token& token)
 {
-    sql += comilla;
-    for (;;) {
-        const qsizetype q = contenido.indexOf(comilla);
-        if (q < 0)
-            break;
-        sql += contenido.left(q + 1);
-        sql += comilla;
-        contenido = contenido.mid(q + 1);
-    }
-    sql += contenido;
-    sql += comilla;
+    return token.espacio.size() + 1 + std::max(2 * token.texto.size(), kLargoFechaIso) + 2;
 }
 
-// Writes the token onto the end of `sql`, with no text of its own in between.
-void AnadirToken(QString& sql, const Token& token)
+char16_t* Copiar(char16_t* destino, QStringView texto)
+{
+    return std::copy(texto.utf16(), texto.utf16() + texto.size(), destino);
+}
+
+// `contenido` between `comilla`s, each `comilla` inside doubled.
+char16_t* Citar(char16_t* destino, QStringView contenido, char16_t comilla)
+{
+    *destino++ = comilla;
+    for (const QChar c : contenido) {
+        *destino++ = c.unicode();
+        if (c.unicode() == comilla)
+            *destino++ = comilla;
+    }
+    *destino++ = comilla;
+    return destino;
+}
+
+// Writes the token at `destino`, which has room for LargoMaximo; gives the end of what it wrote.
+char16_t* EscribirToken(char16_t* destino, const Token& token)
 {
     switch (token.tipo) {
     case Token::Tipo::Citado:
-        AnadirCitado(sql, token.texto, u'"');
-        break;
+        return Citar(destino, token.texto, u'"');
     case Token::Tipo::Texto: {
-        const QString iso = FechaIso(token.texto);
-        AnadirCitado(sql, iso.isEmpty() ? token.texto : iso, u'\'');
-        break;
+        char16_t iso[kLargoFechaIso];
+        return Citar(destino, FechaIso(token.texto, iso) ? QStringView(iso) : QStringView(token.texto), u'\'');
     }
     default:
-        sql += token.texto;
+        return Copiar(destino, token.texto);
     }
+}
+
+// Fills `sql`, made LargoMaximo long, by `escribir`, then cuts it to what was written.
+template <typename Escritura>
+QString EscribirEn(qsizetype largo, Escritura escribir)
+{
+    QString sql(largo, Qt::Uninitialized);
+    char16_t* const inicio = reinterpret_cast<char16_t*>(sql.data());
+    sql.truncate(escribir(inicio) - inicio);
+    return sql;
 }
 
 } // namespace
 
 QString Escribir(const Token& token)
 {
-    QString sql;
-    sql.reserve(token.texto.size() + 2);
-    AnadirToken(sql, token);
-    return sql;
+    return EscribirEn(LargoMaximo(token), [&](char16_t* p) { return EscribirToken(p, token); });
 }
 
 QString Escribir(const Tokens& tokens)
 {
-    QString sql;
     qsizetype largo = 0;
     for (const Token& t : tokens)
-        largo += t.espacio.size() + t.texto.size() + 2;
-    sql.reserve(largo);
-    bool primero = true;
-    bool anteriorPalabra = false;
-    for (const Token& t : tokens) {
-        const bool palabra = t.tipo == Token::Tipo::Palabra || t.tipo == Token::Tipo::Numero;
-        if (!primero) {
-            // A rewrite may have removed the blank between two words ("t with(nolock)WHERE").
-            if (!t.espacio.isEmpty())
-                sql += t.espacio;
-            else if (palabra && anteriorPalabra)
-                sql += QLatin1Char(' ');
+        largo += LargoMaximo(t);
+    return EscribirEn(largo, [&](char16_t* p) {
+        bool primero = true;
+        bool anteriorPalabra = false;
+        for (const Token& t : tokens) {
+            const bool palabra = t.tipo == Token::Tipo::Palabra || t.tipo == Token::Tipo::Numero;
+            if (!primero) {
+                // A rewrite may have removed the blank between two words ("t with(nolock)WHERE").
+                if (!t.espacio.isEmpty())
+                    p = Copiar(p, t.espacio);
+                else if (palabra && anteriorPalabra)
+                    *p++ = u' ';
+            }
+            p = EscribirToken(p, t);
+            primero = false;
+            anteriorPalabra = palabra;
         }
-        AnadirToken(sql, t);
-        primero = false;
-        anteriorPalabra = palabra;
-    }
-    return sql;
+        return p;
+    });
 }
 
 std::size_t Cierre(std::span<const Token> tokens, std::size_t abre)

@@ -7,6 +7,26 @@
 
 namespace ado::tsql {
 
+// Whether two texts are equal without regard to case, as QString::compare with
+// Qt::CaseInsensitive tells. Asked of every word against long lists of keywords, so ASCII
+// text, which most is, is compared here; other text is left to Qt's folding.
+inline bool IgualesSinCaja(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        const char16_t minuscula = x | 0x20;
+        if (minuscula != (y | 0x20) || minuscula < u'a' || minuscula > u'z')
+            return false;
+    }
+    return true;
+}
+
 // One token of a T-SQL text. Rewrites work on these, so that a literal or a quoted name
 // can never be mistaken for a keyword, and the text is written back from them.
 struct Token {
@@ -21,20 +41,35 @@ struct Token {
     QString texto;
     QString espacio;  // blanks before the token; comments count as one blank (or a line break)
 
-    bool EsPalabra(QStringView palabra) const
+    bool EsPalabra(QStringView palabra) const { return tipo == Tipo::Palabra && IgualesSinCaja(texto, palabra); }
+    bool EsSimbolo(QStringView simbolo) const { return tipo == Tipo::Simbolo && QStringView(texto) == simbolo; }
+    // The same for a word or symbol written in the code, whose length is known there: the
+    // rewrites ask each token about many such.
+    template <std::size_t N>
+    bool EsPalabra(const char16_t (&palabra)[N]) const
     {
-        // The adaptation asks each word against long lists of keywords: a word of another
-        // length, or whose first letter differs (ASCII, either case), is told apart at once.
-        if (tipo != Tipo::Palabra || texto.size() != palabra.size())
-            return false;
-        if (!palabra.isEmpty()) {
-            const char16_t a = texto.front().unicode(), b = palabra.front().unicode();
-            if (a < 0x80 && b < 0x80 && (a | 0x20) != (b | 0x20))
-                return false;
-        }
-        return texto.compare(palabra, Qt::CaseInsensitive) == 0;
+        return tipo == Tipo::Palabra && PuedeSer(palabra) && IgualesSinCaja(texto, QStringView(palabra, N - 1));
     }
-    bool EsSimbolo(QStringView simbolo) const { return tipo == Tipo::Simbolo && texto == simbolo; }
+    // A quick look before the comparison: a word of another length, or whose first letter
+    // differs (ASCII, either case), is told apart at once. `palabra` is ASCII.
+    template <std::size_t N>
+    bool PuedeSer(const char16_t (&palabra)[N]) const
+    {
+        if (texto.size() != qsizetype(N - 1))
+            return false;
+        const char16_t c = texto.front().unicode();
+        return c >= 0x80 || (c | 0x20) == (palabra[0] | 0x20);
+    }
+    template <std::size_t N>
+    bool EsSimbolo(const char16_t (&simbolo)[N]) const
+    {
+        if (tipo != Tipo::Simbolo || texto.size() != qsizetype(N - 1))
+            return false;
+        for (std::size_t i = 0; i + 1 < N; ++i)
+            if (texto[qsizetype(i)].unicode() != simbolo[i])
+                return false;
+        return true;
+    }
     // A table or column name, bare or quoted.
     bool EsNombre() const { return tipo == Tipo::Palabra || tipo == Tipo::Citado; }
     bool TrasSaltoDeLinea() const
@@ -59,6 +94,10 @@ inline QString Propio(const QString& texto)
 {
     return QString(texto.constData(), texto.size());
 }
+
+// FechaIso without a string of its own: the date into `iso`, false when it is none.
+inline constexpr qsizetype kLargoFechaIso = 19;
+bool FechaIso(QStringView texto, char16_t (&iso)[kLargoFechaIso]);
 
 // Writes tokens back as SQLite text: [name] as "name", N'x' as 'x', and text literals of
 // the form dd/mm/yyyy [hh:mm[:ss]] as ISO dates. The leading blanks of the first token are
