@@ -145,7 +145,11 @@ std::vector<Tokens> Dividir(Tokens&& todos)
     std::size_t inicio = 0;
     int nivel = 0;
     auto cerrar = [&](std::size_t fin) {
-        if (fin > inicio)
+        if (fin == inicio)
+            return;
+        if (inicio == 0 && fin == todos.size())
+            sentencias.push_back(std::move(todos));  // the usual batch of one statement
+        else
             sentencias.emplace_back(std::make_move_iterator(todos.begin() + static_cast<std::ptrdiff_t>(inicio)),
                                     std::make_move_iterator(todos.begin() + static_cast<std::ptrdiff_t>(fin)));
         inicio = fin;
@@ -499,8 +503,8 @@ Concatenacion Concatenar(Tokens& s, std::size_t desde, std::size_t hasta)
     std::size_t i = desde;
     while (i < hasta) {
         const Token& t = s[i];
-        const bool llamada = t.tipo == Tipo::Palabra && !EsClave(t) && i + 1 < hasta
-                          && s[i + 1].EsSimbolo(u"(");
+        const bool nombre = t.tipo == Tipo::Palabra && !EsClave(t);
+        const bool llamada = nombre && i + 1 < hasta && s[i + 1].EsSimbolo(u"(");
         if (t.EsSimbolo(u"(") || llamada) {
             const std::size_t abre = llamada ? i + 1 : i;
             std::size_t cierre = Cierre(s, abre);
@@ -519,7 +523,7 @@ Concatenacion Concatenar(Tokens& s, std::size_t desde, std::size_t hasta)
         } else if (t.tipo == Tipo::Texto) {
             unidad(i, i + 1, true);
             ++i;
-        } else if ((t.tipo == Tipo::Palabra && !EsClave(t)) || t.tipo == Tipo::Citado
+        } else if (nombre || t.tipo == Tipo::Citado
                    || t.tipo == Tipo::Numero || EsSimboloDeOperando(t)) {
             unidad(i, i + 1, false);
             ++i;
@@ -553,8 +557,9 @@ bool EsComparacion(const Token& t)
 void CompararComoElServidor(Tokens& s)
 {
     // The "=" of UPDATE's SET list assigns; it compares nothing.
-    std::vector<bool> asigna(s.size(), false);
+    std::vector<bool> asigna;
     if (!s.empty() && s[0].EsPalabra(u"UPDATE")) {
+        asigna.assign(s.size(), false);
         int nivel = 0;
         bool enSet = false;
         for (std::size_t i = 0; i < s.size(); ++i) {
@@ -568,7 +573,9 @@ void CompararComoElServidor(Tokens& s)
                 asigna[i] = true;
         }
     }
-    auto compara = [&](std::size_t j) { return j < s.size() && EsComparacion(s[j]) && !asigna[j]; };
+    auto compara = [&](std::size_t j) {
+        return j < s.size() && EsComparacion(s[j]) && (asigna.empty() || !asigna[j]);
+    };
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i].tipo != Tipo::Texto)
             continue;
@@ -583,7 +590,8 @@ void CompararComoElServidor(Tokens& s)
             continue;
         const Token collate[] = {NuevaPalabra(QStringLiteral("COLLATE")), NuevaPalabra(QStringLiteral("SQLSERVER"))};
         s.insert(s.begin() + static_cast<std::ptrdiff_t>(i + 1), std::begin(collate), std::end(collate));
-        asigna.insert(asigna.begin() + static_cast<std::ptrdiff_t>(i + 1), 2, false);
+        if (!asigna.empty())
+            asigna.insert(asigna.begin() + static_cast<std::ptrdiff_t>(i + 1), 2, false);
         i += 2;
     }
 }

@@ -63,11 +63,11 @@ struct Token {
     template <std::size_t N>
     bool EsSimbolo(const char16_t (&simbolo)[N]) const
     {
-        if (tipo != Tipo::Simbolo || texto.size() != qsizetype(N - 1))
+        static_assert(N == 2 || N == 3, "symbols are one or two characters");
+        if (tipo != Tipo::Simbolo || texto.size() != qsizetype(N - 1) || texto.constData()[0].unicode() != simbolo[0])
             return false;
-        for (std::size_t i = 0; i + 1 < N; ++i)
-            if (texto[qsizetype(i)].unicode() != simbolo[i])
-                return false;
+        if constexpr (N == 3)
+            return texto.constData()[1].unicode() == simbolo[1];
         return true;
     }
     // A table or column name, bare or quoted.
