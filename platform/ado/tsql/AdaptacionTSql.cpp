@@ -181,7 +181,7 @@ std::vector<Tokens> Dividir(Tokens&& todos)
 void QuitarDbo(Tokens& s)
 {
     for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-        if (s[i].EsNombre() && IgualesSinCaja(s[i].texto, u"dbo")
+        if (s[i].EsNombre() && s[i].texto.size() == 3 && IgualesSinCaja(s[i].texto, u"dbo")
             && s[i + 1].EsSimbolo(u"."))
             Borrar(s, i, i + 2);
     }

@@ -41,19 +41,17 @@ struct Token {
     QString texto;
     QString espacio;  // blanks before the token; comments count as one blank (or a line break)
 
-    bool EsPalabra(QStringView palabra) const { return tipo == Tipo::Palabra && IgualesSinCaja(texto, palabra); }
-    bool EsSimbolo(QStringView simbolo) const { return tipo == Tipo::Simbolo && QStringView(texto) == simbolo; }
-    // The same for a word or symbol written in the code, whose length is known there: the
-    // rewrites ask each token about many such.
+    // The words and symbols the rewrites ask about are literals of the code, whose length is
+    // known there; a token is asked about many of them, so the quick looks are inlined.
     template <std::size_t N>
     bool EsPalabra(const char16_t (&palabra)[N]) const
     {
         return tipo == Tipo::Palabra && PuedeSer(palabra) && IgualesSinCaja(texto, QStringView(palabra, N - 1));
     }
-    // A quick look before the comparison: a word of another length, or whose first letter
-    // differs (ASCII, either case), is told apart at once. `palabra` is ASCII.
+    // Whether the token could be `palabra` (ASCII): a word of another length, or whose first
+    // letter differs (ASCII, either case), is told apart at once.
     template <std::size_t N>
-    bool PuedeSer(const char16_t (&palabra)[N]) const
+    [[gnu::always_inline]] bool PuedeSer(const char16_t (&palabra)[N]) const
     {
         if (texto.size() != qsizetype(N - 1))
             return false;
@@ -61,7 +59,7 @@ struct Token {
         return c >= 0x80 || (c | 0x20) == (palabra[0] | 0x20);
     }
     template <std::size_t N>
-    bool EsSimbolo(const char16_t (&simbolo)[N]) const
+    [[gnu::always_inline]] bool EsSimbolo(const char16_t (&simbolo)[N]) const
     {
         static_assert(N == 2 || N == 3, "symbols are one or two characters");
         if (tipo != Tipo::Simbolo || texto.size() != qsizetype(N - 1) || texto.constData()[0].unicode() != simbolo[0])
