@@ -4,6 +4,9 @@
 #include "ErrorVB.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,15 +20,42 @@ namespace {
                   QStringLiteral("AdaptacionTSql"));
 }
 
+// What an ASCII character can be, looked up rather than asked of Qt at every character;
+// other characters are asked (a letter or a blank of another alphabet counts as such).
+enum Clase : unsigned char { kBlanco = 1, kDigito = 2, kEmpiezaNombre = 4, kSigueNombre = 8 };
+
+constexpr std::array<unsigned char, 128> kClases = [] {
+    std::array<unsigned char, 128> c{};
+    for (int x = 0x09; x <= 0x0D; ++x)
+        c[x] = kBlanco;
+    c[' '] = kBlanco;
+    for (int x = '0'; x <= '9'; ++x)
+        c[x] = kDigito | kSigueNombre;
+    for (int x = 'A'; x <= 'Z'; ++x)
+        c[x] = c[x + ('a' - 'A')] = kEmpiezaNombre | kSigueNombre;
+    c['_'] = c['@'] = kEmpiezaNombre | kSigueNombre;
+    c['$'] = c['#'] = kSigueNombre;
+    return c;
+}();
+
+bool EsBlanco(QChar c)
+{
+    return c.unicode() < 0x80 ? (kClases[c.unicode()] & kBlanco) != 0 : c.isSpace();
+}
+
+bool EsDigito(QChar c)
+{
+    return c.unicode() < 0x80 ? (kClases[c.unicode()] & kDigito) != 0 : c.isDigit();
+}
+
 bool EmpiezaNombre(QChar c)
 {
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@');
+    return c.unicode() < 0x80 ? (kClases[c.unicode()] & kEmpiezaNombre) != 0 : c.isLetter();
 }
 
 bool SigueNombre(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@')
-        || c == QLatin1Char('$') || c == QLatin1Char('#');
+    return c.unicode() < 0x80 ? (kClases[c.unicode()] & kSigueNombre) != 0 : c.isLetterOrNumber();
 }
 
 // The characters [desde, desde + largo) of `sql`, not copied: see Tokenizar.
@@ -61,19 +91,21 @@ QString LeerCitado(const QString& sql, qsizetype& i, QChar cierre, const QString
     Falla(QStringLiteral("%1 sin cerrar desde la posición %2").arg(queEs.toLower()).arg(inicio + 1));
 }
 
-const QChar kSimbolosSimples[] = {u'(', u')', u',', u';', u'.', u'+', u'-', u'*', u'/',
-                                  u'%', u'=', u'<', u'>', u'?', u'&', u'|', u'^', u'~'};
+const char16_t kSimbolosSimples[] = u"(),;.+-*/%=<>?&|^~";
 
-// The texts of the symbols above, made once and shared by every token.
-const QString& TextoSimbolo(std::size_t indice)
+// The text of a one-character symbol, shared by every token: a view of the list above.
+QString TextoSimbolo(QChar c)
 {
-    static const std::vector<QString> textos = [] {
-        std::vector<QString> t;
-        for (QChar c : kSimbolosSimples)
-            t.emplace_back(c);
-        return t;
-    }();
-    return textos[indice];
+    if (c.unicode() >= 0x80 || c.unicode() == 0)
+        return {};
+    const char16_t* const simbolo = std::char_traits<char16_t>::find(kSimbolosSimples, std::size(kSimbolosSimples) - 1, c.unicode());
+    return simbolo ? QString::fromRawData(reinterpret_cast<const QChar*>(simbolo), 1) : QString();
+}
+
+bool EsSimboloDoble(QChar c, QChar sig)
+{
+    return ((c == u'<' || c == u'>' || c == u'!') && sig == u'=') || (c == u'<' && sig == u'>')
+        || (c == u'|' && sig == u'|');
 }
 
 } // namespace
@@ -107,23 +139,24 @@ Tokens Tokenizar(const QString& sql)
             espacio += QStringView(sql).mid(blancos, hasta - blancos);
         blancos = -1;
     };
-    auto agregar = [&](Token::Tipo tipo, QString texto) {
-        QString antes;
+    auto agregar = [&](Token::Tipo tipo, QString&& texto) {
+        Token& t = tokens.emplace_back();
+        t.tipo = tipo;
+        t.texto = std::move(texto);
         if (espacio.isEmpty() && blancos >= 0) {
-            const QStringView run = QStringView(sql).mid(blancos, inicioToken - blancos);
-            antes = run.size() == 1 && run.front() == u' ' ? kUnBlanco : Vista(sql, blancos, run.size());
-        } else {
+            const qsizetype largo = inicioToken - blancos;
+            t.espacio = largo == 1 && sql[blancos] == u' ' ? kUnBlanco : Vista(sql, blancos, largo);
+        } else if (!espacio.isEmpty()) {
             guardarBlancos(inicioToken);
-            antes = std::exchange(espacio, QString());
+            t.espacio = std::exchange(espacio, QString());
         }
         blancos = -1;
-        tokens.push_back(Token{tipo, std::move(texto), std::move(antes)});
     };
     while (i < n) {
         const QChar c = sql[i];
         const QChar sig = i + 1 < n ? sql[i + 1] : QChar();
         inicioToken = i;
-        if (c.isSpace()) {
+        if (EsBlanco(c)) {
             if (blancos < 0)
                 blancos = i;
             ++i;
@@ -149,22 +182,22 @@ Tokens Tokenizar(const QString& sql)
             agregar(Token::Tipo::Citado, LeerCitado(sql, i, u']', QStringLiteral("Nombre")));
         } else if (c == u'"') {
             agregar(Token::Tipo::Citado, LeerCitado(sql, i, u'"', QStringLiteral("Nombre")));
-        } else if (c.isDigit() || (c == u'.' && sig.isDigit())) {
+        } else if (EsDigito(c) || (c == u'.' && EsDigito(sig))) {
             const qsizetype inicio = i;
-            while (i < n && sql[i].isDigit())
+            while (i < n && EsDigito(sql[i]))
                 ++i;
             if (i < n && sql[i] == u'.') {
                 ++i;
-                while (i < n && sql[i].isDigit())
+                while (i < n && EsDigito(sql[i]))
                     ++i;
             }
             if (i < n && (sql[i] == u'e' || sql[i] == u'E')) {
                 qsizetype j = i + 1;
                 if (j < n && (sql[j] == u'+' || sql[j] == u'-'))
                     ++j;
-                if (j < n && sql[j].isDigit()) {
+                if (j < n && EsDigito(sql[j])) {
                     i = j;
-                    while (i < n && sql[i].isDigit())
+                    while (i < n && EsDigito(sql[i]))
                         ++i;
                 }
             }
@@ -175,24 +208,15 @@ Tokens Tokenizar(const QString& sql)
             }
             agregar(Token::Tipo::Palabra, Vista(sql, inicio, i - inicio));
         } else {
-            static const QString dobles[] = {QStringLiteral("<="), QStringLiteral(">="),
-                                             QStringLiteral("<>"), QStringLiteral("!="),
-                                             QStringLiteral("||")};
-            bool hecho = false;
-            for (const QString& d : dobles) {
-                if (c == d[0] && sig == d[1]) {
-                    agregar(Token::Tipo::Simbolo, d);
-                    i += 2;
-                    hecho = true;
-                    break;
-                }
-            }
-            if (hecho)
+            if (EsSimboloDoble(c, sig)) {
+                agregar(Token::Tipo::Simbolo, Vista(sql, i, 2));
+                i += 2;
                 continue;
-            const auto simbolo = std::find(std::begin(kSimbolosSimples), std::end(kSimbolosSimples), c);
-            if (simbolo == std::end(kSimbolosSimples))
+            }
+            QString simbolo = TextoSimbolo(c);
+            if (simbolo.isNull())
                 Falla(QStringLiteral("carácter no admitido '%1' en la posición %2").arg(c).arg(i + 1));
-            agregar(Token::Tipo::Simbolo, TextoSimbolo(std::size_t(simbolo - std::begin(kSimbolosSimples))));
+            agregar(Token::Tipo::Simbolo, std::move(simbolo));
             ++i;
         }
     }
