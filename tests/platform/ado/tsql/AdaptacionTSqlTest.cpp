@@ -142,6 +142,28 @@ TEST(AdaptacionTSql, TablaDeCasos)
     }
 }
 
+// The text written back can be longer than the text read (quotes doubled, a short date made
+// ISO, a blank put back between words), and letters, digits and blanks of other alphabets count
+// as such: each case written exactly, never cut short or run past.
+TEST(AdaptacionTSql, EscrituraMasLargaQueLaLeidaYOtrosAlfabetos)
+{
+    const struct {
+        const char* tsql;
+        const char* esperado;
+    } casos[] = {
+        {"SELECT '',[\"\"],\"\"\"\"\"\" FROM t", "SELECT '',\"\"\"\"\"\",\"\"\"\"\"\" FROM t"},
+        {"SELECT '1/2/2021','1/2/2021 1:02' FROM t", "SELECT '2021-02-01 00:00:00','2021-02-01 01:02:00' FROM t"},
+        {"SELECT a FROM t with(nolock)WHERE b=1", "SELECT a FROM t WHERE b=1"},
+        {"SELECT\u00a0año,\u0661\u0662 FROM t WHERE ñ = 'Ñu'", "SELECT\u00a0año,\u0661\u0662 FROM t WHERE ñ = 'Ñu' COLLATE SQLSERVER"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tsql);
+        const auto lote = AdaptarLote(QString::fromUtf8(c.tsql));
+        ASSERT_EQ(lote.size(), 1u);
+        EXPECT_EQ(lote[0].sql.toStdString(), c.esperado);
+    }
+}
+
 // What cannot be adapted fails: run as something else it would give wrong data silently.
 TEST(AdaptacionTSql, LoQueNoSePuedeAdaptarFalla)
 {
