@@ -196,6 +196,8 @@ std::optional<FormaSinLiterales> SacarLiterales(const QString& sql)
     }
 
     FormaSinLiterales f;
+    f.forma.reserve(n);
+    f.valores.reserve(candidatos.size());
     qsizetype hecho = 0;
     for (const Candidato& k : candidatos) {
         const QStringView token(p + k.desde, k.hasta - k.desde);
@@ -203,7 +205,8 @@ std::optional<FormaSinLiterales> SacarLiterales(const QString& sql)
         literal.esTexto = k.esTexto;
         if (k.esTexto) {
             literal.texto = token.mid(1, token.size() - 2).toString();
-            literal.texto.replace(QLatin1String("''"), QLatin1String("'"));
+            if (literal.texto.contains(QLatin1Char('\'')))
+                literal.texto.replace(QLatin1String("''"), QLatin1String("'"));
         } else {
             bool cabe = false;
             literal.entero = token.toLongLong(&cabe);
