@@ -150,7 +150,7 @@ void ImportacionAsientos::Linea(ImportacionTabla& imp)
         QString sql = imp.ConsultaLinea;
         gDBPrincipal->AbrirRecordset(sql, imp.RecordsetLinea, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
         const QString fecha = ValorClave(imp.CamposTabla, linea, QStringLiteral("FECHA"), sep);
-        const QString periodo = QString::number(PeriodoDeFecha(fecha));
+        const QString periodo = Periodo(fecha);
         const bool existe = !imp.RecordsetLinea.EOF_();
         if (!existe || !soloAltas) {
             const QString valores =
@@ -168,6 +168,16 @@ void ImportacionAsientos::Linea(ImportacionTabla& imp)
         actual_.consultaLog = consultaLog;
     });
     enLinea_ = false;
+}
+
+QString ImportacionAsientos::Periodo(const QString& fecha)
+{
+    const auto it = periodos_.constFind(fecha);
+    if (it != periodos_.constEnd())
+        return *it;
+    const QString periodo = QString::number(PeriodoDeFecha(fecha));
+    periodos_.insert(fecha, periodo);
+    return periodo;
 }
 
 void ImportacionAsientos::FinDeArchivo(ImportacionTabla& imp)

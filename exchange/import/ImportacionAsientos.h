@@ -2,6 +2,7 @@
 
 #include "CamposImportacion.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -60,7 +61,13 @@ private:
     void RegistrarLogAsiento(ImportacionTabla& imp);
     void Rechazar(ImportacionTabla& imp, const QString& mensaje, bool deContenido);
 
+    // The fiscal period of a line's date. A file's lines share a few dates, and the periods
+    // cannot change while its vouchers are written (they write no period), so each date is
+    // looked up once per file.
+    QString Periodo(const QString& fecha);
+
     Comprobante actual_;
+    QHash<QString, QString> periodos_;   // by the date's text as received
     bool pendiente_ = false;
     bool enLinea_ = false;
 };

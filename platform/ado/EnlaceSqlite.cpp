@@ -2,6 +2,7 @@
 
 #include "ArchivoApartado.h"
 #include "Carpetas.h"
+#include "FormaSinLiterales.h"
 #include "Sesion.h"
 #include "TiposSql.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #if INTERCAMBIO_CON_TSQL
@@ -409,6 +411,17 @@ public:
                        size_t& usados) override
     {
         CacheSentencias::Entrada guardada = cache_->Tomar(sql);
+        // A text seen for the first time may be one whose values were written in: it runs as
+        // its form, kept under the form's text, with the values bound.
+        std::optional<FormaSinLiterales> forma;
+        if (!guardada.st && (forma = SacarLiterales(sql))) {
+            guardada = cache_->Tomar(forma->forma);
+            if (!guardada.st)
+                guardada.st = PrepararForma(*forma);
+            if (!guardada.st)
+                forma.reset();
+        }
+        const QString& clave = forma ? forma->forma : sql;   // what the statement is kept under
         sqlite3_stmt* st = guardada.st;
         if (!st) {
             const void* resto = nullptr;
@@ -425,19 +438,30 @@ public:
                        QStringLiteral("42000"));
             }
         }
-        const int n = sqlite3_bind_parameter_count(st);
-        for (int i = 1; i <= n; ++i) {
-            if (usados >= parametros.size()) {
-                cache_->Descartar(sql, st);
-                Lanzar(Hresult(0x80040E10u),
-                       QStringLiteral("No se especificó valor para algún parámetro requerido."),
-                       QStringLiteral("07002"));
+        if (forma) {
+            // UTF-16 as the statement's text was given, so SQLite turns it into the same bytes.
+            int i = 0;
+            for (const FormaSinLiterales::Literal& v : forma->valores) {
+                if (v.esTexto)
+                    sqlite3_bind_text16(st, ++i, v.texto.utf16(), int(v.texto.size() * 2), SQLITE_TRANSIENT);
+                else
+                    sqlite3_bind_int64(st, ++i, v.entero);
             }
-            Enlazar(st, i, parametros[usados++]);
+        } else {
+            const int n = sqlite3_bind_parameter_count(st);
+            for (int i = 1; i <= n; ++i) {
+                if (usados >= parametros.size()) {
+                    cache_->Descartar(sql, st);
+                    Lanzar(Hresult(0x80040E10u),
+                           QStringLiteral("No se especificó valor para algún parámetro requerido."),
+                           QStringLiteral("07002"));
+                }
+                Enlazar(st, i, parametros[usados++]);
+            }
         }
         Resultado r;
         if (sqlite3_column_count(st) > 0) {
-            r.filas = std::make_unique<FilasSqlite>(db_, st, sql, cache_, std::move(guardada.campos),
+            r.filas = std::make_unique<FilasSqlite>(db_, st, clave, cache_, std::move(guardada.campos),
                                                     guardada.versionEsquema);
             return r;
         }
@@ -446,12 +470,12 @@ public:
         }
         if (paso != SQLITE_DONE) {
             const Error e = ErrorDe(db_, paso);
-            cache_->Descartar(sql, st);
+            cache_->Descartar(clave, st);
             throw FalloBD(e);
         }
         const bool cambia = !sqlite3_stmt_readonly(st);
         r.afectados = cambia ? long(sqlite3_changes(db_)) : -1;
-        cache_->Devolver(sql, {st, 0, nullptr});
+        cache_->Devolver(clave, {st, 0, nullptr});
         return r;
     }
 
@@ -554,6 +578,22 @@ public:
     }
 
 private:
+    // The form prepared, or none when SQLite does not take it as one statement with a parameter
+    // for each value: the text then runs as it was given, and fails as it fails.
+    sqlite3_stmt* PrepararForma(const FormaSinLiterales& forma)
+    {
+        sqlite3_stmt* st = nullptr;
+        const void* resto = nullptr;
+        const QString& t = forma.forma;
+        if (sqlite3_prepare16_v2(db_, t.utf16(), int(t.size() * 2), &st, &resto) != SQLITE_OK || !st ||
+            !Texto16(resto).trimmed().isEmpty() ||
+            size_t(sqlite3_bind_parameter_count(st)) != forma.valores.size()) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        return st;
+    }
+
     void Simple(const char* sql)
     {
         char* msg = nullptr;
