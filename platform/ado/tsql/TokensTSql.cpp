@@ -98,7 +98,8 @@ QString TextoSimbolo(QChar c)
 {
     if (c.unicode() >= 0x80 || c.unicode() == 0)
         return {};
-    const char16_t* const simbolo = std::char_traits<char16_t>::find(kSimbolosSimples, std::size(kSimbolosSimples) - 1, c.unicode());
+    const char16_t* const simbolo =
+        std::char_traits<char16_t>::find(kSimbolosSimples, std::size(kSimbolosSimples) - 1, c.unicode());
     return simbolo ? QString::fromRawData(reinterpret_cast<const QChar*>(simbolo), 1) : QString();
 }
 
