@@ -154,18 +154,19 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
         Resumen(QStringLiteral("  Informe: ") + estado_.UltimoInformeHTML);
 
     // A request whose reception failed stays open, unreconciled, for the next cycle.
-    if (estado_.ErrorEnProceso) {
+    const auto quedaPendiente = [&](const QString& motivo) {
         HuboFallo = true;
         ++SolicitudesPendientes;
-        Resumen(QStringLiteral("  Solicitud pendiente: ") +
-                (estado_.MotivoFallo.isEmpty() ? QStringLiteral("la recepcion fallo") : estado_.MotivoFallo));
+        Resumen(QStringLiteral("  Solicitud pendiente: ") + (motivo.isEmpty() ? QStringLiteral("la recepcion fallo") : motivo));
         mostrar(QStringLiteral("Finalizado con error..."), QStringLiteral("Finalizado con error..."));
         Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") +
-               lArch + QStringLiteral(": la recepcion fallo (") +
-               (estado_.MotivoFallo.isEmpty() ? QStringLiteral("sin detalle") : estado_.MotivoFallo) +
+               lArch + QStringLiteral(": la recepcion fallo (") + (motivo.isEmpty() ? QStringLiteral("sin detalle") : motivo) +
                QStringLiteral("); la solicitud queda pendiente"));
         if (!gParametroAdicional.isEmpty())
             deslizarFuera();
+    };
+    if (estado_.ErrorEnProceso) {
+        quedaPendiente(estado_.MotivoFallo);
         return;
     }
 
@@ -188,9 +189,18 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     });
     paso([&] { CargarControlFTP(tpv, id); });
 
-    // Closing the request. A closing the server refuses would leave a received package
-    // pending for ever: the program stops, and says why in the log.
+    // Closing the request. A closed request is never sent again, so the received rows are on
+    // disk first: rows a power failure took from the system's cache would otherwise be lost
+    // for good. Kept open, the request is received again at the next cycle. A closing the
+    // server refuses would leave a received package pending for ever: the program stops, and
+    // says why in the log.
     if (id > 0) {
+        try {
+            gDBPrincipal->gCnn.AsegurarEnDisco();
+        } catch (const ErrorVB& e) {
+            quedaPendiente(e.Descripcion());
+            return;
+        }
         DB_Dll& remota = *gDBRemota;
         remota.EjecutaConsultaSQL(QStringLiteral("UPDATE CONTROL_ENVIO SET PENDIENTE=0 WHERE ID=") + QString::number(id));
         if (remota.gCnn.Errors().Count() > 0) {

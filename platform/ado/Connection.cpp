@@ -572,6 +572,13 @@ void Connection::CommitTrans()
     Operar(d_->S(), [&] { d_->sesion->Confirmar(); });
 }
 
+void Connection::AsegurarEnDisco()
+{
+    if (!d_->sesion)
+        FalloConexion(*d_->errores, err::ObjetoCerrado);
+    Operar(d_->S(), [&] { d_->sesion->Vivo().AsegurarEnDisco(); });
+}
+
 void Connection::RollbackTrans()
 {
     if (!d_->sesion)

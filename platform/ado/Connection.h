@@ -94,6 +94,11 @@ public:
     // The identity (rowid) of the last row this connection inserted.
     qint64 UltimoIdInsertado();
 
+    // What the connection committed is on disk when this returns, so that it outlasts a
+    // power failure: asked before another system is told the data is kept. Error 3704 when
+    // closed.
+    void AsegurarEnDisco();
+
     // adSchemaTables: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE ("TABLE", "VIEW");
     // adSchemaColumns: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION,
     // DATA_TYPE (ADO code), CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE. Criteria follow the column

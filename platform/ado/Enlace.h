@@ -92,6 +92,9 @@ public:
     // on it and no foreign key action can come back to the row. Then a value rewritten
     // unchanged may be left out: no one could tell.
     virtual bool EscrituraDirecta(const QString& tabla) { return false; }
+    // Everything committed on this connection is on disk when it returns. A server's commit
+    // already is; an embedded file may hold recent commits only in the system's cache.
+    virtual void AsegurarEnDisco() {}
     virtual qint64 UltimoId() = 0;
     virtual void FijarTiempo(long segundos) = 0;
     virtual void FijarAislamiento(long nivel) = 0;

@@ -532,6 +532,19 @@ public:
         return directa;
     }
 
+    // Commits go to the write-ahead log, which is synced only when it is copied into the
+    // database (synchronous=NORMAL): until then a power failure can take the latest commits.
+    // Syncing the log keeps them all.
+    void AsegurarEnDisco() override
+    {
+        sqlite3_file* registro = nullptr;
+        int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &registro);
+        if (rc == SQLITE_OK && registro && registro->pMethods)
+            rc = registro->pMethods->xSync(registro, SQLITE_SYNC_NORMAL);
+        if (rc != SQLITE_OK)
+            throw FalloBD(ErrorDe(nullptr, rc));
+    }
+
     void FijarTiempo(long segundos) override
     {
         tiempo_ = segundos;

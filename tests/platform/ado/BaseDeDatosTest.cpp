@@ -828,3 +828,84 @@ TEST(AperturaSqlite, UnArchivoOcupadoSeAbreAlLiberarse)
     ASSERT_EQ(cn.State(), adStateOpen);
     EXPECT_EQ(cn.Execute("SELECT COUNT(*) AS N FROM T").Fields("N").Value(), Valor(qint64(1)));
 }
+
+namespace {
+
+// A file system under SQLite that counts the syncs of write-ahead logs and passes everything
+// else on to the real one.
+struct ArchivoContado {
+    sqlite3_file base;
+    sqlite3_file* real;   // right after this struct, in the same allocation
+    bool esRegistro;
+};
+
+sqlite3_vfs* gVfsReal = nullptr;
+int gSyncsRegistro = 0;
+
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<ArchivoContado*>(f)->real; }
+
+#define PASAR(metodo, ...) Real(f)->pMethods->metodo(Real(f), ##__VA_ARGS__)
+const sqlite3_io_methods kMetodosContados = {
+    3,
+    [](sqlite3_file* f) { return PASAR(xClose); },
+    [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return PASAR(xRead, p, n, o); },
+    [](sqlite3_file* f, const void* p, int n, sqlite3_int64 o) { return PASAR(xWrite, p, n, o); },
+    [](sqlite3_file* f, sqlite3_int64 n) { return PASAR(xTruncate, n); },
+    [](sqlite3_file* f, int flags) {
+        if (reinterpret_cast<ArchivoContado*>(f)->esRegistro)
+            ++gSyncsRegistro;
+        return PASAR(xSync, flags);
+    },
+    [](sqlite3_file* f, sqlite3_int64* n) { return PASAR(xFileSize, n); },
+    [](sqlite3_file* f, int l) { return PASAR(xLock, l); },
+    [](sqlite3_file* f, int l) { return PASAR(xUnlock, l); },
+    [](sqlite3_file* f, int* r) { return PASAR(xCheckReservedLock, r); },
+    [](sqlite3_file* f, int op, void* p) { return PASAR(xFileControl, op, p); },
+    [](sqlite3_file* f) { return PASAR(xSectorSize); },
+    [](sqlite3_file* f) { return PASAR(xDeviceCharacteristics); },
+    [](sqlite3_file* f, int i, int n, int e, void volatile** p) { return PASAR(xShmMap, i, n, e, p); },
+    [](sqlite3_file* f, int o, int n, int fl) { return PASAR(xShmLock, o, n, fl); },
+    [](sqlite3_file* f) { PASAR(xShmBarrier); },
+    [](sqlite3_file* f, int d) { return PASAR(xShmUnmap, d); },
+    [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return PASAR(xFetch, o, n, p); },
+    [](sqlite3_file* f, sqlite3_int64 o, void* p) { return PASAR(xUnfetch, o, p); },
+};
+#undef PASAR
+
+int AbrirContado(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int flags, int* salida)
+{
+    auto* a = reinterpret_cast<ArchivoContado*>(f);
+    a->real = reinterpret_cast<sqlite3_file*>(a + 1);
+    a->esRegistro = (flags & SQLITE_OPEN_WAL) != 0;
+    const int rc = gVfsReal->xOpen(gVfsReal, nombre, a->real, flags, salida);
+    a->base.pMethods = rc == SQLITE_OK && a->real->pMethods ? &kMetodosContados : nullptr;
+    return rc;
+}
+
+} // namespace
+
+// The log holding the latest commits is synced when asked, before the program tells another
+// system that the data is kept: without it, those commits live only in the system's cache.
+TEST(AperturaSqlite, LoConfirmadoQuedaEnDiscoAlPedirlo)
+{
+    gVfsReal = sqlite3_vfs_find(nullptr);
+    static sqlite3_vfs contado = *gVfsReal;
+    contado.zName = "contado";
+    contado.szOsFile = int(sizeof(ArchivoContado)) + gVfsReal->szOsFile;
+    contado.xOpen = AbrirContado;
+    ASSERT_EQ(sqlite3_vfs_register(&contado, 1), SQLITE_OK);
+    QTemporaryDir dir;
+    BaseSqlite(dir.filePath("DURABLE.db")).Ejecutar("CREATE TABLE T (A INTEGER);");
+    {
+        Connection cn;
+        cn.Open("Provider=SQLOLEDB;Server=sqlite:" + dir.path() + ";Database=DURABLE;");
+        cn.Execute("INSERT INTO T VALUES (1)");   // a commit of WAL mode at synchronous=NORMAL: no sync
+        const int antes = gSyncsRegistro;
+        cn.AsegurarEnDisco();
+        EXPECT_EQ(gSyncsRegistro, antes + 1);
+        cn.Close();
+        EXPECT_THROW(cn.AsegurarEnDisco(), ErrorVB);
+    }
+    sqlite3_vfs_unregister(&contado);
+    sqlite3_vfs_register(gVfsReal, 1);
+}
