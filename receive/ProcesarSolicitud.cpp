@@ -177,6 +177,19 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
                QStringLiteral(": ") + t.Tabla + QStringLiteral(": ") + QString::number(t.Rechazados) +
                QStringLiteral(" registros rechazados, ver ") + t.ArchivoErrores);
 
+    // The received rows are on disk before the server is told of them (control totals, then
+    // the closing): a closed request is never sent again, and rows a power failure took from
+    // the system's cache would be lost for good. When that fails, the request stays pending
+    // and is received again at the next cycle.
+    if (id > 0) {
+        try {
+            gDBPrincipal->gCnn.AsegurarEnDisco();
+        } catch (const ErrorVB& e) {
+            quedaPendiente(e.Descripcion());
+            return;
+        }
+    }
+
     // Control totals.
     mostrar(QStringLiteral("Insertando Control..."), QStringLiteral("Insertando Control..."));
     QString tpv;
@@ -189,18 +202,9 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     });
     paso([&] { CargarControlFTP(tpv, id); });
 
-    // Closing the request. A closed request is never sent again, so the received rows are on
-    // disk first: rows a power failure took from the system's cache would otherwise be lost
-    // for good. Kept open, the request is received again at the next cycle. A closing the
-    // server refuses would leave a received package pending for ever: the program stops, and
-    // says why in the log.
+    // Closing the request. A closing the server refuses would leave a received package
+    // pending for ever: the program stops, and says why in the log.
     if (id > 0) {
-        try {
-            gDBPrincipal->gCnn.AsegurarEnDisco();
-        } catch (const ErrorVB& e) {
-            quedaPendiente(e.Descripcion());
-            return;
-        }
         DB_Dll& remota = *gDBRemota;
         remota.EjecutaConsultaSQL(QStringLiteral("UPDATE CONTROL_ENVIO SET PENDIENTE=0 WHERE ID=") + QString::number(id));
         if (remota.gCnn.Errors().Count() > 0) {
