@@ -31,8 +31,7 @@ using Tramo = std::span<const Token>;
 template <std::size_t... N>
 bool EsUnaDe(const Token& t, const char16_t (&... palabras)[N])
 {
-    return t.tipo == Tipo::Palabra
-        && ((t.PuedeSer(palabras) && IgualesSinCaja(t.texto, QStringView(palabras, N - 1))) || ...);
+    return (t.EsPalabra(palabras) || ...);
 }
 
 // Words that cannot be the name of a function or column in what the callers write; the
@@ -181,7 +180,7 @@ std::vector<Tokens> Dividir(Tokens&& todos)
 void QuitarDbo(Tokens& s)
 {
     for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-        if (s[i].EsNombre() && s[i].texto.size() == 3 && IgualesSinCaja(s[i].texto, u"dbo")
+        if (s[i].EsNombre() && IgualesSinCaja(s[i].texto, u"dbo")
             && s[i + 1].EsSimbolo(u"."))
             Borrar(s, i, i + 2);
     }
