@@ -6,9 +6,11 @@
 #include "Sesion.h"
 #include "TiposSql.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -677,10 +679,16 @@ sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d, long tiempo)
     // journal_mode reads the file: a file that is no database fails here, not later. Another
     // program's write or checkpoint can hold the file for a moment, so the wait is set first:
     // without it an open beside a running send or reception failed at once as "busy".
+    // A database still in rollback-journal mode, whose file another program is writing, refuses
+    // the change to WAL at once, without the busy wait: it is tried again until that same wait
+    // has passed.
     if (rc == SQLITE_OK) {
         EsperaOcupada(db, tiempo);
-        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                              "PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+        const QDeadlineTimer limite = tiempo <= 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(tiempo * 1000);
+        while ((rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
+                                  nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
+               !limite.hasExpired())
+            QThread::msleep(20);
     }
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));

@@ -807,26 +807,30 @@ TEST(AperturaSqlite, ArchivosQueFaltanONoSonBases)
 
 // A database another program holds for a moment (a write, a checkpoint) is opened once it is
 // let go, within the connection's wait: the open beside a running send or reception used to
-// fail at once as busy.
+// fail at once as busy. A fresh file is still in rollback-journal mode, where a writer's lock
+// made the change to WAL fail at once.
 TEST(AperturaSqlite, UnArchivoOcupadoSeAbreAlLiberarse)
 {
-    QTemporaryDir dir;
-    const QByteArray archivo = QFile::encodeName(dir.filePath("OCUPADA.db"));
-    sqlite3* otro = nullptr;
-    ASSERT_EQ(sqlite3_open(archivo.constData(), &otro), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(otro, "CREATE TABLE T (A INTEGER); BEGIN EXCLUSIVE; INSERT INTO T VALUES (1);", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    std::thread liberar([otro] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr);
-    });
-    Connection cn;
-    EXPECT_NO_THROW(cn.Open("Provider=SQLOLEDB;Server=sqlite:" + dir.path() + ";Database=OCUPADA;"));
-    liberar.join();
-    sqlite3_close(otro);
-    ASSERT_EQ(cn.State(), adStateOpen);
-    EXPECT_EQ(cn.Execute("SELECT COUNT(*) AS N FROM T").Fields("N").Value(), Valor(qint64(1)));
+    for (const char* bloqueo : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+        SCOPED_TRACE(bloqueo);
+        QTemporaryDir dir;
+        const QByteArray archivo = QFile::encodeName(dir.filePath("OCUPADA.db"));
+        sqlite3* otro = nullptr;
+        ASSERT_EQ(sqlite3_open(archivo.constData(), &otro), SQLITE_OK);
+        const QByteArray sql = QByteArray("CREATE TABLE T (A INTEGER); ") + bloqueo + "; INSERT INTO T VALUES (1);";
+        ASSERT_EQ(sqlite3_exec(otro, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread liberar([otro] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        Connection cn;
+        EXPECT_NO_THROW(cn.Open("Provider=SQLOLEDB;Server=sqlite:" + dir.path() + ";Database=OCUPADA;"));
+        liberar.join();
+        sqlite3_close(otro);
+        ASSERT_EQ(cn.State(), adStateOpen);
+        EXPECT_EQ(cn.Execute("SELECT COUNT(*) AS N FROM T").Fields("N").Value(), Valor(qint64(1)));
+        EXPECT_TRUE(QFile::exists(dir.filePath("OCUPADA.db-wal")));
+    }
 }
 
 namespace {
