@@ -242,7 +242,8 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
     });
     paso([] { FinalizarSistema(); });
     ventana.hide();
-    const int estado = ventana.HuboFallo ? 1 : 0;
+    // A log that lost lines is a failed run, whatever it received.
+    const int estado = ventana.HuboFallo || FallosLogError() > ventana.FallosLogAlCargar ? 1 : 0;
     LineaTerminal(QStringLiteral("Fin del ciclo: %1 solicitudes cerradas, %2 pendientes%3; estado %4")
                       .arg(ventana.SolicitudesCerradas)
                       .arg(ventana.SolicitudesPendientes)

@@ -3,6 +3,7 @@
 #include "DialogoArchivo.h"
 #include "EstadoRecepcion.h"
 #include "EventosCaja.h"
+#include "LogError.h"
 #include "Recordset.h"
 #include "VistaRecepcion.h"
 
@@ -118,6 +119,8 @@ public:
     // Requests this run closed, and those it left open, for the run's summary.
     int SolicitudesCerradas = 0;
     int SolicitudesPendientes = 0;
+    // Lines the error log had lost before this window loaded: one lost since fails the run.
+    int FallosLogAlCargar = FallosLogError();
 
     // How PROCESAR downloads a request's archive (folder ending in "/", archive, sub-folder):
     // TransferenciaFTP unless replaced (tests script the tries). True when the client succeeded.

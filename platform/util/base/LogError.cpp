@@ -7,6 +7,10 @@
 
 #include <cstdio>
 
+namespace {
+int gFallosLog = 0;
+} // namespace
+
 QString MensajeError(long numero, const QString& descripcion)
 {
     return QStringLiteral("Ha ocurrido el Siguiente Error (%1) %2").arg(numero).arg(descripcion.trimmed());
@@ -43,13 +47,25 @@ bool LineaLogError(const QString& archivo, const QString& rutina, const QString&
     LineaTerminal(NombrePrograma().toLower() + QStringLiteral(": ") + rutinaVisible + mensaje.trimmed(), true);
     // One open, write and close per line: two reporters may append to the same file.
     QFile log(archivo);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const QByteArray linea =
-        ACp1252(TextoLineaLogError(QDateTime::currentDateTime(), rutina, mensaje, respuesta)) + "\r\n";
-    const bool escrita = log.write(linea) == linea.size();
-    log.close();
-    return escrita && log.error() == QFileDevice::NoError;
+    bool escrita = log.open(QIODevice::WriteOnly | QIODevice::Append);
+    if (escrita) {
+        const QByteArray linea =
+            ACp1252(TextoLineaLogError(QDateTime::currentDateTime(), rutina, mensaje, respuesta)) + "\r\n";
+        escrita = log.write(linea) == linea.size() && log.flush();
+        log.close();
+        escrita = escrita && log.error() == QFileDevice::NoError;
+    }
+    // A log that lost a line is told once; the caller's run counts as failed (FallosLogError).
+    if (!escrita && gFallosLog++ == 0)
+        LineaTerminal(NombrePrograma().toLower() + QStringLiteral(": no se pudo escribir el registro de errores ") + archivo +
+                          QStringLiteral(": ") + log.errorString(),
+                      true);
+    return escrita;
+}
+
+int FallosLogError()
+{
+    return gFallosLog;
 }
 
 void LineaTerminal(const QString& texto, bool error)

@@ -26,6 +26,10 @@ QString TextoLineaLogError(const QDateTime& momento, const QString& rutina, cons
 bool LineaLogError(const QString& archivo, const QString& rutina, const QString& mensaje,
                    int respuesta);
 
+// How many lines could not be written to their log since the program started (the first such
+// failure is told on standard error).
+int FallosLogError();
+
 // One line for a person at a terminal or reading a cron mail, in the terminal's encoding: on
 // standard output, or on standard error when `error`. Written at once.
 void LineaTerminal(const QString& texto, bool error = false);
