@@ -148,10 +148,16 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     estado_.ProcesandoSolicitud = false;
     Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
             QStringLiteral(", recepcion ") + Vista().TextoCampo(QStringLiteral("Transmision")).trimmed());
-    for (const QString& linea : ResumenEstadisticas(estado_.Estadisticas))
+    for (const QString& linea : ResumenConteos(estado_.Conteos))
         Resumen(linea);
     if (!estado_.UltimoInformeHTML.isEmpty())
         Resumen(QStringLiteral("  Informe: ") + estado_.UltimoInformeHTML);
+    // The rows are in, but a run whose report is missing did not end well.
+    if (!estado_.FalloInforme.isEmpty()) {
+        HuboFallo = true;
+        Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(": no se pudo escribir el informe de la recepcion: ") +
+               estado_.FalloInforme);
+    }
 
     // A request whose reception failed stays open, unreconciled, for the next cycle.
     const auto quedaPendiente = [&](const QString& motivo) {
@@ -204,14 +210,30 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
 
     // Closing the request. A closing the server refuses would leave a received package
     // pending for ever: the program stops, and says why in the log.
+    // The branch may have answered the request again while its package was received: the
+    // earlier send is then cancelled and its rows travel in the new package, which the request
+    // now names. The request closes only while it still names the archive received, in one
+    // statement; otherwise it stays pending for the new package.
     if (id > 0) {
         DB_Dll& remota = *gDBRemota;
-        remota.EjecutaConsultaSQL(QStringLiteral("UPDATE CONTROL_ENVIO SET PENDIENTE=0 WHERE ID=") + QString::number(id));
+        QString cierre = QStringLiteral("UPDATE CONTROL_ENVIO SET PENDIENTE=0 WHERE ID=? AND PENDIENTE=1 AND Archivo=?");
+        long cerradas = 0;
+        remota.EjecutaConsultaSQL(cierre, {Valor(qint64(id)), Valor(lArch)}, &cerradas);
         if (remota.gCnn.Errors().Count() > 0) {
             const QString descripcion = remota.gCnn.Errors().Item(0).Description;
             Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(": no se pudo cerrar: ") + descripcion);
             MsgBox(descripcion, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
             TerminarPrograma(1);
+        }
+        if (cerradas == 0) {
+            ++SolicitudesPendientes;
+            Resumen(QStringLiteral("  Solicitud pendiente: la sucursal la respondio con otro paquete durante la recepcion"));
+            Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") + lArch +
+                   QStringLiteral(": recibida, pero la solicitud ya no nombra este paquete; queda pendiente para el nuevo"));
+            mostrar(QStringLiteral("Finalizado..."), QStringLiteral("Finalizado..."));
+            if (!gParametroAdicional.isEmpty())
+                deslizarFuera();
+            return;
         }
     }
     ++SolicitudesCerradas;

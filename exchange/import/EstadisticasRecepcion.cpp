@@ -6,6 +6,8 @@
 #include "Valor.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -145,30 +147,56 @@ QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas)
     return l;
 }
 
-QString GeneraInformeHTML(const TablaEstadisticas& estadisticas, const QDateTime& momento)
+QString GeneraInformeHTML(const TablaEstadisticas& estadisticas, const QDateTime& momento, QString* motivo)
 {
+    QString ruta;
     try {
-        const QString ruta = EnCarpeta(CarpetaInformeHTML(), NombreInformeHTML(momento));
+        // Two receptions within one second share the name: the second takes a free one with a
+        // suffix. The name is claimed by creating the file, so two programs never pick the same.
+        const QString carpeta = CarpetaInformeHTML();
+        const QString nombre = NombreInformeHTML(momento);
+        for (int n = 1;; ++n) {
+            ruta = EnCarpeta(carpeta, n == 1 ? nombre : nombre.chopped(4) + QStringLiteral("_%1.htm").arg(n));
+            QFile reserva(ruta);
+            if (reserva.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                break;
+            if (!QFileInfo::exists(ruta) || n >= 1000)
+                throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: %1: %2").arg(ruta, reserva.errorString()));
+        }
         EscribirLineas(ruta, LineasInformeHTML(estadisticas));
         return ruta;
-    } catch (const ErrorVB&) {
-        // The report is a by-product: a reception never fails because of it.
+    } catch (const ErrorVB& e) {
+        // A reception never stops for its report; the caller is told why it is missing.
+        if (!ruta.isEmpty() && QFileInfo(ruta).size() == 0)
+            QFile::remove(ruta);
+        if (motivo)
+            *motivo = e.Descripcion();
         return {};
     }
 }
 
-QStringList ResumenEstadisticas(const TablaEstadisticas& estadisticas)
+ConteoTabla& ConteoDe(std::vector<ConteoTabla>& conteos, const QString& tabla)
+{
+    const QString nombre = tabla.trimmed();
+    for (ConteoTabla& c : conteos)
+        if (c.Tabla.compare(nombre, Qt::CaseInsensitive) == 0)
+            return c;
+    conteos.push_back({nombre});
+    return conteos.back();
+}
+
+QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos)
 {
     QStringList lineas;
-    for (const EstadisticaTabla& t : estadisticas) {
-        if (t.TotalRegistros == 0 && t.Insertados == 0 && t.Actualizados == 0 && t.Errores.isEmpty())
+    for (const ConteoTabla& t : conteos) {
+        if (t.Leidos == 0 && t.Insertados == 0 && t.Actualizados == 0 && t.Rechazados == 0)
             continue;
         lineas << QStringLiteral("  %1: %2 leidos, %3 insertados, %4 actualizados, %5 rechazados")
-                      .arg(t.NombreTabla.isEmpty() ? QStringLiteral("(otras)") : t.NombreTabla)
-                      .arg(t.TotalRegistros)
+                      .arg(t.Tabla)
+                      .arg(t.Leidos)
                       .arg(t.Insertados)
                       .arg(t.Actualizados)
-                      .arg(t.Errores.size());
+                      .arg(t.Rechazados);
     }
     return lineas;
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 // What the table import counted for one destination table during a reception.
 struct EstadisticaTabla {
@@ -42,15 +43,29 @@ void RegistraEstadistica(TablaEstadisticas& estadisticas, short indice, const QS
 QString CarpetaInformeHTML();
 QString NombreInformeHTML(const QDateTime& momento);   // "Logging5-3-2021-9-7-2.htm"
 
-// One line per table the reception touched, for the run's summary on the terminal:
-// "  V_MV_CPTE: 240 leidos, 10 insertados, 230 actualizados, 0 rechazados" (the spare slot too).
-QStringList ResumenEstadisticas(const TablaEstadisticas& estadisticas);
+// What a reception did to one table, for the run's summary: the slots above are the report's,
+// share the spare slot among tables and count a voucher's lines nowhere.
+struct ConteoTabla {
+    QString Tabla;
+    qint64 Leidos = 0;         // lines read from its file
+    qint64 Insertados = 0;     // rows added
+    qint64 Actualizados = 0;   // rows written over (a voucher received again replaces its lines)
+    qint64 Rechazados = 0;     // lines refused
+};
+
+// The count of `tabla` (letter case ignored), added at the end when it has none yet.
+ConteoTabla& ConteoDe(std::vector<ConteoTabla>& conteos, const QString& tabla);
+
+// One line per table the reception touched, in the order they were first counted:
+// "  V_MV_CPTE: 240 leidos, 10 insertados, 230 actualizados, 0 rechazados".
+QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos);
 
 // The report's lines (without line ends); names and messages are HTML-escaped.
 QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas);
 
-// Writes the report in Windows-1252 with CR LF for `momento` (now by default). Returns its
-// path, or "" when it could not be written: a failing step is skipped silently, the
-// reception goes on.
+// Writes the report in Windows-1252 with CR LF for `momento` (now by default), under the
+// moment's name or, when a report already has it, the name with "_2", "_3"... before ".htm".
+// Returns its path, or "" when it could not be written (nothing of it is left, and `motivo`
+// says why): the reception goes on.
 QString GeneraInformeHTML(const TablaEstadisticas& estadisticas,
-                          const QDateTime& momento = QDateTime::currentDateTime());
+                          const QDateTime& momento = QDateTime::currentDateTime(), QString* motivo = nullptr);

@@ -49,6 +49,7 @@ struct EstadoRecepcion {
     int NroArchivo = 0;
     std::vector<RegistroRechazado> LineasRechazadas;
     TablaEstadisticas Estadisticas;
+    std::vector<ConteoTabla> Conteos;     // this run's, per table, for its summary
     ado::Recordset rsCabecera;            // the header recordset on TablaCabecera
 
     // The import's quote map: "'" or "" per column of `CamposComillas`; rebuilt whenever
@@ -59,6 +60,7 @@ struct EstadoRecepcion {
 
     // A reception run is under way: a second start returns at once.
     bool RecepcionEnCurso = false;
-    // The report written by the last run ("" when none).
+    // The report written by the last run ("" when none), and why it could not be written.
     QString UltimoInformeHTML;
+    QString FalloInforme;
 };

@@ -10,6 +10,8 @@
 #include "TextoSql.h"
 #include "Utilidades.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kTabla = QStringLiteral("MV_ASIENTOS");
@@ -186,7 +188,7 @@ void ImportacionAsientos::FinDeArchivo(ImportacionTabla& imp)
         CerrarLote(imp);
 }
 
-bool ImportacionAsientos::Ejecutar(QString& mensaje, long& nativo, bool& deContenido)
+bool ImportacionAsientos::Ejecutar(QString& mensaje, long& nativo, bool& deContenido, long& borradas)
 {
     DB_Dll& db = *gDBPrincipal;
     ado::Connection& cn = db.gCnn;
@@ -209,8 +211,14 @@ bool ImportacionAsientos::Ejecutar(QString& mensaje, long& nativo, bool& deConte
         deContenido = false;   // nothing of the voucher was tried
         return false;
     }
-    for (const QString& s : actual_.sentencias) {
-        db.EjecutaConsultaSQL(s);
+    // Without "Permitir Solo ALTAS" the voucher's first statement deletes what it replaces.
+    const bool conBorrado = actual_.sentencias.size() > actual_.lineasInsert.size();
+    borradas = 0;
+    for (qsizetype i = 0; i < actual_.sentencias.size(); ++i) {
+        long afectadas = 0;
+        db.EjecutaConsultaSQL(actual_.sentencias.at(i), &afectadas);
+        if (conBorrado && i == 0)
+            borradas = afectadas;
         if (cn.Errors().Count() > 0)
             return fallo(cn.Errors()[0].Description, cn.Errors()[0].NativeError);
     }
@@ -236,7 +244,14 @@ void ImportacionAsientos::CerrarLote(ImportacionTabla& imp)
         QString mensaje;
         long nativo = 0;
         bool deContenido = true;
-        if (Ejecutar(mensaje, nativo, deContenido)) {
+        long borradas = 0;
+        if (Ejecutar(mensaje, nativo, deContenido, borradas)) {
+            // The lines of a voucher received before replace its own: those count as updated.
+            ConteoTabla& conteo = ConteoDe(imp.estado.Conteos, imp.Tabla);
+            const qint64 escritas = actual_.lineasInsert.size();
+            const qint64 reemplazadas = std::min<qint64>(borradas, escritas);
+            conteo.Actualizados += reemplazadas;
+            conteo.Insertados += escritas - reemplazadas;
             RegistrarLogAsiento(imp);
             return;
         }
@@ -269,6 +284,7 @@ int ImportacionAsientos::CompletarCuentas(ImportacionTabla& imp)
         if (db.gCnn.Errors().Count() > 0)
             continue;   // the retry then fails on this account and reports it
         ++creadas;
+        ++ConteoDe(imp.estado.Conteos, QStringLiteral("MA_CUENTAS")).Insertados;
         imp.Guardar([&] {
             RegistraEstadistica(imp.estado.Estadisticas,
                                 IndiceEstadistica(imp.estado.Estadisticas, QStringLiteral("MA_CUENTAS")),

@@ -56,7 +56,8 @@ private:
     void CerrarLote(ImportacionTabla& imp);
     // Runs the voucher in one transaction; false with the first error when a statement fails,
     // `deContenido` then telling whether the database refused the voucher for what it holds.
-    bool Ejecutar(QString& mensaje, long& nativo, bool& deContenido);
+    // `borradas`: the rows its DELETE removed.
+    bool Ejecutar(QString& mensaje, long& nativo, bool& deContenido, long& borradas);
     int CompletarCuentas(ImportacionTabla& imp);
     void RegistrarLogAsiento(ImportacionTabla& imp);
     void Rechazar(ImportacionTabla& imp, const QString& mensaje, bool deContenido);

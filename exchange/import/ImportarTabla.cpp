@@ -209,6 +209,17 @@ void ImportacionTabla::Ejecutar()
     // this table's own slot.
     IndiceTabla = IndiceEstadistica(estado.Estadisticas, Tabla);
     estado.LineasRechazadas.clear();
+    // The summary's lines read and refused, however the table ends (a voucher's lines are
+    // refused when the file's end closes it).
+    struct AlTerminar {
+        ImportacionTabla& i;
+        ~AlTerminar()
+        {
+            ConteoTabla& c = ConteoDe(i.estado.Conteos, i.Tabla);
+            c.Leidos += i.LineasLeidas;
+            c.Rechazados += i.CantidadErrores;
+        }
+    } alTerminar{*this};
 
     bool hayColumnas = false;
     if (Guardar([&] { hayColumnas = LeerColumnas(); }) == Desenlace::Terminar || !hayColumnas)

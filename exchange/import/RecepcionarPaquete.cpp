@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QDateTime>
 #include <QTime>
 
 namespace {
@@ -184,6 +185,19 @@ bool EsNumeroEntero(const QString& texto)
     return entero.match(texto).hasMatch();
 }
 
+// A reception's header row is written void and without an end (ANULADO 1, FECHAFIN empty) and
+// becomes valid only when the reception finishes: a reception killed or failed halfway is
+// known by it, and its log rows never count.
+const QString kRecepcionesValidas =
+    QStringLiteral("SELECT TRANSMISION FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND (ANULADO = 0 OR ANULADO IS NULL)");
+
+void FallaSiRechazada()
+{
+    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+    if (errores.Count() > 0)
+        throw ErrorVB(errores[0].Number, errores[0].Description);
+}
+
 // The reception header row, under a number no other reception holds. It is written before the
 // first log row, by every run: the number is then this reception's alone, so two packages, a
 // retry, or a run after one killed halfway never add to each other's log rows.
@@ -209,21 +223,25 @@ void EscribirCabecera(EstadoRecepcion& estado, VistaRecepcion& vista, const QStr
     rs.Fields("responsable_recepcion") = Valor(vista.TextoCampo(QStringLiteral("Responsable_Recepcion")).trimmed());
     rs.Fields("registros_recibidos") = Valor(qint64(0));   // the count is written when the import ends
     rs.Fields("ubicacion_archivo") = Valor(vista.TextoCampo(QStringLiteral("Ubicacion_Archivo")).trimmed());
-    rs.Fields("Anulado") = Valor(false);
+    rs.Fields("Anulado") = Valor(true);   // until the reception finishes
     rs.Fields("DbOrigen") = Valor(origen.trimmed());
     rs.Update();
 }
 
-// The lines the reception read, on its header row.
-void AnotarRegistrosRecibidos(const EstadoRecepcion& estado, const QString& nroRecep)
+// The lines the reception read, on its header row; a reception that went well is finished
+// there, one that failed stays void.
+void CerrarCabecera(const EstadoRecepcion& estado, const QString& nroRecep)
 {
-    gDBPrincipal->EjecutaConsultaSQL(
-        QStringLiteral("UPDATE MV_TRANSMISIONES SET REGISTROS_RECIBIDOS = %1 WHERE TIPO = 'E' AND TRANSMISION = %2")
-            .arg(estado.RegistrosRecibidos)
-            .arg(nroRecep.toLongLong()));
-    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
-    if (errores.Count() > 0)
-        throw ErrorVB(errores[0].Number, errores[0].Description);
+    QString sql = estado.ErrorEnProceso
+                      ? QStringLiteral("UPDATE MV_TRANSMISIONES SET REGISTROS_RECIBIDOS = ? WHERE TIPO = 'E' AND TRANSMISION = ?")
+                      : QStringLiteral("UPDATE MV_TRANSMISIONES SET REGISTROS_RECIBIDOS = ?, ANULADO = 0, FECHAFIN = ? "
+                                       "WHERE TIPO = 'E' AND TRANSMISION = ?");
+    std::vector<Valor> valores{Valor(estado.RegistrosRecibidos)};
+    if (!estado.ErrorEnProceso)
+        valores.push_back(Valor(QDateTime::currentDateTime()));
+    valores.push_back(Valor(nroRecep.toLongLong()));
+    gDBPrincipal->EjecutaConsultaSQL(sql, valores);
+    FallaSiRechazada();
 }
 
 struct PasoImportacion {
@@ -412,13 +430,22 @@ QStringList TablasAImportar(const VistaRecepcion& vista, bool franquicia, const 
     return tablas;
 }
 
+void AnularRecepcionesInconclusas()
+{
+    gDBPrincipal->EjecutaConsultaSQL(
+        QStringLiteral("DELETE FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NRORECEP IN (SELECT TRANSMISION FROM "
+                       "MV_TRANSMISIONES WHERE TIPO = 'E' AND ANULADO = 1 AND FECHAFIN IS NULL)"));
+    FallaSiRechazada();
+}
+
 bool HayDiferenciasRecepcion(const QString& nro, const QString& nroRecep)
 {
     ado::Recordset rs = gDBPrincipal->AbrirRecordset(
         QStringLiteral("SELECT TABLA, SUM(REGISTROS) AS RECIBIDOS, SUM(REGISTROSENVIADOS) AS ENVIADOS, "
                        "SUM(IMPORTE) AS IMPORTERECIBIDO, SUM(IMPORTEENVIADO) AS IMPORTEENVIADO "
-                       "FROM MV_TRANSMISIONESLOG WHERE NRO = %1 AND NRORECEP = %2 AND TIPO = 'R' GROUP BY TABLA")
-            .arg(Texto(nro), Texto(nroRecep)));
+                       "FROM MV_TRANSMISIONESLOG WHERE NRO = %1 AND NRORECEP = %2 AND TIPO = 'R' AND NRORECEP IN (%3) "
+                       "GROUP BY TABLA")
+            .arg(Texto(nro), Texto(nroRecep), kRecepcionesValidas));
     if (rs.State() != ado::adStateOpen)
         throw ErrorVB(3704, QStringLiteral("No se pudieron leer los totales de la recepción"));
     const auto distintos = [](const Valor& a, const Valor& b, bool importe) {
@@ -439,8 +466,8 @@ QString ConsultaPlanillaRecepcion(const QString& nro, const QString& nroRecep)
 {
     return QStringLiteral("SELECT ID, NRO AS Transmision, NRORECEP AS Recepcion, TABLA, TC, FECHA, REGISTROS, IMPORTE, "
                           "REGISTROSENVIADOS, IMPORTEENVIADO FROM MV_TRANSMISIONESLOG "
-                          "WHERE NRORECEP = %1 AND NRO = %2 AND TIPO = 'R'")
-        .arg(Texto(nroRecep), Texto(nro));
+                          "WHERE NRORECEP = %1 AND NRO = %2 AND TIPO = 'R' AND NRORECEP IN (%3)")
+        .arg(Texto(nroRecep), Texto(nro), kRecepcionesValidas);
 }
 
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar)
@@ -466,7 +493,9 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     const bool manual = gParametroAdicional.trimmed().isEmpty();
     TratamientoRecepcion paso(estado, vista);
     InicializaEstadisticas(estado.Estadisticas);
+    estado.Conteos.clear();
     estado.UltimoInformeHTML.clear();
+    estado.FalloInforme.clear();
     estado.TablasConRechazos.clear();
     estado.MotivoFallo.clear();
     vista.BloquearSeleccion(true);
@@ -524,7 +553,10 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         return;
 
     if (!estado.ErrorEnProceso) {
-        if (!paso([&] { EscribirCabecera(estado, vista, origen); }))
+        if (!paso([&] {
+                AnularRecepcionesInconclusas();
+                EscribirCabecera(estado, vista, origen);
+            }))
             return;
         nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
         std::vector<RegistroLog> registros;
@@ -555,9 +587,9 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
             vista.FijarValorProgreso(vista.ValorProgreso() + 1);
         }
 
-        if (!paso([&] { AnotarRegistrosRecibidos(estado, nroRecep); }))
+        if (!paso([&] { CerrarCabecera(estado, nroRecep); }))
             return;
-        estado.UltimoInformeHTML = GeneraInformeHTML(estado.Estadisticas);
+        estado.UltimoInformeHTML = GeneraInformeHTML(estado.Estadisticas, QDateTime::currentDateTime(), &estado.FalloInforme);
     }
 
     bool diferencias = false;

@@ -65,10 +65,14 @@ std::vector<RegistroLog> LeerLogDat(const QString& archivo);
 // accounts files found in `carpeta`.
 QStringList TablasAImportar(const VistaRecepcion& vista, bool franquicia, const QString& carpeta);
 
+// Removes the log rows of every reception that did not finish (its header void and without
+// an end); their header rows stay, void. Only while no other reception of the database runs.
+void AnularRecepcionesInconclusas();
+
 // Whether this reception's 'R' rows (NRO, NRORECEP) differ from the sent figures: per table,
 // the sums of REGISTROS and IMPORTE against those of REGISTROSENVIADOS and IMPORTEENVIADO; a
-// null sum agrees only with a null sum.
+// null sum agrees only with a null sum. A reception that did not finish has no rows to compare.
 bool HayDiferenciasRecepcion(const QString& nro, const QString& nroRecep);
 
-// The result sheet's query.
+// The result sheet's query: the rows of a finished reception.
 QString ConsultaPlanillaRecepcion(const QString& nro, const QString& nroRecep);

@@ -118,10 +118,30 @@ TEST(InformeHTML, FolderIsTmpWhenTempIsSetElseTheProgramFoldersTmp)
     }
 }
 
-TEST(InformeHTML, AnUnwritableFolderWritesNothingAndRaisesNothing)
+TEST(InformeHTML, AnUnwritableFolderWritesNothingAndRaisesNothingButSaysWhy)
 {
     VariableEntorno t("TMP", QByteArray("/proc/no/existe"));
-    EXPECT_EQ(GeneraInformeHTML(Nuevas()), "");
+    QString motivo;
+    EXPECT_EQ(GeneraInformeHTML(Nuevas(), QDateTime::currentDateTime(), &motivo), "");
+    EXPECT_TRUE(motivo.contains("/proc/no/existe")) << motivo.toStdString();
+}
+
+// Two receptions within one second: the second report takes the name with a suffix.
+TEST(InformeHTML, ReportsOfOneSecondKeepEachItsOwnFile)
+{
+    const QString tmp = QDir(CarpetaPruebaActual()).filePath("mismo");
+    QDir().mkpath(tmp);
+    VariableEntorno t("TMP", tmp.toLocal8Bit());
+    TablaEstadisticas e = Nuevas();
+    const QDateTime momento(QDate(2021, 3, 5), QTime(9, 7, 2));
+    QStringList nombres;
+    for (int i = 1; i <= 3; ++i) {
+        RegistraEstadistica(e, 0, "INS", "");
+        const QString ruta = GeneraInformeHTML(e, momento);
+        nombres << QFileInfo(ruta).fileName();
+        EXPECT_TRUE(LeerArchivo(ruta).contains(QStringLiteral("<TD>%1</TD>").arg(i).toLatin1()));
+    }
+    EXPECT_EQ(nombres, QStringList({"Logging5-3-2021-9-7-2.htm", "Logging5-3-2021-9-7-2_2.htm", "Logging5-3-2021-9-7-2_3.htm"}));
 }
 
 } // namespace

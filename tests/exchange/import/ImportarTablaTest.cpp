@@ -205,6 +205,10 @@ TEST_P(ImportacionClave, UnaFilaQueFallaNoCambiaNadaYLaSiguienteSigue)
     EXPECT_EQ(estado.TablasConRechazos[1].Tabla, "MV_VIAJES");
     EXPECT_EQ(estado.TablasConRechazos[1].Rechazados, 1);
     EXPECT_TRUE(QFileInfo(estado.TablasConRechazos[1].ArchivoErrores).isFile());
+    // Each table on its own summary line, MV_VIAJES too (it has no slot of its own).
+    EXPECT_EQ(ResumenConteos(estado.Conteos),
+              QStringList({"  V_MV_STOCK: 2 leidos, 1 insertados, 0 actualizados, 1 rechazados",
+                           "  MV_VIAJES: 2 leidos, 1 insertados, 0 actualizados, 1 rechazados"}));
 }
 
 // ---------------------------------------------------------------- vouchers
@@ -248,6 +252,9 @@ TEST_P(PruebaAsientos, CadaComprobanteSeReemplazaEnSuTransaccion)
     EXPECT_FALSE(estado.ErrorEnProceso);
     EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MV_ASIENTOS'"), "5");
     EXPECT_EQ(BytesErrores("MV_ASIENTOS"), QByteArray());
+    // The summary counts the rows written: the stored voucher's line replaced, four added.
+    EXPECT_EQ(ResumenConteos(estado.Conteos),
+              QStringList({"  MV_ASIENTOS: 5 leidos, 4 insertados, 1 actualizados, 0 rechazados"}));
 }
 
 TEST_P(PruebaAsientos, SoloAltasNoBorraNiDuplica)

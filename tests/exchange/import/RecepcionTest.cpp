@@ -184,6 +184,36 @@ TEST_F(Recepcion, EachReceptionHasItsOwnNumberAndLogRows)
         EXPECT_FALSE(HayDiferenciasRecepcion("15", n)) << n;
 }
 
+// A reception that fails (or is killed) halfway leaves its header and log rows; they never
+// count, and the next reception removes the log rows before it writes its own.
+TEST_F(Recepcion, AnUnfinishedReceptionNeverCountsAndTheNextOneRemovesItsLogRows)
+{
+    gParametroAdicional = "AUTO";
+    estado.EsManual = false;
+    vista.maestros = {"TA_PAISES"};
+    const QString paquete = PaqueteNormal(home.filePath("r.rar"), "SUCURSAL1", "15,T,TA_PAISES,,,1,0\r\n");
+    const auto estados = [] {
+        return Filas("CENTRAL", "SELECT TRANSMISION, ANULADO, FECHAFIN IS NULL FROM MV_TRANSMISIONES WHERE TIPO = 'E' ORDER BY ID");
+    };
+    const auto filasLog = [] {
+        return Filas("CENTRAL", "SELECT NRORECEP, COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' GROUP BY NRORECEP");
+    };
+
+    vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
+    RecepcionarPaquete(estado, vista, [&](const QString&, const QString&) { estado.ErrorEnProceso = true; });
+    EXPECT_EQ(estados(), std::vector<QStringList>({{"7", "1", "1"}}));
+    EXPECT_EQ(filasLog(), std::vector<QStringList>({{"7", "1"}}));
+    EXPECT_FALSE(HayDiferenciasRecepcion("15", "7"));   // sent 1, received 0: not counted at all
+
+    estado.ErrorEnProceso = false;
+    vista.FijarTextoCampo("Transmision", "7");
+    RecepcionarPaquete(estado, vista, Importador());
+    ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
+    EXPECT_EQ(estados(), std::vector<QStringList>({{"7", "1", "1"}, {"8", "0", "0"}}));
+    EXPECT_EQ(filasLog(), std::vector<QStringList>({{"8", "1"}}));
+    EXPECT_TRUE(HayDiferenciasRecepcion("15", "8"));   // finished: counted (the stand-in logs no row received)
+}
+
 TEST_F(Recepcion, TheSheetShowsThisReceptionsRows)
 {
     vista.maestros = {"TA_PAISES"};
@@ -446,6 +476,7 @@ TEST_F(Recepcion, TotalsAreComparedPerTable)
         const char* nombre;
         QStringList filas;
         bool diferencias;
+        bool inconclusa = false;   // reception 7 did not finish
     } casos[] = {
         {"records by type and date meet the table's sent row",
          {fila("V_MV_CPTE", "", "0", "0", "3", "30.5"), fila("V_MV_CPTE", "FC", "2", "20.25", "0", "0"),
@@ -456,9 +487,12 @@ TEST_F(Recepcion, TotalsAreComparedPerTable)
         {"null against null", {fila("TA_PAISES", "", "NULL", "0", "NULL", "0")}, false},
         {"null against 0", {fila("TA_PAISES", "", "0", "0", "NULL", "0")}, true},
         {"another reception's rows do not count", {fila("TA_PAISES", "", "1", "0", "1", "0").replace("VALUES (15, 7", "VALUES (15, 8")}, false},
+        {"an unfinished reception's rows do not count", {fila("TA_PAISES", "", "0", "0", "1", "0")}, false, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
+        Ejecutar("CENTRAL", "DELETE FROM MV_TRANSMISIONES");
+        Ejecutar("CENTRAL", QString("INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, ANULADO) VALUES (7, 'E', %1)").arg(c.inconclusa));
         Ejecutar("CENTRAL", "DELETE FROM MV_TRANSMISIONESLOG");
         for (const QString& f : c.filas)
             Ejecutar("CENTRAL", f);
