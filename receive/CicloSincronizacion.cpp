@@ -2,6 +2,7 @@
 // downloaded, received, reconciled and closed; then a host's request is queued, and the
 // control rows are corrected and copied into the business database.
 #include "ArranqueRecepcion.h"
+#include "Arriendo.h"
 #include "ColaRemota.h"
 #include "ControlFranquicias.h"
 #include "FrmRecepcionC5.h"
@@ -10,6 +11,8 @@
 #include "ControlesVB.h"
 #include "DB_Dll.h"
 #include "FrmNotificacionRecepcioon.h"
+#include "LogError.h"
+#include "Pasos.h"
 #include "RutinasComunes.h"
 #include "Utilidades.h"
 
@@ -19,6 +22,11 @@
 #include <QListWidget>
 
 namespace {
+
+// The lease of the cycle on the head office database. A cycle renews it at each request, so
+// it lasts as long as it works; a cycle that died on another computer frees it once it expires.
+const QString kArriendoCiclo = QStringLiteral("CICLO");
+constexpr int kSegundosCiclo = 1800;
 
 void DeslizarNotificacion(qint32 cerrar)
 {
@@ -45,6 +53,26 @@ void FrmRecepcionC5::CicloSincronizacion()
         paso([] { DeslizarNotificacion(1); });
         return;
     }
+    // One cycle at a time per head office database, whatever computer runs it: two would
+    // receive one package twice.
+    Arriendo ciclo;
+    if (!PorArchivo) {
+        QString motivo;
+        try {
+            ciclo = Arriendo::Tomar(gDBPrincipal->gCnn, kArriendoCiclo, kSegundosCiclo);
+            if (!ciclo.Tomado())
+                motivo = QStringLiteral("otro ciclo de sincronizacion esta en curso en esta base de datos; este termina sin recibir");
+        } catch (const ErrorVB& e) {
+            motivo = QStringLiteral("no se pudo saber si otro ciclo esta en curso: ") + e.Descripcion();
+        }
+        if (!motivo.isEmpty()) {
+            HuboFallo = true;
+            LineaLogError(ArchivoLogErrores(), QStringLiteral("CicloSincronizacion"), motivo, 0);
+            hide();
+            paso([] { DeslizarNotificacion(1); });
+            return;
+        }
+    }
     bool listado = false;
     if (!PorArchivo)
         paso([&] { CargarListPendientes(); });
@@ -54,6 +82,7 @@ void FrmRecepcionC5::CicloSincronizacion()
     for (int i = 0; i < lineas; ++i) {
         const QString linea = LstPendientes->item(i)->text();
         listado = true;
+        paso([&] { ciclo.Renovar(); });
         paso([] { DeslizarNotificacion(0); });
         paso([&] { Vista().FijarInfoNotificacion(QStringLiteral("Procesando...") + linea.trimmed()); });
         paso([&] {

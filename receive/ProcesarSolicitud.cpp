@@ -28,6 +28,21 @@ void FrmRecepcionC5::Avisar(const QString& linea)
 
 namespace {
 
+// Whether request `id` is still pending and still names `archivo`. A request that cannot be
+// read counts as still naming it: the closing checks again.
+bool SolicitudNombra(long id, const QString& archivo)
+{
+    try {
+        ado::Recordset rs = gDBRemota->gCnn.Execute(QStringLiteral("SELECT PENDIENTE, ARCHIVO FROM CONTROL_ENVIO WHERE ID = ?"),
+                                                    {Valor(qint64(id))});
+        if (rs.EOF_())
+            return false;
+        return rs.Fields(0).Value().Doble() != 0 && gUtil->NuloATexto(rs.Fields(1).Value()).trimmed() == archivo.trimmed();
+    } catch (const ErrorVB&) {
+        return true;
+    }
+}
+
 // The run's summary on the terminal: unattended runs only, a person at the window sees it there.
 void Resumen(const QString& linea)
 {
@@ -144,8 +159,23 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     // The reception refuses a package built by another database than the one the route names.
     estado_.RutaSolicitud = PC;
     paso([&] { estado_.FechaHoraSolicitud = gUtil->NuloATexto(rstmp.Fields("FechaHora").Value()); });
+    // The reception may wait for another run (a send of this installation, another reception of
+    // this database); meanwhile the branch may have answered the request again with a new
+    // package. The request is read again once the reception has its turn.
+    if (id > 0)
+        estado_.SigueVigente = [&] { return SolicitudNombra(id, lArch); };
     paso([&] { Barrakit1_click(QStringLiteral("GRABAR")); });
+    estado_.SigueVigente = nullptr;
     estado_.ProcesandoSolicitud = false;
+    if (estado_.Descartada) {
+        ++SolicitudesPendientes;
+        Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
+                QStringLiteral(": la sucursal la respondio con otro paquete; no se recibe este, queda pendiente"));
+        mostrar(QStringLiteral("Finalizado..."), QStringLiteral("Finalizado..."));
+        if (!gParametroAdicional.isEmpty())
+            deslizarFuera();
+        return;
+    }
     Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
             QStringLiteral(", recepcion ") + Vista().TextoCampo(QStringLiteral("Transmision")).trimmed());
     for (const QString& linea : ResumenConteos(estado_.Conteos))

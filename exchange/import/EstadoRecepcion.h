@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // One line the import failed to store, kept for the table's error file. Each text already
@@ -36,6 +37,9 @@ struct EstadoRecepcion {
     QString FechaHoraSolicitud;           // date and time of that request
     QString RutaSolicitud;                // its route "<branch>-<database>": the database expected to send it
     QString CodigoPuntoVenta;             // its point of sale ("" outside the cycle)
+    // Asked once the run has its turn (it may have waited for another run): false when the
+    // package is no longer wanted, and the run then receives nothing (Descartada).
+    std::function<bool()> SigueVigente;
     QString SeparadorCampos = QStringLiteral("\t");
     QString TablaCabecera = QStringLiteral("MV_TRANSMISIONES");
 
@@ -43,6 +47,7 @@ struct EstadoRecepcion {
     bool ErrorEnProceso = false;          // a check was declined or a step failed
     std::vector<TablaConRechazos> TablasConRechazos;   // this run's; lines refused for their content
     QString MotivoFallo;                  // the step that failed first and why ("" when none)
+    bool Descartada = false;              // SigueVigente said no: nothing was received
     qint64 RegistrosRecibidos = 0;        // data lines read in this reception
     QString NroTransmisionOrigen;         // line 2 of CONTROL.DAT, as the last table import read it
     QString ArchivoTexto;                 // the text file being read (LOG.DAT of the package)

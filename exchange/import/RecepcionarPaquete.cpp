@@ -2,6 +2,7 @@
 
 #include "Ajustes.h"
 #include "ArchivosTexto.h"
+#include "Arriendo.h"
 #include "Carpetas.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QDateTime>
 #include <QTime>
 
@@ -242,6 +244,22 @@ void CerrarCabecera(const EstadoRecepcion& estado, const QString& nroRecep)
     valores.push_back(Valor(nroRecep.toLongLong()));
     gDBPrincipal->EjecutaConsultaSQL(sql, valores);
     FallaSiRechazada();
+}
+
+// One reception at a time per database, whatever computer runs it: a reception that did not
+// finish is then surely over when the next one removes its log rows. The run waits its turn;
+// it renews the lease between tables, so a long one keeps it.
+constexpr int kSegundosRecepcion = 1800;
+
+Arriendo TurnoDeRecepcion(VistaRecepcion& vista)
+{
+    for (;;) {
+        Arriendo turno = Arriendo::Tomar(gDBPrincipal->gCnn, QStringLiteral("RECEPCION"), kSegundosRecepcion);
+        if (turno.Tomado())
+            return turno;
+        vista.ProcesarEventos();
+        QThread::msleep(500);
+    }
 }
 
 struct PasoImportacion {
@@ -498,6 +516,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     estado.FalloInforme.clear();
     estado.TablasConRechazos.clear();
     estado.MotivoFallo.clear();
+    estado.Descartada = false;
     vista.BloquearSeleccion(true);
 
     // The reception number the log rows are written under (the header row makes it this
@@ -517,6 +536,14 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         estado.MotivoFallo = paquete + QStringLiteral(": el paquete tiene 0 bytes");
         if (manual)
             MsgBox(estado.MotivoFallo, vbCritical, kAviso);
+        return;
+    }
+
+    Arriendo turno;
+    if (!paso([&] { turno = TurnoDeRecepcion(vista); }) || !turno.Tomado())
+        return;
+    if (estado.SigueVigente && !estado.SigueVigente()) {
+        estado.Descartada = true;
         return;
     }
 
@@ -584,6 +611,11 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         for (const QString& tabla : tablas) {
             if (!paso([&] { importar(carpeta, tabla); }))
                 return;
+            try {
+                turno.Renovar();
+            } catch (const ErrorVB&) {
+                // Not renewed: the lease still runs its time.
+            }
             vista.FijarValorProgreso(vista.ValorProgreso() + 1);
         }
 
