@@ -25,17 +25,9 @@ const QString kCentral = QStringLiteral("CASA_CENTRAL");
 // The tables of the built-in send template, with the voucher tables that go with V_MV_CPTE.
 const QStringList kTablas = {"V_MV_STOCK", "MV_ASIENTOS", "V_MV_CPTE", "V_MV_CPTEINSUMOS"};
 
-// New stock lines at the branch, `veces` copies of the demo's with keys of their own.
 void NuevasFilas(InstalacionDemo& demo, int desde, int veces)
 {
-    demo.Sql(kSucursal, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
-                                       "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, FECHA, "
-                                       "UNEGOCIO, IDDEPOSITO, IdMotivoStock, CANTIDAD, COSTO, TRANSMISION) "
-                                       "SELECT s.TC, s.IDCOMPROBANTE, s.IDCOMPLEMENTO, s.SECUENCIA + %1 + n.i * 1000, s.IDARTICULO, "
-                                       "s.FECHA, s.UNEGOCIO, s.IDDEPOSITO, s.IdMotivoStock, s.CANTIDAD, s.COSTO, 0 "
-                                       "FROM V_MV_STOCK s, n WHERE s.ID <= 480")
-                                    .arg(desde)
-                                    .arg(veces));
+    NuevasFilasStock(demo, kSucursal, desde, veces);
 }
 
 QString Pendiente(const InstalacionDemo& demo, long solicitud)

@@ -59,9 +59,10 @@ InstalacionDemo::~InstalacionDemo()
     DetenerFtp();
 }
 
-bool InstalacionDemo::IniciarFtp()
+bool InstalacionDemo::IniciarFtp(int bytesPorSegundo)
 {
-    ftp_ = std::make_unique<ServidorFtp>(raizFtp_, kUsuarioFtp, kClaveFtp);
+    ftp_.reset();
+    ftp_ = std::make_unique<ServidorFtp>(raizFtp_, kUsuarioFtp, kClaveFtp, bytesPorSegundo);
     puerto_ = ftp_->Puerto();
     if (puerto_ <= 0) {
         ADD_FAILURE() << "the FTP server did not start: " << ftp_->Diagnostico().toStdString();
@@ -98,10 +99,26 @@ long InstalacionDemo::Solicitud(const QString& sucursal)
     return Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT MAX(ID) FROM CONTROL_ENVIO")).toLong();
 }
 
-std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const QString& base, const QString& parametro)
+QString InstalacionDemo::OtraInstalacion() const
+{
+    const QString otra = QDir::cleanPath(CarpetaPruebaActual() + QStringLiteral("/../otra"));
+    QDir().mkpath(otra);
+    for (const char* nombre : {"intercambio.ini", "rar", "qlftp"}) {
+        const QString destino = QDir(otra).filePath(QString::fromLatin1(nombre));
+        QFile::remove(destino);
+        if (!QFile::copy(QDir(CarpetaPruebaActual()).filePath(QString::fromLatin1(nombre)), destino))
+            ADD_FAILURE() << "cannot copy " << nombre << " to " << otra.toStdString();
+    }
+    return otra;
+}
+
+std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const QString& base, const QString& parametro,
+                                                  const QString& carpeta)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    if (!carpeta.isEmpty())
+        entorno.insert(QStringLiteral("INTERCAMBIO_HOME"), carpeta);
     entorno.remove(QStringLiteral("DISPLAY"));
     entorno.remove(QStringLiteral("WAYLAND_DISPLAY"));
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -132,9 +149,9 @@ std::unique_ptr<QProcess> InstalacionDemo::LanzarEnvioMarcando(const QString& su
     return Lanzar(QStringLiteral("corvexa4"), sucursal, QStringLiteral("0@%1@01/11/2026-30/11/2026").arg(solicitud));
 }
 
-std::unique_ptr<QProcess> InstalacionDemo::LanzarRecepcion()
+std::unique_ptr<QProcess> InstalacionDemo::LanzarRecepcion(const QString& programa)
 {
-    return Lanzar(QStringLiteral("intercambio"), QStringLiteral("CASA_CENTRAL"), QStringLiteral("AUTO"));
+    return Lanzar(QStringLiteral("intercambio"), QStringLiteral("CASA_CENTRAL"), QStringLiteral("AUTO"), programa);
 }
 
 Corrida InstalacionDemo::EnviarMarcando(const QString& sucursal, long solicitud)
@@ -176,6 +193,18 @@ QString InstalacionDemo::Log() const
 {
     QFile f(QDir(qEnvironmentVariable("TEMP")).filePath(QStringLiteral("QLERR.LOG")));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+void NuevasFilasStock(InstalacionDemo& demo, const QString& sucursal, int desde, int veces)
+{
+    demo.Sql(sucursal, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                      "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, FECHA, "
+                                      "UNEGOCIO, IDDEPOSITO, IdMotivoStock, CANTIDAD, COSTO, TRANSMISION) "
+                                      "SELECT s.TC, s.IDCOMPROBANTE, s.IDCOMPLEMENTO, s.SECUENCIA + %1 + n.i * 1000, s.IDARTICULO, "
+                                      "s.FECHA, s.UNEGOCIO, s.IDDEPOSITO, s.IdMotivoStock, s.CANTIDAD, s.COSTO, 0 "
+                                      "FROM V_MV_STOCK s, n WHERE s.ID <= 480")
+                                   .arg(desde)
+                                   .arg(veces));
 }
 
 QString UltimaTransmision(const InstalacionDemo& demo, const QString& sucursal)

@@ -31,9 +31,13 @@ public:
     int PuertoFtp() const { return puerto_; }
 
     // The FTP server: stopped (a refused connection), and started again on a new port that
-    // QL_ESTADISTICAS then names.
+    // QL_ESTADISTICAS then names; `bytesPorSegundo` > 0 makes its downloads that slow.
     void DetenerFtp();
-    bool IniciarFtp();
+    bool IniciarFtp(int bytesPorSegundo = 0);
+
+    // A second program folder over the same databases (another computer's installation): its
+    // settings and tools copied from the test's. Returns its path.
+    QString OtraInstalacion() const;
 
     // A request of the head office's client account for a branch, as the central server queues it.
     long Solicitud(const QString& sucursal);
@@ -47,7 +51,8 @@ public:
     Corrida Recibir();
     // The same runs started and left running; Esperar waits for one (bounded).
     std::unique_ptr<QProcess> LanzarEnvioMarcando(const QString& sucursal, long solicitud);
-    std::unique_ptr<QProcess> LanzarRecepcion();
+    // `programa`: the program folder the run works in ("" for the test's own).
+    std::unique_ptr<QProcess> LanzarRecepcion(const QString& programa = QString());
     static Corrida Esperar(QProcess& proceso);
 
     // Statements and rows ("|"-joined columns) on a database of the installation.
@@ -60,13 +65,18 @@ public:
 private:
     void FijarFtp();
     Corrida Correr(const QString& programa, const QString& base, const QString& parametro);
-    std::unique_ptr<QProcess> Lanzar(const QString& programa, const QString& base, const QString& parametro);
+    std::unique_ptr<QProcess> Lanzar(const QString& programa, const QString& base, const QString& parametro,
+                                     const QString& carpeta = QString());
 
     bool lista_ = false;
     QString datos_, raizFtp_;
     int puerto_ = 0;
     std::unique_ptr<ServidorFtp> ftp_;
 };
+
+// New stock lines at a branch, `veces` copies of the demo's 480 with keys of their own (their
+// SECUENCIA above `desde`), not sent yet.
+void NuevasFilasStock(InstalacionDemo& demo, const QString& sucursal, int desde, int veces);
 
 // The tables of a branch's last send, as its send rows of MV_TRANSMISIONESLOG name them (the
 // account files of the entries, which are no tables, left out).

@@ -1,0 +1,249 @@
+// The head office keeps every branch row once, through the real executables: a request
+// answered again while its first answer is being received, two cycles started together, a
+// cycle killed at several moments and run again, two requests received one after the other;
+// on one installation and on two program folders over the same databases. Each case ends with
+// every branch row at the head office once, every request closed, and each finished
+// reception's log figures equal to what its package declared.
+#include "InstalacionDemo.h"
+
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace {
+
+const QString kSucursal = QStringLiteral("SUCURSAL1");
+const QString kCentral = QStringLiteral("CASA_CENTRAL");
+const QStringList kTablas = {"V_MV_STOCK", "MV_ASIENTOS", "V_MV_CPTE", "V_MV_CPTEINSUMOS"};
+
+// A download of the head office under way: the run's transfer client is running (it receives
+// under a file without a name, so the work folder does not show it).
+bool Descargando(const QProcess& recepcion)
+{
+    const QString padre = QString::number(recepcion.processId());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray linea = stat.readAll();
+        // "pid (name) state ppid ...": the name may hold blanks, the fields follow its end.
+        const qsizetype fin = linea.lastIndexOf(')');
+        if (fin < 0 || !linea.mid(linea.indexOf('(') + 1, fin - linea.indexOf('(') - 1).startsWith("qlftp"))
+            continue;
+        const QList<QByteArray> campos = linea.mid(fin + 2).split(' ');
+        if (campos.size() > 1 && campos[1] == padre.toLatin1())
+            return true;
+    }
+    return false;
+}
+
+// Polls `condicion` while `p` runs; true when it held before `p` ended.
+bool Mientras(QProcess& p, const std::function<bool()>& condicion)
+{
+    const QDeadlineTimer limite(120000);
+    while (!limite.hasExpired()) {
+        if (condicion())
+            return true;
+        if (p.waitForFinished(20))
+            return false;
+    }
+    return false;
+}
+
+class RecepcionCentral : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(demo.Lista()); }
+
+    QString Valor(const QString& base, const QString& sql) { return demo.Valor(base, sql); }
+
+    // A request answered by the branch with `veces` x 480 new stock lines.
+    long Respondida(int veces)
+    {
+        NuevasFilasStock(demo, kSucursal, ++lote_ * 100000, veces);
+        const long id = demo.Solicitud(kSucursal);
+        const Corrida envio = demo.EnviarMarcando(kSucursal, id);
+        EXPECT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+        return id;
+    }
+
+    // Downloads that take about `segundos` for the branch's last package.
+    void DescargaLenta(int segundos)
+    {
+        const QString archivo = demo.Valor(kSucursal, "SELECT UBICACION_ARCHIVO FROM MV_TRANSMISIONES WHERE TIPO = 'T' "
+                                                      "ORDER BY TRANSMISION DESC LIMIT 1");
+        qint64 tamano = 0;
+        QDirIterator it(demo.RaizFtp(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f(it.next());
+            if (archivo.endsWith(f.fileName()))
+                tamano = f.size();
+        }
+        ASSERT_GT(tamano, 0) << archivo.toStdString();
+        ASSERT_TRUE(demo.IniciarFtp(int(std::max<qint64>(1024, tamano / segundos))));
+    }
+
+    void DescargaNormal() { ASSERT_TRUE(demo.IniciarFtp()); }
+
+    // Every branch row at the head office once, every request closed, and the log of every
+    // finished reception receiving what its package declared; the log rows of a reception that
+    // did not finish are gone. `unaVez`: no package was received by two finished receptions (a
+    // cycle killed after its reception ended but before it closed the request receives it again).
+    void ExpectTodoRecibidoUnaVez(bool unaVez = true)
+    {
+        for (const QString& tabla : kTablas) {
+            SCOPED_TRACE(tabla.toStdString());
+            const Diferencias d = Comparar(demo, kSucursal, tabla);
+            EXPECT_EQ(d.faltan, QStringList()) << "rows missing or different";
+            EXPECT_EQ(d.repetidas, QStringList()) << "rows held twice";
+        }
+        EXPECT_EQ(Valor("CONTROL", "SELECT COUNT(*) FROM CONTROL_ENVIO WHERE Pendiente <> 0"), "0");
+        const QString validas = "SELECT TRANSMISION FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND ANULADO = 0 AND FECHAFIN IS NOT NULL";
+        EXPECT_EQ(demo.Filas(kCentral, "SELECT NRORECEP, TABLA, SUM(REGISTROS), SUM(REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG "
+                                       "WHERE TIPO = 'R' AND TABLA = 'V_MV_STOCK' AND NRORECEP IN (" + validas + ") "
+                                       "GROUP BY NRORECEP, TABLA HAVING SUM(REGISTROS) <> SUM(REGISTROSENVIADOS)"),
+                  QStringList());
+        EXPECT_EQ(Valor(kCentral, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NOT NRORECEP IN (" + validas + ")"),
+                  "0");
+        if (unaVez)
+            EXPECT_EQ(demo.Filas(kCentral, "SELECT NRO FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND REGISTROSENVIADOS IS NOT NULL "
+                                       "AND TABLA = 'V_MV_STOCK' GROUP BY NRO HAVING COUNT(DISTINCT NRORECEP) > 1"),
+                  QStringList());
+    }
+
+    InstalacionDemo demo;
+    int lote_ = 0;
+};
+
+// The branch answers a request again while the head office downloads its first answer: the
+// earlier package is not taken for the request, which waits for the new one.
+TEST_F(RecepcionCentral, ARequestAnsweredAgainDuringItsReceptionWaitsForTheNewPackage)
+{
+    for (const bool dos : {false, true}) {
+        SCOPED_TRACE(dos ? "two program folders" : "one installation");
+        const QString programa = dos ? demo.OtraInstalacion() : CarpetaPruebaActual();
+        const long id = Respondida(4);
+        ASSERT_NO_FATAL_FAILURE(DescargaLenta(8));
+        auto recepcion = demo.LanzarRecepcion(programa);
+        ASSERT_TRUE(Mientras(*recepcion, [&] { return Descargando(*recepcion); })) << recepcion->readAll().toStdString();
+        NuevasFilasStock(demo, kSucursal, ++lote_ * 100000, 1);
+        const Corrida otra = demo.EnviarMarcando(kSucursal, id);
+        EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString();
+        EXPECT_EQ(recepcion->state(), QProcess::Running) << "the download ended before the branch answered again";
+        const Corrida primera = InstalacionDemo::Esperar(*recepcion);
+        EXPECT_EQ(primera.codigo, 0) << primera.salida.toStdString() << demo.Log().toStdString();
+        EXPECT_EQ(Valor("CONTROL", QString("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), "1");
+
+        ASSERT_NO_FATAL_FAILURE(DescargaNormal());
+        const Corrida segunda = demo.Recibir();
+        EXPECT_EQ(segunda.codigo, 0) << segunda.salida.toStdString() << demo.Log().toStdString();
+        ExpectTodoRecibidoUnaVez();
+    }
+}
+
+// Two cycles started together: one receives, the other says so and receives nothing.
+TEST_F(RecepcionCentral, TwoCyclesAtOnceReceiveEachPackageOnce)
+{
+    for (const bool dos : {false, true}) {
+        SCOPED_TRACE(dos ? "two program folders" : "one installation");
+        const QString otra = dos ? demo.OtraInstalacion() : CarpetaPruebaActual();
+        const long id = Respondida(2);
+        ASSERT_NO_FATAL_FAILURE(DescargaLenta(4));
+        const QString recepciones = "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'";
+        const int antes = Valor(kCentral, recepciones).toInt();
+        auto una = demo.LanzarRecepcion();
+        auto dosCiclos = demo.LanzarRecepcion(otra);
+        const Corrida a = InstalacionDemo::Esperar(*una);
+        const Corrida b = InstalacionDemo::Esperar(*dosCiclos);
+        const QString aviso = "otro ciclo de sincronizacion esta en curso";
+        EXPECT_EQ(int(a.salida.contains(aviso)) + int(b.salida.contains(aviso)), 1) << a.salida.toStdString() << b.salida.toStdString();
+        EXPECT_EQ((a.salida.contains(aviso) ? b : a).codigo, 0);
+        EXPECT_EQ((a.salida.contains(aviso) ? a : b).codigo, 1);
+        EXPECT_EQ(Valor(kCentral, recepciones).toInt(), antes + 1);
+        EXPECT_EQ(Valor("CONTROL", QString("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), "0");
+        ASSERT_NO_FATAL_FAILURE(DescargaNormal());
+        ExpectTodoRecibidoUnaVez();
+    }
+}
+
+// A cycle killed at a moment of its work, then run again: the rerun receives the package
+// whole, voids what the killed one left, and the log counts each row once.
+TEST_F(RecepcionCentral, ACycleKilledAtAnyMomentIsMadeUpForByTheNext)
+{
+    const QString programa = CarpetaPruebaActual();
+    // Receptions begun (their header written void) and finished.
+    const QString empezadas = "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'";
+    const QString terminadas = "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND FECHAFIN IS NOT NULL";
+    const auto mas = [&](const QString& sql, int antes) { return [=, this] { return Valor(kCentral, sql).toInt() > antes; }; };
+    enum class Momento { Descarga, Descompresion, Importacion, TrasImportacion };
+    const struct {
+        const char* nombre;
+        Momento momento;
+    } casos[] = {
+        {"download", Momento::Descarga},
+        {"unpack", Momento::Descompresion},
+        {"import", Momento::Importacion},
+        {"just after the import", Momento::TrasImportacion},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // The unpack folder of the last reception is emptied first, so its file tells this one.
+        QDir(QDir(programa).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA")).removeRecursively();
+        const bool lenta = c.momento == Momento::Descarga;
+        Respondida(lenta ? 4 : 30);
+        if (lenta)
+            ASSERT_NO_FATAL_FAILURE(DescargaLenta(8));
+        std::unique_ptr<QProcess> recepcion;
+        std::function<bool()> matarCuando;
+        switch (c.momento) {
+        case Momento::Descarga: matarCuando = [&] { return recepcion && Descargando(*recepcion); }; break;
+        case Momento::Descompresion:
+            matarCuando = [&] {
+                return QFileInfo::exists(QDir(programa).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA/V_MV_STOCK.dat"));
+            };
+            break;
+        case Momento::Importacion: matarCuando = mas(empezadas, Valor(kCentral, empezadas).toInt()); break;
+        case Momento::TrasImportacion: matarCuando = mas(terminadas, Valor(kCentral, terminadas).toInt()); break;
+        }
+        recepcion = demo.LanzarRecepcion();
+        if (Mientras(*recepcion, matarCuando))
+            recepcion->kill();
+        else
+            ADD_FAILURE() << "the cycle ended before it was killed: " << recepcion->readAll().toStdString();
+        InstalacionDemo::Esperar(*recepcion);
+        if (lenta)
+            ASSERT_NO_FATAL_FAILURE(DescargaNormal());
+        const Corrida otra = demo.Recibir();
+        EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();
+        ExpectTodoRecibidoUnaVez(false);
+    }
+}
+
+// Two requests received by one cycle, one right after the other: each keeps a report.
+TEST_F(RecepcionCentral, TwoRequestsReceivedTogetherKeepTwoReports)
+{
+    Respondida(1);
+    Respondida(1);
+    const Corrida r = demo.Recibir();
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString();
+    QStringList informes;
+    const QRegularExpression linea("Informe: (\\S+)");
+    for (auto it = linea.globalMatch(r.salida); it.hasNext();)
+        informes << it.next().captured(1);
+    ASSERT_EQ(informes.size(), 2) << r.salida.toStdString();
+    EXPECT_NE(informes[0], informes[1]);
+    for (const QString& i : informes)
+        EXPECT_GT(QFileInfo(i).size(), 0) << i.toStdString();
+    ExpectTodoRecibidoUnaVez();
+}
+
+} // namespace
