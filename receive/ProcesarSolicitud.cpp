@@ -167,13 +167,17 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     paso([&] { Barrakit1_click(QStringLiteral("GRABAR")); });
     estado_.SigueVigente = nullptr;
     estado_.ProcesandoSolicitud = false;
-    if (estado_.Descartada) {
+    // A request answered again stays pending for its new package, which carries these rows too.
+    const auto esperaOtroPaquete = [&](const QString& texto) {
         ++SolicitudesPendientes;
         Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
-                QStringLiteral(": la sucursal la respondio con otro paquete; no se recibe este, queda pendiente"));
+                QStringLiteral(": ") + texto);
         mostrar(QStringLiteral("Finalizado..."), QStringLiteral("Finalizado..."));
         if (!gParametroAdicional.isEmpty())
             deslizarFuera();
+    };
+    if (estado_.Descartada) {
+        esperaOtroPaquete(QStringLiteral("la sucursal la respondio con otro paquete; no se recibe este, queda pendiente"));
         return;
     }
     Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
@@ -256,13 +260,7 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
             TerminarPrograma(1);
         }
         if (cerradas == 0) {
-            ++SolicitudesPendientes;
-            Resumen(QStringLiteral("  Solicitud pendiente: la sucursal la respondio con otro paquete durante la recepcion"));
-            Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") + lArch +
-                   QStringLiteral(": recibida, pero la solicitud ya no nombra este paquete; queda pendiente para el nuevo"));
-            mostrar(QStringLiteral("Finalizado..."), QStringLiteral("Finalizado..."));
-            if (!gParametroAdicional.isEmpty())
-                deslizarFuera();
+            esperaOtroPaquete(QStringLiteral("recibido, pero la sucursal respondio la solicitud con otro paquete; queda pendiente"));
             return;
         }
     }
