@@ -89,8 +89,9 @@ public:
     void AnalizaSQL(qint32 solicitud, const QString& cliente, const QString& archivo, const QString& desde,
                     const QString& hasta) const;
 
-    // The mail step for the packed archive: the e-mail form (MostrarFormularioCorreo).
-    static std::function<void(EnvioC4&)> FormularioCorreo;
+    // The mail step for the packed archive: the e-mail form (MostrarFormularioCorreo); true
+    // when the SMTP server took the mail.
+    static std::function<bool(EnvioC4&)> FormularioCorreo;
 
 signals:
     // Every end of "GRABAR", a refused check included: true only when the send completed.
