@@ -348,6 +348,21 @@ TEST_F(EnvioTest, RegisterRowLogFileAndClosing)
                                            "MV_TRANSMISIONESLOG WHERE NRO='7' AND TIPO='T'");
 }
 
+// A franchise send: the export ticks the retransmit box for its detail rows, and the send still
+// closes the 'T' row it wrote (a row left open would be cancelled and sent again).
+TEST_F(EnvioTest, AFranchiseSendClosesTheRowItWrote)
+{
+    AbrirBaseNegocio({"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, UNEGOCIO) VALUES ('FV', 'A0001', '2021-11-01', '1')",
+                      "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, IDARTICULO, CANTIDAD) "
+                      "VALUES ('FV', 'A0001', 1, 'ART1', 2)"});
+    envio.Franquicia = true;
+    ASSERT_EQ(Grabar(), std::optional<bool>(true)) << vista.destinoFtp.join(" / ").toStdString();
+    EXPECT_EQ(Filas("SELECT TIPO, FECHAFIN IS NOT NULL, ANULADO FROM MV_TRANSMISIONES"),
+              (std::vector<QStringList>{{"T", "1", "0"}}));
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM V_MV_CPTEINSUMOS"), "1");
+    EXPECT_FALSE(Dato("SELECT LOG FROM MV_TRANSMISIONES").isEmpty());
+}
+
 // A send that fails after marking its rows cancels itself: the rows go with a later send.
 TEST_F(EnvioTest, AFailingClosingStatementFailsTheSendWhichCancelsItself)
 {
@@ -360,6 +375,7 @@ TEST_F(EnvioTest, AFailingClosingStatementFailsTheSendWhichCancelsItself)
     EXPECT_TRUE(envio.ErrorEnProceso);
     EXPECT_FALSE(envio.PFinalizado);
     EXPECT_TRUE(vista.destinoFtp.contains("Error."));
+    EXPECT_FALSE(vista.notificacionAbierta) << "the pop-up goes with the failed send";
     EXPECT_EQ(Filas("SELECT FECHAFIN IS NULL, ANULADO FROM MV_TRANSMISIONES"), (std::vector<QStringList>{{"1", "1"}}));
     EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "0");
     EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("transmision 1 fallo: anulada"));
