@@ -48,8 +48,10 @@ struct Falla {
     const char* caso;
     std::function<void(InstalacionDemo&)> romper;
     std::function<void(InstalacionDemo&)> arreglar;
-    const char* enLog;       // what the failed run (or, when killed, the next one) logs
-    bool matar = false;      // SIGKILL once the send has marked rows
+    const char* enLog;            // what the failed run (or, when killed, the next one) logs
+    bool matar = false;           // SIGKILL once the send has marked rows
+    bool retransmision = false;   // the failing send retransmits ("1@..."): its row is 'R'
+    bool respondida = false;      // the request was answered once before, not received yet
 };
 
 class EntregaSinPerdida : public ::testing::Test {
@@ -63,6 +65,11 @@ protected:
         SCOPED_TRACE(f.caso);
         NuevasFilas(demo, lote * 100000, f.matar ? 40 : 2);
         const long id = demo.Solicitud(kSucursal);
+        if (f.respondida) {
+            ASSERT_EQ(demo.EnviarMarcando(kSucursal, id).codigo, 0) << demo.Log().toStdString();
+            NuevasFilas(demo, lote * 100000 + 50000, 1);
+        }
+        const QString archivo = demo.Valor("CONTROL", QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(id));
         const qsizetype log = demo.Log().size();
         if (f.romper)
             f.romper(demo);
@@ -80,14 +87,20 @@ protected:
             ASSERT_NE(demo.Valor(kSucursal, "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND FECHAFIN IS NULL"), "0")
                 << "the send ended before it was killed";
         } else {
-            envio = demo.EnviarMarcando(kSucursal, id);
+            envio = f.retransmision ? demo.Enviar(kSucursal, id) : demo.EnviarMarcando(kSucursal, id);
         }
         EXPECT_NE(envio.codigo, 0) << "a failed send reported success";
         if (!f.matar) {
             EXPECT_TRUE(demo.Log().mid(log).contains(QString::fromUtf8(f.enLog))) << demo.Log().mid(log).toStdString();
-            EXPECT_TRUE(demo.Log().mid(log).contains("fallo: anulada")) << demo.Log().mid(log).toStdString();
+            // A send that failed after writing its row cancels itself.
+            if (!f.respondida) {
+                EXPECT_TRUE(demo.Log().mid(log).contains("fallo: anulada")) << demo.Log().mid(log).toStdString();
+            }
         }
-        EXPECT_EQ(demo.Valor("CONTROL", QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), "");
+        // The request still names what it named before.
+        EXPECT_EQ(demo.Valor("CONTROL", QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), archivo);
+        if (!f.matar)
+            ExpectNadaMarcadoEnDuda();
 
         if (f.arreglar)
             f.arreglar(demo);
@@ -102,6 +115,18 @@ protected:
         EXPECT_EQ(Pendiente(demo, id), "0");
     }
 
+    // No branch row is marked by a send that is cancelled or not finished (unless one runs).
+    void ExpectNadaMarcadoEnDuda()
+    {
+        for (const QString& tabla : kTablas)
+            EXPECT_EQ(demo.Valor(kSucursal, QStringLiteral("SELECT COUNT(*) FROM [%1] x JOIN MV_TRANSMISIONES t ON "
+                                                           "t.TRANSMISION = x.TRANSMISION AND t.TIPO IN ('T', 'R') WHERE "
+                                                           "t.FECHAFIN IS NULL OR t.ANULADO = 1")
+                                            .arg(tabla)),
+                      "0")
+                << tabla.toStdString();
+    }
+
     void ExpectTodoEntregado()
     {
         for (const QString& tabla : kTablas) {
@@ -111,7 +136,7 @@ protected:
             EXPECT_EQ(d.repetidas, QStringList()) << "rows held twice";
             // Every branch row is marked by a send that was delivered.
             EXPECT_EQ(demo.Valor(kSucursal, QStringLiteral("SELECT COUNT(*) FROM [%1] x WHERE NOT EXISTS (SELECT 1 FROM "
-                                                           "MV_TRANSMISIONES t WHERE t.TIPO = 'T' AND t.TRANSMISION = x.TRANSMISION "
+                                                           "MV_TRANSMISIONES t WHERE t.TIPO IN ('T', 'R') AND t.TRANSMISION = x.TRANSMISION "
                                                            "AND NOT t.FECHAFIN IS NULL AND (t.ANULADO = 0 OR t.ANULADO IS NULL))")
                                             .arg(tabla)),
                       "0");
@@ -159,6 +184,16 @@ TEST_F(EntregaSinPerdida, EveryFailedSendIsMadeUpForAndNothingIsLost)
          },
          "V_MV_STOCK.dat"},
         {"killed during the export", nullptr, nullptr, "no termino: anulada", true},
+        {"a retransmission fails at the upload, then a normal answer",
+         [](InstalacionDemo& d) { d.DetenerFtp(); }, [](InstalacionDemo& d) { ASSERT_TRUE(d.IniciarFtp()); },
+         "Error al subir el archivo", false, true},
+        {"the send of the earlier answer cannot be cancelled",
+         [](InstalacionDemo& d) {
+             d.Sql(kSucursal, "CREATE TRIGGER bloqueo BEFORE UPDATE OF TRANSMISION ON V_MV_STOCK WHEN NEW.TRANSMISION = 0 "
+                              "BEGIN SELECT RAISE(ABORT, 'marca bloqueada'); END");
+         },
+         [](InstalacionDemo& d) { d.Sql(kSucursal, "DROP TRIGGER bloqueo"); }, "No se pudo anular la transmisi", false, false,
+         true},
     };
     int lote = 1;
     for (const Falla& f : fallas) {
