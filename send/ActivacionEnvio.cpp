@@ -41,6 +41,9 @@ void FrmEnvioC4::Form_Activate()
         const auto texto = [&](const char* columna) { return gUtil->NuloATexto(rs.Fields(columna).Value()); };
         const Valor numero = rs.Fields("transmision").Value();
         const EnvioRegistrado envio{numero.Entero(), texto("tipo").trimmed().toUpper()};
+        // A send still running, here or on another computer, is not incomplete.
+        if (EnvioEnCurso(envio.numero))
+            continue;
         const QString pregunta = QStringLiteral("Se ha detectado una transmision incompleta!\r\n Numero: ") +
                                  texto("transmision") + QStringLiteral(" Fecha: ") + texto("fecha") +
                                  QStringLiteral(" ") + texto("Hora") + QStringLiteral(" Usuario:") +

@@ -155,21 +155,42 @@ void EnvioC4::EjecutarEnvio()
             numero = *n;
         }))
         return;
-    bool existente = false;
-    if (fallo([&] { existente = ExisteEnvio(numero); }))
+    // The number is reserved in the branch database, so that no other run on any computer
+    // records a send under it; the reservation (a lease) is held until this run ends and tells
+    // other runs this send is not in doubt. Unattended, a number another run took meanwhile
+    // gives way to the next free one; a person is told, as for a number typed twice.
+    Arriendo reserva;
+    const bool desatendido = !gParametroAdicional.trimmed().isEmpty();
+    if (fallo([&] { reserva = ReservarEnvio(numero, desatendido); }))
         return;
-    if (existente) {
+    if (!reserva.Tomado()) {
         ErrorEnProceso = true;
         vista_.HabilitarSolapaTablas(true);
         MsgBox(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
         return;
     }
+    if (QString::number(numero) != vista_.TextoCampo(QStringLiteral("Transmision")).trimmed())
+        vista_.FijarTextoCampo(QStringLiteral("Transmision"), QString::number(numero));
+    // Kept while the send goes on; one taken over (it expired) means another run may have
+    // cancelled this send: it is not delivered as if nothing happened.
+    const auto renovar = [&] {
+        if (!reserva.Renovar())
+            throw ErrorVB(5, QStringLiteral("El env\u00edo ") + QString::number(numero) +
+                                 QStringLiteral(" perdi\u00f3 su reserva en la base de datos"),
+                          QStringLiteral("EjecutarEnvio"));
+    };
 
-    // The archive's name and place are fixed now, before any file is written.
+    // The archive's name and place are fixed now, before any file is written. A generated name
+    // carries the send's number: two computers sending in the same second still name their
+    // archives apart.
     QString nombreArchivo;
     if (fallo([&] {
-            nombreArchivo = NombreArchivoLibre(PorArchivo ? RutaPorArchivo : QString(), gParametroAdicional,
-                                               FechaOperacion, ArchivoYaUsado, [] { QThread::msleep(250); });
+            const auto conNumero = [&](const QString& nombre) {
+                return PorArchivo ? nombre : NombreConNumero(nombre, numero);
+            };
+            nombreArchivo = conNumero(NombreArchivoLibre(
+                PorArchivo ? RutaPorArchivo : QString(), gParametroAdicional, FechaOperacion,
+                [&](const QString& nombre) { return ArchivoYaUsado(conNumero(nombre)); }, [] { QThread::msleep(250); }));
             RutaArchivoGenerado = gUtil->ConBarra(vista_.Dir1Path()) + nombreArchivo;
         }))
         return;
@@ -196,13 +217,24 @@ void EnvioC4::EjecutarEnvio()
     // every send in doubt (a person is asked at the window's first activation instead). A
     // send answering a request whose earlier package was not received yet carries that
     // package's rows as well: the request names only the newest package.
-    if (!gParametroAdicional.trimmed().isEmpty() &&
+    if (desatendido &&
         fallo([&] {
             for (const EnvioRegistrado& e : EnviosEnDuda())
                 AnularEnvio(e, QStringLiteral("no termino"));
         }))
         return;
+    // One run at a time answers a request, on whatever computer: two answers at once would
+    // each replace the other's package on the request.
+    Arriendo solicitud;
     if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
+        if (fallo([&] {
+                solicitud = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoSolicitud(idSincro), kSegundosArriendoEnvio);
+                if (!solicitud.Tomado())
+                    throw ErrorVB(5, QStringLiteral("Otra computadora est\u00e1 respondiendo la solicitud ") +
+                                         QString::number(idSincro) + QStringLiteral(": no se responde de nuevo ahora"),
+                                  QStringLiteral("EjecutarEnvio"));
+            }))
+            return;
         std::optional<QString> anterior;
         if (fallo([&] {
                 ConectarEstadisticas();
@@ -306,6 +338,9 @@ void EnvioC4::EjecutarEnvio()
     // send once every table has been tried.
     for (const QString& tabla : TablasDelEnvio(OrdenTablas::Exportacion, Franquicia, marcada))
         if (fallo([&] {
+                renovar();
+                if (solicitud.Tomado())
+                    solicitud.Renovar();
                 vista_.FijarLblTitulo(kEnviando);
                 vista_.FijarLblInfo(EsCuentaCorriente(tabla) ? QStringLiteral("Enviando CTA. CTE. CLIENTES")
                                                             : QStringLiteral("Enviando ") + tabla);
@@ -333,7 +368,7 @@ void EnvioC4::EjecutarEnvio()
         }))
         return fallida();
 
-    if (!EmpaquetarYEntregar(nombreArchivo))
+    if (fallo(renovar) || !EmpaquetarYEntregar(nombreArchivo))
         return fallida();
 
     // Closing of the row, once its package is delivered: a row left open is a transmission in

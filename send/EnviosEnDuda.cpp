@@ -2,10 +2,12 @@
 
 #include "AnulaTrans.h"
 #include "DB_Dll.h"
+#include "ErrorVB.h"
 #include "LogError.h"
 #include "OrdenTablas.h"
 #include "Pasos.h"
 #include "Recordset.h"
+#include "RegistroTransmisiones.h"
 #include "Tipos.h"
 #include "Utilidades.h"
 
@@ -69,9 +71,44 @@ const QString kSinAnular = QStringLiteral(" AND (ANULADO = 0 OR ANULADO IS NULL)
 
 } // namespace
 
+QString ArriendoEnvio(qlonglong numero)
+{
+    return QStringLiteral("ENVIO_") + QString::number(numero);
+}
+
+QString ArriendoSolicitud(qint32 solicitud)
+{
+    return QStringLiteral("SOLICITUD_") + QString::number(solicitud);
+}
+
+Arriendo ReservarEnvio(qlonglong& numero, bool siguiente)
+{
+    // Far more tries than sends can run at once; a register this full of taken numbers is a
+    // fault to report, not a reason to loop.
+    constexpr int kIntentos = 1000;
+    for (int i = 0; i < kIntentos; ++i) {
+        Arriendo arriendo = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(numero), kSegundosArriendoEnvio);
+        // Taken first, looked up after: a run that holds the lease is the only one that may
+        // add the number's row, so the look-up cannot be overtaken.
+        if (arriendo.Tomado() && !ExisteEnvio(numero))
+            return arriendo;
+        if (!siguiente)
+            return {};
+        ++numero;
+    }
+    throw ErrorVB(5, QStringLiteral("No hay un n\u00famero libre para el env\u00edo"), QStringLiteral("ReservarEnvio"));
+}
+
+bool EnvioEnCurso(qlonglong numero)
+{
+    return Arriendo::EnUso(gDBPrincipal->gCnn, ArriendoEnvio(numero));
+}
+
 std::vector<EnvioRegistrado> EnviosEnDuda()
 {
-    return Envios(kEsEnvio + QStringLiteral(" AND FECHAFIN IS NULL") + kSinAnular);
+    std::vector<EnvioRegistrado> envios = Envios(kEsEnvio + QStringLiteral(" AND FECHAFIN IS NULL") + kSinAnular);
+    std::erase_if(envios, [](const EnvioRegistrado& e) { return EnvioEnCurso(e.numero); });
+    return envios;
 }
 
 std::vector<EnvioRegistrado> EnviosDelArchivo(const QString& archivo)

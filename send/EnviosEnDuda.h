@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Arriendo.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,8 +20,26 @@ struct EnvioRegistrado {
     bool operator==(const EnvioRegistrado&) const = default;
 };
 
-// The sends whose row is neither closed nor cancelled, in number order. Raises the database's
+// Several computers may send for one branch database (two tills, a till and a back office):
+// what one of them holds while it runs is a lease in that database. A send holds the lease of
+// its number from the moment it reserves it until it ends; a run answering a request holds the
+// request's lease.
+QString ArriendoEnvio(qlonglong numero);
+QString ArriendoSolicitud(qint32 solicitud);
+inline constexpr int kSegundosArriendoEnvio = 3600;   // renewed as the send goes on
+
+// Reserves a number for a new send: its lease taken and no register row ('T' or 'R') holding
+// it, so no other run, on any computer, can record a send under it. With `siguiente` the
+// numbers from `numero` on are tried and the one reserved comes back in `numero`; without it
+// only `numero`. Not held (Tomado() false) when it could not be reserved. Raises the database's
 // error.
+Arriendo ReservarEnvio(qlonglong& numero, bool siguiente);
+
+// Whether send `numero` is still running on some computer: someone alive holds its lease.
+bool EnvioEnCurso(qlonglong numero);
+
+// The sends whose row is neither closed nor cancelled, in number order, but those still
+// running on some computer. Raises the database's error.
 std::vector<EnvioRegistrado> EnviosEnDuda();
 
 // The closed, uncancelled sends ('T' and 'R') that packed the archive named `archivo` (the file name,

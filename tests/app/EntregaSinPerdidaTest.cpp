@@ -13,6 +13,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QProcess>
 
 #include <functional>
@@ -271,5 +273,57 @@ TEST_F(EntregaSinPerdida, TwoSendsWithinASecondKeepBothPackages)
     EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
     EXPECT_EQ(Pendiente(demo, primera), "0");
     EXPECT_EQ(Pendiente(demo, segunda), "0");
+    ExpectTodoEntregado();
+}
+
+// Two computers of one branch (two installations, each with its own program folder, over the
+// same databases) sending at the same moment, answering one request or two: each send takes a
+// number and an archive name of its own, neither takes the other's running send for one in
+// doubt, and no row is lost or left marked by a send that did not finish.
+TEST_F(EntregaSinPerdida, TwoComputersSendingForOneBranchAtOnceLoseNothing)
+{
+    const QString otra = demo.OtraInstalacion();
+    ASSERT_FALSE(HasFailure());
+    const struct {
+        const char* caso;
+        bool unaSolicitud;
+    } casos[] = {{"both answering one request", true}, {"each answering its own request", false}};
+    int lote = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        NuevasFilas(demo, lote++ * 100000, 20);
+        const long primera = demo.Solicitud(kSucursal);
+        const long segunda = c.unaSolicitud ? primera : demo.Solicitud(kSucursal);
+        const qsizetype log = demo.Log().size();
+        auto aqui = demo.LanzarEnvioMarcando(kSucursal, primera);
+        auto alla = demo.LanzarEnvioMarcando(kSucursal, segunda, otra);
+        const Corrida a = InstalacionDemo::Esperar(*aqui);
+        const Corrida b = InstalacionDemo::Esperar(*alla);
+        const std::string salidas = a.salida.toStdString() + "\n----\n" + b.salida.toStdString();
+        if (c.unaSolicitud) {
+            // One answers; the other either answered after it or left the request to it.
+            EXPECT_TRUE(a.codigo == 0 || b.codigo == 0) << salidas;
+            if (a.codigo != 0 || b.codigo != 0) {
+                EXPECT_TRUE(demo.Log().mid(log).contains("respondiendo la solicitud")) << demo.Log().mid(log).toStdString();
+            }
+        } else {
+            EXPECT_EQ(a.codigo, 0) << salidas;
+            EXPECT_EQ(b.codigo, 0) << salidas;
+        }
+        EXPECT_FALSE(demo.Log().mid(log).contains("no termino")) << "a running send was taken for one in doubt\n"
+                                                                 << demo.Log().mid(log).toStdString();
+        EXPECT_EQ(demo.Filas(kSucursal, "SELECT TRANSMISION FROM MV_TRANSMISIONES WHERE TIPO IN ('T', 'R') "
+                                        "GROUP BY TRANSMISION HAVING COUNT(*) > 1"),
+                  QStringList());
+        // Archive names apart, whichever folder each installation packed in.
+        QStringList nombres;
+        for (const QString& ruta : demo.Filas(kSucursal, "SELECT UBICACION_ARCHIVO FROM MV_TRANSMISIONES WHERE NOT FECHAFIN IS NULL"))
+            nombres << QFileInfo(ruta).fileName();
+        EXPECT_EQ(QSet<QString>(nombres.begin(), nombres.end()).size(), nombres.size()) << nombres.join(" ").toStdString();
+        ExpectNadaMarcadoEnDuda();
+        EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
+        EXPECT_EQ(Pendiente(demo, primera), "0");
+        EXPECT_EQ(Pendiente(demo, segunda), "0");
+    }
     ExpectTodoEntregado();
 }

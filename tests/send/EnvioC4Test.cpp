@@ -3,7 +3,9 @@
 
 #include "BaseExportacion.h"
 #include "Carpetas.h"
+#include "DB_Dll.h"
 #include "EntornoEnvio.h"
+#include "EnviosEnDuda.h"
 #include "Fixtures.h"
 #include "ImprimirQt.h"
 #include "Mensajes.h"
@@ -218,6 +220,32 @@ TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
     EXPECT_EQ(Mensajes::Preguntas().back().texto, "El numero informado ya existe");
     EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "3");
     EXPECT_FALSE(QFileInfo::exists(EnPaquete("Control.dat")));
+}
+
+// A send's number is reserved in the database: a number another run holds, here or on another
+// computer, or that a register row holds, is passed over; a send that still runs is no send
+// in doubt.
+TEST_F(EnvioTest, ASendNumberIsReservedInTheDatabase)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (2, 'T'), (3, 'R')"});
+    Arriendo otro = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(2), 60);
+    ASSERT_TRUE(otro.Tomado());
+    EXPECT_EQ(EnviosEnDuda(), (std::vector<EnvioRegistrado>{{3, "R"}}));
+
+    qlonglong n = 2;
+    EXPECT_FALSE(ReservarEnvio(n, false).Tomado());
+    {
+        const Arriendo mio = ReservarEnvio(n, true);
+        EXPECT_TRUE(mio.Tomado());
+        EXPECT_EQ(n, 4);
+        EXPECT_TRUE(EnvioEnCurso(4));
+        qlonglong otroNumero = 4;
+        EXPECT_FALSE(ReservarEnvio(otroNumero, false).Tomado());
+    }
+    EXPECT_FALSE(EnvioEnCurso(4)) << "released when the send ends";
+
+    otro.Soltar();
+    EXPECT_EQ(EnviosEnDuda(), (std::vector<EnvioRegistrado>{{2, "T"}, {3, "R"}}));
 }
 
 TEST_F(EnvioTest, AnExistingSendOrRetransmissionIsShown)
