@@ -160,6 +160,7 @@ void EnvioC4::EjecutarEnvio()
     // other runs this send is not in doubt. Unattended, a number another run took meanwhile
     // gives way to the next free one; a person is told, as for a number typed twice.
     Arriendo reserva;
+    Arriendo solicitud;   // held while answering a request (below)
     const bool desatendido = !gParametroAdicional.trimmed().isEmpty();
     if (fallo([&] { reserva = ReservarEnvio(numero, desatendido); }))
         return;
@@ -178,6 +179,8 @@ void EnvioC4::EjecutarEnvio()
             throw ErrorVB(5, QStringLiteral("El env\u00edo ") + QString::number(numero) +
                                  QStringLiteral(" perdi\u00f3 su reserva en la base de datos"),
                           QStringLiteral("EjecutarEnvio"));
+        if (solicitud.Tomado())
+            solicitud.Renovar();
     };
 
     // The archive's name and place are fixed now, before any file is written. A generated name
@@ -225,7 +228,6 @@ void EnvioC4::EjecutarEnvio()
         return;
     // One run at a time answers a request, on whatever computer: two answers at once would
     // each replace the other's package on the request.
-    Arriendo solicitud;
     if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
         if (fallo([&] {
                 solicitud = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoSolicitud(idSincro), kSegundosArriendoEnvio);
@@ -339,8 +341,6 @@ void EnvioC4::EjecutarEnvio()
     for (const QString& tabla : TablasDelEnvio(OrdenTablas::Exportacion, Franquicia, marcada))
         if (fallo([&] {
                 renovar();
-                if (solicitud.Tomado())
-                    solicitud.Renovar();
                 vista_.FijarLblTitulo(kEnviando);
                 vista_.FijarLblInfo(EsCuentaCorriente(tabla) ? QStringLiteral("Enviando CTA. CTE. CLIENTES")
                                                             : QStringLiteral("Enviando ") + tabla);
@@ -487,7 +487,7 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
     if (correo && !correoAceptado) {
         vista_.FijarLblDestinoFTP(QStringLiteral("Error al enviar el correo."));
         MsgBox(QStringLiteral("El paquete ") + RutaArchivoGenerado +
-                   QStringLiteral(" no se entreg\u00f3: el correo no fue aceptado y no se sube al servidor. "
+                   QStringLiteral(" no se entreg\u00f3: el correo no se envi\u00f3 y no se sube al servidor. "
                                   "Sus registros se enviar\u00e1n de nuevo."),
                vbCritical, QStringLiteral("EjecutarEnvio"));
         return false;
