@@ -47,7 +47,6 @@ QString ErroresJSON()
 ValorJSON LeerJSON(const QString& texto)
 {
     gErrores.clear();
-    gProfundidad = 0;
     int posicion = 1;
     SaltarBlancosJSON(texto, posicion);
     if (!Dentro(texto, posicion)) {
