@@ -98,6 +98,7 @@ void EnvioC4::EjecutarEnvio()
     // section or file, which the receiver passes over without a word.
     const auto fallo = [this](const std::function<void()>& paso) { return PasoRun(paso) != Paso::Hecho; };
     TablasConFalla = 0;
+    TransmisionReservada.clear();
     SubidoA.clear();
     CorreoA.clear();
     // The row's type is fixed once: the export flips the retransmit box for franchise rows,
@@ -170,8 +171,9 @@ void EnvioC4::EjecutarEnvio()
         MsgBox(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
         return;
     }
-    if (QString::number(numero) != vista_.TextoCampo(QStringLiteral("Transmision")).trimmed())
-        vista_.FijarTextoCampo(QStringLiteral("Transmision"), QString::number(numero));
+    TransmisionReservada = QString::number(numero);
+    if (TransmisionReservada != vista_.TextoCampo(QStringLiteral("Transmision")).trimmed())
+        vista_.FijarTextoCampo(QStringLiteral("Transmision"), TransmisionReservada);
     // Kept while the send goes on; one taken over (it expired) means another run may have
     // cancelled this send: it is not delivered as if nothing happened.
     const auto renovar = [&] {

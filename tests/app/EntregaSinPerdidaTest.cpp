@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -310,6 +311,19 @@ TEST_F(EntregaSinPerdida, TwoComputersSendingForOneBranchAtOnceLoseNothing)
             EXPECT_EQ(a.codigo, 0) << salidas;
             EXPECT_EQ(b.codigo, 0) << salidas;
         }
+        // Each summary names the send it recorded.
+        static const QRegularExpression enviada(QStringLiteral("transmision (\\d+) enviada"));
+        QStringList numeros;
+        for (const Corrida* r : {&a, &b})
+            if (r->codigo == 0) {
+                const QString n = enviada.match(r->salida).captured(1);
+                numeros << n;
+                EXPECT_EQ(demo.Valor(kSucursal, "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND NOT FECHAFIN IS NULL "
+                                                "AND TRANSMISION = " + (n.isEmpty() ? "-1" : n)),
+                          "1")
+                    << r->salida.toStdString();
+            }
+        EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), numeros.size()) << numeros.join(" ").toStdString();
         EXPECT_FALSE(demo.Log().mid(log).contains("no termino")) << "a running send was taken for one in doubt\n"
                                                                  << demo.Log().mid(log).toStdString();
         EXPECT_EQ(demo.Filas(kSucursal, "SELECT TRANSMISION FROM MV_TRANSMISIONES WHERE TIPO IN ('T', 'R') "
