@@ -1094,7 +1094,7 @@ void QlDbGridUDB::CargarGrid()
     ado::Recordset rs;
     pasos([&] {
         Pbar->setValue(50);
-        QString sentencia = SentenciaPagina(e_, motor, desde);
+        QString sentencia = SentenciaPagina(e_, desde);
         BaseDatos_->AbrirRecordset(sentencia, rs);
         Pbar->setValue(60);
     });
