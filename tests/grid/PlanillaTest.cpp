@@ -6,6 +6,7 @@
 #include "ControlesVB.h"
 #include "Mensajes.h"
 #include "PlanillaDatos.h"
+#include "RecepcionarPaquete.h"
 #include "frmPlanillaDatos.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,8 @@
 
 namespace {
 
-const QString Recepcion =
-    "SELECT Nro as Transmision, NroRecep as Recepcion, Tabla, TC, Fecha, Registros, Importe, RegistrosEnviados, "
-    "ImporteEnviado FROM MV_TRANSMISIONESLOG WHERE NRORECEP ='12' AND NRO='7' AND TIPO='R'";
+// The statement the reception run shows its sheet with.
+const QString Recepcion = ConsultaPlanillaRecepcion("7", "12");
 
 struct Vista {
     QString titulo;
@@ -55,7 +55,8 @@ TEST_F(PruebaGrilla, PlanillaDeUnaRecepcion)
     CadenaNegocio();
     const Vista v = Mostrar(Recepcion, "Recepción Nro: 12");
     EXPECT_EQ(v.titulo, "Recepción Nro: 12");
-    EXPECT_EQ(v.encabezados.mid(0, 3), QStringList({"Transmision", "Recepcion", "TABLA"}));
+    EXPECT_EQ(v.encabezados, QStringList({"Transmision", "Recepcion", "TABLA", "TC", "FECHA", "REGISTROS", "IMPORTE",
+                                          "REGISTROSENVIADOS", "IMPORTEENVIADO", "ID"}));
     EXPECT_EQ(v.filas, 2000);
     EXPECT_EQ(v.paginas, 2);
     EXPECT_TRUE(v.tamanos.contains("500"));
