@@ -331,12 +331,16 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
         if (!ocupado_)
             MenuModo(MenuOrden, int(MenuOrden->actions().indexOf(a)) + 1, e_.Order);
     });
-    connect(txtBuscar, &QLineEdit::returnPressed, this, [this] { if (!ocupado_) Buscar(); });
     connect(ImgOrdenAsc, &QToolButton::clicked, this, [this] { if (!ocupado_) ImgOrdenAsc_Click(); });
     connect(ImgOrdenDesc, &QToolButton::clicked, this, [this] { if (!ocupado_) ImgOrdenDesc_Click(); });
     connect(ImgOrdenN, &QToolButton::clicked, this, [this] { if (!ocupado_) ImgOrdenN_Click(); });
     connect(cmdColumnas, &QPushButton::clicked, this, [this] { if (!ocupado_) cmdColumnas_Click(); });
+    // Enter in the two boxes is theirs alone: it never reaches a host window's default button.
+    for (QPushButton* b : {cmdColumnas, CmdCancel})
+        b->setAutoDefault(false);
+    CboRegistros->installEventFilter(this);
     CboRegistros->lineEdit()->installEventFilter(this);
+    txtBuscar->installEventFilter(this);
     MsFlexGrid1->installEventFilter(this);
     MsFlexGrid1->viewport()->installEventFilter(this);
     txtEdit1->installEventFilter(this);
@@ -728,8 +732,12 @@ void QlDbGridUDB::cmdColumnas_Click()
     frm.gCampos = e_.CamposLista;
     frm.gCampos.replace(QStringLiteral(", "), QStringLiteral("|")).replace(QLatin1Char(','), QLatin1Char('|'));
     frm.gCampos += QLatin1Char('|');
-    frm.gOrdinalSel = ordinalSel_;
-    frm.gCamposSel = e_.CamposElegidos;
+    // The chooser's ticks show what the grid shows, also before any choice in this showing.
+    const QStringList mostradas = ColumnasMostradas(e_);
+    frm.gCamposSel = mostradas.isEmpty() ? QString() : mostradas.join(QStringLiteral(", ")) + QStringLiteral(", ") + ColumnaClave(e_.PrimaryKey);
+    frm.gOrdinalSel.clear();
+    for (int i = 1; i <= mostradas.size(); ++i)
+        frm.gOrdinalSel += QString::number(i) + QLatin1Char('|');
     frm.Form_Load();
     // A window closed unseen (an unattended run) counts as cancelled.
     if (Mensajes::MostrarModal(frm) != QDialog::Accepted || frm.Cancelar)
@@ -1224,9 +1232,18 @@ void QlDbGridUDB::SincronizarCombos()
 bool QlDbGridUDB::eventFilter(QObject* objeto, QEvent* evento)
 {
     const QEvent::Type t = evento->type();
-    if (objeto == CboRegistros->lineEdit() && t == QEvent::KeyPress) {
+    const auto esEnter = [](QEvent& e) {
+        const int k = static_cast<QKeyEvent&>(e).key();
+        return k == Qt::Key_Return || k == Qt::Key_Enter;
+    };
+    if (objeto == txtBuscar && t == QEvent::KeyPress && esEnter(*evento)) {
+        if (!ocupado_)
+            Buscar();
+        return true;
+    }
+    if ((objeto == CboRegistros || objeto == CboRegistros->lineEdit()) && t == QEvent::KeyPress) {
         auto& tecla = static_cast<QKeyEvent&>(*evento);
-        if (tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter) {
+        if (esEnter(tecla)) {
             if (!ocupado_)
                 CboRegistros_Enter();
             return true;

@@ -468,6 +468,28 @@ std::optional<QString> CamposSelGuardados(const QString& valor, const QString& C
     return lista;
 }
 
+QStringList ColumnasMostradas(const EstadoGrilla& e)
+{
+    const QString clave = ColumnaClave(e.PrimaryKey);
+    QStringList lista;
+    if (!e.CamposElegidos.trimmed().isEmpty())
+        lista = CortarLista(e.CamposElegidos);
+    else if (!e.CamposSel.trimmed().isEmpty())
+        lista = CortarLista(e.CamposSel);
+    else
+        lista = CortarLista(e.CamposLista);
+    // A date shown as text is named by what it is shown as.
+    static const QRegularExpression como(QStringLiteral("\\bAS\\s*(\\[[^\\]]+\\])\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList nombres;
+    for (const QString& elemento : lista) {
+        const QRegularExpressionMatch m = como.match(elemento);
+        const QString nombre = m.hasMatch() ? m.captured(1) : elemento;
+        if (!nombre.isEmpty() && nombre.compare(clave, CI) != 0 && SinCaracteres(nombre, QStringLiteral("[]")).compare(clave, CI) != 0)
+            nombres << nombre;
+    }
+    return nombres;
+}
+
 ListasElegidas ListasDeEleccion(const std::vector<ColumnaResultado>& campos, int FormatDate, const QString& clave)
 {
     ListasElegidas l;

@@ -129,6 +129,10 @@ QString ValorCamposSel(const QString& CamposSel);
 // bracketed name, the key column, or CONVERT(NVARCHAR,[x],n) AS [x]); nullopt otherwise, so a
 // forged row never reaches a statement.
 std::optional<QString> CamposSelGuardados(const QString& valor, const QString& CamposLista, const QString& clave);
+// The bracketed names of the columns the grid shows, the key column left out: the chosen ones,
+// or, with no choice made in this showing, those of the select list in force (every column when
+// there is none).
+QStringList ColumnasMostradas(const EstadoGrilla& e);
 // The chosen lists from the trial query's fields (the key column, last, left out).
 struct ListasElegidas {
     QString CamposSel;

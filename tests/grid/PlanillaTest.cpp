@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace {
@@ -101,4 +104,67 @@ TEST_F(PruebaGrilla, PlanillaRedimensionada)
         {{9000, 50}, {700, 400}, {8900, 400}}, {{100, 100}, {700, 400}, {0, 0}}};
     for (const auto& c : casos)
         EXPECT_EQ(TamanoGrillaPlanilla(c.exterior, c.actual), c.grilla) << c.exterior.width() << "x" << c.exterior.height();
+}
+
+namespace {
+
+// A key typed where the focus is, as the keyboard does it: an event the focused control leaves
+// goes on to its parents, the window last.
+void Teclear(int tecla, const QString& texto = {})
+{
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QApplication::sendEvent(foco, &abajo);
+    QKeyEvent arriba(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+    QApplication::sendEvent(foco, &arriba);
+}
+
+void Escribir(const QString& texto)
+{
+    for (const QChar c : texto)
+        Teclear(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
+}
+
+bool SeAbrioElSelector()
+{
+    for (const Mensajes::Pregunta& p : Mensajes::Preguntas())
+        if (p.texto == "FrmCampos")
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Enter in the page-size box and in the search box does what each box does, and nothing else.
+TEST_F(PruebaGrilla, PlanillaDesdeElTeclado)
+{
+    CrearLog(45);
+    CadenaNegocio();
+    frmPlanillaDatos w;
+    w.sql = Recepcion;   // 22 rows
+    w.PrimaryKey = "ID";
+    w.SetCaption("Recepción Nro: 12");
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    QlDbGridUDB& g = *w.QlDbGridUDB1;
+    ASSERT_EQ(g.UltimaPagina(), 1);
+
+    g.CboRegistros->setFocus();
+    g.CboRegistros->lineEdit()->clear();
+    Escribir("10");
+    Teclear(Qt::Key_Return);
+    EXPECT_EQ(g.PageSize(), 10);
+    EXPECT_EQ(g.UltimaPagina(), 3);
+    EXPECT_FALSE(SeAbrioElSelector());
+
+    g.CboFiltroCampo->setCurrentText("TABLA");
+    g.txtBuscar->setFocus();
+    Escribir("TABLA3");
+    Teclear(Qt::Key_Return);
+    EXPECT_FALSE(g.FiltroBusqueda().isEmpty());
+    EXPECT_EQ(g.TotalRegistros(), 3);
+    EXPECT_EQ(g.txtBuscar->text(), "");
+    EXPECT_FALSE(SeAbrioElSelector());
 }
