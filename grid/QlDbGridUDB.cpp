@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -148,6 +150,18 @@ GeometriaGrilla DisponerGrilla(GeometriaGrilla g, int W, int H, int AlignCommand
 
 // ---- Copying a result ----
 
+QString TextoCelda(const QString& valor)
+{
+    // A date kept as text in the form the database stores dates in ("yyyy-mm-dd hh:mm:ss", or
+    // the day alone) reads as the suite writes dates.
+    const qsizetype n = valor.size();
+    if ((n != 10 && n != 19) || valor[4] != QLatin1Char('-') || valor[7] != QLatin1Char('-'))
+        return valor;
+    const QDateTime fecha = n == 10 ? QDateTime(QDate::fromString(valor, QStringLiteral("yyyy-MM-dd")), QTime(0, 0))
+                                    : QDateTime::fromString(valor, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return fecha.isValid() ? TextoFecha(fecha) : valor;
+}
+
 void CopiarResultado(ado::Recordset& rs, FlexGridInterno& grilla)
 {
     ado::Fields& campos = rs.Fields();
@@ -161,7 +175,7 @@ void CopiarResultado(ado::Recordset& rs, FlexGridInterno& grilla)
         QStringList fila;
         fila.reserve(int(n));
         for (long i = 0; i < n; ++i)
-            fila << util.NuloATexto(campos.Item(i).Value());
+            fila << TextoCelda(util.NuloATexto(campos.Item(i).Value()));
         filas.push_back(std::move(fila));
     }
     grilla.CargarMatriz(encabezados, std::move(filas));
@@ -241,12 +255,13 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
     Shape1->setAutoFillBackground(true);
     Shape1->setPalette(QPalette(Qt::white));
     UbicarTwips(*Shape1, 1065, 105, 1725, 465);
-    // The caption wraps at its blanks, and is a few twips taller than designed so that its two
-    // lines show whole inside the frame drawn around it.
+    // The caption stands on one line: its runs of blanks are laid out as one blank (it is shown
+    // as rich text), and a long page number makes the letters smaller rather than wrap.
     lblPaginas = Etiqueta(FrmComandos, "lblPaginas", QString(), true);
     lblPaginas->setAlignment(Qt::AlignCenter);
-    lblPaginas->setWordWrap(true);
-    UbicarTwips(*lblPaginas, 1080, 120, 1650, 420);
+    lblPaginas->setTextFormat(Qt::RichText);
+    lblPaginas->setWordWrap(false);
+    UbicarTwips(*lblPaginas, 1080, 135, 1650, 375);
     cmdSiguiente = BotonImagen(FrmComandos, "cmdSiguiente", QStyle::SP_MediaSeekForward, QStringLiteral("Página Siguiente"));
     UbicarTwips(*cmdSiguiente, 2790, 75, 525, 510);
     cmdUltimo = BotonImagen(FrmComandos, "cmdUltimo", QStyle::SP_MediaSkipForward, QStringLiteral("Última Página"));
@@ -981,7 +996,15 @@ void QlDbGridUDB::MostrarPagina()
         paginaActual_ = 1;
     if (ultimaPagina_ == 0)
         ultimaPagina_ = 1;
-    lblPaginas->setText(TextoPaginas(paginaActual_, ultimaPagina_));
+    const QString leyenda = TextoPaginas(paginaActual_, ultimaPagina_);
+    QFont letra = font();
+    letra.setBold(true);
+    const int ancho = lblPaginas->width() - 4;
+    for (int w = QFontMetrics(letra).horizontalAdvance(leyenda.simplified()); w > ancho && letra.pointSizeF() > 5;
+         w = QFontMetrics(letra).horizontalAdvance(leyenda.simplified()))
+        letra.setPointSizeF(letra.pointSizeF() - 0.5);
+    lblPaginas->setFont(letra);
+    lblPaginas->setText(leyenda);
     if (sinFilas_) {
         // Nothing to read: the headings stay, the list shows the one page.
         const QSignalBlocker bloqueo(cboPagSelect);
@@ -1177,14 +1200,19 @@ void QlDbGridUDB::AsignarOrdinal()
 
 void QlDbGridUDB::AjustarColumnas()
 {
+    // Each column as wide as its widest text, heading included, in the fonts they are drawn in,
+    // with the margins the view draws around a cell.
     Pasos pasos(QStringLiteral("AjustarColumnas"), Pasos::Regla::OmitirFallidos, false);
+    const QFontMetrics celdas = MsFlexGrid1->fontMetrics();
+    const QFontMetrics encabezado = MsFlexGrid1->horizontalHeader()->fontMetrics();
+    const int margenCelda = 2 * (MsFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MsFlexGrid1) + 1) + 2;
+    const int margenEncabezado = 2 * MsFlexGrid1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, MsFlexGrid1) + 2;
     for (int c = 1; c < MsFlexGrid1->Cols(); ++c)
         pasos([&] {
-            int m = 0;
-            for (int f = 0; f < MsFlexGrid1->Rows(); ++f)
-                m = std::max(m, int(MsFlexGrid1->TextMatrix(f, c).size()));
-            const int texto = MsFlexGrid1->AnchoTexto(QString(m, QLatin1Char('X')));
-            MsFlexGrid1->SetColWidth(c, m < 20 ? texto + 500 : texto - 600);
+            int ancho = encabezado.horizontalAdvance(MsFlexGrid1->TextMatrix(0, c)) + margenEncabezado;
+            for (int f = 1; f < MsFlexGrid1->Rows(); ++f)
+                ancho = std::max(ancho, celdas.horizontalAdvance(MsFlexGrid1->TextMatrix(f, c)) + margenCelda);
+            MsFlexGrid1->SetColWidth(c, PixelesATwips(ancho));
         });
 }
 

@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QToolBar>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -167,4 +170,54 @@ TEST_F(PruebaGrilla, PlanillaDesdeElTeclado)
     EXPECT_EQ(g.TotalRegistros(), 3);
     EXPECT_EQ(g.txtBuscar->text(), "");
     EXPECT_FALSE(SeAbrioElSelector());
+}
+
+// The sheet reads as the suite writes: dates dd/mm/yyyy (the time only when not midnight), each
+// column wide enough for its longest text, the page caption on one line, and the reception's
+// columns in view.
+TEST_F(PruebaGrilla, PlanillaSeLeeEntera)
+{
+    CrearLog(960, {"INSERT INTO MV_TRANSMISIONESLOG (ID, NRO, NRORECEP, TIPO, TABLA, TC, FECHA, REGISTROS, IMPORTE, "
+                   "REGISTROSENVIADOS, IMPORTEENVIADO) VALUES (2000, 7, 12, 'R', 'V_TA_UNIDADNEGOCIO_DETALLE', 'TC', "
+                   "'2024-03-05 10:30:00', 1234567, 98765.43, 1234567, 98765.43)"});
+    CadenaNegocio();
+    frmPlanillaDatos w;
+    w.sql = Recepcion;   // 481 rows
+    w.PrimaryKey = "ID";
+    w.SetCaption("Recepción Nro: 12");
+    w.show();
+    QApplication::processEvents();
+    QlDbGridUDB& g = *w.QlDbGridUDB1;
+    FlexGridInterno& grilla = *g.MsFlexGrid1;
+    const QStringList encabezados = Encabezados(grilla);
+    const int fecha = int(encabezados.indexOf("FECHA")) + 1, tabla = int(encabezados.indexOf("TABLA")) + 1;
+    EXPECT_EQ(Columna(grilla, fecha).first(), "01/02/2024");
+    EXPECT_EQ(Columna(grilla, fecha).last(), "05/03/2024 10:30:00");
+    for (int c = 1; c < grilla.Cols(); ++c)
+        for (int f = 0; f < grilla.Rows(); ++f)
+            ASSERT_GE(grilla.columnWidth(c - 1), grilla.fontMetrics().horizontalAdvance(grilla.TextMatrix(f, c)))
+                << grilla.TextMatrix(f, c).toStdString();
+    // "Ajustar Columnas" fits them again after a change.
+    grilla.SetColWidth(tabla, 300);
+    for (QAction* a : g.Toolbar1->actions())
+        if (a->objectName() == "AJUSTACOL")
+            a->trigger();
+    EXPECT_GE(grilla.columnWidth(tabla - 1), grilla.fontMetrics().horizontalAdvance("V_TA_UNIDADNEGOCIO_DETALLE"));
+    QApplication::processEvents();
+    // The window grew to show every column, as far as the screen lets it (the test screen is
+    // 800 pixels wide).
+    EXPECT_GT(w.width(), TwipsAPixeles(10560));
+    EXPECT_TRUE(grilla.horizontalScrollBar()->maximum() == 0
+                || w.frameGeometry().width() >= w.screen()->availableGeometry().width() - 4)
+        << w.frameGeometry().width() << " " << grilla.horizontalScrollBar()->maximum();
+
+    for (const int tamano : {1, 1000}) {
+        g.SetPageSize(tamano);
+        g.CargarPaginas();
+        g.CargarPagina(g.UltimaPagina());
+        QApplication::processEvents();
+        EXPECT_EQ(g.lblPaginas->text(), TextoPaginas(g.UltimaPagina(), g.UltimaPagina()));
+        EXPECT_LE(g.lblPaginas->sizeHint().width(), g.lblPaginas->width()) << tamano;
+        EXPECT_LE(g.lblPaginas->sizeHint().height(), g.lblPaginas->height()) << tamano;
+    }
 }
