@@ -964,6 +964,8 @@ void QlDbGridUDB::PaginaSinFilas(ado::Recordset& rs)
 void QlDbGridUDB::LlenarListaPaginas()
 {
     Pbar->setValue(70);
+    // The number of pages comes from the count; the list is only the way to choose one. A walk
+    // cancelled keeps the entries made so far, and the list grows to any later page asked for.
     const int paginas = CantidadPaginas(totalRegistros_, e_.PageSize);
     QStringList lista;
     lista.reserve(paginas);
@@ -984,10 +986,18 @@ void QlDbGridUDB::LlenarListaPaginas()
         cboPagSelect->setCurrentIndex(-1);
     }
     Pbar->setValue(90);
-    const int hechas = int(lista.size());
-    if (paginaActual_ > hechas)
-        paginaActual_ = hechas;
-    ultimaPagina_ = hechas;
+    if (paginaActual_ > paginas)
+        paginaActual_ = paginas;
+    ultimaPagina_ = paginas;
+}
+
+void QlDbGridUDB::CompletarListaPaginas(int hasta)
+{
+    const QSignalBlocker bloqueo(cboPagSelect);
+    QStringList resto;
+    for (int k = cboPagSelect->count() + 1; k <= hasta; ++k)
+        resto << QString::number(k);
+    cboPagSelect->addItems(resto);
 }
 
 void QlDbGridUDB::MostrarPagina()
@@ -1011,6 +1021,8 @@ void QlDbGridUDB::MostrarPagina()
         cboPagSelect->setCurrentIndex(0);
         return;
     }
+    if (paginaActual_ > cboPagSelect->count())
+        CompletarListaPaginas(ultimaPagina_);
     seleccionInterna_ = true;
     cboPagSelect->setCurrentIndex(paginaActual_ - 1);
     seleccionInterna_ = false;

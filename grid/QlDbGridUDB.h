@@ -244,6 +244,7 @@ private:
     bool RatonEn(QEvent& evento, bool deGrilla);
     void Contar();
     void LlenarListaPaginas();
+    void CompletarListaPaginas(int hasta);
     void PaginaSinFilas(ado::Recordset& rs);
     int Reportar(const ErrorVB& error, const QString& rutina) const;
     ado::Motor Dialecto() const;

@@ -297,19 +297,26 @@ TEST_F(PruebaGrilla, CancelarYOcupado)
     EXPECT_EQ(g->UltimaPagina(), 5000);
     EXPECT_EQ(g->cboPagSelect->count(), 5000);
 
-    // "Cancelar carga..." during the walk of the page list stops it there; the page is shown.
-    g->CargarPagina(4000);
+    // "Cancelar carga..." during the walk of the page list stops it there; the page is shown,
+    // the caption counts every page and the pages after the list are still reached.
+    g->CargarPagina(1);
     QObject::connect(g->Pbar, &QProgressBar::valueChanged, g.get(), [&](int v) {
         if (v == 70)
             QMetaObject::invokeMethod(g->CmdCancel, "click", Qt::QueuedConnection);
     });
     g->CboRegistros->setEditText("1");
     Tecla(g->CboRegistros->lineEdit(), Qt::Key_Return);
-    EXPECT_LT(g->UltimaPagina(), 5000);
-    EXPECT_GT(g->UltimaPagina(), 0);
-    EXPECT_EQ(g->cboPagSelect->count(), g->UltimaPagina());
-    EXPECT_EQ(g->PaginaActual(), g->UltimaPagina());
-    EXPECT_EQ(g->lblPaginas->text(), TextoPaginas(g->UltimaPagina(), g->UltimaPagina()));
+    EXPECT_EQ(g->UltimaPagina(), 5000);
+    EXPECT_LT(g->cboPagSelect->count(), 5000);
+    EXPECT_GT(g->cboPagSelect->count(), 0);
+    EXPECT_EQ(g->PaginaActual(), 1);
+    EXPECT_EQ(g->lblPaginas->text(), TextoPaginas(1, 5000));
+    g->cmdUltimo->click();
+    EXPECT_EQ(g->PaginaActual(), 5000);
+    EXPECT_EQ(g->cboPagSelect->count(), 5000);
+    EXPECT_EQ(g->cboPagSelect->currentText(), "5000");
+    EXPECT_EQ(Columna(*g->MsFlexGrid1, 0), QStringList({"5000"}));
+    EXPECT_EQ(g->lblPaginas->text(), TextoPaginas(5000, 5000));
 }
 
 TEST(Control, PropiedadesGuardadas)
