@@ -129,6 +129,17 @@ void Escribir(const QString& texto)
         Teclear(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
 }
 
+// The reception's sheet as its run loads it, shown and active.
+void MostrarRecepcion(frmPlanillaDatos& w)
+{
+    w.sql = Recepcion;
+    w.PrimaryKey = "ID";
+    w.SetCaption("Recepción Nro: 12");
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+}
+
 bool SeAbrioElSelector()
 {
     for (const Mensajes::Pregunta& p : Mensajes::Preguntas())
@@ -145,12 +156,7 @@ TEST_F(PruebaGrilla, PlanillaDesdeElTeclado)
     CrearLog(45);
     CadenaNegocio();
     frmPlanillaDatos w;
-    w.sql = Recepcion;   // 22 rows
-    w.PrimaryKey = "ID";
-    w.SetCaption("Recepción Nro: 12");
-    w.show();
-    w.activateWindow();
-    QApplication::processEvents();
+    MostrarRecepcion(w);   // 22 rows
     QlDbGridUDB& g = *w.QlDbGridUDB1;
     ASSERT_EQ(g.UltimaPagina(), 1);
 
@@ -182,11 +188,7 @@ TEST_F(PruebaGrilla, PlanillaSeLeeEntera)
                    "'2024-03-05 10:30:00', 1234567, 98765.43, 1234567, 98765.43)"});
     CadenaNegocio();
     frmPlanillaDatos w;
-    w.sql = Recepcion;   // 481 rows
-    w.PrimaryKey = "ID";
-    w.SetCaption("Recepción Nro: 12");
-    w.show();
-    QApplication::processEvents();
+    MostrarRecepcion(w);   // 481 rows
     QlDbGridUDB& g = *w.QlDbGridUDB1;
     FlexGridInterno& grilla = *g.MsFlexGrid1;
     const QStringList encabezados = Encabezados(grilla);
