@@ -749,10 +749,14 @@ void QlDbGridUDB::cmdColumnas_Click()
     frm.gCampos += QLatin1Char('|');
     // The chooser's ticks show what the grid shows, also before any choice in this showing.
     const QStringList mostradas = ColumnasMostradas(e_);
-    frm.gCamposSel = mostradas.isEmpty() ? QString() : mostradas.join(QStringLiteral(", ")) + QStringLiteral(", ") + ColumnaClave(e_.PrimaryKey);
+    frm.gCamposSel.clear();
     frm.gOrdinalSel.clear();
-    for (int i = 1; i <= mostradas.size(); ++i)
+    for (int i = 1; i <= mostradas.size(); ++i) {
+        frm.gCamposSel += mostradas[i - 1] + QStringLiteral(", ");
         frm.gOrdinalSel += QString::number(i) + QLatin1Char('|');
+    }
+    if (!mostradas.isEmpty())
+        frm.gCamposSel += ColumnaClave(e_.PrimaryKey);
     frm.Form_Load();
     // A window closed unseen (an unattended run) counts as cancelled.
     if (Mensajes::MostrarModal(frm) != QDialog::Accepted || frm.Cancelar)
@@ -1217,8 +1221,9 @@ void QlDbGridUDB::AjustarColumnas()
     Pasos pasos(QStringLiteral("AjustarColumnas"), Pasos::Regla::OmitirFallidos, false);
     const QFontMetrics celdas = MsFlexGrid1->fontMetrics();
     const QFontMetrics encabezado = MsFlexGrid1->horizontalHeader()->fontMetrics();
-    const int margenCelda = 2 * (MsFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MsFlexGrid1) + 1) + 2;
-    const int margenEncabezado = 2 * MsFlexGrid1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, MsFlexGrid1) + 2;
+    const QStyle* estilo = MsFlexGrid1->style();
+    const int margenCelda = 2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MsFlexGrid1) + 1) + 2;
+    const int margenEncabezado = 2 * estilo->pixelMetric(QStyle::PM_HeaderMargin, nullptr, MsFlexGrid1) + 2;
     for (int c = 1; c < MsFlexGrid1->Cols(); ++c)
         pasos([&] {
             int ancho = encabezado.horizontalAdvance(MsFlexGrid1->TextMatrix(0, c)) + margenEncabezado;

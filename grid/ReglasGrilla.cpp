@@ -270,14 +270,16 @@ namespace {
 // last unless it is already one of them, so that the order is total.
 QString OrdenTotal(const QString& OrderBy, const QString& clave)
 {
-    static const QRegularExpression palabra(QStringLiteral("^\\s*order\\s+by\\s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression palabra(QStringLiteral("^\\s*order\\s+by\\s"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QString items = OrderBy;
     if (const QRegularExpressionMatch m = palabra.match(items); m.hasMatch())
         items = items.mid(m.capturedLength());
     items = items.trimmed();
     if (items.isEmpty())
         return clave;
-    static const QRegularExpression sentido(QStringLiteral("\\s+(asc|desc)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sentido(QStringLiteral("\\s+(asc|desc)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const QString llave = SinCaracteres(clave, QStringLiteral("[]")).trimmed();
     for (QString item : CortarLista(items)) {
         item.remove(sentido);
@@ -479,12 +481,13 @@ QStringList ColumnasMostradas(const EstadoGrilla& e)
     else
         lista = CortarLista(e.CamposLista);
     // A date shown as text is named by what it is shown as.
-    static const QRegularExpression como(QStringLiteral("\\bAS\\s*(\\[[^\\]]+\\])\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression como(QStringLiteral("\\bAS\\s*(\\[[^\\]]+\\])\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
     QStringList nombres;
     for (const QString& elemento : lista) {
         const QRegularExpressionMatch m = como.match(elemento);
         const QString nombre = m.hasMatch() ? m.captured(1) : elemento;
-        if (!nombre.isEmpty() && nombre.compare(clave, CI) != 0 && SinCaracteres(nombre, QStringLiteral("[]")).compare(clave, CI) != 0)
+        if (!nombre.isEmpty() && SinCaracteres(nombre, QStringLiteral("[]")).compare(clave, CI) != 0)
             nombres << nombre;
     }
     return nombres;
