@@ -1216,19 +1216,17 @@ void QlDbGridUDB::AsignarOrdinal()
 
 void QlDbGridUDB::AjustarColumnas()
 {
-    // Each column as wide as its widest text, heading included, in the fonts they are drawn in,
-    // with the margins the view draws around a cell.
+    // Each column as wide as its widest text, in the font it is drawn in with the margins the
+    // view draws around a cell, and never narrower than its heading needs.
     Pasos pasos(QStringLiteral("AjustarColumnas"), Pasos::Regla::OmitirFallidos, false);
     const QFontMetrics celdas = MsFlexGrid1->fontMetrics();
-    const QFontMetrics encabezado = MsFlexGrid1->horizontalHeader()->fontMetrics();
-    const QStyle* estilo = MsFlexGrid1->style();
-    const int margenCelda = 2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MsFlexGrid1) + 1) + 2;
-    const int margenEncabezado = 2 * estilo->pixelMetric(QStyle::PM_HeaderMargin, nullptr, MsFlexGrid1) + 2;
+    const int margen = 2 * (MsFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MsFlexGrid1) + 1) + 2;
+    const QHeaderView& encabezados = *MsFlexGrid1->horizontalHeader();
     for (int c = 1; c < MsFlexGrid1->Cols(); ++c)
         pasos([&] {
-            int ancho = encabezado.horizontalAdvance(MsFlexGrid1->TextMatrix(0, c)) + margenEncabezado;
+            int ancho = encabezados.sectionSizeHint(c - 1);
             for (int f = 1; f < MsFlexGrid1->Rows(); ++f)
-                ancho = std::max(ancho, celdas.horizontalAdvance(MsFlexGrid1->TextMatrix(f, c)) + margenCelda);
+                ancho = std::max(ancho, celdas.horizontalAdvance(MsFlexGrid1->TextMatrix(f, c)) + margen);
             MsFlexGrid1->SetColWidth(c, PixelesATwips(ancho));
         });
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
 #include <QToolBar>
@@ -196,9 +197,12 @@ TEST_F(PruebaGrilla, PlanillaSeLeeEntera)
     EXPECT_EQ(Columna(grilla, fecha).first(), "01/02/2024");
     EXPECT_EQ(Columna(grilla, fecha).last(), "05/03/2024 10:30:00");
     for (int c = 1; c < grilla.Cols(); ++c)
-        for (int f = 0; f < grilla.Rows(); ++f)
+        for (int f = 0; f < grilla.Rows(); ++f) {
+            if (f == 0)
+                EXPECT_GE(grilla.columnWidth(c - 1), grilla.horizontalHeader()->sectionSizeHint(c - 1));
             ASSERT_GE(grilla.columnWidth(c - 1), grilla.fontMetrics().horizontalAdvance(grilla.TextMatrix(f, c)))
                 << grilla.TextMatrix(f, c).toStdString();
+        }
     // "Ajustar Columnas" fits them again after a change.
     grilla.SetColWidth(tabla, 300);
     for (QAction* a : g.Toolbar1->actions())
