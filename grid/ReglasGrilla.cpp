@@ -303,12 +303,21 @@ QString ArmarConsultaPagina(EstadoGrilla& e, ado::Motor motor, const QString& te
         e.PrimaryKey = QStringLiteral("ID");
     const double n = NumeroInicial(textoPagina);
     const qint64 salto = qint64(std::llround(double(e.PageSize) * n - double(e.PageSize)));
+    const QString orden = OrdenTotal(e.OrderBy, e.PrimaryKey);
+    const QString filas = QStringLiteral(" FROM ") + tabla + QLatin1Char(' ') + e.WhereConsulta;
+    if (motor == ado::Motor::Sqlite) {
+        // SQLite cuts the page by position in the same total order, which spares numbering
+        // every row of a large table; the page's own rows are numbered for the outer order.
+        return QStringLiteral(" FROM (SELECT *, ROW_NUMBER() OVER (ORDER BY ") + orden
+               + QStringLiteral(") AS FilaPaginacion FROM (SELECT *") + filas + QStringLiteral(" ORDER BY ") + orden
+               + QStringLiteral(" LIMIT ") + QString::number(e.PageSize) + QStringLiteral(" OFFSET ") + QString::number(salto)
+               + QStringLiteral(") Pagina) AS Paginacion ");
+    }
     // The rows are numbered after they are ordered (the sort asked for, then the key) and a
-    // page is a range of those numbers: every row is on exactly one page, on every engine. The
-    // condition clause (the statement's own, then the search) narrows the rows numbered.
+    // page is a range of those numbers: every row is on exactly one page. The condition clause
+    // (the statement's own, then the search) narrows the rows numbered.
     const QString numeradas = QStringLiteral("SELECT ") + tabla + QStringLiteral(".*, ROW_NUMBER() OVER (ORDER BY ")
-                              + OrdenTotal(e.OrderBy, e.PrimaryKey) + QStringLiteral(") AS FilaPaginacion FROM ") + tabla
-                              + QLatin1Char(' ') + e.WhereConsulta;
+                              + orden + QStringLiteral(") AS FilaPaginacion") + filas;
     // A derived table takes its name without AS on Oracle, and must have one on SQL Server.
     return QStringLiteral(" FROM (SELECT * FROM (") + numeradas + QStringLiteral(") Numeradas WHERE FilaPaginacion > ")
            + QString::number(salto) + QStringLiteral(" AND FilaPaginacion <= ") + QString::number(salto + e.PageSize)

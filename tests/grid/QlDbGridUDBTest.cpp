@@ -61,9 +61,9 @@ TEST_P(Paginado, PaginasListaEtiquetaYNumeros)
 
 INSTANTIATE_TEST_SUITE_P(Vias, Paginado, ::testing::Values(Via::Directa, Via::Odbc), NombreVia);
 
-// Every row once, in order, over the pages, for any row count and page size, in the SQL Server
-// and in the Oracle form (both run here: the T-SQL adaptation takes the first, and the second
-// differs only in how the derived table is named): without ORDER BY, with ties in the sort
+// Every row once, in order, over the pages, for any row count and page size, in the SQL Server,
+// the Oracle and the SQLite form (all run here: the T-SQL adaptation takes the first, and the
+// second differs from it only in how the derived table is named): without ORDER BY, with ties in the sort
 // column, with a condition, with an OR in the statement's own condition, and with a key that
 // is not unique.
 TEST_F(PruebaGrilla, PaginasCadaFilaUnaVezEnOrden)
@@ -111,7 +111,7 @@ TEST_F(PruebaGrilla, PaginasCadaFilaUnaVezEnOrden)
                 if (tamano == 1 && n > 21)
                     continue;   // 2,500 pages of one row prove no more than 21 do
                 const QStringList esperado = ids("SELECT ID FROM MV_TRANSMISIONESLOG " + v.donde + " ORDER BY " + v.orden);
-                for (const ado::Motor motor : {ado::Motor::SqlServer, ado::Motor::Oracle}) {
+                for (const ado::Motor motor : {ado::Motor::SqlServer, ado::Motor::Oracle, ado::Motor::Sqlite}) {
                     EstadoGrilla e;
                     e.sql = v.sql;
                     e.PrimaryKey = v.clave;
@@ -133,7 +133,9 @@ TEST_F(PruebaGrilla, PaginasCadaFilaUnaVezEnOrden)
                         EXPECT_LE(pagina.size(), tamano);
                         juntas += pagina;
                     }
-                    const char* forma = motor == ado::Motor::Oracle ? "Oracle" : "SQL Server";
+                    const char* forma = motor == ado::Motor::Oracle   ? "Oracle"
+                                        : motor == ado::Motor::Sqlite ? "SQLite"
+                                                                      : "SQL Server";
                     if (v.clave == "ID") {
                         EXPECT_EQ(juntas, esperado) << v.caso << " " << forma << " n=" << n << " tamano=" << tamano;
                     } else {

@@ -36,20 +36,25 @@ Armado Armar(EstadoGrilla& e, Motor motor, const QString& pagina, const QString&
 } // namespace
 
 // Whether every row lands on exactly one page is run against a database in the control's
-// tests; here the texts, which differ between the engines only in the derived table's name.
-TEST(SentenciasPagina, EjemploEnLasDosFormas)
+// tests; here the texts: SQL Server and Oracle differ only in the derived table's name.
+TEST(SentenciasPagina, EjemploEnLasTresFormas)
 {
     const QString numeradas = " FROM (SELECT * FROM (SELECT CLIENTES.*, ROW_NUMBER() OVER (ORDER BY Nombre, Codigo) "
                               "AS FilaPaginacion FROM CLIENTES WHERE (Activo=1) ) Numeradas "
                               "WHERE FilaPaginacion > 40 AND FilaPaginacion <= 60";
-    for (const Motor motor : {Motor::SqlServer, Motor::Sqlite, Motor::Oracle}) {
+    const struct { Motor motor; QString desde; } casos[] = {
+        {Motor::SqlServer, numeradas + ") AS Paginacion "},
+        {Motor::Oracle, numeradas + ")  Paginacion "},
+        {Motor::Sqlite, " FROM (SELECT *, ROW_NUMBER() OVER (ORDER BY Nombre, Codigo) AS FilaPaginacion FROM (SELECT * "
+                        "FROM CLIENTES WHERE (Activo=1)  ORDER BY Nombre, Codigo LIMIT 20 OFFSET 40) Pagina) AS Paginacion "},
+    };
+    for (const auto& c : casos) {
         EstadoGrilla e = EstadoEjemplo();
-        const Armado a = Armar(e, motor, "3");
-        const QString desde = numeradas + (motor == Motor::Oracle ? ")  Paginacion " : ") AS Paginacion ");
+        const Armado a = Armar(e, c.motor, "3");
         EXPECT_EQ(e.OrderBy, " ORDER BY Nombre ");
         EXPECT_EQ(e.WhereConsulta, "WHERE (Activo=1) ");
-        EXPECT_EQ(a.desde, desde) << int(motor);
-        EXPECT_EQ(a.pagina, "SELECT  [Nombre], Codigo " + desde + " ORDER BY Paginacion.FilaPaginacion");
+        EXPECT_EQ(a.desde, c.desde) << int(c.motor);
+        EXPECT_EQ(a.pagina, "SELECT  [Nombre], Codigo " + c.desde + " ORDER BY Paginacion.FilaPaginacion");
         EXPECT_EQ(SentenciaConteo(e), "SELECT Codigo, Nombre, Alta FROM CLIENTES WHERE Activo=1 ");
     }
 }
