@@ -84,8 +84,8 @@ ListasCampos CargarCampos(const EstadoGrilla& e, const std::vector<ColumnaResult
 QString ArmarOrden(EstadoGrilla& e, const std::optional<QString>& encabezado);
 void ArmarWhere(EstadoGrilla& e);
 // The FROM part of the page statement for the page numbered by `textoPagina`: the rows of the
-// condition clause numbered in the sort asked for, then the key, and the page's range of them.
-// Sets an empty PrimaryKey to "ID".
+// condition clause in the sort asked for, then the key, and the page's range of them (numbered
+// on SQL Server and Oracle, cut by position on SQLite). Sets an empty PrimaryKey to "ID".
 QString ArmarConsultaPagina(EstadoGrilla& e, ado::Motor motor, const QString& textoPagina);
 // The select list the page and count statements use: the chosen or all columns, aliases
 // expanded.
