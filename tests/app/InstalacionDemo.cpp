@@ -101,24 +101,23 @@ long InstalacionDemo::Solicitud(const QString& sucursal)
 
 QString InstalacionDemo::OtraInstalacion() const
 {
-    const QString otra = QDir::cleanPath(CarpetaPruebaActual() + QStringLiteral("/../otra"));
-    QDir().mkpath(otra);
-    for (const char* nombre : {"intercambio.ini", "rar", "qlftp"}) {
-        const QString destino = QDir(otra).filePath(QString::fromLatin1(nombre));
+    const QString home = QDir::cleanPath(CarpetaPruebaActual() + QStringLiteral("/../otra"));
+    QDir().mkpath(home);
+    for (const char* archivo : {"intercambio.ini", "rar", "qlftp"}) {
+        const QString destino = QDir(home).filePath(QString::fromLatin1(archivo));
         QFile::remove(destino);
-        if (!QFile::copy(QDir(CarpetaPruebaActual()).filePath(QString::fromLatin1(nombre)), destino))
-            ADD_FAILURE() << "cannot copy " << nombre << " to " << otra.toStdString();
+        EXPECT_TRUE(QFile::copy(QDir(CarpetaPruebaActual()).filePath(QString::fromLatin1(archivo)), destino)) << archivo;
     }
-    return otra;
+    return home;
 }
 
 std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const QString& base, const QString& parametro,
-                                                  const QString& carpeta)
+                                                  const QString& home)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    if (!carpeta.isEmpty())
-        entorno.insert(QStringLiteral("INTERCAMBIO_HOME"), carpeta);
+    if (!home.isEmpty())
+        entorno.insert(QStringLiteral("INTERCAMBIO_HOME"), home);
     entorno.remove(QStringLiteral("DISPLAY"));
     entorno.remove(QStringLiteral("WAYLAND_DISPLAY"));
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -144,14 +143,14 @@ Corrida InstalacionDemo::Correr(const QString& programa, const QString& base, co
     return Esperar(*Lanzar(programa, base, parametro));
 }
 
-std::unique_ptr<QProcess> InstalacionDemo::LanzarEnvioMarcando(const QString& sucursal, long solicitud)
+std::unique_ptr<QProcess> InstalacionDemo::LanzarEnvioMarcando(const QString& sucursal, long solicitud, const QString& home)
 {
-    return Lanzar(QStringLiteral("corvexa4"), sucursal, QStringLiteral("0@%1@01/11/2026-30/11/2026").arg(solicitud));
+    return Lanzar(QStringLiteral("corvexa4"), sucursal, QStringLiteral("0@%1@01/11/2026-30/11/2026").arg(solicitud), home);
 }
 
-std::unique_ptr<QProcess> InstalacionDemo::LanzarRecepcion(const QString& programa)
+std::unique_ptr<QProcess> InstalacionDemo::LanzarRecepcion(const QString& home)
 {
-    return Lanzar(QStringLiteral("intercambio"), QStringLiteral("CASA_CENTRAL"), QStringLiteral("AUTO"), programa);
+    return Lanzar(QStringLiteral("intercambio"), QStringLiteral("CASA_CENTRAL"), QStringLiteral("AUTO"), home);
 }
 
 Corrida InstalacionDemo::EnviarMarcando(const QString& sucursal, long solicitud)

@@ -35,10 +35,6 @@ public:
     void DetenerFtp();
     bool IniciarFtp(int bytesPorSegundo = 0);
 
-    // A second program folder over the same databases (another computer's installation): its
-    // settings and tools copied from the test's. Returns its path.
-    QString OtraInstalacion() const;
-
     // A request of the head office's client account for a branch, as the central server queues it.
     long Solicitud(const QString& sucursal);
     // The branch's unattended send answering a request ("1@<id>@01/11/2026-30/11/2026").
@@ -49,10 +45,14 @@ public:
     Corrida EnviarAuto(const QString& sucursal);
     // The head office's unattended cycle ("AUTO").
     Corrida Recibir();
-    // The same runs started and left running; Esperar waits for one (bounded).
-    std::unique_ptr<QProcess> LanzarEnvioMarcando(const QString& sucursal, long solicitud);
-    // `programa`: the program folder the run works in ("" for the test's own).
-    std::unique_ptr<QProcess> LanzarRecepcion(const QString& programa = QString());
+    // A second installation over the same databases, as another computer of the branch has
+    // one: its own program folder with the first one's tools and settings. Answers the folder.
+    QString OtraInstalacion() const;
+
+    // The same runs started and left running; Esperar waits for one (bounded). `home` names
+    // another installation's program folder; empty, the test's own.
+    std::unique_ptr<QProcess> LanzarEnvioMarcando(const QString& sucursal, long solicitud, const QString& home = {});
+    std::unique_ptr<QProcess> LanzarRecepcion(const QString& home = {});
     static Corrida Esperar(QProcess& proceso);
 
     // Statements and rows ("|"-joined columns) on a database of the installation.
@@ -66,7 +66,7 @@ private:
     void FijarFtp();
     Corrida Correr(const QString& programa, const QString& base, const QString& parametro);
     std::unique_ptr<QProcess> Lanzar(const QString& programa, const QString& base, const QString& parametro,
-                                     const QString& carpeta = QString());
+                                     const QString& home = {});
 
     bool lista_ = false;
     QString datos_, raizFtp_;
