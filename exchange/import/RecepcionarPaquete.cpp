@@ -486,8 +486,8 @@ QString ConsultaPlanillaRecepcion(const QString& nro, const QString& nroRecep)
     // count's derived table two columns of one name, which SQL Server refuses.
     return QStringLiteral("SELECT Nro as Transmision, NroRecep as Recepcion, Tabla, TC, Fecha, Registros, Importe, "
                           "RegistrosEnviados, ImporteEnviado FROM MV_TRANSMISIONESLOG WHERE NRORECEP =%1 AND NRO=%2 "
-                          "AND TIPO='R' AND NRORECEP IN (%3)")
-        .arg(Texto(nroRecep), Texto(nro), kRecepcionesValidas);
+                          "AND TIPO='R'")
+        .arg(Texto(nroRecep), Texto(nro));
 }
 
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar)
@@ -581,10 +581,12 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         }))
         return;
 
+    bool cabecera = false;
     if (!estado.ErrorEnProceso) {
         if (!paso([&] {
                 AnularRecepcionesInconclusas();
                 EscribirCabecera(estado, vista, origen);
+                cabecera = true;
             }))
             return;
         nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
@@ -633,7 +635,9 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     if (mostrar && diferencias)
         MsgBox(QStringLiteral("Se detectaron diferencias en la recepción!!!\r\nVerifique los datos de la recepción"),
                vbInformation + vbOKOnly, QStringLiteral("Aviso al Usuario"));
-    if (mostrar)
+    // A reception that did not finish has no rows that count: the sheet would show rows that do not.
+    const bool inconclusa = cabecera && estado.ErrorEnProceso;
+    if (mostrar && !inconclusa)
         MostrarPlanillaDatos(ConsultaPlanillaRecepcion(estado.NroTransmisionOrigen, nroRecep), QStringLiteral("ID"),
                              QStringLiteral("Recepción Nro: ") + nroRecep);
 }

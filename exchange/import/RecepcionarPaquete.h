@@ -74,5 +74,5 @@ void AnularRecepcionesInconclusas();
 // null sum agrees only with a null sum. A reception that did not finish has no rows to compare.
 bool HayDiferenciasRecepcion(const QString& nro, const QString& nroRecep);
 
-// The result sheet's query: the rows of a finished reception.
+// The result sheet's query; the run shows it only for a reception that finished or wrote nothing.
 QString ConsultaPlanillaRecepcion(const QString& nro, const QString& nroRecep);

@@ -222,7 +222,8 @@ TEST_F(Recepcion, TheSheetShowsThisReceptionsRows)
     const PedidoPlanilla& p = PlanillasMostradas()[0];
     EXPECT_EQ(p.caption, QString::fromUtf8("Recepción Nro: 7"));
     EXPECT_EQ(p.PrimaryKey, "ID");
-    EXPECT_TRUE(p.sql.endsWith("WHERE NRORECEP ='7' AND NRO='15' AND TIPO='R'")) << p.sql.toStdString();
+    EXPECT_TRUE(p.sql.contains("WHERE NRORECEP ='7' AND NRO='15' AND TIPO='R'")) << p.sql.toStdString();
+    EXPECT_EQ(Filas("CENTRAL", p.sql).size(), 1u);   // the finished reception's row
 }
 
 TEST_F(Recepcion, AnArchiveWithoutControlFilesIsTriedFourTimesAndRecordsNothing)
@@ -569,10 +570,10 @@ TEST_F(Recepcion, EverythingTickedFillsTheBar)
 
 TEST_F(Recepcion, ErrorTreatmentRetriesGoesOnOrEnds)
 {
-    const struct { int respuesta; int llamadas; bool hastaElFin; } casos[] = {
-        {vbRetry, 3, true},    // the failing import runs again, then the next table
-        {vbIgnore, 2, true},   // passed over, the run goes on
-        {vbAbort, 1, false},   // the run ends: no count on the header row, no report, no sheet
+    const struct { int respuesta; int llamadas; } casos[] = {
+        {vbRetry, 3},    // the failing import runs again, then the next table
+        {vbIgnore, 2},   // passed over, the run goes on
+        {vbAbort, 1},    // the run ends: no count on the header row, no report
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.respuesta);
@@ -592,9 +593,11 @@ TEST_F(Recepcion, ErrorTreatmentRetriesGoesOnOrEnds)
         EXPECT_EQ(llamadas.size(), c.llamadas);
         EXPECT_TRUE(estado.ErrorEnProceso);
         EXPECT_FALSE(vista.seleccionBloqueada);
-        // The header row holds the number from before the first log row, whatever follows.
+        // The header row holds the number from before the first log row, whatever follows; a
+        // run that met an error does not finish, so its rows do not count and no sheet shows them.
         EXPECT_EQ(Cabeceras().size(), 1u);
-        EXPECT_EQ(PlanillasMostradas().size(), c.hastaElFin ? 1u : 0u);
+        EXPECT_EQ(Filas("CENTRAL", "SELECT ANULADO, FECHAFIN IS NULL FROM MV_TRANSMISIONES"), std::vector<QStringList>({{"1", "1"}}));
+        EXPECT_EQ(PlanillasMostradas().size(), 0u);
     }
 }
 
