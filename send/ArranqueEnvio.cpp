@@ -11,6 +11,7 @@
 #include "EnvioDesatendido.h"
 #include "EstadoYSkin.h"
 #include "FrmEnvioC4.h"
+#include "AplicacionVentanas.h"
 #include "ControlesVB.h"
 #include "Inicio.h"
 #include "Lib_ClsCons3.h"
@@ -68,11 +69,7 @@ void ImprimirResumen(const ResumenEnvio& resumen)
 // The unattended send without a display: the window exists but is never shown.
 int CorrerEnvio(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    PrepararAparienciaQt();
+    const auto app = CrearAplicacionVentanas(argc, argv);
     auto ventana = std::make_unique<FrmEnvioC4>();
     ventana->Form_Load();
     // Under CORVEXA4 an unattended run has ended inside Form_Load; what is left is the window
@@ -80,7 +77,7 @@ int CorrerEnvio(int argc, char** argv)
     if (!gParametroAdicional.trimmed().isEmpty())
         return ventana->EstadoEnvioDesatendido();
     ventana->show();
-    const int estado = app.exec();
+    const int estado = app->exec();
     ventana.reset();
     return estado;
 }

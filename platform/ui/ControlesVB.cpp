@@ -1,4 +1,5 @@
 #include "ControlesVB.h"
+#include "AplicacionVentanas.h"
 
 
 #include "ArchivosTexto.h"
@@ -195,8 +196,22 @@ void PrepararAparienciaQt()
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("Liberation Sans"));
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // The windows speak Spanish whatever the machine's locale: month and day names, Qt's
+    // dialogs and their texts.
+    const QLocale espanol(QLocale::Spanish, QLocale::Argentina);
+    QLocale::setDefault(espanol);
     auto* traduccion = new QTranslator(qApp);
-    if (traduccion->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (traduccion->load(espanol, QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(traduccion);
+}
+
+std::unique_ptr<QApplication> CrearAplicacionVentanas(int& argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto aplicacion = std::make_unique<QApplication>(argc, argv);
+    PrepararAparienciaQt();
+    return aplicacion;
 }
