@@ -100,8 +100,12 @@ void AbrirConexionPrincipal(const QString& linea, QString& cadenaConexion, long 
         LogInFallido(tamanoLog, true);
     db.OpenServerADODB(faltanDatos, ubicacionCursor, cadenaConexion, true, true);
     cadenaConexion = db.gConnString;
+    // The reason is the data the open was tried with: the dialog may have supplied what the
+    // line lacked (an embedded company needs no user).
+    const bool faltanAlFinal = db.gServidor.trimmed().isEmpty() ||
+                               (db.gUsuario.trimmed().isEmpty() && !EsServidorEmbebido(db.gServidor));
     if (!db.gOpenFlag)
-        LogInFallido(tamanoLog, faltanDatos);
+        LogInFallido(tamanoLog, faltanAlFinal);
 }
 
 } // namespace
