@@ -9,6 +9,7 @@
 #include "ArranqueRecepcion.h"
 #include "Carpetas.h"
 #include "Connection.h"
+#include "AplicacionVentanas.h"
 #include "ControlesVB.h"
 #include "Dll_Display.h"
 #include "EntradaArticulo.h"
@@ -63,17 +64,17 @@ int ListarTablas(const QString& argumento)
 {
     QTextStream salida(stdout);
     ado::Connection cn;
-    QString paso = QStringLiteral("opening the database");
+    QString paso = QStringLiteral("abriendo la base de datos");
     try {
         cn.Open(CadenaDe(argumento));
-        paso = QStringLiteral("reading the tables");
+        paso = QStringLiteral("leyendo las tablas");
         QStringList tablas;
         ado::Recordset rs = cn.OpenSchema(ado::adSchemaTables);
         for (; !rs.EOF_(); rs.MoveNext())
             if (rs.Fields("TABLE_TYPE").Value().Texto() == QLatin1String("TABLE"))
                 tablas << rs.Fields("TABLE_NAME").Value().Texto();
         for (const QString& t : tablas) {
-            paso = QStringLiteral("counting the rows of ") + t;
+            paso = QStringLiteral("contando las filas de ") + t;
             QString nombre = t;
             ado::Recordset n = cn.Execute(QStringLiteral("SELECT COUNT(*) AS N FROM [")
                                           + nombre.replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']'));
@@ -93,11 +94,7 @@ int ListarTablas(const QString& argumento)
 // unattended run then ends after its cycle, since its hidden window could never be shown.
 int Recibir(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    PrepararAparienciaQt();
+    const auto app = CrearAplicacionVentanas(argc, argv);
     FrmRecepcionC5& ventana = Recepcion();
     ventana.Load();
     int estado = 0;
@@ -106,7 +103,7 @@ int Recibir(int argc, char** argv)
     } else {
         if (gParametroAdicional.trimmed().isEmpty())
             ventana.show();
-        estado = app.exec();
+        estado = app->exec();
     }
     // The window goes while the application that owns its resources still exists.
     LiberarRecepcion();
@@ -135,10 +132,7 @@ int Recibir(int argc, char** argv)
 // The article window on its own: the start-up on the given line, then the window.
 int Articulo(int argc, char** argv, const OrdenArticulo& orden)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    const auto app = CrearAplicacionVentanas(argc, argv);
     QTextStream salida(stdout), errores(stderr);
     const int estado = AltaDirectaArticulo(orden, salida, errores);
     gDisplay.Liberar();
@@ -194,7 +188,7 @@ int main(int argc, char** argv)
             argumentos << QString::fromLocal8Bit(argv[i]);
         const auto orden = LeerOrdenArticulo(argumentos);
         if (!orden) {
-            QTextStream(stderr) << "intercambio: bad arguments for --articulo" << Qt::endl << UsoArticulo() << Qt::endl;
+            QTextStream(stderr) << "intercambio: argumentos incorrectos para --articulo" << Qt::endl << UsoArticulo() << Qt::endl;
             return 2;
         }
         FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
@@ -203,8 +197,8 @@ int main(int argc, char** argv)
         return Articulo(argc, argv, *orden);
     }
     if (argc > 1 && QByteArray(argv[1]).startsWith("--")) {
-        QTextStream(stderr) << "intercambio: unknown arguments" << Qt::endl
-                            << "usage: intercambio [<start-up line>] | --tablas \"<start-up line or connection string>\" | --version"
+        QTextStream(stderr) << "intercambio: argumentos desconocidos" << Qt::endl
+                            << "uso: intercambio [<linea de inicio>] | --tablas \"<linea de inicio o cadena de conexion>\" | --version"
                             << Qt::endl << UsoArticulo()
                             << Qt::endl;
         return 2;
@@ -216,22 +210,22 @@ int main(int argc, char** argv)
     // A window nobody can see would wait for ever (and hold the lock while it waits).
     if (!HayPantalla() && !CorridaDesatendida(argc, argv)) {
         QTextStream(stderr) << NombrePrograma().toLower()
-                            << ": an interactive run needs a display; unattended work takes a run parameter "
-                               "(@ParametroAdicional=AUTO; in the start-up line)"
+                            << ": una corrida interactiva necesita una pantalla; el trabajo desatendido lleva un "
+                               "parametro de corrida (@ParametroAdicional=AUTO; en la linea de inicio)"
                             << Qt::endl;
         return 2;
     }
     // Mistakes of the set-up that would otherwise end the run with status 1 and no word.
     const QString temporal = CarpetaTemporal();
     if (!QFileInfo(temporal).isDir()) {
-        QTextStream(stderr) << NombrePrograma().toLower() << ": TEMP: the temporary folder " << temporal
-                            << " does not exist" << Qt::endl;
+        QTextStream(stderr) << NombrePrograma().toLower() << ": TEMP: la carpeta temporal " << temporal
+                            << " no existe" << Qt::endl;
         return 1;
     }
     const QFileInfo ajustes(EnCarpeta(CarpetaPrograma(), QStringLiteral("intercambio.ini")));
     if (ajustes.exists() && !QFile(ajustes.filePath()).open(QIODevice::ReadOnly)) {
         QTextStream(stderr) << NombrePrograma().toLower() << ": " << ajustes.filePath()
-                            << ": cannot be read by this user" << Qt::endl;
+                            << ": este usuario no lo puede leer" << Qt::endl;
         return 1;
     }
     ReemplazarTerminarPrograma(Terminar);

@@ -47,7 +47,7 @@ void FrmEnvioC4::Form_Activate()
         if (MsgBox(pregunta, vbCritical + vbYesNo, QStringLiteral("Atencion!")) == vbYes) {
             // The same remedy an unattended send applies to a send in doubt, so that the tables
             // the cancellation's own list leaves out are reset too.
-            AnularEnvio(numero.Entero(), QStringLiteral("cancelled by the operator at the window's start"));
+            AnularEnvio(numero.Entero(), QStringLiteral("anulada por el operador al abrir la ventana"));
             continue;
         }
         if (MsgBox(QStringLiteral("Desea seguir recibiendo este aviso!"), vbCritical + vbYesNo,

@@ -185,7 +185,7 @@ void EnvioC4::EjecutarEnvio()
     if (!gParametroAdicional.trimmed().isEmpty() &&
         fallo([&] {
             for (const qlonglong n : EnviosEnDuda())
-                AnularEnvio(n, QStringLiteral("was not completed"));
+                AnularEnvio(n, QStringLiteral("no se completo"));
         }))
         return;
     if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
@@ -199,15 +199,15 @@ void EnvioC4::EjecutarEnvio()
             ErrorEnProceso = true;
             vista_.HabilitarSolapaTablas(true);
             MsgBox(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
-                       QStringLiteral(": the remote control server cannot be reached"),
+                       QStringLiteral(": no se puede conectar con el servidor de control remoto"),
                    vbCritical, QStringLiteral("EjecutarEnvio"));
             return;
         }
         if (fallo([&] {
                 for (const qlonglong n : EnviosDelArchivo(*anterior))
-                    AnularEnvio(n, QStringLiteral("answered request ") + QString::number(idSincro) +
-                                       QStringLiteral(" with ") + *anterior +
-                                       QStringLiteral(", not received yet: its rows go with the new answer"));
+                    AnularEnvio(n, QStringLiteral("respondio la solicitud ") + QString::number(idSincro) +
+                                       QStringLiteral(" con ") + *anterior +
+                                       QStringLiteral(", aun no recibido: sus registros van con la nueva respuesta"));
             }))
             return;
     }
@@ -291,8 +291,8 @@ void EnvioC4::EjecutarEnvio()
             }))
             return fallida();
     if (TablasConFalla > 0) {
-        RegistrarEnLog(QString::number(TablasConFalla) + QStringLiteral(" table(s) of transmission ") +
-                       QString::number(numero) + QStringLiteral(" failed to export"));
+        RegistrarEnLog(QStringLiteral("Transmision ") + QString::number(numero) + QStringLiteral(": ") +
+                       QString::number(TablasConFalla) + QStringLiteral(" tabla(s) no se pudieron exportar"));
         return fallida();
     }
     if (!Franquicia && fallo([&] {
@@ -324,6 +324,8 @@ void EnvioC4::EjecutarEnvio()
                 throw ado::AErrorVB(errores.Item(0));
         }))
         return fallida();
+    // The steps are done: the label no longer names one, also while the log sheet is open.
+    vista_.FijarLblActualizando(QStringLiteral("..."));
 
     if (gParametroAdicional.trimmed().isEmpty()) {
         PasoRun([&] {
@@ -341,12 +343,13 @@ void EnvioC4::FinFallido(qlonglong numero)
 {
     ErrorEnProceso = true;
     vista_.HabilitarSolapaTablas(true);
+    vista_.FijarLblActualizando(QStringLiteral("..."));
     // A retransmission marks nothing; a send undoes its own marks while it still can (what a
     // dying process cannot do, the next unattended send does).
     if (Retransmision())
-        RegistrarEnLog(QStringLiteral("transmission ") + QString::number(numero) + QStringLiteral(" failed"));
+        RegistrarEnLog(QStringLiteral("Transmision ") + QString::number(numero) + QStringLiteral(" fallida"));
     else
-        AnularEnvio(numero, QStringLiteral("failed"));
+        AnularEnvio(numero, QStringLiteral("fallida"));
 }
 
 bool EnvioC4::SubidaActiva() const
@@ -414,8 +417,8 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
                 if (FormularioCorreo)
                     FormularioCorreo(*this);
                 else
-                    RegistrarEnLog(QStringLiteral("mail not available: ") + RutaArchivoGenerado +
-                                   QStringLiteral(" not mailed"));
+                    RegistrarEnLog(QStringLiteral("Correo no disponible: ") + RutaArchivoGenerado +
+                                   QStringLiteral(" no se envio por correo"));
             }
             vista_.FijarPBExportar(3500);
             vista_.HabilitarSolapaTablas(true);

@@ -99,10 +99,10 @@ bool AnularEnvio(qlonglong numero, const QString& motivo)
             falla = tabla + QStringLiteral(": ") + errores.Item(0).Description;
     }
     const bool anulada = falla.isEmpty() && AnulaTransmision(qint32(numero), QStringLiteral("T"));
-    Registrar(QStringLiteral("transmission ") + n + QStringLiteral(" ") + motivo +
-              (anulada ? QStringLiteral(": cancelled, its rows will be sent again")
-                       : QStringLiteral(": could not be cancelled") +
+    Registrar(QStringLiteral("Transmision ") + n + QStringLiteral(" ") + motivo +
+              (anulada ? QStringLiteral(": anulada, sus registros se enviaran nuevamente")
+                       : QStringLiteral(": no se pudo anular") +
                              (falla.isEmpty() ? QString() : QStringLiteral(" (") + falla + QStringLiteral(")")) +
-                             QStringLiteral("; it stays in doubt and is tried again")));
+                             QStringLiteral("; queda en duda y se intentara otra vez")));
     return anulada;
 }

@@ -85,7 +85,7 @@ protected:
         EXPECT_NE(envio.codigo, 0) << "a failed send reported success";
         if (!f.matar) {
             EXPECT_TRUE(demo.Log().mid(log).contains(QString::fromUtf8(f.enLog))) << demo.Log().mid(log).toStdString();
-            EXPECT_TRUE(demo.Log().mid(log).contains("failed: cancelled")) << demo.Log().mid(log).toStdString();
+            EXPECT_TRUE(demo.Log().mid(log).contains("fallida: anulada")) << demo.Log().mid(log).toStdString();
         }
         EXPECT_EQ(demo.Valor("CONTROL", QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), "");
 
@@ -158,7 +158,7 @@ TEST_F(EntregaSinPerdida, EveryFailedSendIsMadeUpForAndNothingIsLost)
              QDir(QDir(CarpetaPruebaActual()).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA/V_MV_STOCK.dat")).removeRecursively();
          },
          "V_MV_STOCK.dat"},
-        {"killed during the export", nullptr, nullptr, "was not completed: cancelled", true},
+        {"killed during the export", nullptr, nullptr, "no se completo: anulada", true},
     };
     int lote = 1;
     for (const Falla& f : fallas) {

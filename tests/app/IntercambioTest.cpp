@@ -44,7 +44,7 @@ TEST(Intercambio, ListaTablasConSusFilasOFallaSinMostrarLaClave)
 
     const Salida mal = Correr({"--tablas", "@Server=sqlite:" + dir.path() + ";@DbName=NADA;@Usuario=sa;@Password=S3creta;"});
     EXPECT_EQ(mal.codigo, 1);
-    EXPECT_TRUE(mal.err.startsWith("intercambio: opening the database: ")) << mal.err.toStdString();
+    EXPECT_TRUE(mal.err.startsWith("intercambio: abriendo la base de datos: ")) << mal.err.toStdString();
     EXPECT_FALSE((mal.out + mal.err).contains("S3creta"));
     EXPECT_FALSE(QFile::exists(dir.filePath("NADA.db")));
 
@@ -60,11 +60,11 @@ TEST(Intercambio, ArticleWindowArgumentsAndNoDisplay)
                                    QStringList{"--articulo", "--otra", "@Server=x;"}}) {
         const Salida s = Correr(mal);
         EXPECT_EQ(s.codigo, 2) << mal.join(' ').toStdString();
-        EXPECT_TRUE(s.err.contains("usage: intercambio --articulo [--codigo <barcode>]")) << s.err.toStdString();
+        EXPECT_TRUE(s.err.contains("uso: intercambio --articulo [--codigo <codigo de barras>]")) << s.err.toStdString();
     }
     const Salida sinPantalla = Correr({"--articulo", "--codigo", "7790001234567", "@Server=sqlite:/nada;@DbName=X;"});
     EXPECT_EQ(sinPantalla.codigo, 1);
-    EXPECT_TRUE(sinPantalla.err.contains("intercambio: --articulo: no display")) << sinPantalla.err.toStdString();
+    EXPECT_TRUE(sinPantalla.err.contains("intercambio: --articulo: no hay pantalla")) << sinPantalla.err.toStdString();
     EXPECT_TRUE(sinPantalla.out.isEmpty());
 }
 
@@ -115,7 +115,7 @@ TEST(Intercambio, WithoutDisplayARunNeedingAPersonEndsWithStatus2)
         EXPECT_EQ(p.exitCode(), 2);
         const QStringList lineas = QString::fromUtf8(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lineas.size(), 1) << lineas.join('\n').toStdString();
-        EXPECT_TRUE(lineas[0].contains("needs a display")) << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[0].contains("necesita una pantalla")) << lineas[0].toStdString();
         EXPECT_TRUE(lineas[0].contains("@ParametroAdicional=AUTO;")) << lineas[0].toStdString();
     }
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.lock"}, QDir::Files).isEmpty());
@@ -130,7 +130,7 @@ TEST(Intercambio, AMissingTemporaryFolderIsNamed)
     entorno.insert("TEMP", dir.filePath("no-existe"));
     const Salida s = Correr({"@Server=sqlite:" + dir.path() + ";@DbName=SUCURSAL1;@ParametroAdicional=AUTO;"}, entorno);
     EXPECT_EQ(s.codigo, 1);
-    EXPECT_EQ(s.err, "intercambio: TEMP: the temporary folder " + dir.filePath("no-existe") + " does not exist\n");
+    EXPECT_EQ(s.err, "intercambio: TEMP: la carpeta temporal " + dir.filePath("no-existe") + " no existe\n");
 }
 
 // A program folder the run cannot write (here a file where the folder should be): the start-up

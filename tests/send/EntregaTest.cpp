@@ -203,7 +203,7 @@ TEST_F(EntregaTest, AnUnannouncedUploadFailsTheSendAndAPackageByFileNeedsNoAnnou
     falla("sp_ActualizaControl", "1");
     const QString control = QDir(CarpetaPruebaActual()).filePath("CONTROL.db");
     ASSERT_TRUE(QFile::rename(control, control + ".fuera"));
-    falla("cannot be reached", "2");
+    falla("no se puede conectar", "2");
     ASSERT_TRUE(QFile::rename(control + ".fuera", control));
     EXPECT_TRUE(Registro().empty());
 

@@ -359,7 +359,7 @@ TEST_F(EnvioTest, AFailingClosingStatementFailsTheSendWhichCancelsItself)
     EXPECT_TRUE(vista.destinoFtp.contains("Error."));
     EXPECT_EQ(Filas("SELECT FECHAFIN IS NULL, ANULADO FROM MV_TRANSMISIONES"), (std::vector<QStringList>{{"1", "1"}}));
     EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "0");
-    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("transmission 1 failed: cancelled"));
+    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("Transmision 1 fallida: anulada"));
     // The window keeps the number for another try.
     EXPECT_EQ(vista.campos["TRANSMISION"], "1");
 }
@@ -413,7 +413,7 @@ TEST_F(EnvioTest, AnUnattendedSendFirstCancelsTheSendsInDoubt)
               (std::vector<QStringList>{{"01", "6"}, {"02", "5"}}));
     EXPECT_EQ(Dato("SELECT TRANSMISION FROM V_TA_UNIDAD"), "6");
     EXPECT_EQ(LineasDe(EnPaquete("TA_ESTADOS.dat")).size(), 1);
-    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("transmission 3 was not completed: cancelled"));
+    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("Transmision 3 no se completo: anulada"));
 }
 
 // A table's file that cannot be written fails the send, which then cancels what it marked.
@@ -447,7 +447,7 @@ TEST_F(EnvioTest, ThePackageLivesInItsOwnFolderAndTheArchiveBesideIt)
     vista.mail = 1;   // without a mail step: noted, and the send goes on
     EnvioC4::FormularioCorreo = nullptr;
     ASSERT_EQ(Grabar(), std::optional<bool>(true));
-    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("mail not available"));
+    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("Correo no disponible"));
     EXPECT_TRUE(envio.RutaArchivoGenerado.startsWith(destino + "/Archivos_"));
     EXPECT_TRUE(envio.RutaArchivoGenerado.endsWith(".zip"));
     EXPECT_GT(QFileInfo(envio.RutaArchivoGenerado).size(), 0);

@@ -114,7 +114,7 @@ int Enviar(const ArchivoCorreo& correo, const QString& adjunto)
     static const QRegularExpression formaServidor(QStringLiteral(R"(^([A-Za-z0-9._-]+|\[[0-9A-Fa-f:.]+\])(?::([0-9]{1,5}))?$)"));
     const auto m = formaServidor.match(servidor);
     if (!m.hasMatch())
-        return Fallo(kParametros, QStringLiteral("[Correo] Servidor"), QStringLiteral("expected host or host:port"));
+        return Fallo(kParametros, QStringLiteral("[Correo] Servidor"), QStringLiteral("se espera servidor o servidor:puerto"));
     if (!EsDireccion(remitente))
         return Fallo(kParametros, QStringLiteral("[Correo] Remitente"), QStringLiteral("no valid sender address"));
 
@@ -129,13 +129,13 @@ int Enviar(const ArchivoCorreo& correo, const QString& adjunto)
         tls = CURLUSESSL_ALL;
     } else if (!seguridad.isEmpty())
         return Fallo(kParametros, QStringLiteral("[Correo] Seguridad"),
-                     QStringLiteral("expected ninguna, starttls or ssl"));
+                     QStringLiteral("se espera ninguna, starttls o ssl"));
     const QByteArray url = esquema + m.captured(1).toUtf8() + ":" +
                            (m.hasCaptured(2) ? m.captured(2).toUtf8() : QByteArray(esquema == "smtps://" ? "465" : "25"));
 
     std::unique_ptr<CURL, LiberarCurl> curl(curl_easy_init());
     if (!curl)
-        return Fallo(kRechazado, QStringLiteral("libcurl"), QStringLiteral("cannot start"));
+        return Fallo(kRechazado, QStringLiteral("libcurl"), QStringLiteral("no se puede iniciar"));
     CURL* c = curl.get();
     char error[CURL_ERROR_SIZE] = {};
     const QByteArray desde = "<" + remitente.toUtf8() + ">";
@@ -160,7 +160,7 @@ int Enviar(const ArchivoCorreo& correo, const QString& adjunto)
     curl_mime_encoder(texto, "quoted-printable");
     curl_mimepart* parte = curl_mime_addpart(mime.get());
     if (curl_mime_filedata(parte, adjunto8.constData()) != CURLE_OK)
-        return Fallo(kSinArchivo, adjunto, QStringLiteral("cannot read the attachment"));
+        return Fallo(kSinArchivo, adjunto, QStringLiteral("no se puede leer el adjunto"));
     curl_mime_filename(parte, nombreAdjunto.constData());
     curl_mime_type(parte, "application/octet-stream");
     curl_mime_encoder(parte, "base64");
@@ -194,16 +194,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 2 || argc > 3)
-        return Fallo(kParametros, QStringLiteral("usage"), QStringLiteral("plumaro <cfgMail.txt> [;<marker>]"));
+        return Fallo(kParametros, QStringLiteral("uso"), QStringLiteral("plumaro <cfgMail.txt> [;<marca>]"));
 
     // Only the suite's own programs start the sender when a marker is set; without one any
     // caller may.
     const QString marca = Ajustes::Leer(QStringLiteral("General"), QStringLiteral("MarcaSuite")).trimmed();
     const QString dada = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (argc == 3 && !dada.startsWith(QLatin1Char(';')))
-        return Fallo(kParametros, QStringLiteral("usage"), QStringLiteral("the marker must begin with \";\""));
+        return Fallo(kParametros, QStringLiteral("uso"), QStringLiteral("la marca debe comenzar con \";\""));
     if (!marca.isEmpty() && dada.mid(1) != marca)
-        return Fallo(kParametros, QStringLiteral("marker"), QStringLiteral("missing or wrong"));
+        return Fallo(kParametros, QStringLiteral("marker"), QStringLiteral("falta o es incorrecto"));
 
     const QString ruta = QString::fromLocal8Bit(argv[1]);
     QFile archivo(ruta);
@@ -211,9 +211,9 @@ int main(int argc, char** argv)
         return Fallo(kParametros, ruta, archivo.errorString());
     const ArchivoCorreo correo = LeerArchivoCorreo(archivo.readAll());
     if (!EsDireccion(correo.destinatario))
-        return Fallo(kParametros, ruta, QStringLiteral("DESTINATARIO is not a mail address"));
+        return Fallo(kParametros, ruta, QStringLiteral("DESTINATARIO no es una direccion de correo"));
     if (correo.archivo.isEmpty())
-        return Fallo(kSinArchivo, ruta, QStringLiteral("no ARCHIVO to attach"));
+        return Fallo(kSinArchivo, ruta, QStringLiteral("no hay ARCHIVO para adjuntar"));
 
     // The form may name the archive in another case than the run wrote it.
     QString adjunto;
@@ -224,10 +224,10 @@ int main(int argc, char** argv)
         adjunto.clear();
     }
     if (adjunto.isEmpty() || !QFileInfo(adjunto).isFile() || !QFileInfo(adjunto).isReadable())
-        return Fallo(kSinArchivo, correo.archivo, QStringLiteral("attachment missing or unreadable"));
+        return Fallo(kSinArchivo, correo.archivo, QStringLiteral("el adjunto falta o no se puede leer"));
 
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-        return Fallo(kRechazado, QStringLiteral("libcurl"), QStringLiteral("cannot start"));
+        return Fallo(kRechazado, QStringLiteral("libcurl"), QStringLiteral("no se puede iniciar"));
     const int codigo = Enviar(correo, adjunto);
     curl_global_cleanup();
     return codigo;
