@@ -5,11 +5,12 @@
 // named "quintrelo"), the window works the remote request queue unattended. With --tablas it
 // opens a database through the database layer and lists its tables with their row counts;
 // --version prints the version. With --articulo it opens the article window for a barcode.
+#include "AplicacionProtegida.h"
+#include "AplicacionVentanas.h"
 #include "ArranqueEnvio.h"
 #include "ArranqueRecepcion.h"
 #include "Carpetas.h"
 #include "Connection.h"
-#include "AplicacionVentanas.h"
 #include "ControlesVB.h"
 #include "Dll_Display.h"
 #include "EntradaArticulo.h"
@@ -94,7 +95,7 @@ int ListarTablas(const QString& argumento)
 // unattended run then ends after its cycle, since its hidden window could never be shown.
 int Recibir(int argc, char** argv)
 {
-    const auto app = CrearAplicacionVentanas(argc, argv);
+    const auto app = CrearAplicacionVentanas<AplicacionProtegida>(argc, argv);
     FrmRecepcionC5& ventana = Recepcion();
     ventana.Load();
     int estado = 0;
@@ -132,7 +133,7 @@ int Recibir(int argc, char** argv)
 // The article window on its own: the start-up on the given line, then the window.
 int Articulo(int argc, char** argv, const OrdenArticulo& orden)
 {
-    const auto app = CrearAplicacionVentanas(argc, argv);
+    const auto app = CrearAplicacionVentanas<AplicacionProtegida>(argc, argv);
     QTextStream salida(stdout), errores(stderr);
     const int estado = AltaDirectaArticulo(orden, salida, errores);
     gDisplay.Liberar();

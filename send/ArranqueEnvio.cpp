@@ -1,6 +1,8 @@
 #include "ArranqueEnvio.h"
 
 #include "Ajustes.h"
+#include "AplicacionProtegida.h"
+#include "AplicacionVentanas.h"
 #include "Carpetas.h"
 #include "ConfigForm.h"
 #include "Configuracion.h"
@@ -11,7 +13,6 @@
 #include "EnvioDesatendido.h"
 #include "EstadoYSkin.h"
 #include "FrmEnvioC4.h"
-#include "AplicacionVentanas.h"
 #include "ControlesVB.h"
 #include "Inicio.h"
 #include "Lib_ClsCons3.h"
@@ -29,7 +30,6 @@
 #include "VistaEnvio.h"
 #include "ValoresGlobales.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QDir>
@@ -69,7 +69,7 @@ void ImprimirResumen(const ResumenEnvio& resumen)
 // The unattended send without a display: the window exists but is never shown.
 int CorrerEnvio(int argc, char** argv)
 {
-    const auto app = CrearAplicacionVentanas(argc, argv);
+    const auto app = CrearAplicacionVentanas<AplicacionProtegida>(argc, argv);
     auto ventana = std::make_unique<FrmEnvioC4>();
     ventana->Form_Load();
     // Under CORVEXA4 an unattended run has ended inside Form_Load; what is left is the window

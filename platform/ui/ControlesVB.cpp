@@ -206,12 +206,9 @@ void PrepararAparienciaQt()
         QCoreApplication::installTranslator(traduccion);
 }
 
-std::unique_ptr<QApplication> CrearAplicacionVentanas(int& argc, char** argv)
+void ElegirPlataformaQt()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto aplicacion = std::make_unique<QApplication>(argc, argv);
-    PrepararAparienciaQt();
-    return aplicacion;
 }
