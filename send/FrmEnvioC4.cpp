@@ -2,10 +2,10 @@
 
 #include "AyudaCampos.h"
 #include "BarraEstado.h"
-#include "EstadoYSkin.h"
 #include "Barrakit.h"
 #include "CajaImagen.h"
 #include "EnvioC4.h"
+#include "EstadoYSkin.h"
 #include "FrmNotificacionRecepcioon.h"
 #include "Utilidades.h"
 #include "ValoresGlobales.h"
