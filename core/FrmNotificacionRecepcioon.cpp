@@ -10,6 +10,8 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include <algorithm>
+
 ObjetoGlobal<FrmNotificacionRecepcioon> gFrmNotificacionRecepcioon;
 
 FrmNotificacionRecepcioon::FrmNotificacionRecepcioon(QWidget* padre)
@@ -133,6 +135,23 @@ int DeslizarNotificacion(QWidget& ventana, bool cerrar, BordeBarra borde, int pa
     return pasadas;
 }
 
+namespace {
+
+// The window system draws its frame around the client area the placing went by: the frame
+// (title bar and borders) is brought back inside the screen.
+void DentroDePantalla(QWidget& ventana, const QRect& area)
+{
+    if (area.isEmpty())
+        return;
+    const QRect marco = ventana.frameGeometry();
+    const int dx = std::max(0, marco.right() - area.right()) - std::max(0, area.left() - marco.left());
+    const int dy = std::max(0, marco.bottom() - area.bottom()) - std::max(0, area.top() - marco.top());
+    if (dx != 0 || dy != 0)
+        ventana.move(ventana.pos() - QPoint(dx, dy));
+}
+
+} // namespace
+
 void UbicarNotificacion(QWidget& ventana, qint32 cerrar, quint8 opacidad, qint16 paso, qint16 ancho, qint16 alto,
                         const std::function<void()>& descargar,
                         const std::optional<std::optional<RectanguloPx>>& barra)
@@ -169,5 +188,8 @@ void UbicarNotificacion(QWidget& ventana, qint32 cerrar, quint8 opacidad, qint16
     if (!(ventana.windowFlags() & Qt::WindowStaysOnTopHint))
         ventana.setWindowFlag(Qt::WindowStaysOnTopHint);
     ventana.show();
+    DentroDePantalla(ventana, area);
     DeslizarNotificacion(ventana, false, ubicacion.borde, paso, tamano.height());
+    // A frame the window system made known only while the window slid in.
+    DentroDePantalla(ventana, area);
 }

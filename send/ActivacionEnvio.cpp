@@ -12,10 +12,11 @@
 
 namespace {
 
-// A send that exported at least one table and never recorded its end nor was cancelled.
+// A send that exported at least one table and never recorded its end nor was cancelled; a
+// retransmission as well, since it marks the unsent rows it exports like any send.
 const QString kIncompletas = QStringLiteral(
-    "Select * from mv_transmisiones where tipo = 'T' and fecha >= '28/09/2005' and FECHAFIN IS NULL AND NOT LOG IS "
-    "NULL AND (ANULADO=0 OR ANULADO IS NULL)");
+    "Select * from mv_transmisiones where (tipo = 'T' or tipo = 'R') and fecha >= '28/09/2005' and FECHAFIN IS NULL "
+    "AND NOT LOG IS NULL AND (ANULADO=0 OR ANULADO IS NULL) ORDER BY TRANSMISION");
 
 } // namespace
 
@@ -39,6 +40,10 @@ void FrmEnvioC4::Form_Activate()
     for (; rs.State() != ado::adStateClosed && !rs.EOF_(); rs.MoveNext()) {
         const auto texto = [&](const char* columna) { return gUtil->NuloATexto(rs.Fields(columna).Value()); };
         const Valor numero = rs.Fields("transmision").Value();
+        const EnvioRegistrado envio{numero.Entero(), texto("tipo").trimmed().toUpper()};
+        // A send still running, here or on another computer, is not incomplete.
+        if (EnvioEnCurso(envio.numero))
+            continue;
         const QString pregunta = QStringLiteral("Se ha detectado una transmision incompleta!\r\n Numero: ") +
                                  texto("transmision") + QStringLiteral(" Fecha: ") + texto("fecha") +
                                  QStringLiteral(" ") + texto("Hora") + QStringLiteral(" Usuario:") +
@@ -47,7 +52,7 @@ void FrmEnvioC4::Form_Activate()
         if (MsgBox(pregunta, vbCritical + vbYesNo, QStringLiteral("Atencion!")) == vbYes) {
             // The same remedy an unattended send applies to a send in doubt, so that the tables
             // the cancellation's own list leaves out are reset too.
-            AnularEnvio(numero.Entero(), QStringLiteral("anulada por el operador al abrir la ventana"));
+            AnularEnvio(envio, QStringLiteral("anulada por el operador al abrir la ventana"));
             continue;
         }
         if (MsgBox(QStringLiteral("Desea seguir recibiendo este aviso!"), vbCritical + vbYesNo,
@@ -57,7 +62,8 @@ void FrmEnvioC4::Form_Activate()
         gDBPrincipal->EjecutaConsultaSQL(
             QStringLiteral("UPDATE MV_TRANSMISIONES SET FECHAFIN = ") +
             gDBPrincipal->SQLValue(Valor(FechaComputadora().toString(QStringLiteral("dd/MM/yyyy")))) +
-            QStringLiteral(", ANULADO = 1 WHERE TIPO = 'T' AND TRANSMISION = ") + gDBPrincipal->SQLValue(numero, QStringLiteral("@")));
+            QStringLiteral(", ANULADO = 1 WHERE TIPO = ") + gDBPrincipal->SQLValue(Valor(envio.tipo)) +
+            QStringLiteral(" AND TRANSMISION = ") + gDBPrincipal->SQLValue(numero, QStringLiteral("@")));
         const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
         if (errores.Count() > 0)
             MsgBox(errores.Item(0).Description, vbOKOnly);

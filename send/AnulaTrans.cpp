@@ -207,7 +207,10 @@ std::optional<QString> SentenciaReinicio(const QString& tabla, const std::vector
 
 bool AnulaTransmision(qint32 NroTransmision, const QString& TipoTransmision)
 {
-    if (TipoTransmision.compare(QLatin1String("T"), Qt::CaseInsensitive) != 0)
+    // A retransmission marks the unsent rows it exports like any send, so it is undone the
+    // same way; only its own register row is flagged.
+    const QString tipo = TipoTransmision.trimmed().toUpper();
+    if (tipo != QLatin1String("T") && tipo != QLatin1String("R"))
         return false;
     Fallas fallas;
     for (const QString& tabla : TablasAnulacion()) {
@@ -237,7 +240,8 @@ bool AnulaTransmision(qint32 NroTransmision, const QString& TipoTransmision)
                vbOKOnly + vbExclamation, QString());
     } else {
         gDBPrincipal->EjecutaConsultaSQL(QStringLiteral("update MV_TRANSMISIONES set anulado = 1 where transmision = ") +
-                                         QString::number(NroTransmision) + QStringLiteral(" and tipo = 'T'"));
+                                         QString::number(NroTransmision) + QStringLiteral(" and tipo = '") + tipo +
+                                         QStringLiteral("'"));
         const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
         if (errores.Count() > 0)
             MsgBox(errores.Item(0).Description, vbOKOnly, QString());

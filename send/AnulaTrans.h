@@ -33,7 +33,8 @@ QString CondicionClave(const ClaveFila& clave);
 std::optional<QString> SentenciaReinicio(const QString& tabla, const std::vector<ClaveFila>& claves,
                                          qint32 NroTransmision);
 
-// Cancels send `NroTransmision` ("T", any letter case; any other kind does nothing). True
+// Cancels send `NroTransmision` ("T", or "R" for a retransmission, any letter case; any other
+// kind does nothing): the marks by the number, the register row of that kind. True
 // when the header was flagged cancelled: every marked row was reset. A stop by the user, a
 // table that could not be read or a row that could not be reset leaves the header unflagged,
 // so the transmission is offered for cancelling again and a new run finishes the work.

@@ -276,6 +276,8 @@ void FrmEnvioC4::Form_Load()
             const auto conexion = connect(&envio, &EnvioC4::GrabarTerminado, this, [&](bool exito) { enviado = exito; });
             envio.Barrakit1_click(QStringLiteral("GRABAR"));
             disconnect(conexion);
+            if (!envio.TransmisionReservada.isEmpty())
+                resumen.transmision = envio.TransmisionReservada;
         });
         resumen.enviado = enviado;
         resumen.paquete = envio.RutaArchivoGenerado;

@@ -4,7 +4,6 @@
 #include "ArchivosTexto.h"
 #include "Carpetas.h"
 #include "ConfiguracionTabla.h"
-#include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
 #include "Proceso.h"
@@ -21,7 +20,23 @@ const QString kAviso = QStringLiteral("Aviso al Usuario");
 
 void Avisar(const QString& ruta, const QString& motivo)
 {
+    // Unattended, the box goes to the error log and standard error.
     MsgBox(ruta + QStringLiteral(": ") + motivo, vbOKOnly + vbCritical, kAviso);
+}
+
+// Why the sender's run did not report the message taken; "" when it did.
+QString MotivoRemitente(const proc::Resultado& r)
+{
+    if (!r.Iniciado())
+        return MensajeInicio(CodigoInicio(r.errorInicio));
+    if (r.tiempoAgotado)
+        return QStringLiteral("el remitente de correo no termin\u00f3 en %1 segundos").arg(kEsperaRemitenteMs / 1000);
+    if (r.Exito())
+        return {};
+    const QString causa = r.ultimoError.trimmed();
+    return QStringLiteral("el servidor de correo no acept\u00f3 el mensaje") +
+           (causa.isEmpty() ? QStringLiteral(" (c\u00f3digo %1)").arg(r.senal ? r.senal : r.codigo)
+                            : QStringLiteral(" (") + causa + QLatin1Char(')'));
 }
 
 bool EscribirCfgMail(const QString& ruta, const QByteArray& contenido)
@@ -95,30 +110,36 @@ QString CarpetaCopiaCorreo(const QString& carpetaPrograma, const QDateTime& mome
                                           QLatin1Char('/') + momento.toString(QStringLiteral("HH.mm.ss")));
 }
 
-bool EnviarCorreo(const DatosCorreo& datos, const QDateTime& momento)
+ResultadoCorreo EnviarCorreo(const DatosCorreo& datos, const QDateTime& momento)
 {
     const QString carpeta = CarpetaPrograma();
     const QStringList orden =
         OrdenRemitente(carpeta, Ajustes::Leer(QStringLiteral("General"), QStringLiteral("MarcaSuite")).trimmed());
-    bool iniciado = false;
+    ResultadoCorreo resultado;
     if (EscribirCfgMail(orden[1], ContenidoCfgMail(datos))) {
-        const proc::Inicio inicio = proc::Lanzar({.argumentos = orden});
-        iniciado = inicio.errorInicio == 0;
-        if (!iniciado)
-            Avisar(orden[0], MensajeInicio(CodigoInicio(inicio.errorInicio)));
+        const proc::Resultado r =
+            proc::Ejecutar({.argumentos = orden, .tiempoMaximoMs = kEsperaRemitenteMs, .capturarErrores = true});
+        resultado.motivo = MotivoRemitente(r);
+        resultado.aceptado = resultado.motivo.isEmpty();
+        if (!r.Iniciado())
+            Avisar(orden[0], resultado.motivo);
+        else if (!resultado.aceptado)
+            Avisar(QStringLiteral("El correo a ") + datos.destinatario.trimmed() + QStringLiteral(" no se envi\u00f3"),
+                   resultado.motivo);
+    } else {
+        resultado.motivo = QStringLiteral("no se pudo escribir ") + orden[1];
     }
     GuardarCopia(datos.archivo, carpeta, momento);
-    return iniciado;
+    return resultado;
 }
 
-QString CorreoDesatendido(const QString& archivo)
+ResultadoCorreo CorreoDesatendido(const QString& archivo)
 {
     const QString direccion = Cfg(QStringLiteral("C4_MAIL")).trimmed();
     if (direccion.isEmpty()) {
-        LineaLogError(ArchivoLogErrores(), QStringLiteral("frmMailC4"),
-                      QStringLiteral("C4_MAIL sin direcci\u00f3n: ") + archivo + QStringLiteral(" no se envi\u00f3 por correo"), 0);
-        return {};
+        ResultadoCorreo sinDireccion{false, QStringLiteral("C4_MAIL sin direcci\u00f3n")};
+        Avisar(sinDireccion.motivo, archivo + QStringLiteral(" no se envi\u00f3 por correo"));
+        return sinDireccion;
     }
-    return EnviarCorreo({.destinatario = direccion, .asunto = {}, .mensaje = {}, .archivo = archivo}) ? direccion
-                                                                                                       : QString();
+    return EnviarCorreo({.destinatario = direccion, .asunto = {}, .mensaje = {}, .archivo = archivo});
 }

@@ -30,14 +30,23 @@ QStringList OrdenRemitente(const QString& carpetaPrograma, const QString& marca)
 // <carpeta>/E-MAILS/ENVIOS/<dd-MM-yyyy>/<HH.mm.ss>.
 QString CarpetaCopiaCorreo(const QString& carpetaPrograma, const QDateTime& momento);
 
-// Writes cfgMail.txt whole into the program folder, starts the sender on it without waiting
-// when the write succeeded, makes the store folders and copies the archive there (nothing
-// when the archive is missing). Each step that fails is shown once ("Aviso al Usuario",
-// critical, the path and the reason; logged in an unattended run) and the others still run
-// where they can. True when the sender was started.
-bool EnviarCorreo(const DatosCorreo& datos, const QDateTime& momento = QDateTime::currentDateTime());
+// What became of a mail: accepted by the SMTP server (the mail sender said so), or why not.
+struct ResultadoCorreo {
+    bool aceptado = false;
+    QString motivo;
+};
 
-// The mail of an unattended send: to the address of C4_MAIL with no subject or message; with
-// no address, nothing is sent and one line naming the archive goes to the error log. The address
-// the sender was started for, "" when none was.
-QString CorreoDesatendido(const QString& archivo);
+// How long the mail sender is waited for; then it is ended and the mail counts as not sent.
+inline constexpr int kEsperaRemitenteMs = 150000;
+
+// Writes cfgMail.txt whole into the program folder, runs the sender on it when the write
+// succeeded and waits for its end (kEsperaRemitenteMs at most, the windows kept alive), makes
+// the store folders and copies the archive there (nothing when the archive is missing). Each
+// step that fails is shown once ("Aviso al Usuario", critical, the path or address and the
+// reason; in an unattended run the error log and standard error) and the others still run
+// where they can. Accepted only when the sender ended reporting the message taken.
+ResultadoCorreo EnviarCorreo(const DatosCorreo& datos, const QDateTime& momento = QDateTime::currentDateTime());
+
+// The mail of an unattended send: to the address of C4_MAIL with no subject or message. With
+// no address nothing is sent, and that is told like any failed mail, naming the archive.
+ResultadoCorreo CorreoDesatendido(const QString& archivo);

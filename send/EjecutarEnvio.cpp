@@ -98,8 +98,23 @@ void EnvioC4::EjecutarEnvio()
     // section or file, which the receiver passes over without a word.
     const auto fallo = [this](const std::function<void()>& paso) { return PasoRun(paso) != Paso::Hecho; };
     TablasConFalla = 0;
+    TransmisionReservada.clear();
     SubidoA.clear();
     CorreoA.clear();
+    // The row's type is fixed once: the export flips the retransmit box for franchise rows,
+    // and the closing statement and a cancellation must reach the row the run wrote.
+    TipoFila = Retransmision() ? QStringLiteral("R") : QStringLiteral("T");
+    // The pop-up goes when the run ends, however it ends; an unattended run leaves it to its
+    // caller.
+    struct AlTerminar {
+        EnvioC4& e;
+        ~AlTerminar()
+        {
+            e.TipoFila.clear();
+            if (gParametroAdicional.trimmed().isEmpty())
+                e.vista_.CerrarNotificacion();
+        }
+    } alTerminar{*this};
     // One run at a time works in the installation's work folder: a reception emptying it or a
     // send cancelling the sends in doubt must not meet another send under way.
     const UsoCarpetaTrabajo uso(DirTmpSincroAutomatica);
@@ -141,21 +156,46 @@ void EnvioC4::EjecutarEnvio()
             numero = *n;
         }))
         return;
-    bool existente = false;
-    if (fallo([&] { existente = ExisteEnvio(numero); }))
+    // The number is reserved in the branch database, so that no other run on any computer
+    // records a send under it; the reservation (a lease) is held until this run ends and tells
+    // other runs this send is not in doubt. Unattended, a number another run took meanwhile
+    // gives way to the next free one; a person is told, as for a number typed twice.
+    Arriendo reserva;
+    Arriendo solicitud;   // held while answering a request (below)
+    const bool desatendido = !gParametroAdicional.trimmed().isEmpty();
+    if (fallo([&] { reserva = ReservarEnvio(numero, desatendido); }))
         return;
-    if (existente) {
+    if (!reserva.Tomado()) {
         ErrorEnProceso = true;
         vista_.HabilitarSolapaTablas(true);
         MsgBox(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
         return;
     }
+    TransmisionReservada = QString::number(numero);
+    if (TransmisionReservada != vista_.TextoCampo(QStringLiteral("Transmision")).trimmed())
+        vista_.FijarTextoCampo(QStringLiteral("Transmision"), TransmisionReservada);
+    // Kept while the send goes on; one taken over (it expired) means another run may have
+    // cancelled this send: it is not delivered as if nothing happened.
+    const auto renovar = [&] {
+        if (!reserva.Renovar())
+            throw ErrorVB(5, QStringLiteral("El env\u00edo ") + QString::number(numero) +
+                                 QStringLiteral(" perdi\u00f3 su reserva en la base de datos"),
+                          QStringLiteral("EjecutarEnvio"));
+        if (solicitud.Tomado())
+            solicitud.Renovar();
+    };
 
-    // The archive's name and place are fixed now, before any file is written.
+    // The archive's name and place are fixed now, before any file is written. A generated name
+    // carries the send's number: two computers sending in the same second still name their
+    // archives apart.
     QString nombreArchivo;
     if (fallo([&] {
-            nombreArchivo = NombreArchivoLibre(PorArchivo ? RutaPorArchivo : QString(), gParametroAdicional,
-                                               FechaOperacion, ArchivoYaUsado, [] { QThread::msleep(250); });
+            const auto conNumero = [&](const QString& nombre) {
+                return PorArchivo ? nombre : NombreConNumero(nombre, numero);
+            };
+            nombreArchivo = conNumero(NombreArchivoLibre(
+                PorArchivo ? RutaPorArchivo : QString(), gParametroAdicional, FechaOperacion,
+                [&](const QString& nombre) { return ArchivoYaUsado(conNumero(nombre)); }, [] { QThread::msleep(250); }));
             RutaArchivoGenerado = gUtil->ConBarra(vista_.Dir1Path()) + nombreArchivo;
         }))
         return;
@@ -182,13 +222,23 @@ void EnvioC4::EjecutarEnvio()
     // every send in doubt (a person is asked at the window's first activation instead). A
     // send answering a request whose earlier package was not received yet carries that
     // package's rows as well: the request names only the newest package.
-    if (!gParametroAdicional.trimmed().isEmpty() &&
+    if (desatendido &&
         fallo([&] {
-            for (const qlonglong n : EnviosEnDuda())
-                AnularEnvio(n, QStringLiteral("no se completo"));
+            for (const EnvioRegistrado& e : EnviosEnDuda())
+                AnularEnvio(e, QStringLiteral("no termino"));
         }))
         return;
+    // One run at a time answers a request, on whatever computer: two answers at once would
+    // each replace the other's package on the request.
     if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
+        if (fallo([&] {
+                solicitud = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoSolicitud(idSincro), kSegundosArriendoEnvio);
+                if (!solicitud.Tomado())
+                    throw ErrorVB(5, QStringLiteral("Otra computadora est\u00e1 respondiendo la solicitud ") +
+                                         QString::number(idSincro) + QStringLiteral(": no se responde de nuevo ahora"),
+                                  QStringLiteral("EjecutarEnvio"));
+            }))
+            return;
         std::optional<QString> anterior;
         if (fallo([&] {
                 ConectarEstadisticas();
@@ -199,15 +249,24 @@ void EnvioC4::EjecutarEnvio()
             ErrorEnProceso = true;
             vista_.HabilitarSolapaTablas(true);
             MsgBox(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
-                       QStringLiteral(": no se puede conectar con el servidor de control remoto"),
+                       QStringLiteral(": el servidor de control remoto no responde"),
                    vbCritical, QStringLiteral("EjecutarEnvio"));
             return;
         }
+        // The new answer replaces the earlier package on the request, so that package's send
+        // must be undone first; one that cannot be leaves the request as it was, still naming
+        // a package that holds those rows.
         if (fallo([&] {
-                for (const qlonglong n : EnviosDelArchivo(*anterior))
-                    AnularEnvio(n, QStringLiteral("respondio la solicitud ") + QString::number(idSincro) +
-                                       QStringLiteral(" con ") + *anterior +
-                                       QStringLiteral(", aun no recibido: sus registros van con la nueva respuesta"));
+                for (const EnvioRegistrado& e : EnviosDelArchivo(*anterior))
+                    if (!AnularEnvio(e, QStringLiteral("respondio la solicitud ") + QString::number(idSincro) +
+                                            QStringLiteral(" con ") + *anterior +
+                                            QStringLiteral(", que aun no se recibio: sus registros van con la nueva respuesta")))
+                        throw ErrorVB(5,
+                                      QStringLiteral("No se pudo anular la transmisi\u00f3n ") + QString::number(e.numero) +
+                                          QStringLiteral(", que respondi\u00f3 antes la solicitud ") +
+                                          QString::number(idSincro) + QStringLiteral(" con ") + *anterior +
+                                          QStringLiteral(": la solicitud no se responde de nuevo (ver QLERR.LOG)"),
+                                      QStringLiteral("EjecutarEnvio"));
             }))
             return;
     }
@@ -220,7 +279,7 @@ void EnvioC4::EjecutarEnvio()
                 const auto fecha = [](const QString& texto) {
                     return EsFecha(texto) ? Valor::Fecha(AFecha(texto)) : Valor::Texto(texto);
                 };
-                RsTransmisiones.Fields("TIPO").SetValue(Valor::Texto(Retransmision() ? "R" : "T"));
+                RsTransmisiones.Fields("TIPO").SetValue(Valor::Texto(TipoFila));
                 RsTransmisiones.Fields("TRANSMISION").SetValue(Valor::Entero(numero));
                 RsTransmisiones.Fields("FECHA").SetValue(Valor::Fecha(QDateTime(ahora.date(), QTime(0, 0))));
                 RsTransmisiones.Fields("HORA").SetValue(Valor::Texto(TextoHoraEnvio(ahora.time())));
@@ -283,6 +342,7 @@ void EnvioC4::EjecutarEnvio()
     // send once every table has been tried.
     for (const QString& tabla : TablasDelEnvio(OrdenTablas::Exportacion, Franquicia, marcada))
         if (fallo([&] {
+                renovar();
                 vista_.FijarLblTitulo(kEnviando);
                 vista_.FijarLblInfo(EsCuentaCorriente(tabla) ? QStringLiteral("Enviando CTA. CTE. CLIENTES")
                                                             : QStringLiteral("Enviando ") + tabla);
@@ -291,7 +351,7 @@ void EnvioC4::EjecutarEnvio()
             }))
             return fallida();
     if (TablasConFalla > 0) {
-        RegistrarEnLog(QStringLiteral("Transmision ") + QString::number(numero) + QStringLiteral(": ") +
+        RegistrarEnLog(QStringLiteral("transmision ") + QString::number(numero) + QStringLiteral(": ") +
                        QString::number(TablasConFalla) + QStringLiteral(" tabla(s) no se pudieron exportar"));
         return fallida();
     }
@@ -310,14 +370,14 @@ void EnvioC4::EjecutarEnvio()
         }))
         return fallida();
 
-    if (!EmpaquetarYEntregar(nombreArchivo))
+    if (fallo(renovar) || !EmpaquetarYEntregar(nombreArchivo))
         return fallida();
 
     // Closing of the row, once its package is delivered: a row left open is a transmission in
     // doubt, whose rows are sent again.
     if (fallo([&] {
             QString sql = SentenciaCierreTransmision(numero, TotalRegistrosEnviados, QDateTime::currentDateTime(),
-                                                     Retransmision(), RutaArchivoGenerado);
+                                                     TipoFila == QLatin1String("R"), RutaArchivoGenerado);
             gDBPrincipal->EjecutaConsultaSQL(sql);
             const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
             if (errores.Count() > 0)
@@ -344,12 +404,9 @@ void EnvioC4::FinFallido(qlonglong numero)
     ErrorEnProceso = true;
     vista_.HabilitarSolapaTablas(true);
     vista_.FijarLblActualizando(QStringLiteral("..."));
-    // A retransmission marks nothing; a send undoes its own marks while it still can (what a
-    // dying process cannot do, the next unattended send does).
-    if (Retransmision())
-        RegistrarEnLog(QStringLiteral("Transmision ") + QString::number(numero) + QStringLiteral(" fallida"));
-    else
-        AnularEnvio(numero, QStringLiteral("fallida"));
+    // A send undoes its own marks while it still can, a retransmission too (it marks the
+    // unsent rows it exports); what a dying process cannot do, the next unattended send does.
+    AnularEnvio({numero, TipoFila}, QStringLiteral("fallo"));
 }
 
 bool EnvioC4::SubidaActiva() const
@@ -410,14 +467,16 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
         return false;
     }
 
+    const bool correo = vista_.ValorChkMail() == 1;
+    bool correoAceptado = false;
     if (PasoRun([&] {
             vista_.FijarLblTitulo(kEnviando);
             vista_.FijarLblInfo(QStringLiteral("Procesando..."));
-            if (vista_.ValorChkMail() == 1) {
+            if (correo) {
                 if (FormularioCorreo)
-                    FormularioCorreo(*this);
+                    correoAceptado = FormularioCorreo(*this);
                 else
-                    RegistrarEnLog(QStringLiteral("Correo no disponible: ") + RutaArchivoGenerado +
+                    RegistrarEnLog(QStringLiteral("correo no disponible: ") + RutaArchivoGenerado +
                                    QStringLiteral(" no se envio por correo"));
             }
             vista_.FijarPBExportar(3500);
@@ -425,7 +484,20 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
         }) != Paso::Hecho)
         return false;
 
-    return !SubidaActiva() || Subir(archivo);
+    // Where the package is uploaded the upload decides (a failed mail was told by the mail
+    // step). Where the mail is its only way out, the send is done only when the SMTP server
+    // took the message.
+    if (SubidaActiva())
+        return Subir(archivo);
+    if (correo && !correoAceptado) {
+        vista_.FijarLblDestinoFTP(QStringLiteral("Error al enviar el correo."));
+        MsgBox(QStringLiteral("El paquete ") + RutaArchivoGenerado +
+                   QStringLiteral(" no se entreg\u00f3: el correo no se envi\u00f3 y no se sube al servidor. "
+                                  "Sus registros se enviar\u00e1n de nuevo."),
+               vbCritical, QStringLiteral("EjecutarEnvio"));
+        return false;
+    }
+    return true;
 }
 
 bool EnvioC4::Subir(const QString& archivo)

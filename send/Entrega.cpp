@@ -30,7 +30,7 @@ std::vector<Valor> ArgumentosSubida(const SubidaRealizada& s, const QString& car
 QString AnalizaSQL(const SubidaRealizada& subida)
 {
     if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}))
-        return QStringLiteral("no se puede conectar con el servidor de control remoto");
+        return QStringLiteral("el servidor de control remoto no responde");
     gDBRemota->EjecutaConsultaSQL(SentenciaActualizaControl(ArgumentosSubida(subida, CarpetaClienteEnvio())));
     const ado::Errors& errores = gDBRemota->gCnn.Errors();
     if (errores.Count() > 0)

@@ -47,7 +47,7 @@ QString ClaveSeleccion(const QString& entrada)
 
 } // namespace
 
-std::function<void(EnvioC4&)> EnvioC4::FormularioCorreo = MostrarFormularioCorreo;
+std::function<bool(EnvioC4&)> EnvioC4::FormularioCorreo = MostrarFormularioCorreo;
 
 EnvioC4::EnvioC4(VistaEnvio& vista, QObject* padre)
     : QObject(padre), ExportacionEnvio(vista), vista_(vista)
@@ -185,10 +185,10 @@ bool EnvioC4::ReglaCampo(const QString& campo, QString& mensaje)
         } else {
             const bool existe = gDBPrincipal->ExisteEnTabla(
                 TablaActiva, QString::number(*numero), kTransmision, &RsTransmisiones, Valor(8),
-                QStringLiteral(" TRANSMISION= ") + QString::number(*numero) + QStringLiteral(" AND (TIPO='T')"), false);
+                QStringLiteral(" TRANSMISION= ") + QString::number(*numero) + QStringLiteral(" AND (TIPO='T' OR TIPO='R')"), false);
             if (existe && Grabando) {
-                // A send is never recorded under the number of another: the closing statement
-                // would reach both rows and LOG.DAT carry both sends' figures.
+                // A send is never recorded under the number of another, retransmissions
+                // included: LOG.DAT and a cancellation go by the number alone.
                 TransmisionExistente = true;
                 mensaje = QStringLiteral("El numero informado ya existe");
             } else if (existe) {

@@ -37,6 +37,9 @@ public:
     // The package stays where it is packed, whatever the FTP box or setting say: the receiving
     // window takes it from there, and no request was made that an upload could answer.
     bool SinEntregaFtp = false;
+    // The number the last run reserved for its send (it may pass over a number another run took
+    // meanwhile); "" until a run reserves one.
+    QString TransmisionReservada;
     // Full path of the archive the last run packed; "" until a run fixes it. The e-mail form
     // and the receiving window take the package from here.
     QString RutaArchivoGenerado;
@@ -89,8 +92,9 @@ public:
     void AnalizaSQL(qint32 solicitud, const QString& cliente, const QString& archivo, const QString& desde,
                     const QString& hasta) const;
 
-    // The mail step for the packed archive: the e-mail form (MostrarFormularioCorreo).
-    static std::function<void(EnvioC4&)> FormularioCorreo;
+    // The mail step for the packed archive: the e-mail form (MostrarFormularioCorreo); true
+    // when the SMTP server took the mail.
+    static std::function<bool(EnvioC4&)> FormularioCorreo;
 
 signals:
     // Every end of "GRABAR", a refused check included: true only when the send completed.

@@ -50,7 +50,7 @@ int EnviarSucursal(const QString& lineaInicio, const QString& desde, const QStri
     envio.Barrakit1_click(QStringLiteral("GRABAR"));
     const bool hecho = envio.PFinalizado;
     ResumenEnvio resumen;
-    resumen.transmision = numero.trimmed();
+    resumen.transmision = envio.TransmisionReservada.isEmpty() ? numero.trimmed() : envio.TransmisionReservada;
     resumen.paquete = envio.RutaArchivoGenerado;
     resumen.subidoA = envio.SubidoA;
     resumen.correoA = envio.CorreoA;

@@ -2,26 +2,18 @@
 
 #include "AnulaTrans.h"
 #include "DB_Dll.h"
+#include "ErrorVB.h"
 #include "LogError.h"
 #include "OrdenTablas.h"
 #include "Pasos.h"
 #include "Recordset.h"
+#include "RegistroTransmisiones.h"
 #include "Tipos.h"
 #include "Utilidades.h"
 
-namespace {
+#include <functional>
 
-std::vector<qlonglong> Numeros(QString sql)
-{
-    std::vector<qlonglong> numeros;
-    ado::Recordset rs = gDBPrincipal->AbrirRecordset(sql);
-    if (rs.State() == ado::adStateClosed)
-        throw ado::AErrorVB(gDBPrincipal->gCnn.Errors().Item(0));
-    for (; !rs.EOF_(); rs.MoveNext())
-        numeros.push_back(rs.Fields("TRANSMISION").Value().Entero());
-    gDBPrincipal->CierraRecordset(rs);
-    return numeros;
-}
+namespace {
 
 // The tables the export marks with the send's number that the cancellation's own list leaves
 // out (V_MV_CPTEDOC, MV_VIAJES, V_TA_UNIDAD, ...): their marks are reset by the number alone,
@@ -43,42 +35,85 @@ void Registrar(const QString& texto)
     LineaLogError(ArchivoLogErrores(), QStringLiteral("EjecutarEnvio"), texto, 0);
 }
 
-} // namespace
-
-std::vector<qlonglong> EnviosEnDuda()
+// The sends of the register rows `condicion` picks, in number order; `incluir`, when given,
+// keeps only the rows it accepts.
+std::vector<EnvioRegistrado> Envios(const QString& condicion,
+                                    const std::function<bool(ado::Recordset&)>& incluir = {})
 {
-    return Numeros(QStringLiteral("SELECT TRANSMISION FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND FECHAFIN IS NULL "
-                                  "AND (ANULADO = 0 OR ANULADO IS NULL) ORDER BY TRANSMISION"));
-}
-
-namespace {
-
-// The sends of the register rows `condicion` picks whose archive is named `archivo`.
-std::vector<qlonglong> EnviosConArchivo(const QString& archivo, const QString& condicion)
-{
-    std::vector<qlonglong> numeros;
-    if (archivo.trimmed().isEmpty())
-        return numeros;
+    std::vector<EnvioRegistrado> envios;
     ado::Recordset rs = gDBPrincipal->AbrirRecordset(
-        QStringLiteral("SELECT TRANSMISION, UBICACION_ARCHIVO FROM MV_TRANSMISIONES WHERE ") + condicion +
+        QStringLiteral("SELECT TRANSMISION, TIPO, UBICACION_ARCHIVO FROM MV_TRANSMISIONES WHERE ") + condicion +
         QStringLiteral(" ORDER BY TRANSMISION"));
     if (rs.State() == ado::adStateClosed)
         throw ado::AErrorVB(gDBPrincipal->gCnn.Errors().Item(0));
-    for (; !rs.EOF_(); rs.MoveNext()) {
+    for (; !rs.EOF_(); rs.MoveNext())
+        if (!incluir || incluir(rs))
+            envios.push_back(
+                {rs.Fields("TRANSMISION").Value().Entero(), rs.Fields("TIPO").Value().Texto().trimmed().toUpper()});
+    gDBPrincipal->CierraRecordset(rs);
+    return envios;
+}
+
+// The sends of the register rows `condicion` picks whose archive is named `archivo`.
+std::vector<EnvioRegistrado> EnviosConArchivo(const QString& archivo, const QString& condicion)
+{
+    if (archivo.trimmed().isEmpty())
+        return {};
+    return Envios(condicion, [&](ado::Recordset& rs) {
         const QString ruta = gUtil->NuloATexto(rs.Fields("UBICACION_ARCHIVO").Value());
         const qsizetype barra = std::max(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\')));
-        if (ruta.mid(barra + 1).compare(archivo.trimmed(), Qt::CaseInsensitive) == 0)
-            numeros.push_back(rs.Fields("TRANSMISION").Value().Entero());
-    }
-    gDBPrincipal->CierraRecordset(rs);
-    return numeros;
+        return ruta.mid(barra + 1).compare(archivo.trimmed(), Qt::CaseInsensitive) == 0;
+    });
 }
+
+const QString kEsEnvio = QStringLiteral("(TIPO = 'T' OR TIPO = 'R')");
+const QString kSinAnular = QStringLiteral(" AND (ANULADO = 0 OR ANULADO IS NULL)");
 
 } // namespace
 
-std::vector<qlonglong> EnviosDelArchivo(const QString& archivo)
+QString ArriendoEnvio(qlonglong numero)
 {
-    return EnviosConArchivo(archivo, QStringLiteral("TIPO = 'T' AND NOT FECHAFIN IS NULL AND (ANULADO = 0 OR ANULADO IS NULL)"));
+    return QStringLiteral("ENVIO_") + QString::number(numero);
+}
+
+QString ArriendoSolicitud(qint32 solicitud)
+{
+    return QStringLiteral("SOLICITUD_") + QString::number(solicitud);
+}
+
+Arriendo ReservarEnvio(qlonglong& numero, bool siguiente)
+{
+    // Far more tries than sends can run at once; a register this full of taken numbers is a
+    // fault to report, not a reason to loop.
+    constexpr int kIntentos = 1000;
+    for (int i = 0; i < kIntentos; ++i) {
+        Arriendo arriendo = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(numero), kSegundosArriendoEnvio);
+        // Taken first, looked up after: a run that holds the lease is the only one that may
+        // add the number's row, so the look-up cannot be overtaken.
+        if (arriendo.Tomado() && !ExisteEnvio(numero))
+            return arriendo;
+        if (!siguiente)
+            return {};
+        ++numero;
+    }
+    throw ErrorVB(5, QStringLiteral("No hay un n\u00famero libre para el env\u00edo"), QStringLiteral("ReservarEnvio"));
+}
+
+bool EnvioEnCurso(qlonglong numero)
+{
+    return Arriendo::EnUso(gDBPrincipal->gCnn, ArriendoEnvio(numero));
+}
+
+std::vector<EnvioRegistrado> EnviosEnDuda()
+{
+    std::vector<EnvioRegistrado> envios = Envios(kEsEnvio + QStringLiteral(" AND FECHAFIN IS NULL") + kSinAnular);
+    std::erase_if(envios, [](const EnvioRegistrado& e) { return EnvioEnCurso(e.numero); });
+    return envios;
+}
+
+std::vector<EnvioRegistrado> EnviosDelArchivo(const QString& archivo)
+{
+    return EnviosConArchivo(archivo, kEsEnvio + QStringLiteral(" AND NOT FECHAFIN IS NULL") + kSinAnular);
 }
 
 bool ArchivoYaUsado(const QString& archivo)
@@ -86,9 +121,9 @@ bool ArchivoYaUsado(const QString& archivo)
     return !EnviosConArchivo(archivo, QStringLiteral("1 = 1")).empty();
 }
 
-bool AnularEnvio(qlonglong numero, const QString& motivo)
+bool AnularEnvio(const EnvioRegistrado& envio, const QString& motivo)
 {
-    const QString n = QString::number(numero);
+    const QString n = QString::number(envio.numero);
     QString falla;
     for (const QString& tabla : TablasFueraDeLaAnulacion()) {
         gDBPrincipal->EjecutaConsultaSQL(QStringLiteral("UPDATE ") + tabla +
@@ -98,11 +133,12 @@ bool AnularEnvio(qlonglong numero, const QString& motivo)
         if (errores.Count() > 0 && errores.Item(0).Number != ado::err::TablaNoExiste && falla.isEmpty())
             falla = tabla + QStringLiteral(": ") + errores.Item(0).Description;
     }
-    const bool anulada = falla.isEmpty() && AnulaTransmision(qint32(numero), QStringLiteral("T"));
-    Registrar(QStringLiteral("Transmision ") + n + QStringLiteral(" ") + motivo +
-              (anulada ? QStringLiteral(": anulada, sus registros se enviaran nuevamente")
+    const bool anulada = falla.isEmpty() && AnulaTransmision(qint32(envio.numero), envio.tipo);
+    Registrar((envio.tipo == QLatin1String("R") ? QStringLiteral("retransmision ") : QStringLiteral("transmision ")) + n +
+              QStringLiteral(" ") + motivo +
+              (anulada ? QStringLiteral(": anulada, sus registros se envian de nuevo")
                        : QStringLiteral(": no se pudo anular") +
                              (falla.isEmpty() ? QString() : QStringLiteral(" (") + falla + QStringLiteral(")")) +
-                             QStringLiteral("; queda en duda y se intentara otra vez")));
+                             QStringLiteral("; queda en duda y se intenta de nuevo")));
     return anulada;
 }

@@ -39,7 +39,7 @@ qlonglong SiguienteTransmision()
 bool ExisteEnvio(qlonglong numero)
 {
     ado::Recordset rs = gDBPrincipal->AbrirRecordset(
-        QStringLiteral("SELECT COUNT(*) AS N FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND TRANSMISION = ") +
+        QStringLiteral("SELECT COUNT(*) AS N FROM MV_TRANSMISIONES WHERE (TIPO = 'T' OR TIPO = 'R') AND TRANSMISION = ") +
         QString::number(numero));
     if (rs.State() == ado::adStateClosed)
         throw ado::AErrorVB(gDBPrincipal->gCnn.Errors().Item(0));

@@ -24,7 +24,7 @@ std::optional<qlonglong> NumeroTransmisionValido(const QString& texto);
 // none. Rows of receptions ('E') have their own sequence. Raises the database's error.
 qlonglong SiguienteTransmision();
 
-// Whether a send row ('T') holds the number. Raises the database's error.
+// Whether a send row ('T' or 'R') holds the number. Raises the database's error.
 bool ExisteEnvio(qlonglong numero);
 
 // The statement that closes a send's row with its total and end time; the 'R' row when a

@@ -111,8 +111,16 @@ void frmMailC4::cmdAceptar_Click()
         MsgBox(QStringLiteral("Debe informar una cuenta de E-Mail!!!"), vbInformation, QStringLiteral("Aviso al Usuario"));
         return;
     }
-    EnviarCorreo({.destinatario = Texto(0), .asunto = Texto(1), .mensaje = Texto(2), .archivo = archivo_});
-    accept();
+    // The buttons wait with the sender: the windows stay alive meanwhile, and a second click
+    // would start a second mail.
+    cmdAceptar->setEnabled(false);
+    cmdCancelar->setEnabled(false);
+    enviado_ = EnviarCorreo({.destinatario = Texto(0), .asunto = Texto(1), .mensaje = Texto(2), .archivo = archivo_})
+                   .aceptado;
+    cmdAceptar->setEnabled(true);
+    cmdCancelar->setEnabled(true);
+    if (enviado_)
+        accept();
 }
 
 void frmMailC4::cmdCancelar_Click()
@@ -189,12 +197,17 @@ bool frmMailC4::eventFilter(QObject* objeto, QEvent* evento)
     return QDialog::eventFilter(objeto, evento);
 }
 
-void MostrarFormularioCorreo(EnvioC4& envio)
+bool MostrarFormularioCorreo(EnvioC4& envio)
 {
     if (Mensajes::ModoActual() == Mensajes::Modo::Desatendido) {
-        envio.CorreoA = CorreoDesatendido(envio.RutaArchivoGenerado);
-        return;
+        const ResultadoCorreo r = CorreoDesatendido(envio.RutaArchivoGenerado);
+        if (r.aceptado)
+            envio.CorreoA = Cfg(QStringLiteral("C4_MAIL")).trimmed();
+        return r.aceptado;
     }
     frmMailC4 formulario(envio.RutaArchivoGenerado);
     Mensajes::MostrarModal(formulario);
+    if (formulario.Enviado())
+        envio.CorreoA = formulario.Texto(0).trimmed();
+    return formulario.Enviado();
 }

@@ -10,8 +10,10 @@ class QGroupBox;
 class QPushButton;
 
 // "Enviar E-Mail": the address, subject and message of the mail that carries a packed send.
-// Aceptar writes cfgMail.txt, starts the mail sender and keeps a copy of the archive
-// (CorreoC4.h); Cancelar, after a confirmation, and the close box leave with nothing done.
+// Aceptar writes cfgMail.txt, runs the mail sender and keeps a copy of the archive
+// (CorreoC4.h); the form closes once the SMTP server took the message, and stays open after a
+// failure (shown) for another address or Cancelar. Cancelar, after a confirmation, and the
+// close box leave with nothing done.
 class frmMailC4 : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +26,9 @@ public:
     std::vector<QWidget*> txtMails;
     QPushButton* cmdAceptar = nullptr;
     QPushButton* cmdCancelar = nullptr;
+
+    // Whether the SMTP server took the form's mail.
+    bool Enviado() const { return enviado_; }
 
     QString Texto(int Index) const;
     void FijarTexto(int Index, const QString& texto);
@@ -44,8 +49,9 @@ private:
     void Colorear(int Index, quint32 bbggrr);
 
     QString archivo_;
+    bool enviado_ = false;
 };
 
 // The run's mail step: the form for a person; in an unattended run no form, and the mail goes
-// to the address of C4_MAIL when there is one.
-void MostrarFormularioCorreo(EnvioC4& envio);
+// to the address of C4_MAIL when there is one. True when the SMTP server took the mail.
+bool MostrarFormularioCorreo(EnvioC4& envio);

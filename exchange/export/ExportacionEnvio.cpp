@@ -60,10 +60,12 @@ void ExportacionEnvio::PasoTablaEnviada(const QString& nombre)
 {
     TablasTransmitidas = TablasTransmitidas.isEmpty() ? nombre : TablasTransmitidas + QLatin1Char(',') + nombre;
 
-    const bool retransmision = vista_.ValorChkMaestros() != 0 || vista_.ValorChkMovimientos() != 0;
+    QString tipo = TipoFila;
+    if (tipo.isEmpty())
+        tipo = vista_.ValorChkMaestros() != 0 || vista_.ValorChkMovimientos() != 0 ? QStringLiteral("R")
+                                                                                  : QStringLiteral("T");
     QString sql = QStringLiteral("UPDATE MV_TRANSMISIONES SET LOG = ? WHERE TRANSMISION = ? AND TIPO = ?");
-    gDBPrincipal->EjecutaConsultaSQL(sql, {Valor::Texto(TablasTransmitidas), ValorTransmision(),
-                                           Valor::Texto(retransmision ? QStringLiteral("R") : QStringLiteral("T"))});
+    gDBPrincipal->EjecutaConsultaSQL(sql, {Valor::Texto(TablasTransmitidas), ValorTransmision(), Valor::Texto(tipo)});
 
     QString lista = TablasTransmitidas;
     lista.replace(QLatin1Char(','), QStringLiteral("\r\n"));

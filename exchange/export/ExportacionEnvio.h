@@ -25,6 +25,10 @@ public:
 
     // ---- State of a send (the sending run sets it up before the first table) ----
     bool Franquicia = false;                     // franchise mode; set by a host program only
+    // The TIPO of the send's register row ('T' or 'R'), fixed by the run when it writes the
+    // row: the export flips the retransmit box for franchise rows, so the box cannot say it
+    // afterwards. Empty outside a run: the boxes decide.
+    QString TipoFila;
     // Tables whose rows were counted as newly sent, in order of their first row; the last
     // element is always empty. RegistrosPorTabla holds their counts, index for index.
     std::vector<QString> TablasEnviadas{QString()};

@@ -259,6 +259,13 @@ QString NombreArchivoPaquete(const QString& rutaDada, const QString& parametroAd
     return nombre + (parametroAdicional.trimmed().isEmpty() ? QStringLiteral(".zip") : QStringLiteral(".Rar"));
 }
 
+QString NombreConNumero(const QString& nombre, qlonglong numero)
+{
+    const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.'));
+    const qsizetype corte = punto < 0 ? nombre.size() : punto;
+    return nombre.left(corte) + QLatin1Char('_') + QString::number(numero) + nombre.mid(corte);
+}
+
 QString NombreArchivoLibre(const QString& rutaDada, const QString& parametroAdicional,
                            const std::function<QDateTime()>& fechaOperacion,
                            const std::function<bool(const QString&)>& usado, const std::function<void()>& esperar)

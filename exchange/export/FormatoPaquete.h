@@ -90,6 +90,10 @@ QString LineaLog(const std::vector<Valor>& campos);
 QString NombreArchivoPaquete(const QString& rutaDada, const QString& parametroAdicional,
                              const std::function<QDateTime()>& fechaOperacion);
 
+// A generated archive name with the send's number before its extension:
+// "Archivos_2021111513940.Rar" and 7 give "Archivos_2021111513940_7.Rar".
+QString NombreConNumero(const QString& nombre, qlonglong numero);
+
 // A generated name that `usado` does not know: a name an earlier send gave its archive is never
 // taken again, since that package may still wait on the server and this one would replace it.
 // The name changes with the second, so the clock soon gives another; `esperar` lets a moment

@@ -13,7 +13,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -48,8 +51,10 @@ struct Falla {
     const char* caso;
     std::function<void(InstalacionDemo&)> romper;
     std::function<void(InstalacionDemo&)> arreglar;
-    const char* enLog;       // what the failed run (or, when killed, the next one) logs
-    bool matar = false;      // SIGKILL once the send has marked rows
+    const char* enLog;            // what the failed run (or, when killed, the next one) logs
+    bool matar = false;           // SIGKILL once the send has marked rows
+    bool retransmision = false;   // the failing send retransmits ("1@..."): its row is 'R'
+    bool respondida = false;      // the request was answered once before, not received yet
 };
 
 class EntregaSinPerdida : public ::testing::Test {
@@ -63,6 +68,11 @@ protected:
         SCOPED_TRACE(f.caso);
         NuevasFilas(demo, lote * 100000, f.matar ? 40 : 2);
         const long id = demo.Solicitud(kSucursal);
+        if (f.respondida) {
+            ASSERT_EQ(demo.EnviarMarcando(kSucursal, id).codigo, 0) << demo.Log().toStdString();
+            NuevasFilas(demo, lote * 100000 + 50000, 1);
+        }
+        const QString archivo = demo.Valor("CONTROL", QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(id));
         const qsizetype log = demo.Log().size();
         if (f.romper)
             f.romper(demo);
@@ -80,14 +90,20 @@ protected:
             ASSERT_NE(demo.Valor(kSucursal, "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND FECHAFIN IS NULL"), "0")
                 << "the send ended before it was killed";
         } else {
-            envio = demo.EnviarMarcando(kSucursal, id);
+            envio = f.retransmision ? demo.Enviar(kSucursal, id) : demo.EnviarMarcando(kSucursal, id);
         }
         EXPECT_NE(envio.codigo, 0) << "a failed send reported success";
         if (!f.matar) {
             EXPECT_TRUE(demo.Log().mid(log).contains(QString::fromUtf8(f.enLog))) << demo.Log().mid(log).toStdString();
-            EXPECT_TRUE(demo.Log().mid(log).contains("fallida: anulada")) << demo.Log().mid(log).toStdString();
+            // A send that failed after writing its row cancels itself.
+            if (!f.respondida) {
+                EXPECT_TRUE(demo.Log().mid(log).contains("fallo: anulada")) << demo.Log().mid(log).toStdString();
+            }
         }
-        EXPECT_EQ(demo.Valor("CONTROL", QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), "");
+        // The request still names what it named before.
+        EXPECT_EQ(demo.Valor("CONTROL", QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), archivo);
+        if (!f.matar)
+            ExpectNadaMarcadoEnDuda();
 
         if (f.arreglar)
             f.arreglar(demo);
@@ -102,6 +118,18 @@ protected:
         EXPECT_EQ(Pendiente(demo, id), "0");
     }
 
+    // No branch row is marked by a send that is cancelled or not finished (unless one runs).
+    void ExpectNadaMarcadoEnDuda()
+    {
+        for (const QString& tabla : kTablas)
+            EXPECT_EQ(demo.Valor(kSucursal, QStringLiteral("SELECT COUNT(*) FROM [%1] x JOIN MV_TRANSMISIONES t ON "
+                                                           "t.TRANSMISION = x.TRANSMISION AND t.TIPO IN ('T', 'R') WHERE "
+                                                           "t.FECHAFIN IS NULL OR t.ANULADO = 1")
+                                            .arg(tabla)),
+                      "0")
+                << tabla.toStdString();
+    }
+
     void ExpectTodoEntregado()
     {
         for (const QString& tabla : kTablas) {
@@ -111,7 +139,7 @@ protected:
             EXPECT_EQ(d.repetidas, QStringList()) << "rows held twice";
             // Every branch row is marked by a send that was delivered.
             EXPECT_EQ(demo.Valor(kSucursal, QStringLiteral("SELECT COUNT(*) FROM [%1] x WHERE NOT EXISTS (SELECT 1 FROM "
-                                                           "MV_TRANSMISIONES t WHERE t.TIPO = 'T' AND t.TRANSMISION = x.TRANSMISION "
+                                                           "MV_TRANSMISIONES t WHERE t.TIPO IN ('T', 'R') AND t.TRANSMISION = x.TRANSMISION "
                                                            "AND NOT t.FECHAFIN IS NULL AND (t.ANULADO = 0 OR t.ANULADO IS NULL))")
                                             .arg(tabla)),
                       "0");
@@ -158,7 +186,17 @@ TEST_F(EntregaSinPerdida, EveryFailedSendIsMadeUpForAndNothingIsLost)
              QDir(QDir(CarpetaPruebaActual()).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA/V_MV_STOCK.dat")).removeRecursively();
          },
          "V_MV_STOCK.dat"},
-        {"killed during the export", nullptr, nullptr, "no se completo: anulada", true},
+        {"killed during the export", nullptr, nullptr, "no termino: anulada", true},
+        {"a retransmission fails at the upload, then a normal answer",
+         [](InstalacionDemo& d) { d.DetenerFtp(); }, [](InstalacionDemo& d) { ASSERT_TRUE(d.IniciarFtp()); },
+         "Error al subir el archivo", false, true},
+        {"the send of the earlier answer cannot be cancelled",
+         [](InstalacionDemo& d) {
+             d.Sql(kSucursal, "CREATE TRIGGER bloqueo BEFORE UPDATE OF TRANSMISION ON V_MV_STOCK WHEN NEW.TRANSMISION = 0 "
+                              "BEGIN SELECT RAISE(ABORT, 'marca bloqueada'); END");
+         },
+         [](InstalacionDemo& d) { d.Sql(kSucursal, "DROP TRIGGER bloqueo"); }, "No se pudo anular la transmisi", false, false,
+         true},
     };
     int lote = 1;
     for (const Falla& f : fallas) {
@@ -236,5 +274,70 @@ TEST_F(EntregaSinPerdida, TwoSendsWithinASecondKeepBothPackages)
     EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
     EXPECT_EQ(Pendiente(demo, primera), "0");
     EXPECT_EQ(Pendiente(demo, segunda), "0");
+    ExpectTodoEntregado();
+}
+
+// Two computers of one branch (two installations, each with its own program folder, over the
+// same databases) sending at the same moment, answering one request or two: each send takes a
+// number and an archive name of its own, neither takes the other's running send for one in
+// doubt, and no row is lost or left marked by a send that did not finish.
+TEST_F(EntregaSinPerdida, TwoComputersSendingForOneBranchAtOnceLoseNothing)
+{
+    const QString otra = demo.OtraInstalacion();
+    ASSERT_FALSE(HasFailure());
+    const struct {
+        const char* caso;
+        bool unaSolicitud;
+    } casos[] = {{"both answering one request", true}, {"each answering its own request", false}};
+    int lote = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        NuevasFilas(demo, lote++ * 100000, 20);
+        const long primera = demo.Solicitud(kSucursal);
+        const long segunda = c.unaSolicitud ? primera : demo.Solicitud(kSucursal);
+        const qsizetype log = demo.Log().size();
+        auto aqui = demo.LanzarEnvioMarcando(kSucursal, primera);
+        auto alla = demo.LanzarEnvioMarcando(kSucursal, segunda, otra);
+        const Corrida a = InstalacionDemo::Esperar(*aqui);
+        const Corrida b = InstalacionDemo::Esperar(*alla);
+        const std::string salidas = a.salida.toStdString() + "\n----\n" + b.salida.toStdString();
+        if (c.unaSolicitud) {
+            // One answers; the other either answered after it or left the request to it.
+            EXPECT_TRUE(a.codigo == 0 || b.codigo == 0) << salidas;
+            if (a.codigo != 0 || b.codigo != 0) {
+                EXPECT_TRUE(demo.Log().mid(log).contains("respondiendo la solicitud")) << demo.Log().mid(log).toStdString();
+            }
+        } else {
+            EXPECT_EQ(a.codigo, 0) << salidas;
+            EXPECT_EQ(b.codigo, 0) << salidas;
+        }
+        // Each summary names the send it recorded.
+        static const QRegularExpression enviada(QStringLiteral("transmision (\\d+) enviada"));
+        QStringList numeros;
+        for (const Corrida* r : {&a, &b})
+            if (r->codigo == 0) {
+                const QString n = enviada.match(r->salida).captured(1);
+                numeros << n;
+                EXPECT_EQ(demo.Valor(kSucursal, "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND NOT FECHAFIN IS NULL "
+                                                "AND TRANSMISION = " + (n.isEmpty() ? "-1" : n)),
+                          "1")
+                    << r->salida.toStdString();
+            }
+        EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), numeros.size()) << numeros.join(" ").toStdString();
+        EXPECT_FALSE(demo.Log().mid(log).contains("no termino")) << "a running send was taken for one in doubt\n"
+                                                                 << demo.Log().mid(log).toStdString();
+        EXPECT_EQ(demo.Filas(kSucursal, "SELECT TRANSMISION FROM MV_TRANSMISIONES WHERE TIPO IN ('T', 'R') "
+                                        "GROUP BY TRANSMISION HAVING COUNT(*) > 1"),
+                  QStringList());
+        // Archive names apart, whichever folder each installation packed in.
+        QStringList nombres;
+        for (const QString& ruta : demo.Filas(kSucursal, "SELECT UBICACION_ARCHIVO FROM MV_TRANSMISIONES WHERE NOT FECHAFIN IS NULL"))
+            nombres << QFileInfo(ruta).fileName();
+        EXPECT_EQ(QSet<QString>(nombres.begin(), nombres.end()).size(), nombres.size()) << nombres.join(" ").toStdString();
+        ExpectNadaMarcadoEnDuda();
+        EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
+        EXPECT_EQ(Pendiente(demo, primera), "0");
+        EXPECT_EQ(Pendiente(demo, segunda), "0");
+    }
     ExpectTodoEntregado();
 }

@@ -98,10 +98,25 @@ long InstalacionDemo::Solicitud(const QString& sucursal)
     return Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT MAX(ID) FROM CONTROL_ENVIO")).toLong();
 }
 
-std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const QString& base, const QString& parametro)
+QString InstalacionDemo::OtraInstalacion() const
+{
+    const QString home = QDir::cleanPath(CarpetaPruebaActual() + QStringLiteral("/../otra"));
+    QDir().mkpath(home);
+    for (const char* archivo : {"intercambio.ini", "rar", "qlftp"}) {
+        const QString destino = QDir(home).filePath(QString::fromLatin1(archivo));
+        QFile::remove(destino);
+        EXPECT_TRUE(QFile::copy(QDir(CarpetaPruebaActual()).filePath(QString::fromLatin1(archivo)), destino)) << archivo;
+    }
+    return home;
+}
+
+std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const QString& base, const QString& parametro,
+                                                  const QString& home)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    if (!home.isEmpty())
+        entorno.insert(QStringLiteral("INTERCAMBIO_HOME"), home);
     entorno.remove(QStringLiteral("DISPLAY"));
     entorno.remove(QStringLiteral("WAYLAND_DISPLAY"));
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -127,9 +142,9 @@ Corrida InstalacionDemo::Correr(const QString& programa, const QString& base, co
     return Esperar(*Lanzar(programa, base, parametro));
 }
 
-std::unique_ptr<QProcess> InstalacionDemo::LanzarEnvioMarcando(const QString& sucursal, long solicitud)
+std::unique_ptr<QProcess> InstalacionDemo::LanzarEnvioMarcando(const QString& sucursal, long solicitud, const QString& home)
 {
-    return Lanzar(QStringLiteral("corvexa4"), sucursal, QStringLiteral("0@%1@01/11/2026-30/11/2026").arg(solicitud));
+    return Lanzar(QStringLiteral("corvexa4"), sucursal, QStringLiteral("0@%1@01/11/2026-30/11/2026").arg(solicitud), home);
 }
 
 std::unique_ptr<QProcess> InstalacionDemo::LanzarRecepcion()

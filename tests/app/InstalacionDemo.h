@@ -45,8 +45,13 @@ public:
     Corrida EnviarAuto(const QString& sucursal);
     // The head office's unattended cycle ("AUTO").
     Corrida Recibir();
-    // The same runs started and left running; Esperar waits for one (bounded).
-    std::unique_ptr<QProcess> LanzarEnvioMarcando(const QString& sucursal, long solicitud);
+    // A second installation over the same databases, as another computer of the branch has
+    // one: its own program folder with the first one's tools and settings. Answers the folder.
+    QString OtraInstalacion() const;
+
+    // The same runs started and left running; Esperar waits for one (bounded). `home` names
+    // another installation's program folder; empty, the test's own.
+    std::unique_ptr<QProcess> LanzarEnvioMarcando(const QString& sucursal, long solicitud, const QString& home = {});
     std::unique_ptr<QProcess> LanzarRecepcion();
     static Corrida Esperar(QProcess& proceso);
 
@@ -60,7 +65,8 @@ public:
 private:
     void FijarFtp();
     Corrida Correr(const QString& programa, const QString& base, const QString& parametro);
-    std::unique_ptr<QProcess> Lanzar(const QString& programa, const QString& base, const QString& parametro);
+    std::unique_ptr<QProcess> Lanzar(const QString& programa, const QString& base, const QString& parametro,
+                                     const QString& home = {});
 
     bool lista_ = false;
     QString datos_, raizFtp_;

@@ -319,6 +319,8 @@ TEST_F(Emergente, SinBarraAbajoALaDerechaConSuTamano)
     EXPECT_EQ(v.size(), QSize(TwipsAPixeles(6285), TwipsAPixeles(1830))) << "above 1515: no slide";
     EXPECT_NEAR(v.geometry().bottom(), Pantalla().bottom(), 4);
     EXPECT_NEAR(v.geometry().right(), Pantalla().right(), 4);
+    // Its frame too stays inside the screen, however the window system draws it.
+    EXPECT_TRUE(Pantalla().contains(v.frameGeometry())) << v.frameGeometry().bottom() << " " << v.frameGeometry().right();
 }
 
 TEST_F(Emergente, ArribaCreceHaciaAbajo)

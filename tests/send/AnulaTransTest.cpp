@@ -140,7 +140,7 @@ TEST_P(AnulaTransTest, ResetsOnlyTheTransmissionsRowsAndFlagsItsHeader)
     const QStringList antes = Marcadas();
 
     Observador observador;
-    EXPECT_FALSE(AnulaTransmision(5, "R"));
+    EXPECT_FALSE(AnulaTransmision(5, "E"));
     EXPECT_FALSE(gDisplay->HayVentana());
     EXPECT_TRUE(observador.vistas.isEmpty());
     EXPECT_EQ(Marcadas(), antes);
@@ -155,6 +155,11 @@ TEST_P(AnulaTransTest, ResetsOnlyTheTransmissionsRowsAndFlagsItsHeader)
     EXPECT_FALSE(observador.vistas.join("\n").contains("Error"));
     EXPECT_TRUE(Mensajes::Preguntas().empty());
     EXPECT_FALSE(gDisplay->HayVentana());
+
+    // A retransmission is undone the same way; only its own row is flagged.
+    EXPECT_TRUE(AnulaTransmision(5, "R"));
+    EXPECT_EQ(Cabeceras(), (QStringList{"5|T|1", "5|R|1", "6|T|0"}));
+    EXPECT_EQ(Marcadas(), (QStringList{"MA_CUENTAS=6", "MV_ASIENTOS=6", "V_MV_STOCK=6", "V_MV_STOCK=6"}));
 }
 
 TEST_P(AnulaTransTest, CancelStopsAtTheRowAndASecondRunFinishes)

@@ -99,7 +99,7 @@ TEST(CorreoC4, StoreKeepsTheArchiveAndFailuresAreShownOnce)
 
     // No sender: shown once, and the mail file and the copy are still made.
     Mensajes::Responder(vbOK);
-    EXPECT_FALSE(EnviarCorreo(datos, momento));
+    EXPECT_FALSE(EnviarCorreo(datos, momento).aceptado);
     ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
     EXPECT_EQ(Mensajes::Preguntas()[0].titulo, "Aviso al Usuario");
     EXPECT_EQ(Mensajes::Preguntas()[0].estilo, vbOKOnly + vbCritical);
@@ -110,14 +110,14 @@ TEST(CorreoC4, StoreKeepsTheArchiveAndFailuresAreShownOnce)
     // The same second again: folders reused, the copy replaced.
     RemitenteQueTermina();
     EscribirArchivo(archivo, "paquete dos");
-    EXPECT_TRUE(EnviarCorreo(datos, momento));
+    EXPECT_TRUE(EnviarCorreo(datos, momento).aceptado);
     EXPECT_EQ(LeerArchivo(copia), "paquete dos");
     EXPECT_EQ(Arbol(EnPrograma("E-MAILS")),
               (QStringList{"ENVIOS", "ENVIOS/23-02-2021", "ENVIOS/23-02-2021/14.35.07",
                            "ENVIOS/23-02-2021/14.35.07/Archivos_2021.zip"}));
 
     // A missing archive is not copied, and that is no failure.
-    EXPECT_TRUE(EnviarCorreo({"central@casa.test", "", "", archivo + ".no"}, momento.addSecs(1)));
+    EXPECT_TRUE(EnviarCorreo({"central@casa.test", "", "", archivo + ".no"}, momento.addSecs(1)).aceptado);
     EXPECT_TRUE(QDir(EnPrograma("E-MAILS/ENVIOS/23-02-2021/14.35.08")).isEmpty());
     EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
 
@@ -125,7 +125,7 @@ TEST(CorreoC4, StoreKeepsTheArchiveAndFailuresAreShownOnce)
     ASSERT_TRUE(QFile::remove(CfgMail()));
     ASSERT_TRUE(QDir().mkdir(CfgMail()));
     Mensajes::Responder(vbOK);
-    EXPECT_FALSE(EnviarCorreo(datos, momento.addSecs(2)));
+    EXPECT_FALSE(EnviarCorreo(datos, momento.addSecs(2)).aceptado);
     ASSERT_EQ(Mensajes::Preguntas().size(), 2u);
     EXPECT_TRUE(Mensajes::Preguntas()[1].texto.startsWith(CfgMail() + ": "));
     EXPECT_EQ(LeerArchivo(EnPrograma("E-MAILS/ENVIOS/23-02-2021/14.35.09/Archivos_2021.zip")), "paquete dos");
@@ -134,7 +134,7 @@ TEST(CorreoC4, StoreKeepsTheArchiveAndFailuresAreShownOnce)
     EscribirArchivo(EnPrograma("E-MAILS/ENVIOS/24-02-2021"), "estorbo");
     ASSERT_TRUE(QDir().rmdir(CfgMail()));
     Mensajes::Responder(vbOK);
-    EXPECT_TRUE(EnviarCorreo(datos, momento.addDays(1)));
+    EXPECT_TRUE(EnviarCorreo(datos, momento.addDays(1)).aceptado);
     ASSERT_EQ(Mensajes::Preguntas().size(), 3u);
     EXPECT_TRUE(Mensajes::Preguntas()[2].texto.startsWith(EnPrograma("E-MAILS/ENVIOS/24-02-2021") + ": "));
 }
@@ -327,7 +327,7 @@ TEST_F(CorreoEntregado, ByHandTheFormsMailArrivesWithTheArchive)
     SinClave();
 }
 
-TEST_F(CorreoEntregado, UnattendedMailsToTheConfiguredAddressOrLogsWithoutOne)
+TEST_F(CorreoEntregado, UnattendedMailsToTheConfiguredAddress)
 {
     ASSERT_NO_FATAL_FAILURE(AbrirBaseNegocio(
         {"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')",
@@ -338,16 +338,79 @@ TEST_F(CorreoEntregado, UnattendedMailsToTheConfiguredAddressOrLogsWithoutOne)
     ASSERT_FALSE(m.isEmpty()) << LeerArchivo(ArchivoLogErrores()).toStdString();
     EXPECT_EQ(m["destinatarios"].toArray(), QJsonArray({"central@casa.test"}));
     EXPECT_EQ(m["adjuntos"].toArray().size(), 1);
+    EXPECT_EQ(envio.CorreoA, "central@casa.test");
     SinClave();
+}
 
-    Ejecutar("UPDATE TA_CONFIGURACION SET Valor = '  ' WHERE Clave = 'C4_MAIL'");
-    Ejecutar("UPDATE TA_ESTADOS SET TRANSMISION = 0");
-    QFile::remove(ArchivoLogErrores());
-    ASSERT_TRUE(Grabar());
-    const QStringList log = QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).split("\r\n", Qt::SkipEmptyParts);
-    ASSERT_EQ(log.filter("C4_MAIL").size(), 1) << log.join("\n").toStdString();
-    EXPECT_TRUE(log.filter("C4_MAIL")[0].contains(envio.RutaArchivoGenerado));
-    Mensajes::FijarModo(Mensajes::Modo::Guion);
-    EXPECT_TRUE(Mensajes::Preguntas().empty());
-    EXPECT_EQ(Arbol(Recibidos()).filter(".json").size(), 1);
+// Where the mail is the only way out, a mail the SMTP server did not take fails the send, which
+// undoes its marks like any failed send; the person is told of the mail and of the send.
+TEST_F(CorreoEntregado, AMailOnlySendIsDoneOnlyWhenTheServerTookTheMail)
+{
+    const auto formulario = [](const QString& direccion) {
+        return [direccion](QDialog& d) {
+            auto& f = dynamic_cast<frmMailC4&>(d);
+            if (!direccion.isEmpty()) {
+                f.FijarTexto(0, direccion);
+                f.cmdAceptar->click();   // fails: told, and the form stays
+                EXPECT_FALSE(f.Enviado());
+            }
+            f.cmdCancelar->click();
+        };
+    };
+    const struct {
+        const char* caso;
+        bool desatendido;
+        QString direccion;           // the form's address, or C4_MAIL unattended
+        bool sinRemitente = false;   // no mail sender in the program folder
+        QStringList avisos;          // the beginnings of what the person is told, in order
+    } casos[] = {
+        {"the server refuses the recipient", false, "rechazo@casa.test", false,
+         {"frmMailC4", "El correo a rechazo@casa.test no se envi\u00f3: el servidor de correo no acept\u00f3 el mensaje",
+          "Est\u00e1 seguro de cancelar", "El paquete "}},
+        {"the form is cancelled", false, "", false, {"frmMailC4", "Est\u00e1 seguro de cancelar", "El paquete "}},
+        {"unattended, refused", true, "rechazo@casa.test", false, {}},
+        {"unattended, no address", true, " ", false, {}},
+        {"unattended, no mail sender", true, "central@casa.test", true, {}},
+    };
+    ASSERT_NO_FATAL_FAILURE(AbrirBaseNegocio({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')",
+                                              "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'C4_MAIL', '')"}));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Ejecutar("UPDATE TA_CONFIGURACION SET Valor = '" + c.direccion + "' WHERE Clave = 'C4_MAIL'");
+        if (c.sinRemitente)
+            QFile::remove(EnPrograma("plumaro"));
+        QFile::remove(ArchivoLogErrores());
+        const qsizetype preguntas = qsizetype(Mensajes::Preguntas().size());
+        if (c.desatendido) {
+            Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        } else {
+            Mensajes::ResponderVentana(formulario(c.direccion));
+            // The failed mail's box (when one was tried), the cancel's question, the send's box.
+            if (!c.direccion.isEmpty())
+                Mensajes::Responder(vbOK);
+            Mensajes::Responder(vbYes);
+            Mensajes::Responder(vbOK);
+        }
+        EXPECT_FALSE(Grabar());
+        Mensajes::FijarModo(Mensajes::Modo::Guion);
+        QStringList avisos;
+        for (size_t i = size_t(preguntas); i < Mensajes::Preguntas().size(); ++i)
+            avisos << Mensajes::Preguntas()[i].texto;
+        ASSERT_EQ(avisos.size(), c.avisos.size()) << avisos.join("\n").toStdString();
+        for (qsizetype i = 0; i < avisos.size(); ++i)
+            EXPECT_TRUE(avisos[i].startsWith(c.avisos[i])) << avisos[i].toStdString();
+        if (c.desatendido) {
+            // Unattended, the error log tells of the mail and of the send.
+            const QString log = QString::fromLatin1(LeerArchivo(ArchivoLogErrores()));
+            EXPECT_TRUE(log.contains("Aviso al Usuario")) << log.toStdString();
+            EXPECT_TRUE(log.contains("El paquete ")) << log.toStdString();
+        }
+        // Nothing stays marked by the failed send, which is cancelled.
+        EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "0");
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE ANULADO = 0 OR FECHAFIN IS NOT NULL"), "0");
+        if (c.sinRemitente) {
+            ASSERT_NO_FATAL_FAILURE(InstalarHerramienta("plumaro"));
+        }
+    }
+    EXPECT_EQ(Arbol(Recibidos()).filter(".json").size(), 0);
 }

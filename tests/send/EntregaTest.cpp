@@ -128,6 +128,27 @@ TEST_F(EntregaTest, UploadedAndRecordedUnderItsExactName)
     EXPECT_EQ(Registro()[0][1], automatico);
 }
 
+// Where the package is uploaded as well, the upload decides: a mail the server did not take
+// (told by the mail step) does not fail the send.
+TEST_F(EntregaTest, WithAnUploadAFailedMailLeavesTheSendToTheUpload)
+{
+    ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
+    ASSERT_GT(ftp.Puerto(), 0);
+    AbrirBaseNegocio({kSucursal});
+    CrearEstadisticasYRemota(ftp.Direccion());
+    int correos = 0;
+    EnvioC4::FormularioCorreo = [&](EnvioC4&) {
+        ++correos;
+        return false;   // the server did not take it
+    };
+    vista.ftp = 1;
+    vista.mail = 1;
+    ASSERT_EQ(Grabar(), std::optional<bool>(true)) << vista.destinoFtp.join(" / ").toStdString();
+    EXPECT_EQ(correos, 1);
+    EXPECT_EQ(vista.destinoFtp.last(), "Subir finalizado.");
+    EXPECT_TRUE(QFileInfo::exists(Subido(QFileInfo(envio.RutaArchivoGenerado).fileName())));
+}
+
 // A request answered again before the head office received its first package: the request
 // will name only the new package, so the new one carries the first one's rows too.
 TEST_F(EntregaTest, ASecondAnswerToAPendingRequestCarriesTheFirstPackagesRows)
@@ -203,7 +224,7 @@ TEST_F(EntregaTest, AnUnannouncedUploadFailsTheSendAndAPackageByFileNeedsNoAnnou
     falla("sp_ActualizaControl", "1");
     const QString control = QDir(CarpetaPruebaActual()).filePath("CONTROL.db");
     ASSERT_TRUE(QFile::rename(control, control + ".fuera"));
-    falla("no se puede conectar", "2");
+    falla("servidor de control remoto no responde", "2");
     ASSERT_TRUE(QFile::rename(control + ".fuera", control));
     EXPECT_TRUE(Registro().empty());
 

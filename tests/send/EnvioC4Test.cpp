@@ -3,7 +3,9 @@
 
 #include "BaseExportacion.h"
 #include "Carpetas.h"
+#include "DB_Dll.h"
 #include "EntornoEnvio.h"
+#include "EnviosEnDuda.h"
 #include "Fixtures.h"
 #include "ImprimirQt.h"
 #include "Mensajes.h"
@@ -192,6 +194,7 @@ TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
         {"business unit fixed", "UNEGOCIO", "2",
          "La unidad de negocio solo puede modificarse desde configuracion del sistema, otros parametros, opciones"},
         {"number of a send", "TRANSMISION", " 40", "El numero informado ya existe"},
+        {"number of a retransmission", "TRANSMISION", "41", "El numero informado ya existe"},
     };
     for (const auto& c : casos) {
         envio.Inicializa();
@@ -219,7 +222,33 @@ TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
     EXPECT_FALSE(QFileInfo::exists(EnPaquete("Control.dat")));
 }
 
-TEST_F(EnvioTest, AnExistingSendIsShownAndAReceptionNumberIsNot)
+// A send's number is reserved in the database: a number another run holds, here or on another
+// computer, or that a register row holds, is passed over; a send that still runs is no send
+// in doubt.
+TEST_F(EnvioTest, ASendNumberIsReservedInTheDatabase)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (2, 'T'), (3, 'R')"});
+    Arriendo otro = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(2), 60);
+    ASSERT_TRUE(otro.Tomado());
+    EXPECT_EQ(EnviosEnDuda(), (std::vector<EnvioRegistrado>{{3, "R"}}));
+
+    qlonglong n = 2;
+    EXPECT_FALSE(ReservarEnvio(n, false).Tomado());
+    {
+        const Arriendo mio = ReservarEnvio(n, true);
+        EXPECT_TRUE(mio.Tomado());
+        EXPECT_EQ(n, 4);
+        EXPECT_TRUE(EnvioEnCurso(4));
+        qlonglong otroNumero = 4;
+        EXPECT_FALSE(ReservarEnvio(otroNumero, false).Tomado());
+    }
+    EXPECT_FALSE(EnvioEnCurso(4)) << "released when the send ends";
+
+    otro.Soltar();
+    EXPECT_EQ(EnviosEnDuda(), (std::vector<EnvioRegistrado>{{2, "T"}, {3, "R"}}));
+}
+
+TEST_F(EnvioTest, AnExistingSendOrRetransmissionIsShown)
 {
     AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, RESPONSABLE_ENVIO, FECHA_DESDE, LOG) "
                       "VALUES (5, 'T', 'Luis', '2021-11-01 00:00:00', 'TA_ESTADOS,MV_ASIENTOS'), (9, 'R', 'Eva', NULL, NULL)"});
@@ -233,11 +262,13 @@ TEST_F(EnvioTest, AnExistingSendIsShownAndAReceptionNumberIsNot)
     EXPECT_EQ(vista.campos["FECHA_DESDE"], "01/11/2021");
     EXPECT_EQ(vista.log, "TABLAS TRANSMITIDAS\r\n" + QString(143, '-') + "\r\nTA_ESTADOS\r\nMV_ASIENTOS");
 
-    // A number held only by a retransmission is no send of its own: the next number replaces it.
+    // Sends and retransmissions share one sequence: a retransmission's number is shown as well,
+    // and a reception's number is free.
     vista.campos["TRANSMISION"] = "9";
+    Mensajes::Responder(vbOK);
     EXPECT_TRUE(envio.CampoValida("Transmision"));
-    EXPECT_FALSE(envio.TransmisionExistente);
-    EXPECT_EQ(vista.campos["TRANSMISION"], "10");
+    EXPECT_TRUE(envio.TransmisionExistente);
+    EXPECT_EQ(vista.campos["RESPONSABLE_ENVIO"], "Eva");
 }
 
 TEST_F(EnvioTest, ControlFileSectionsOfEachSelection)
@@ -345,6 +376,21 @@ TEST_F(EnvioTest, RegisterRowLogFileAndClosing)
                                            "MV_TRANSMISIONESLOG WHERE NRO='7' AND TIPO='T'");
 }
 
+// A franchise send: the export ticks the retransmit box for its detail rows, and the send still
+// closes the 'T' row it wrote (a row left open would be cancelled and sent again).
+TEST_F(EnvioTest, AFranchiseSendClosesTheRowItWrote)
+{
+    AbrirBaseNegocio({"INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, UNEGOCIO) VALUES ('FV', 'A0001', '2021-11-01', '1')",
+                      "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, IDARTICULO, CANTIDAD) "
+                      "VALUES ('FV', 'A0001', 1, 'ART1', 2)"});
+    envio.Franquicia = true;
+    ASSERT_EQ(Grabar(), std::optional<bool>(true)) << vista.destinoFtp.join(" / ").toStdString();
+    EXPECT_EQ(Filas("SELECT TIPO, FECHAFIN IS NOT NULL, ANULADO FROM MV_TRANSMISIONES"),
+              (std::vector<QStringList>{{"T", "1", "0"}}));
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM V_MV_CPTEINSUMOS"), "1");
+    EXPECT_FALSE(Dato("SELECT LOG FROM MV_TRANSMISIONES").isEmpty());
+}
+
 // A send that fails after marking its rows cancels itself: the rows go with a later send.
 TEST_F(EnvioTest, AFailingClosingStatementFailsTheSendWhichCancelsItself)
 {
@@ -357,9 +403,10 @@ TEST_F(EnvioTest, AFailingClosingStatementFailsTheSendWhichCancelsItself)
     EXPECT_TRUE(envio.ErrorEnProceso);
     EXPECT_FALSE(envio.PFinalizado);
     EXPECT_TRUE(vista.destinoFtp.contains("Error."));
+    EXPECT_FALSE(vista.notificacionAbierta) << "the pop-up goes with the failed send";
     EXPECT_EQ(Filas("SELECT FECHAFIN IS NULL, ANULADO FROM MV_TRANSMISIONES"), (std::vector<QStringList>{{"1", "1"}}));
     EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "0");
-    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("Transmision 1 fallida: anulada"));
+    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("transmision 1 fallo: anulada"));
     // The window keeps the number for another try.
     EXPECT_EQ(vista.campos["TRANSMISION"], "1");
 }
@@ -394,26 +441,28 @@ TEST_F(EnvioTest, AFolderThatTakesNoFileEndsTheSendBeforeAnyRowOrMark)
 }
 
 // Before an unattended send exports anything it cancels every send left open, by a run that
-// died or failed without cancelling itself; their rows go with this send. A retransmission
-// marks nothing and is left alone, as is a closed send.
+// died or failed without cancelling itself, a retransmission as well (it marks the unsent rows
+// it exports); their rows go with this send. A closed send is left alone.
 TEST_F(EnvioTest, AnUnattendedSendFirstCancelsTheSendsInDoubt)
 {
     AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, LOG, ANULADO) VALUES "
                       "(3, 'T', NULL, NULL, 0), (4, 'R', NULL, 'TA_ESTADOS', 0), (5, 'T', '2021-11-01 10:00:00', 'TA_ESTADOS', 0)",
                       "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('01', 'Activo', 3), "
-                      "('02', 'Baja', 5)",
+                      "('02', 'Baja', 5), ('03', 'Suspendido', 4)",
                       // a table outside the cancellation's own list, which the export marks too
                       "INSERT INTO V_TA_UNIDAD (IdUnidad, DESCRIPCION, TRANSMISION) VALUES ('KG', 'Kilo', 3)"});
     Marcar({"TA_ESTADOS", "V_TA_UNIDAD"}, {});
     gParametroAdicional = "AUTO";
     ASSERT_EQ(Grabar(), std::optional<bool>(true)) << LeerArchivo(ArchivoLogErrores()).toStdString();
     EXPECT_EQ(Filas("SELECT TRANSMISION, ANULADO, FECHAFIN IS NULL FROM MV_TRANSMISIONES ORDER BY TRANSMISION"),
-              (std::vector<QStringList>{{"3", "1", "1"}, {"4", "0", "1"}, {"5", "0", "0"}, {"6", "0", "0"}}));
+              (std::vector<QStringList>{{"3", "1", "1"}, {"4", "1", "1"}, {"5", "0", "0"}, {"6", "0", "0"}}));
     EXPECT_EQ(Filas("SELECT CODIGO, TRANSMISION FROM TA_ESTADOS ORDER BY CODIGO"),
-              (std::vector<QStringList>{{"01", "6"}, {"02", "5"}}));
+              (std::vector<QStringList>{{"01", "6"}, {"02", "5"}, {"03", "6"}}));
     EXPECT_EQ(Dato("SELECT TRANSMISION FROM V_TA_UNIDAD"), "6");
-    EXPECT_EQ(LineasDe(EnPaquete("TA_ESTADOS.dat")).size(), 1);
-    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("Transmision 3 no se completo: anulada"));
+    EXPECT_EQ(LineasDe(EnPaquete("TA_ESTADOS.dat")).size(), 2);
+    const QString log = QString::fromLatin1(LeerArchivo(ArchivoLogErrores()));
+    EXPECT_TRUE(log.contains("transmision 3 no termino: anulada")) << log.toStdString();
+    EXPECT_TRUE(log.contains("retransmision 4 no termino: anulada")) << log.toStdString();
 }
 
 // A table's file that cannot be written fails the send, which then cancels what it marked.
@@ -444,10 +493,7 @@ TEST_F(EnvioTest, ThePackageLivesInItsOwnFolderAndTheArchiveBesideIt)
     viejo.close();
     Marcar({"TA_ESTADOS"}, {});
 
-    vista.mail = 1;   // without a mail step: noted, and the send goes on
-    EnvioC4::FormularioCorreo = nullptr;
     ASSERT_EQ(Grabar(), std::optional<bool>(true));
-    EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("Correo no disponible"));
     EXPECT_TRUE(envio.RutaArchivoGenerado.startsWith(destino + "/Archivos_"));
     EXPECT_TRUE(envio.RutaArchivoGenerado.endsWith(".zip"));
     EXPECT_GT(QFileInfo(envio.RutaArchivoGenerado).size(), 0);

@@ -95,8 +95,8 @@ TEST_F(VentanaEnvio, ModesFollowTheNumberBox)
     EXPECT_EQ(estados(), (std::vector<bool>{true, false, false}));
     EXPECT_FALSE(Caja(1)->isEnabled());
 
-    // A new number (and one held only by a reception row) becomes the next free one, editing.
-    for (const char* nuevo : {"55", "20"}) {
+    // A new number becomes the next free one, editing.
+    for (const char* nuevo : {"55"}) {
         Caja(0)->setText(nuevo);
         Enter(0);
         EXPECT_EQ(Caja(0)->text(), "21") << nuevo;
@@ -108,11 +108,17 @@ TEST_F(VentanaEnvio, ModesFollowTheNumberBox)
         EXPECT_TRUE(Caja(4)->text().endsWith("*.dat"));
     }
 
+    // A stored retransmission is shown as a send is: the two share one sequence.
+    Caja(0)->setText("20");
+    Mensajes::Responder(vbOK);
+    Enter(0);
+    EXPECT_EQ(Preguntado(), QStringList({"El numero informado ya existe"}));
+
     // A stored send is shown, browsing, with its log.
     Caja(0)->setText("12");
     Mensajes::Responder(vbOK);
     Enter(0);
-    EXPECT_EQ(Preguntado(), QStringList({"El numero informado ya existe"}));
+    EXPECT_EQ(Preguntado(), QStringList({"El numero informado ya existe", "El numero informado ya existe"}));
     EXPECT_EQ(Mensajes::Preguntas().back().titulo, "Atencion");
     EXPECT_EQ(Caja(1)->text(), "ana");
     EXPECT_FALSE(Caja(1)->isEnabled());
@@ -124,7 +130,7 @@ TEST_F(VentanaEnvio, ModesFollowTheNumberBox)
     v.Barrakit1_click("cancelar");
     EXPECT_EQ(Caja(0)->text(), "21");
     EXPECT_EQ(estados(), (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
+    EXPECT_EQ(Mensajes::Preguntas().size(), 2u);
 }
 
 TEST_F(VentanaEnvio, GrabarChecksTheBoxesAndSignalsEveryEnd)
@@ -364,16 +370,16 @@ TEST_F(VentanaEnvio, ARefusedSaveIsShownAndStillStoresTheFtpChoice)
 
 TEST_F(VentanaEnvio, FirstActivationAsksAboutIncompleteSends)
 {
-    // 12 and 15 are incomplete; the others ended, exported nothing, were cancelled, are
-    // receptions or are older than the check.
+    // 12 and the retransmission 15 are incomplete; the others ended, exported nothing, were
+    // cancelled, are receptions or are older than the check.
     FrmEnvioC4& v = Cargar({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHA, Hora, Responsable_Envio, LOG, "
                             "FECHAFIN, ANULADO) VALUES "
                             "(12, 'T', '2021-03-05', '10:00', 'ana', 'TA_PAISES', NULL, 0), "
                             "(13, 'T', '2021-03-05', '', '', 'X', '2021-03-05', 0), "
                             "(14, 'T', '2021-03-05', '', '', NULL, NULL, 0), "
-                            "(15, 'T', '2021-03-06', '11:00', 'luis', 'X', NULL, NULL), "
+                            "(15, 'R', '2021-03-06', '11:00', 'luis', 'X', NULL, NULL), "
                             "(16, 'T', '2021-03-05', '', '', 'X', NULL, 1), "
-                            "(17, 'R', '2021-03-05', '', '', 'X', NULL, 0), "
+                            "(17, 'E', '2021-03-05', '', '', 'X', NULL, 0), "
                             "(18, 'T', '2005-09-27', '', '', 'X', NULL, 0)",
                             "INSERT INTO TA_PAISES (CODIGO, TRANSMISION) VALUES ('AR', 12)"});
     const auto registro = [] {

@@ -114,9 +114,11 @@ int Enviar(const ArchivoCorreo& correo, const QString& adjunto)
     static const QRegularExpression formaServidor(QStringLiteral(R"(^([A-Za-z0-9._-]+|\[[0-9A-Fa-f:.]+\])(?::([0-9]{1,5}))?$)"));
     const auto m = formaServidor.match(servidor);
     if (!m.hasMatch())
-        return Fallo(kParametros, QStringLiteral("[Correo] Servidor"), QStringLiteral("se espera servidor o servidor:puerto"));
+        return Fallo(kParametros, QStringLiteral("[Correo] Servidor"),
+                     QStringLiteral("se espera servidor o servidor:puerto"));
     if (!EsDireccion(remitente))
-        return Fallo(kParametros, QStringLiteral("[Correo] Remitente"), QStringLiteral("no valid sender address"));
+        return Fallo(kParametros, QStringLiteral("[Correo] Remitente"),
+                     QStringLiteral("no hay una direcci\u00f3n de remitente v\u00e1lida"));
 
     QByteArray esquema = "smtp://";
     curl_usessl tls = CURLUSESSL_TRY;   // STARTTLS whenever the server offers it
@@ -201,9 +203,9 @@ int main(int argc, char** argv)
     const QString marca = Ajustes::Leer(QStringLiteral("General"), QStringLiteral("MarcaSuite")).trimmed();
     const QString dada = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (argc == 3 && !dada.startsWith(QLatin1Char(';')))
-        return Fallo(kParametros, QStringLiteral("uso"), QStringLiteral("la marca debe comenzar con \";\""));
+        return Fallo(kParametros, QStringLiteral("uso"), QStringLiteral("la marca debe empezar con \";\""));
     if (!marca.isEmpty() && dada.mid(1) != marca)
-        return Fallo(kParametros, QStringLiteral("marker"), QStringLiteral("falta o es incorrecto"));
+        return Fallo(kParametros, QStringLiteral("marca"), QStringLiteral("falta o no corresponde"));
 
     const QString ruta = QString::fromLocal8Bit(argv[1]);
     QFile archivo(ruta);
@@ -211,7 +213,7 @@ int main(int argc, char** argv)
         return Fallo(kParametros, ruta, archivo.errorString());
     const ArchivoCorreo correo = LeerArchivoCorreo(archivo.readAll());
     if (!EsDireccion(correo.destinatario))
-        return Fallo(kParametros, ruta, QStringLiteral("DESTINATARIO no es una direccion de correo"));
+        return Fallo(kParametros, ruta, QStringLiteral("DESTINATARIO no es una direcci\u00f3n de correo"));
     if (correo.archivo.isEmpty())
         return Fallo(kSinArchivo, ruta, QStringLiteral("no hay ARCHIVO para adjuntar"));
 

@@ -167,6 +167,9 @@ TEST(FormatoPaquete, NombreDelArchivo)
                                         Momento(2022, 1, 1, 0, 0, 4), Momento(2022, 1, 1, 0, 3, 4)};
     int i = 0;
     EXPECT_EQ(NombreArchivoPaquete("", "", [&] { return sucesivos[i++]; }), "Archivos_202111043.zip");
+    // The send's number goes before the extension.
+    EXPECT_EQ(NombreConNumero("Archivos_202111043.zip", 7), "Archivos_202111043_7.zip");
+    EXPECT_EQ(NombreConNumero("Archivos_2021111513940.Rar", 12), "Archivos_2021111513940_12.Rar");
 
     // A name an earlier send took is passed over until the clock gives another; a given path is
     // taken as it is; a clock that never moves on fails before anything is written.
