@@ -20,7 +20,7 @@ const QSet<QString> kIngles = {
     "isn't",   "to",      "of",        "an",      "are",     "failed",  "available", "missing", "opening",
     "reading", "counting", "unknown",  "bad",     "usage",   "for",     "cancelled", "received", "sent",
     "found",   "file",    "folder",    "display", "run",     "must",    "expected", "skipped", "given",
-    "differs", "several", "match",     "damaged", "unsafe",  "twice"};
+    "differs", "several", "match",     "damaged", "unsafe",  "twice",   "valid",   "address", "sender"};
 
 // English texts shown as they stand: the messages Windows gives for a program that cannot be
 // started, and the suite's own registration notice.
