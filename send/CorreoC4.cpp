@@ -83,9 +83,9 @@ QByteArray ContenidoCfgMail(const DatosCorreo& datos)
                    QStringLiteral("ARCHIVO=") + datos.archivo + crlf);
 }
 
-QStringList OrdenRemitente(const QString& carpetaPrograma, const QString& marca)
+QStringList OrdenRemitente(const QString& carpetaPrograma, const QString& marca, const QString& carpetaHerramientas)
 {
-    return {EnCarpeta(carpetaPrograma, QStringLiteral("plumaro")), EnCarpeta(carpetaPrograma, QStringLiteral("cfgMail.txt")),
+    return {EnCarpeta(carpetaHerramientas.isEmpty() ? carpetaPrograma : carpetaHerramientas, QStringLiteral("plumaro")), EnCarpeta(carpetaPrograma, QStringLiteral("cfgMail.txt")),
             QLatin1Char(';') + marca};
 }
 
@@ -99,7 +99,8 @@ bool EnviarCorreo(const DatosCorreo& datos, const QDateTime& momento)
 {
     const QString carpeta = CarpetaPrograma();
     const QStringList orden =
-        OrdenRemitente(carpeta, Ajustes::Leer(QStringLiteral("General"), QStringLiteral("MarcaSuite")).trimmed());
+        OrdenRemitente(carpeta, Ajustes::Leer(QStringLiteral("General"), QStringLiteral("MarcaSuite")).trimmed(),
+                       CarpetaHerramientas());
     bool iniciado = false;
     if (EscribirCfgMail(orden[1], ContenidoCfgMail(datos))) {
         const proc::Inicio inicio = proc::Lanzar({.argumentos = orden});
