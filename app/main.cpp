@@ -6,6 +6,7 @@
 // opens a database through the database layer and lists its tables with their row counts;
 // --version prints the version and --help what all this is. With --articulo it opens the
 // article window for a barcode.
+#include "AplicacionProtegida.h"
 #include "ArranqueEnvio.h"
 #include "ArranqueRecepcion.h"
 #include "Carpetas.h"
@@ -99,7 +100,7 @@ int Recibir(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    AplicacionProtegida app(argc, argv);
     PrepararAparienciaQt();
     FrmRecepcionC5& ventana = Recepcion();
     ventana.Load();
@@ -141,7 +142,7 @@ int Articulo(int argc, char** argv, const OrdenArticulo& orden)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    AplicacionProtegida app(argc, argv);
     QTextStream salida(stdout), errores(stderr);
     const int estado = AltaDirectaArticulo(orden, salida, errores);
     gDisplay.Liberar();

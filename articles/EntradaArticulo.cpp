@@ -54,9 +54,12 @@ int AltaDirectaArticulo(const OrdenArticulo& orden, QTextStream& salida, QTextSt
         ventana.CodArtNuevo = orden.codigo;
         ventana.PonerCodigo();
         Mensajes::MostrarModal(ventana);
-        if (ventana.pAceptar) {
+        // F2 alone is no save: an empty description or a refused statement writes nothing.
+        if (ventana.pAceptar && ventana.Grabado && !ventana.CodArtNuevo.trimmed().isEmpty()) {
             salida << ventana.CodArtNuevo.trimmed() << Qt::endl;
             estado = 0;
+        } else if (ventana.pAceptar) {
+            errores << QString::fromUtf8("intercambio: --articulo: no se grabó ningún artículo") << Qt::endl;
         }
     }
     FinalizarSistema();

@@ -557,6 +557,7 @@ void FrmArtAlta::txtFields_KeyDown(int indice, int tecla, int shift)
 void FrmArtAlta::CmdAlta_Click()
 {
     pAceptar = true;
+    Grabado = false;
     Grabando = true;
     if (!txtFields[1]->text().trimmed().isEmpty()) {
         AltaArticulos();
@@ -669,31 +670,42 @@ void FrmArtAlta::CampoValida(QLineEdit* campo)
             EsNuevo = true;
             ArticuloExiste = false;
         }
-        if (!PicLogo->TieneFoto())
-            DescargarImagen();
+        if (!PicLogo->TieneFoto() && !paso([&] { DescargarImagen(); }))
+            return;
     } else if (Igual(dato, QStringLiteral("Utl_P1"))) {
-        texto = TextoMoneda(gUtil->ANumero(texto));
-        if (!Grabando) {
-            QString c = dato;
-            CalcularPrecios(c, texto, true);
-        }
+        // A number too large for an amount is an error of the statement that reads it.
+        if (!paso([&] { texto = TextoMoneda(gUtil->ANumero(texto)); }))
+            return;
+        if (!Grabando && !paso([&] {
+                QString c = dato;
+                CalcularPrecios(c, texto, true);
+            }))
+            return;
     } else if (Igual(dato, QStringLiteral("TasaIVA"))) {
-        const Moneda x = gUtil->ANumero(texto);
+        Moneda x;
+        if (!paso([&] { x = gUtil->ANumero(texto); }))
+            return;
         if (!texto.trimmed().isEmpty() && x.escalado != 0) {
+            bool habilitada = true;
             if (x < Moneda{} || x > Moneda::DesdeEntero(100))
                 rechazar(QStringLiteral("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"));
-            else if (!EsTasaIva(x, [](const QString& clave) { return Cfg(clave); }))
+            else if (!paso([&] { habilitada = EsTasaIva(x, [](const QString& clave) { return Cfg(clave); }); }))
+                return;
+            else if (!habilitada)
                 rechazar(QString::fromUtf8("Alicuota de IVA no habilitada en configuración"));
         }
     } else if (Igual(dato, QStringLiteral("Costo")) || Igual(dato, QStringLiteral("Precio"))) {
         const bool costo = Igual(dato, QStringLiteral("Costo"));
         Moneda& ultimo = costo ? CostoArticulo : PrecioVenta;
         if (!Grabando) {
-            const Moneda nuevo = gUtil->ANumero(texto);
-            if (nuevo != ultimo) {
-                QString c = dato;
-                CalcularPrecios(c, texto, false);
-            }
+            Moneda nuevo;
+            if (!paso([&] { nuevo = gUtil->ANumero(texto); }))
+                return;
+            if (nuevo != ultimo && !paso([&] {
+                    QString c = dato;
+                    CalcularPrecios(c, texto, false);
+                }))
+                return;
             ultimo = nuevo;
         }
     } else if (Igual(dato, QStringLiteral("IdUnidad")) || Igual(dato, QStringLiteral("idTipo")) ||
@@ -838,6 +850,11 @@ void FrmArtAlta::AsignarDatos()
     });
     ArticuloExiste = true;
     pasos([&] { gCampos->MostrarRegistro(txtFields, RsArticulo); });
+    // The exemption is shown too: saving writes back what the window shows.
+    pasos([&] {
+        const Valor exento = RsArticulo.Fields("Exento").Value();
+        ChkFields[0]->setChecked(!exento.EsNulo() && exento.Entero() != 0);
+    });
     pasos([&] {
         LblProceso->setText(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
         LblProceso->repaint();

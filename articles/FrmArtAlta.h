@@ -40,6 +40,7 @@ public:
     QString CodArtNuevo;        // in: a barcode for PonerCodigo; out: the article last shown or created
     QString pIdLista;           // price list the sale price is written to; empty: none
     bool DesdeConsulta = false; // opened from a lookup: no banner, F2 keeps the window open
+    bool Grabado = false;       // the last F2 wrote the article's row (created or updated)
 
     // ---- Controls, each with its system name as objectName ----
     QLabel* Label1 = nullptr;

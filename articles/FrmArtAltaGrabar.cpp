@@ -163,10 +163,15 @@ void FrmArtAlta::AltaArticulos()
             if (!paso([&] { b.codigo = ElCodigo(QLatin1String(b.tabla), b.descripcion); }))
                 return;
 
+    // Every statement is built under the error box too: a value the literal builder cannot
+    // write (an amount too large) is an error of this save, not of the program.
     QStringList relaciones;
-    relaciones << SentenciasRelacion(ClaseRelacion::Rubro, rubro, d.rubro, d.rubro)
-               << SentenciasRelacion(ClaseRelacion::Marca, marca, d.marca, d.marca)
-               << SentenciasRelacion(ClaseRelacion::Unidad, unidad, d.unidad, d.unidad);
+    if (!paso([&] {
+            relaciones << SentenciasRelacion(ClaseRelacion::Rubro, rubro, d.rubro, d.rubro)
+                       << SentenciasRelacion(ClaseRelacion::Marca, marca, d.marca, d.marca)
+                       << SentenciasRelacion(ClaseRelacion::Unidad, unidad, d.unidad, d.unidad);
+        }))
+        return;
     for (const QString& s : relaciones)
         EjecutarMostrandoError(s);
 
@@ -191,24 +196,32 @@ void FrmArtAlta::AltaArticulos()
             fila.rutaImagen = Caja(QStringLiteral("RutaImagen"))->text();
         }))
         return;
-    if (!EjecutarMostrandoError(SentenciaAltaArticulo(fila)))
+    QString alta;
+    // A statement that could not be built (its error ignored) writes nothing and is no save.
+    if (!paso([&] { alta = SentenciaAltaArticulo(fila); }) || alta.isEmpty() || !EjecutarMostrandoError(alta))
         return;
     CodArtNuevo = candidato == QLatin1String("1") ? candidato : Ajustado(candidato, 25);
+    Grabado = true;
 
     if (!paso([&] { GuardarImagen(candidato.trimmed()); }))
         return;
     if (pIdLista.isEmpty())
         return;
     FilaListaAlta lista;
-    lista.idLista = Ajustado(pIdLista, 4);
-    lista.nombre = descripcion;
-    lista.idArticulo = Ajustado(candidato, 25);
-    lista.tipoLista = TipoListaPrograma();
-    lista.clasePrecio = clase.trimmed();
-    lista.precio = Caja(QStringLiteral("precio"))->text();
-    if (!EjecutarMostrandoError(SentenciaAltaLista(lista)))
+    QString altaLista, precioLista;
+    if (!paso([&] {
+            lista.idLista = Ajustado(pIdLista, 4);
+            lista.nombre = descripcion;
+            lista.idArticulo = Ajustado(candidato, 25);
+            lista.tipoLista = TipoListaPrograma();
+            lista.clasePrecio = clase.trimmed();
+            lista.precio = Caja(QStringLiteral("precio"))->text();
+            altaLista = SentenciaAltaLista(lista);
+        }) ||
+        altaLista.isEmpty() || !EjecutarMostrandoError(altaLista))
         return;
-    EjecutarMostrandoError(SentenciaPrecioLista(lista));
+    if (paso([&] { precioLista = SentenciaPrecioLista(lista); }) && !precioLista.isEmpty())
+        EjecutarMostrandoError(precioLista);
 }
 
 void FrmArtAlta::ActualizarDatos()
@@ -337,6 +350,10 @@ void FrmArtAlta::ActualizarDatos()
     const QString id25 = Ajustado(idArticulo, 25);
     if (ArticuloExiste || EsNuevo) {
         if (!paso([&] {
+                // The exemption as the window shows it (the article's own when it was shown),
+                // as the creation writes it: a change of the box is not lost.
+                AgregarCampoValor(QStringLiteral("Exento"), ChkFields[0]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+                                  QStringLiteral("@"));
                 AgregarCampoValor(QStringLiteral("DESDETRIGGER"), QStringLiteral("0"));
                 QString condicion = QStringLiteral(" Where IdArticulo = ") + Literal(id25);
                 ArmarSentencia(gCamposValores, Sentencias, QStringLiteral("v_ma_articulos"), ArticuloExiste, condicion);
@@ -420,6 +437,7 @@ void FrmArtAlta::ActualizarDatos()
     GActualizarDatoScript(Sentencias, HuboError, numero, false, false, script, descripcion, true);
     if (HuboError)
         return;
+    Grabado = true;
 
     if (EsNuevo) {
         if (!paso([&] {

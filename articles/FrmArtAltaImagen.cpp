@@ -233,6 +233,8 @@ void FrmArtAlta::GuardarImagen(const QString& idArticulo)
     if (!PicLogo->TieneFoto())
         return;
     const QString ruta = Caja(QStringLiteral("RutaImagen"))->text().trimmed();
+    // A picture chosen from a file reaches here before anything has made the picture folder.
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
     GuardarJpeg(PicLogo->Picture(), ruta);
     QString destino;
     GuardarImagenArticulo(CarpetaImagenes, ruta, idArticulo.trimmed(), 0, destino);

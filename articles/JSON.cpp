@@ -9,6 +9,25 @@ namespace {
 
 QString gErrores;
 
+// Each object or array read nests one call deeper: a reply of a few hundred kilobytes of "["
+// would otherwise use up the stack. Past this depth the reading stops, says so in the error
+// text and returns what it has read; no caller reads anything near as deep.
+constexpr int kProfundidadMaxima = 256;
+int gProfundidad = 0;
+bool gCortado = false;   // the depth was reached: every reader still open stops
+
+struct Nivel {
+    Nivel()
+    {
+        if (gProfundidad == 0)
+            gCortado = false;
+        ++gProfundidad;
+    }
+    ~Nivel() { --gProfundidad; }
+    Nivel(const Nivel&) = delete;
+    Nivel& operator=(const Nivel&) = delete;
+};
+
 const QString kFinLinea = QStringLiteral("\r\n");
 
 int Largo(const QString& t) { return int(t.size()); }
@@ -92,6 +111,8 @@ void LeerElementos(const QString& texto, int& posicion, QChar cierre, Leer leer)
 {
     ++posicion;
     for (;;) {
+        if (gCortado)
+            return;
         SaltarBlancosJSON(texto, posicion);
         if (Dentro(texto, posicion) && En(texto, posicion) == cierre) {
             ++posicion;
@@ -129,10 +150,27 @@ bool LeerElemento(const QString& texto, int& posicion, Guardar guardar, Contexto
     }
 }
 
+// Whether one more object or array may be read here; when not, the reading is cut and the error
+// text says where. The position stays at the opening mark.
+bool CabeOtroNivel(const QString& texto, int posicion)
+{
+    if (gProfundidad <= kProfundidadMaxima)
+        return true;
+    if (!gCortado)
+        gErrores += QStringLiteral("Anidamiento de más de %1 niveles en la posición %2 : %3")
+                        .arg(kProfundidadMaxima)
+                        .arg(posicion)
+                        .arg(Siguientes20(texto, posicion)) +
+                    kFinLinea;
+    gCortado = true;
+    return false;
+}
+
 } // namespace
 
 ValorJSON LeerObjetoJSON(const QString& texto, int& posicion)
 {
+    const Nivel nivel;
     ValorJSON resultado = ValorJSON::NuevoMapa();
     MapaJSON& mapa = *resultado.SiMapa();
     SaltarBlancosJSON(texto, posicion);
@@ -141,6 +179,8 @@ ValorJSON LeerObjetoJSON(const QString& texto, int& posicion)
                     kFinLinea;
         return resultado;
     }
+    if (!CabeOtroNivel(texto, posicion))
+        return resultado;
     LeerElementos(texto, posicion, QLatin1Char('}'), [&] {
         const QString clave = LeerClaveJSON(texto, posicion);
         return LeerElemento(
@@ -151,6 +191,7 @@ ValorJSON LeerObjetoJSON(const QString& texto, int& posicion)
 
 ValorJSON LeerArregloJSON(const QString& texto, int& posicion)
 {
+    const Nivel nivel;
     ValorJSON resultado = ValorJSON::NuevaLista();
     ListaJSON& lista = *resultado.SiLista();
     SaltarBlancosJSON(texto, posicion);
@@ -159,6 +200,8 @@ ValorJSON LeerArregloJSON(const QString& texto, int& posicion)
                     kFinLinea;
         return resultado;
     }
+    if (!CabeOtroNivel(texto, posicion))
+        return resultado;
     LeerElementos(texto, posicion, QLatin1Char(']'), [&] {
         return LeerElemento(
             texto, posicion, [&](const ValorJSON& valor) { lista.Add(valor); },

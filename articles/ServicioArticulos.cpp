@@ -94,9 +94,13 @@ QString ObtenerDescMaestra(VentanaArticulo& ventana, const QString& Codigo, bool
         QString valor;
         if (abandonado)
             return valor;
-        if (ConReintento([&] { valor = objeto.SiMapa()->Exists(clave) ? objeto.SiMapa()->Item(clave).ComoTexto()
-                                                                      : QString(); },
-                         Reportar) == Paso::Abortado)
+        // An empty reply leaves no object: every member reads as "".
+        if (ConReintento(
+                [&] {
+                    const MapaJSON* mapa = objeto.SiMapa();
+                    valor = mapa && mapa->Exists(clave) ? mapa->Item(clave).ComoTexto() : QString();
+                },
+                Reportar) == Paso::Abortado)
             abandonado = true;
         return valor;
     };

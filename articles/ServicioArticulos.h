@@ -51,10 +51,10 @@ QString DireccionConsulta(const QString& base, const QString& codigo);
 // labels. Returns the article's description, "" when there is none.
 //  - no service configured: pError False, the status box says so;
 //  - blank barcode: Mensaje "Debe informar el codigo.", a box, pError True;
-//  - the service does not know the barcode: Mensaje kNoExiste, pError True;
-//  - no reply, a time-out, a status other than 2xx, or a reply that is no JSON object: the
-//    error box (routine "AltaArticulos"; Retry asks again), then pError True with the status
-//    box at kNoConecta. No code is looked up then.
+//  - the service does not know the barcode, or answers with no body: Mensaje kNoExiste, pError True;
+//  - no reply, a time-out, a status other than 2xx, a body over http::kCuerpoMaximo, or a reply
+//    that is no JSON object: the error box (routine "AltaArticulos"; Retry asks again), then
+//    pError True with the status box at kNoConecta. No code is looked up then.
 QString ObtenerDescMaestra(VentanaArticulo& ventana, const QString& Codigo, bool& pError, QString& Mensaje);
 
 // F7 "[F7] Obtener de Base Maestra": the barcode box's article into the description box and the

@@ -205,6 +205,43 @@ QString ValorJSON::ComoTexto() const
     throw ErrorVB(ErroresVB::TiposNoCoinciden, QStringLiteral("No coinciden los tipos"));
 }
 
+void ValorJSON::SoltarHijos(std::vector<ValorJSON>& destino)
+{
+    if (auto* m = std::get_if<std::shared_ptr<MapaJSON>>(&v_); m && m->use_count() == 1) {
+        for (auto& entrada : (*m)->entradas_)
+            destino.push_back(std::move(entrada.second));
+        (*m)->entradas_.clear();
+    } else if (auto* l = std::get_if<std::shared_ptr<ListaJSON>>(&v_); l && l->use_count() == 1) {
+        for (ValorJSON& v : (*l)->elementos_)
+            destino.push_back(std::move(v));
+        (*l)->elementos_.clear();
+    }
+}
+
+void ValorJSON::Desarmar(std::vector<ValorJSON>&& pendientes)
+{
+    std::vector<ValorJSON> pila = std::move(pendientes);
+    while (!pila.empty()) {
+        ValorJSON v = std::move(pila.back());
+        pila.pop_back();
+        v.SoltarHijos(pila);
+    }   // each v goes with nothing left under it
+}
+
+MapaJSON::~MapaJSON()
+{
+    std::vector<ValorJSON> valores;
+    valores.reserve(entradas_.size());
+    for (auto& entrada : entradas_)
+        valores.push_back(std::move(entrada.second));
+    ValorJSON::Desarmar(std::move(valores));
+}
+
+ListaJSON::~ListaJSON()
+{
+    ValorJSON::Desarmar(std::move(elementos_));
+}
+
 int MapaJSON::Buscar(const QString& clave) const
 {
     for (std::size_t i = 0; i < entradas_.size(); ++i)

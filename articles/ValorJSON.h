@@ -59,6 +59,15 @@ public:
     QString ComoTexto() const;
 
 private:
+    friend class MapaJSON;
+    friend class ListaJSON;
+    // A tree as deep as a hostile reply can make would exhaust the stack if each map or list
+    // freed its children by nesting destructors: a map or list being freed hands its values
+    // to Desarmar, which frees them one at a time, moving each one's own values out first.
+    static void Desarmar(std::vector<ValorJSON>&& pendientes);
+    // This value's own values, moved to `destino` when no other holder shares its map or list.
+    void SoltarHijos(std::vector<ValorJSON>& destino);
+
     struct NadaT { };
     struct VacioT { };
     struct NuloT { };
@@ -70,6 +79,11 @@ private:
 // Keys compared exactly (letter case counts), entries kept in reading order, a key at most once.
 class MapaJSON {
 public:
+    MapaJSON() = default;
+    MapaJSON(const MapaJSON&) = default;
+    MapaJSON& operator=(const MapaJSON&) = default;
+    ~MapaJSON();
+
     int Count() const { return int(entradas_.size()); }
     bool Exists(const QString& clave) const { return Buscar(clave) >= 0; }
     // Error 457 when the key is already there.
@@ -81,6 +95,7 @@ public:
     const std::vector<std::pair<QString, ValorJSON>>& Entradas() const { return entradas_; }
 
 private:
+    friend class ValorJSON;
     int Buscar(const QString& clave) const;
     std::vector<std::pair<QString, ValorJSON>> entradas_;
 };
@@ -88,11 +103,17 @@ private:
 // Positions count from 1.
 class ListaJSON {
 public:
+    ListaJSON() = default;
+    ListaJSON(const ListaJSON&) = default;
+    ListaJSON& operator=(const ListaJSON&) = default;
+    ~ListaJSON();
+
     int Count() const { return int(elementos_.size()); }
     void Add(const ValorJSON& v) { elementos_.push_back(v); }
     // Error 9 outside 1..Count.
     const ValorJSON& Item(int posicion) const;
 
 private:
+    friend class ValorJSON;
     std::vector<ValorJSON> elementos_;
 };

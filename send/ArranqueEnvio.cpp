@@ -1,6 +1,7 @@
 #include "ArranqueEnvio.h"
 
 #include "Ajustes.h"
+#include "AplicacionProtegida.h"
 #include "Carpetas.h"
 #include "ConfigForm.h"
 #include "Configuracion.h"
@@ -28,7 +29,6 @@
 #include "VistaEnvio.h"
 #include "ValoresGlobales.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QDir>
@@ -71,7 +71,7 @@ int CorrerEnvio(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    AplicacionProtegida app(argc, argv);
     PrepararAparienciaQt();
     auto ventana = std::make_unique<FrmEnvioC4>();
     ventana->Form_Load();

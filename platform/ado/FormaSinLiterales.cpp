@@ -87,6 +87,16 @@ std::optional<FormaSinLiterales> SacarLiterales(const QString& sql)
 {
     const QChar* p = sql.constData();
     const qsizetype n = sql.size();
+    // SQLite reads a text only up to a NUL, and refuses a lone surrogate in it; a bound value
+    // holding either would be taken whole instead. Such a text runs as it is, to fail as it is.
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i].isNull())
+            return std::nullopt;
+        if (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate())
+            ++i;
+        else if (p[i].isSurrogate())
+            return std::nullopt;
+    }
     std::vector<Candidato> candidatos;
     int profundidad = 0;
     bool primera = true;     // the statement's first word is still to come
@@ -121,6 +131,9 @@ std::optional<FormaSinLiterales> SacarLiterales(const QString& sql)
         if (c == u'\'') {
             const qsizetype fin = FinCitado(p, n, i, u'\'', true);
             if (fin < 0)
+                return std::nullopt;
+            // Digits right after it would join its "?" as a numbered parameter ("?1").
+            if (fin + 1 < n && EsDigito(p[fin + 1]))
                 return std::nullopt;
             if (tomable() && previa != Palabra::Nombre)
                 candidatos.push_back({i, fin + 1, true});

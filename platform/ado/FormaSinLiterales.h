@@ -20,8 +20,8 @@ namespace ado::detalle {
 // that orders or groups anywhere (ORDER BY 1 names a column, ORDER BY ? does not), nor a text
 // that follows AS or COLLATE. Reals stay in the text: SQLite's reading of a decimal may differ
 // in its last bit from any other, and the stored value must be the one the text gave. Texts
-// that already have parameters, more than one statement or anything this reading does not know
-// are left whole.
+// that already have parameters, more than one statement, a NUL, a lone surrogate, digits right
+// after a text literal or anything this reading does not know are left whole.
 struct FormaSinLiterales {
     struct Literal {
         bool esTexto = false;

@@ -29,6 +29,7 @@ struct Destino {
     QByteArray memoria;
     QFile* archivo = nullptr;
     bool fallo = false;
+    bool excedido = false;   // a body read into memory passed kCuerpoMaximo
 };
 
 size_t Escribir(char* datos, size_t tam, size_t n, void* usuario)
@@ -41,6 +42,10 @@ size_t Escribir(char* datos, size_t tam, size_t n, void* usuario)
             return 0;
         }
     } else {
+        if (d->memoria.size() + qint64(total) > kCuerpoMaximo) {
+            d->excedido = true;
+            return 0;
+        }
         d->memoria.append(datos, qsizetype(total));
     }
     return total;
@@ -98,6 +103,8 @@ Respuesta Pedir(const QString& direccion, Destino& destino, QString* juego)
         r.error = QString::fromUtf8(errores[0] ? errores : curl_easy_strerror(codigo));
         if (destino.fallo)
             r.error = QStringLiteral("no se pudo escribir el archivo");
+        if (destino.excedido)
+            r.error = QStringLiteral("la respuesta supera los %1 MB admitidos").arg(kCuerpoMaximo / (1024 * 1024));
         return r;
     }
     r.realizada = true;

@@ -18,6 +18,10 @@ struct Respuesta {
     QString Falla() const;
 };
 
+// The largest body Get reads; a longer reply is refused unread (no reply, with an error text
+// that says so): an answer of the services asked is a few kilobytes.
+inline constexpr qint64 kCuerpoMaximo = 4 * 1024 * 1024;
+
 Respuesta Get(const QString& direccion);
 
 // The body written to `archivo` (created or replaced). Unless the reply is a 2xx one, the file

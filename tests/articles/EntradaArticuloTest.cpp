@@ -98,6 +98,18 @@ TEST_F(Entrada, SavingPrintsTheNewArticle)
     EXPECT_EQ(bases::Lineas(QStringLiteral("SUCURSAL1"), QStringLiteral("SELECT IDLISTA, PRECIO1 FROM V_MA_PRECIOS")),
               (QStringList{"   1|150"}));
 
+    // F2 that writes nothing (no description): status 1, nothing printed, and said.
+    Mensajes::ResponderVentana([](QDialog& d) {
+        auto& f = dynamic_cast<FrmArtAlta&>(d);
+        f.Caja("Descripcion")->clear();
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.txtFields[1], &f2);
+    });
+    salida.clear();
+    EXPECT_EQ(Correr({QStringLiteral("7790009"), {}, bases::Linea()}), 1);
+    EXPECT_TRUE(salida.isEmpty());
+    EXPECT_TRUE(errores.contains(QString::fromUtf8("no se grabó ningún artículo"))) << errores.toStdString();
+
     // Closed with ESC: status 1, nothing printed.
     Mensajes::ResponderVentana([](QDialog& d) { dynamic_cast<FrmArtAlta&>(d).cmdCancelar_Click(); });
     salida.clear();

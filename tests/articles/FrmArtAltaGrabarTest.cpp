@@ -150,6 +150,46 @@ TEST_F(Grabar, AKeyArrivingWhileASaveWaitsIsIgnored)
     EXPECT_FALSE(f.pAceptar);
 }
 
+TEST_F(Grabar, AnAmountTooLargeForItsStatementIsAnErrorOfTheSave)
+{
+    const struct {
+        const char* campo;
+        int respuesta;
+    } casos[] = {{"Precio", vbAbort}, {"Costo", vbIgnore}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        FrmArtAlta f;
+        f.pIdLista = QStringLiteral("1");
+        Escribir(f, QStringLiteral("7790002"));
+        f.Caja(QString::fromLatin1(c.campo))->setText(QStringLiteral("99999999999999999999"));
+        const size_t antes = Mensajes::Preguntas().size();
+        Mensajes::Responder(c.respuesta);
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.txtFields[1], &f2);
+        ASSERT_EQ(Mensajes::Preguntas().size(), antes + 1);
+        EXPECT_TRUE(Mensajes::Preguntas().back().titulo.contains(QStringLiteral("AltaArticulos")))
+            << S(Mensajes::Preguntas().back().titulo);
+        EXPECT_EQ(Articulos(), "1");   // no article row, no price row
+        EXPECT_EQ(Valor1("SELECT COUNT(*) FROM V_MA_PRECIOS"), "0");
+        EXPECT_FALSE(f.Grabado);
+        EXPECT_EQ(f.CodArtNuevo, QString());
+    }
+}
+
+TEST_F(Grabar, TheUpdateWritesTheExemptionTheWindowShows)
+{
+    for (const bool exento : {true, false}) {
+        FrmArtAlta f;
+        f.txtFields[8]->setText(QStringLiteral("7790001234567"));
+        f.CampoValida(f.txtFields[8]);
+        EXPECT_EQ(f.ChkFields[0]->isChecked(), !exento);   // the article's own, as stored before
+        f.ChkFields[0]->setChecked(exento);
+        f.CmdAlta_Click();
+        EXPECT_TRUE(f.Grabado);
+        EXPECT_EQ(Valor1("SELECT EXENTO FROM V_MA_ARTICULOS WHERE IDARTICULO = printf('%25s', '10')"), exento ? "1" : "0");
+    }
+}
+
 TEST_F(Grabar, AnExistingArticleIsUpdatedInOneTransaction)
 {
     Sql("INSERT INTO V_MA_PRECIOS (IDLISTA, TipoLista, IDARTICULO, PRECIO1, PRECIO2, IDMONEDA) VALUES "

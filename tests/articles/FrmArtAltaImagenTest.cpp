@@ -73,6 +73,26 @@ TEST_F(ImagenVentana, PegarYGrabarGuardaLaImagenConSusMiniaturas)
     EXPECT_EQ(QImage(Carpeta() + "thumbs4/11.bmp").size(), QSize(300, 225));
 }
 
+TEST_F(ImagenVentana, UnaImagenElegidaSinCarpetaDeImagenesSeGuardaConSusMiniaturas)
+{
+    // A new installation: the picture is chosen from another folder, and no picture folder exists.
+    const QString foto = QDir(CarpetaPruebaActual()).filePath(QStringLiteral("elegida.png"));
+    ASSERT_TRUE(Dibujo(400, 300).save(foto, "PNG"));
+    ASSERT_FALSE(QFileInfo::exists(Carpeta()));
+    FrmArtAlta f;
+    Mensajes::ResponderRuta(foto);
+    f.CmdBuscar1->click();
+    f.txtFields[8]->setText(QStringLiteral("7790002"));
+    f.Caja("Descripcion")->setText(QStringLiteral("Fideos"));
+    f.CmdAlta_Click();
+    EXPECT_TRUE(f.Grabado);
+    EXPECT_EQ(Valor1("SELECT RUTAIMAGEN FROM V_MA_ARTICULOS WHERE IDARTICULO = printf('%25s', '11')"), Carpeta() + "11.jpg");
+    EXPECT_EQ(LeerArchivo(Carpeta() + "11.jpg").left(2), QByteArray("\xFF\xD8"));
+    for (int n = 0; n < 5; ++n)
+        EXPECT_TRUE(QFileInfo::exists(Carpeta() + QStringLiteral("thumbs%1/11.bmp").arg(n))) << n;
+    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);   // the file dialog only
+}
+
 TEST_F(ImagenVentana, PortapapelesVacioYQuitar)
 {
     FrmArtAlta f;

@@ -258,6 +258,93 @@ TEST_F(Articulo, AnUnknownBarcodeIsFilledFromTheWebService)
     EXPECT_EQ(f.Caja("Descripcion")->text(), "Fideos 500g");
 }
 
+TEST_F(Articulo, BadRepliesOfTheWebServiceEndInTheirMessage)
+{
+    const QDir programa(CarpetaPruebaActual());
+    const QString respuestas = programa.filePath(QStringLiteral("respuestas"));
+    const int n = 100000;
+    EscribirArchivo(respuestas + QStringLiteral("/ws/vacio"), {});
+    EscribirArchivo(respuestas + QStringLiteral("/ws/arreglos"), QByteArray(n, '[') + QByteArray(n, ']'));
+    EscribirArchivo(respuestas + QStringLiteral("/ws/objetos"), QByteArray("{\"a\":").repeated(n) + QByteArray(n, '}'));
+    EscribirArchivo(respuestas + QStringLiteral("/ws/grande"),
+                    "{\"descripcion\": \"" + QByteArray(10 * 1024 * 1024, 'x') + "\"}");
+    EscribirArchivo(respuestas + QStringLiteral("/ws/texto"), "esto no es JSON");
+    ServidorPython servidor(QStringLiteral("servidor_http.py"),
+                            QStringList{respuestas, programa.filePath(QStringLiteral("pedidos.log"))});
+    ASSERT_NE(servidor.Puerto(), 0) << S(servidor.Diagnostico());
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(servidor.Puerto());
+    const QString noExiste = QStringLiteral("Actualmente el codigo informado no existe en la base maestra");
+    const QString noConecta = QStringLiteral("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS");
+    const struct {
+        const char* nombre;
+        const char* ruta;
+        const char* codigo;
+        QString proceso;
+        const char* enCaja;   // the error box's text holds it; "" for no box
+    } casos[] = {
+        {"200 vacio", "/ws/", "vacio", noExiste, ""},
+        {"204", "/204/ws/", "7790001", noExiste, ""},
+        {"arreglos anidados", "/ws/", "arreglos", noConecta, "no es un objeto JSON"},
+        {"objetos anidados", "/ws/", "objetos", noExiste, ""},
+        {"10 MB", "/ws/", "grande", noConecta, "supera los 4 MB"},
+        {"no es JSON", "/ws/", "texto", noConecta, "no es un objeto JSON"},
+    };
+    FrmArtAlta f;
+    f.show();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave = 'WSARTICULOS'"));
+        Clave("WSArticulos", base + QString::fromLatin1(c.ruta));
+        f.Inicializa();
+        f.Caja("Descripcion")->setText(QStringLiteral("anterior"));
+        const size_t antes = Mensajes::Preguntas().size();
+        if (*c.enCaja)
+            Mensajes::Responder(vbIgnore);
+        Enfocar(f.txtFields[8]);
+        f.txtFields[8]->setText(QString::fromLatin1(c.codigo));
+        Tecla(f.txtFields[8], Qt::Key_Return);
+        EXPECT_EQ(f.LblProceso->text(), c.proceso);
+        EXPECT_EQ(f.Caja("Descripcion")->text(), QString());
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_EQ(Mensajes::Preguntas().size(), antes + (*c.enCaja ? 1 : 0));
+        if (*c.enCaja) {
+            EXPECT_TRUE(Mensajes::Preguntas().back().texto.contains(QString::fromLatin1(c.enCaja)))
+                << S(Mensajes::Preguntas().back().texto);
+            EXPECT_TRUE(Mensajes::Preguntas().back().titulo.contains(QStringLiteral("AltaArticulos")))
+                << S(Mensajes::Preguntas().back().titulo);
+        }
+    }
+    f.hide();
+}
+
+TEST_F(Articulo, ANumberTooLargeForAnAmountIsAnErrorOfTheValidation)
+{
+    // Typed in each numeric box and confirmed with Enter: the database error box of the
+    // validation, the window still there and the box's text kept.
+    FrmArtAlta f;
+    f.show();
+    for (const char* campo : {"Costo", "Precio", "Utl_P1", "TasaIVA"}) {
+        for (const char* texto : {"99999999999999999999", "-99999999999999999999"}) {
+            SCOPED_TRACE(std::string(campo) + " " + texto);
+            QLineEdit* caja = f.Caja(QString::fromLatin1(campo));
+            Enfocar(caja);
+            caja->setText(QString::fromLatin1(texto));
+            const size_t antes = Mensajes::Preguntas().size();
+            Mensajes::Responder(vbAbort);
+            Tecla(caja, Qt::Key_Return);
+            ASSERT_EQ(Mensajes::Preguntas().size(), antes + 1);
+            EXPECT_TRUE(Mensajes::Preguntas().back().titulo.contains(QStringLiteral("CAMPO_VALIDA")) ||
+                        Mensajes::Preguntas().back().texto.contains(QStringLiteral("CAMPO_VALIDA")))
+                << S(Mensajes::Preguntas().back().titulo) << " / " << S(Mensajes::Preguntas().back().texto);
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(caja->text(), QString::fromLatin1(texto));
+            EXPECT_FALSE(f.HuboError);
+            caja->clear();   // a later focus move may validate it again
+        }
+    }
+    f.hide();
+}
+
 TEST_F(Articulo, FieldChecks)
 {
     FrmArtAlta f;

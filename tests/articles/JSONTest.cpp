@@ -97,6 +97,51 @@ TEST(LeerJSON, TextosAlAzarSiempreTerminan)
     SUCCEED();
 }
 
+TEST(LeerJSON, UnAnidamientoSinFinSeCortaYSeLibera)
+{
+    // 100,000 levels: read down to the fixed depth, the rest told in the error text; freeing the
+    // result (and a deeper tree built by hand) uses no stack per level either.
+    const int n = 100000;
+    const struct {
+        QString texto;
+        bool mapa;
+    } casos[] = {
+        {QString(n, QLatin1Char('[')) + QString(n, QLatin1Char(']')), false},
+        {QStringLiteral("{a:").repeated(n) + QString(n, QLatin1Char('}')), true},
+    };
+    for (const auto& c : casos) {
+        ValorJSON v = JSON::LeerJSON(c.texto);
+        EXPECT_TRUE(JSON::ErroresJSON().startsWith(QStringLiteral("Anidamiento de más de 256 niveles en la posición ")))
+            << JSON::ErroresJSON().left(200).toStdString();
+        EXPECT_EQ(JSON::ErroresJSON().count(QStringLiteral("\r\n")), 1);
+        int niveles = 0;
+        for (ValorJSON w = v; w.EsMapa() || w.EsLista(); ++niveles) {
+            if (c.mapa)
+                w = w.SiMapa()->Count() ? w.SiMapa()->Item(QStringLiteral("a")) : ValorJSON();
+            else
+                w = w.SiLista()->Count() ? w.SiLista()->Item(1) : ValorJSON();
+        }
+        EXPECT_EQ(niveles, 256);
+    }
+    // The same reader reads a normal text afterwards.
+    EXPECT_EQ(Arbol(JSON::LeerJSON(QStringLiteral("[[1]]"))), QStringLiteral("[[1]]"));
+    EXPECT_EQ(JSON::ErroresJSON(), QString());
+
+    ValorJSON raiz = ValorJSON::NuevaLista();
+    ValorJSON hoja = raiz;
+    for (int i = 0; i < 200000; ++i) {
+        ValorJSON otra = i % 2 ? ValorJSON::NuevaLista() : ValorJSON::NuevoMapa();
+        if (ListaJSON* l = hoja.SiLista())
+            l->Add(otra);
+        else
+            hoja.SiMapa()->Add(QStringLiteral("k"), otra);
+        hoja = otra;
+    }
+    hoja = ValorJSON();
+    raiz = ValorJSON();   // 200,000 nested destructors would end the process here
+    SUCCEED();
+}
+
 TEST(cStringBuilder, InsertarQuitarBuscar)
 {
     enum class Op { Insertar, Quitar, Buscar };

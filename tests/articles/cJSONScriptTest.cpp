@@ -76,6 +76,13 @@ TEST(cJSONScript, LimiteDeAnidamiento)
     EXPECT_EQ(s.Eval(Anidado(40)), QStringLiteral("x"));
     EXPECT_EQ(s.Eval(Anidado(41)), QStringLiteral("ERROR: Nesting level exceeded."));
 
+    // A script nested past what the reader takes is a parser error, never the end of the program.
+    Mensajes::Responder(vbOK);
+    EXPECT_EQ(s.Eval(QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'))), QString());
+    ASSERT_FALSE(Mensajes::Preguntas().empty());
+    EXPECT_EQ(Mensajes::Preguntas().back().titulo, QStringLiteral("Parser Error"));
+    EXPECT_TRUE(Mensajes::Preguntas().back().texto.startsWith(QStringLiteral("Anidamiento")));
+
     // Failing commands deep inside: the count goes back down, so 41 levels still run after.
     for (const char* malo : {"[[[{'return': {'a': '1'}}]]]", "[[{'alert': 5}]]", "[[{'switch': {'case': 'a'}}]]",
                              "[[{'alert': 'sin objeto'}]]", "[1]"}) {

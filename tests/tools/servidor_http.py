@@ -1,8 +1,8 @@
 # HTTP server for the tests: listens on a free loopback port (printed on the first line) and
 # serves the files of <folder>. Each raw request target is appended as one line to <log>
 # before it is answered. Paths beginning "/lento/" answer after 3 seconds (a client's time-out
-# shorter than that gives up first); "/error500/" answers 500 with an HTML page; a missing file
-# answers 404. A file's Content-Type comes from its extension ("application/json" for none;
+# shorter than that gives up first); "/error500/" answers 500 with an HTML page; "/204/" answers
+# 204 with no body; a missing file answers 404. A file's Content-Type comes from its extension ("application/json" for none;
 # ".latin1" is JSON in ISO-8859-1, named in the Content-Type).
 # Ends when stdin closes.
 import http.server
@@ -40,6 +40,10 @@ class Manejador(http.server.BaseHTTPRequestHandler):
             ruta = ruta[len("/lento"):]
         if ruta.startswith("/error500/"):
             self.responder(500, b"<html><body>Internal Server Error</body></html>", "text/html")
+            return
+        if ruta.startswith("/204/"):
+            self.send_response(204)
+            self.end_headers()
             return
         archivo = os.path.realpath(os.path.join(carpeta, ruta.lstrip("/")))
         if not archivo.startswith(os.path.realpath(carpeta) + os.sep) or not os.path.isfile(archivo):

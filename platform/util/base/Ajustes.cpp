@@ -2,8 +2,12 @@
 
 #include "Carpetas.h"
 #include "Ini.h"
+#include "Programa.h"
 
 #include <QFile>
+#include <QMutex>
+#include <QSet>
+#include <QTextStream>
 
 namespace {
 
@@ -53,6 +57,26 @@ constexpr Ajuste kAjustes[] = {
     {"Programas", "Compras", "", false},
 };
 
+// A settings file with lines the reader passes over (a slip of the pen, a file that is no
+// settings file at all) is told once per run and file on standard error, a line for each, and
+// the run goes on with what could be read.
+void AvisarLineasExtranas(const QString& ruta, const QString& contenido)
+{
+    static QMutex cerrojo;
+    static QSet<QString> avisados;
+    {
+        const QMutexLocker bloqueo(&cerrojo);
+        if (avisados.contains(ruta))
+            return;
+        avisados.insert(ruta);
+    }
+    for (const int linea : LineasExtranasIni(contenido))
+        QTextStream(stderr) << NombrePrograma().toLower() << ": " << ruta
+                            << QString::fromUtf8(", línea %1: no es una sección, un ajuste ni un comentario; se pasa por alto")
+                                   .arg(linea)
+                            << Qt::endl;
+}
+
 } // namespace
 
 namespace Ajustes {
@@ -78,7 +102,9 @@ QString Leer(const QString& seccion, const QString& clave)
 {
     QFile archivo(Archivo());
     if (archivo.open(QIODevice::ReadOnly)) {
-        const auto valor = ValorIni(QString::fromUtf8(archivo.readAll()), seccion, clave);
+        const QString contenido = QString::fromUtf8(archivo.readAll());
+        AvisarLineasExtranas(archivo.fileName(), contenido);
+        const auto valor = ValorIni(contenido, seccion, clave);
         if (valor && !valor->isEmpty())
             return *valor;
     }

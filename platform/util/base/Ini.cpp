@@ -3,6 +3,41 @@
 #include <QList>
 #include <QStringView>
 
+namespace {
+
+QStringView Limpia(QStringView linea)
+{
+    linea = linea.trimmed();  // also drops the CR of a CR LF line and a leading BOM blank
+    if (linea.startsWith(QChar(0xFEFF)))
+        linea = linea.mid(1).trimmed();
+    return linea;
+}
+
+bool EsBlancoOComentario(QStringView linea)
+{
+    return linea.isEmpty() || linea.startsWith(QLatin1Char(';')) || linea.startsWith(QLatin1Char('#'));
+}
+
+} // namespace
+
+std::vector<int> LineasExtranasIni(const QString& contenido)
+{
+    std::vector<int> extranas;
+    int numero = 0;
+    for (QStringView linea : QStringView(contenido).split(QLatin1Char('\n'))) {
+        ++numero;
+        linea = Limpia(linea);
+        if (EsBlancoOComentario(linea))
+            continue;
+        const bool seccion = linea.startsWith(QLatin1Char('[')) && linea.indexOf(QLatin1Char(']')) > 0;
+        const qsizetype igual = linea.indexOf(QLatin1Char('='));
+        const bool ajuste = !linea.startsWith(QLatin1Char('[')) && igual > 0 && !linea.left(igual).trimmed().isEmpty();
+        if (!seccion && !ajuste)
+            extranas.push_back(numero);
+    }
+    return extranas;
+}
+
 std::optional<QString> ValorIni(const QString& contenido, const QString& seccion,
                                 const QString& clave)
 {
@@ -10,10 +45,8 @@ std::optional<QString> ValorIni(const QString& contenido, const QString& seccion
     const QString claveBuscada = clave.trimmed();
     bool enSeccion = false;
     for (QStringView linea : QStringView(contenido).split(QLatin1Char('\n'))) {
-        linea = linea.trimmed();  // also drops the CR of a CR LF line and a leading BOM blank
-        if (linea.startsWith(QChar(0xFEFF)))
-            linea = linea.mid(1).trimmed();
-        if (linea.isEmpty() || linea.startsWith(QLatin1Char(';')) || linea.startsWith(QLatin1Char('#')))
+        linea = Limpia(linea);
+        if (EsBlancoOComentario(linea))
             continue;
         if (linea.startsWith(QLatin1Char('['))) {
             const qsizetype fin = linea.indexOf(QLatin1Char(']'));

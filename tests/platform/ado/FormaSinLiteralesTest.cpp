@@ -63,9 +63,19 @@ TEST(FormaSinLiterales, SoloDondeUnParametroSignificaLoMismo)
         {"SELECT * FROM T WHERE A = 0x1F AND B = 'x'", "-"},
         {"SELECT * FROM T WHERE A = 'x", "-"},
         {"SELECT * FROM T", "-"},
+        // Digits right after a text literal would make its "?" a numbered parameter.
+        {"UPDATE T SET A = 'tres'1 WHERE B IN (SELECT B FROM U ORDER BY 1)", "-"},
+        {"SELECT * FROM T WHERE A = 'x'2", "-"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Describir(QString::fromUtf8(c.sql)), QString::fromUtf8(c.esperado)) << c.sql;
+    // SQLite stops reading at a NUL and refuses a lone surrogate: neither may become a bound value.
+    const QChar nul(0), suelto(char16_t(0xD800));
+    EXPECT_EQ(Describir(QStringLiteral("INSERT INTO T VALUES (3, 'a") + nul + QStringLiteral("b')")), "-");
+    EXPECT_EQ(Describir(QStringLiteral("DELETE FROM T WHERE X <> 'a") + suelto + QStringLiteral("'")), "-");
+    EXPECT_EQ(Describir(QStringLiteral("DELETE FROM T WHERE X <> 'a") + suelto + QChar(char16_t(0xDC00)) +
+                        QStringLiteral("'")),
+              QStringLiteral("DELETE FROM T WHERE X <> ? | 'a") + suelto + QChar(char16_t(0xDC00)));
 }
 
 namespace {
@@ -183,6 +193,22 @@ TEST(FormaSinLiterales, DaLoQueDaElTexto)
         EXPECT_EQ(mia.isEmpty(), suya.isEmpty()) << c;
         EXPECT_EQ(mia.value(0).startsWith(QLatin1String("error")), suya.value(0).startsWith(QLatin1String("error"))) << c;
         EXPECT_EQ(Lineas(Leer(*enlace, todo)), Lineas(Leer(texto, todo))) << c;
+    }
+    // Left whole, and so refused or run exactly as their texts: a NUL or a lone surrogate inside
+    // a literal, digits right after one in a statement that orders.
+    const QString enteras[] = {
+        QStringLiteral("INSERT INTO K (I, T) VALUES (3, 'a") + QChar(0) + QStringLiteral("b')"),
+        QStringLiteral("DELETE FROM K WHERE T <> 'a") + QChar(char16_t(0xD800)) + QStringLiteral("'"),
+        QStringLiteral("UPDATE K SET T = 'tres'1 WHERE I IN (SELECT I FROM K ORDER BY 1)"),
+    };
+    for (const QString& sql : enteras) {
+        const std::string nombre = sql.toUtf8().toStdString();
+        EXPECT_FALSE(SacarLiterales(sql).has_value()) << nombre;
+        const QStringList mia = Leer(*enlace, sql), suya = Leer(texto, sql);
+        ASSERT_FALSE(suya.isEmpty()) << nombre;   // each of them fails as a text
+        EXPECT_TRUE(suya.value(0).startsWith(QLatin1String("error"))) << nombre;
+        EXPECT_TRUE(mia.value(0).startsWith(QLatin1String("error"))) << nombre;
+        EXPECT_EQ(Lineas(Leer(*enlace, todo)), Lineas(Leer(texto, todo))) << nombre;
     }
     enlace->Cerrar();
     sqlite3_close(texto);

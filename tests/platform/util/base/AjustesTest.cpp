@@ -75,6 +75,32 @@ TEST(Ajustes, ValoresDelArchivoYDefectos)
     EXPECT_EQ(Ajustes::Leer("Nueva", "Otra"), "");
 }
 
+TEST(Ajustes, LasLineasQueNoSeEntiendenSeAvisanUnaVez)
+{
+    EXPECT_EQ(LineasExtranasIni(QStringLiteral("; c\r\n[ODBC]\r\nSQLServer = X\r\n\r\nbasura\r\n=sin clave\r\n"
+                                               "[sin cierre\r\n#c\r\nClave=\r\n[a]b=1")),
+              (std::vector<int>{5, 6, 7}));
+
+    // A file of random bytes: read as one with no settings, each line it cannot take told once.
+    QByteArray azar;
+    quint32 x = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        x = x * 1103515245u + 12345u;
+        azar.append(char(x >> 24));
+    }
+    EscribirArchivo(Ajustes::Archivo(), "[ODBC]\nSQLServer=Driver 18\n" + azar);
+    const int extranas = int(LineasExtranasIni(QString::fromUtf8("[ODBC]\nSQLServer=Driver 18\n" + azar)).size());
+    ASSERT_GT(extranas, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Ajustes::Leer("ODBC", "SQLServer"), "Driver 18");
+    EXPECT_EQ(Ajustes::Leer("Correo", "Servidor"), "localhost:25");
+    const QString avisos = QString::fromStdString(testing::internal::GetCapturedStderr());
+    const QStringList lineas = avisos.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lineas.size(), extranas) << avisos.toStdString();
+    EXPECT_TRUE(lineas.value(0).contains(Ajustes::Archivo() + QString::fromUtf8(", línea ")));
+    EXPECT_TRUE(lineas.value(0).endsWith(QString::fromUtf8("no es una sección, un ajuste ni un comentario; se pasa por alto")));
+}
+
 TEST(LogError, LineaConYSinRutina)
 {
     const QDateTime t(QDate(2021, 3, 25), QTime(14, 5, 9));

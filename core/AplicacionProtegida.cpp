@@ -1,0 +1,54 @@
+#include "AplicacionProtegida.h"
+
+#include "AvisoError.h"
+#include "ErrorVB.h"
+#include "Mensajes.h"
+#include "Terminar.h"
+
+#include <QWidget>
+
+#include <exception>
+
+namespace {
+
+// The routine the error box names: the window that received the event, else the object.
+QString Rutina(QObject* receptor)
+{
+    for (QObject* o = receptor; o; o = o->parent())
+        if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+            return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
+    return receptor ? QString::fromLatin1(receptor->metaObject()->className()) : QString();
+}
+
+void Avisar(QObject* receptor, const ErrorVB& error)
+{
+    AvisoError(error, vbOKOnly + vbCritical, Rutina(receptor));
+}
+
+} // namespace
+
+AplicacionProtegida::AplicacionProtegida(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool AplicacionProtegida::notify(QObject* receptor, QEvent* evento)
+{
+    return EntregarProtegido(receptor, [&] { return QApplication::notify(receptor, evento); });
+}
+
+bool EntregarProtegido(QObject* receptor, const std::function<bool()>& entregar)
+{
+    try {
+        return entregar();
+    } catch (const ProgramaTerminado&) {
+        throw;
+    } catch (const ErrorVB& e) {
+        Avisar(receptor, e);
+    } catch (const std::exception& e) {
+        Avisar(receptor, ErrorVB(51, QStringLiteral("Error interno: %1").arg(QString::fromLocal8Bit(e.what()))));
+    } catch (...) {
+        Avisar(receptor, ErrorVB(51, QStringLiteral("Error interno desconocido")));
+    }
+    return false;
+}

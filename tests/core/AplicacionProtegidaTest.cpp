@@ -1,0 +1,61 @@
+#include "AplicacionProtegida.h"
+#include "ErrorVB.h"
+#include "Mensajes.h"
+#include "Terminar.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <stdexcept>
+
+namespace {
+
+// A box whose key handler lets an error through, as a window's fault would.
+class CajaQueFalla : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void()> falla;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { falla(); }
+};
+
+TEST(AplicacionProtegida, UnErrorQueSaleDeUnEventoSeMuestraYElProgramaSigue)
+{
+    QDialog ventana;
+    ventana.setObjectName(QStringLiteral("FrmPrueba"));
+    auto* caja = new CajaQueFalla(&ventana);
+    const struct {
+        const char* nombre;
+        std::function<void()> falla;
+        const char* texto;   // what the box says
+    } casos[] = {
+        {"ErrorVB", [] { throw ErrorVB(6, QStringLiteral("Desbordamiento"), QStringLiteral("Utilidades")); },
+         "Ha ocurrido el Siguiente Error (6) Desbordamiento"},
+        {"otra excepcion", [] { throw std::runtime_error("vector::at"); },
+         "Ha ocurrido el Siguiente Error (51) Error interno: vector::at"},
+        {"cualquier cosa", [] { throw 3; }, "Ha ocurrido el Siguiente Error (51) Error interno desconocido"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        caja->falla = c.falla;
+        Mensajes::Responder(vbOK);
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+        // The event goes through Qt's own delivery, as the application object hands it on.
+        EXPECT_FALSE(EntregarProtegido(caja, [&] { return qApp->QApplication::notify(caja, &tecla); }));
+        ASSERT_FALSE(Mensajes::Preguntas().empty());
+        EXPECT_EQ(Mensajes::Preguntas().back().texto, QString::fromLatin1(c.texto));
+        EXPECT_TRUE(Mensajes::Preguntas().back().titulo.contains(QStringLiteral("FrmPrueba")))
+            << Mensajes::Preguntas().back().titulo.toStdString();
+    }
+    // A delivery that works answers as Qt does; the end of the program is no fault to show.
+    EXPECT_TRUE(EntregarProtegido(caja, [] { return true; }));
+    const auto terminar = ReemplazarTerminarPrograma([](int) {});
+    EXPECT_THROW(EntregarProtegido(caja, []() -> bool { TerminarPrograma(2); }), ProgramaTerminado);
+    ReemplazarTerminarPrograma(terminar);
+}
+
+} // namespace
