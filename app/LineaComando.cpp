@@ -1,5 +1,7 @@
 #include "LineaComando.h"
 
+#include "Corrida.h"
+
 #include <QByteArray>
 
 // Written at build time from the commit the program is built from (app/VersionGit.cmake).
@@ -7,7 +9,8 @@ const char* CommitCompilado();
 
 QString TextoAyuda(const QString& programa)
 {
-    const QString p = programa;
+    // The example line is the one this program's own job runs on.
+    const QString base = CorridaDeEnvio(programa) ? QStringLiteral("SUCURSAL1") : QStringLiteral("CASA_CENTRAL");
     return QStringLiteral(
                "Uso: %1 \"<linea de inicio>\"\n"
                "     %1 --tablas \"<linea de inicio o cadena de conexion>\"\n"
@@ -16,7 +19,7 @@ QString TextoAyuda(const QString& programa)
                "\n"
                "La linea de inicio son pares clave=valor cerrados por \";\": @Server, @DbName, @Usuario,\n"
                "@Password, @ParametroAdicional, @UsuarioLogeado, @Caja, @Menu. Por ejemplo:\n"
-               "  %1 \"@Server=sqlite:/var/lib/intercambio/datos;@DbName=CASA_CENTRAL;@Usuario=ADMIN;@ParametroAdicional=AUTO;\"\n"
+               "  %1 \"@Server=sqlite:/var/lib/intercambio/datos;@DbName=%2;@Usuario=ADMIN;@ParametroAdicional=AUTO;\"\n"
                "@Server=sqlite:<carpeta> abre la base SQLite <carpeta>/<DbName>.db; un servidor que empieza\n"
                "con \"#\" es Oracle; cualquier otro, SQL Server por ODBC.\n"
                "\n"
@@ -52,7 +55,7 @@ QString TextoAyuda(const QString& programa)
                "                     ejecutable, o para un programa instalado\n"
                "                     $XDG_DATA_HOME/intercambio (~/.local/share/intercambio)\n"
                "  TEMP               carpeta temporal (QLERR.LOG); si falta, TMP, TMPDIR o /tmp\n")
-        .arg(p);
+        .arg(programa, base);
 }
 
 QString TextoVersionPrograma(const QString& programa)
