@@ -88,7 +88,7 @@ CamposAplicados AplicarCampos(const std::vector<EntradaCampo>& entradas, const Q
 FrmCampos::FrmCampos(QWidget* padre) : QDialog(padre)
 {
     setObjectName(QStringLiteral("FrmCampos"));
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Seleccionar Columnas"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool);
     setAutoFillBackground(true);
     setPalette(QPalette(Qt::white));

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -148,6 +150,18 @@ GeometriaGrilla DisponerGrilla(GeometriaGrilla g, int W, int H, int AlignCommand
 
 // ---- Copying a result ----
 
+QString TextoCelda(const QString& valor)
+{
+    // A date kept as text in the form the database stores dates in ("yyyy-mm-dd hh:mm:ss", or
+    // the day alone) reads as the suite writes dates.
+    const qsizetype n = valor.size();
+    if ((n != 10 && n != 19) || valor[4] != QLatin1Char('-') || valor[7] != QLatin1Char('-'))
+        return valor;
+    const QDateTime fecha = n == 10 ? QDateTime(QDate::fromString(valor, QStringLiteral("yyyy-MM-dd")), QTime(0, 0))
+                                    : QDateTime::fromString(valor, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return fecha.isValid() ? TextoFecha(fecha) : valor;
+}
+
 void CopiarResultado(ado::Recordset& rs, FlexGridInterno& grilla)
 {
     ado::Fields& campos = rs.Fields();
@@ -161,7 +175,7 @@ void CopiarResultado(ado::Recordset& rs, FlexGridInterno& grilla)
         QStringList fila;
         fila.reserve(int(n));
         for (long i = 0; i < n; ++i)
-            fila << util.NuloATexto(campos.Item(i).Value());
+            fila << TextoCelda(util.NuloATexto(campos.Item(i).Value()));
         filas.push_back(std::move(fila));
     }
     grilla.CargarMatriz(encabezados, std::move(filas));
@@ -241,12 +255,13 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
     Shape1->setAutoFillBackground(true);
     Shape1->setPalette(QPalette(Qt::white));
     UbicarTwips(*Shape1, 1065, 105, 1725, 465);
-    // The caption wraps at its blanks, and is a few twips taller than designed so that its two
-    // lines show whole inside the frame drawn around it.
+    // The caption stands on one line: its runs of blanks are laid out as one blank (it is shown
+    // as rich text), and a long page number makes the letters smaller rather than wrap.
     lblPaginas = Etiqueta(FrmComandos, "lblPaginas", QString(), true);
     lblPaginas->setAlignment(Qt::AlignCenter);
-    lblPaginas->setWordWrap(true);
-    UbicarTwips(*lblPaginas, 1080, 120, 1650, 420);
+    lblPaginas->setTextFormat(Qt::RichText);
+    lblPaginas->setWordWrap(false);
+    UbicarTwips(*lblPaginas, 1080, 135, 1650, 375);
     cmdSiguiente = BotonImagen(FrmComandos, "cmdSiguiente", QStyle::SP_MediaSeekForward, QStringLiteral("Página Siguiente"));
     UbicarTwips(*cmdSiguiente, 2790, 75, 525, 510);
     cmdUltimo = BotonImagen(FrmComandos, "cmdUltimo", QStyle::SP_MediaSkipForward, QStringLiteral("Última Página"));
@@ -331,12 +346,16 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
         if (!ocupado_)
             MenuModo(MenuOrden, int(MenuOrden->actions().indexOf(a)) + 1, e_.Order);
     });
-    connect(txtBuscar, &QLineEdit::returnPressed, this, [this] { if (!ocupado_) Buscar(); });
     connect(ImgOrdenAsc, &QToolButton::clicked, this, [this] { if (!ocupado_) ImgOrdenAsc_Click(); });
     connect(ImgOrdenDesc, &QToolButton::clicked, this, [this] { if (!ocupado_) ImgOrdenDesc_Click(); });
     connect(ImgOrdenN, &QToolButton::clicked, this, [this] { if (!ocupado_) ImgOrdenN_Click(); });
     connect(cmdColumnas, &QPushButton::clicked, this, [this] { if (!ocupado_) cmdColumnas_Click(); });
+    // Enter in the two boxes is theirs alone: it never reaches a host window's default button.
+    for (QPushButton* b : {cmdColumnas, CmdCancel})
+        b->setAutoDefault(false);
+    CboRegistros->installEventFilter(this);
     CboRegistros->lineEdit()->installEventFilter(this);
+    txtBuscar->installEventFilter(this);
     MsFlexGrid1->installEventFilter(this);
     MsFlexGrid1->viewport()->installEventFilter(this);
     txtEdit1->installEventFilter(this);
@@ -728,8 +747,16 @@ void QlDbGridUDB::cmdColumnas_Click()
     frm.gCampos = e_.CamposLista;
     frm.gCampos.replace(QStringLiteral(", "), QStringLiteral("|")).replace(QLatin1Char(','), QLatin1Char('|'));
     frm.gCampos += QLatin1Char('|');
-    frm.gOrdinalSel = ordinalSel_;
-    frm.gCamposSel = e_.CamposElegidos;
+    // The chooser's ticks show what the grid shows, also before any choice in this showing.
+    const QStringList mostradas = ColumnasMostradas(e_);
+    frm.gCamposSel.clear();
+    frm.gOrdinalSel.clear();
+    for (int i = 1; i <= mostradas.size(); ++i) {
+        frm.gCamposSel += mostradas[i - 1] + QStringLiteral(", ");
+        frm.gOrdinalSel += QString::number(i) + QLatin1Char('|');
+    }
+    if (!mostradas.isEmpty())
+        frm.gCamposSel += ColumnaClave(e_.PrimaryKey);
     frm.Form_Load();
     // A window closed unseen (an unattended run) counts as cancelled.
     if (Mensajes::MostrarModal(frm) != QDialog::Accepted || frm.Cancelar)
@@ -941,6 +968,8 @@ void QlDbGridUDB::PaginaSinFilas(ado::Recordset& rs)
 void QlDbGridUDB::LlenarListaPaginas()
 {
     Pbar->setValue(70);
+    // The number of pages comes from the count; the list is only the way to choose one. A walk
+    // cancelled keeps the entries made so far, and the list grows to any later page asked for.
     const int paginas = CantidadPaginas(totalRegistros_, e_.PageSize);
     QStringList lista;
     lista.reserve(paginas);
@@ -961,10 +990,18 @@ void QlDbGridUDB::LlenarListaPaginas()
         cboPagSelect->setCurrentIndex(-1);
     }
     Pbar->setValue(90);
-    const int hechas = int(lista.size());
-    if (paginaActual_ > hechas)
-        paginaActual_ = hechas;
-    ultimaPagina_ = hechas;
+    if (paginaActual_ > paginas)
+        paginaActual_ = paginas;
+    ultimaPagina_ = paginas;
+}
+
+void QlDbGridUDB::CompletarListaPaginas(int hasta)
+{
+    const QSignalBlocker bloqueo(cboPagSelect);
+    QStringList resto;
+    for (int k = cboPagSelect->count() + 1; k <= hasta; ++k)
+        resto << QString::number(k);
+    cboPagSelect->addItems(resto);
 }
 
 void QlDbGridUDB::MostrarPagina()
@@ -973,13 +1010,23 @@ void QlDbGridUDB::MostrarPagina()
         paginaActual_ = 1;
     if (ultimaPagina_ == 0)
         ultimaPagina_ = 1;
-    lblPaginas->setText(TextoPaginas(paginaActual_, ultimaPagina_));
+    const QString leyenda = TextoPaginas(paginaActual_, ultimaPagina_);
+    QFont letra = font();
+    letra.setBold(true);
+    const int ancho = lblPaginas->width() - 4;
+    for (int w = QFontMetrics(letra).horizontalAdvance(leyenda.simplified()); w > ancho && letra.pointSizeF() > 5;
+         w = QFontMetrics(letra).horizontalAdvance(leyenda.simplified()))
+        letra.setPointSizeF(letra.pointSizeF() - 0.5);
+    lblPaginas->setFont(letra);
+    lblPaginas->setText(leyenda);
     if (sinFilas_) {
         // Nothing to read: the headings stay, the list shows the one page.
         const QSignalBlocker bloqueo(cboPagSelect);
         cboPagSelect->setCurrentIndex(0);
         return;
     }
+    if (paginaActual_ > cboPagSelect->count())
+        CompletarListaPaginas(ultimaPagina_);
     seleccionInterna_ = true;
     cboPagSelect->setCurrentIndex(paginaActual_ - 1);
     seleccionInterna_ = false;
@@ -1094,7 +1141,7 @@ void QlDbGridUDB::CargarGrid()
     ado::Recordset rs;
     pasos([&] {
         Pbar->setValue(50);
-        QString sentencia = SentenciaPagina(e_, motor, desde);
+        QString sentencia = SentenciaPagina(e_, desde);
         BaseDatos_->AbrirRecordset(sentencia, rs);
         Pbar->setValue(60);
     });
@@ -1169,14 +1216,18 @@ void QlDbGridUDB::AsignarOrdinal()
 
 void QlDbGridUDB::AjustarColumnas()
 {
+    // Each column as wide as its widest text, in the font it is drawn in with the margins the
+    // view draws around a cell, and never narrower than its heading needs.
     Pasos pasos(QStringLiteral("AjustarColumnas"), Pasos::Regla::OmitirFallidos, false);
+    const QFontMetrics celdas = MsFlexGrid1->fontMetrics();
+    const int margen = 2 * (MsFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MsFlexGrid1) + 1) + 2;
+    const QHeaderView& encabezados = *MsFlexGrid1->horizontalHeader();
     for (int c = 1; c < MsFlexGrid1->Cols(); ++c)
         pasos([&] {
-            int m = 0;
-            for (int f = 0; f < MsFlexGrid1->Rows(); ++f)
-                m = std::max(m, int(MsFlexGrid1->TextMatrix(f, c).size()));
-            const int texto = MsFlexGrid1->AnchoTexto(QString(m, QLatin1Char('X')));
-            MsFlexGrid1->SetColWidth(c, m < 20 ? texto + 500 : texto - 600);
+            int ancho = encabezados.sectionSizeHint(c - 1);
+            for (int f = 1; f < MsFlexGrid1->Rows(); ++f)
+                ancho = std::max(ancho, celdas.horizontalAdvance(MsFlexGrid1->TextMatrix(f, c)) + margen);
+            MsFlexGrid1->SetColWidth(c, PixelesATwips(ancho));
         });
 }
 
@@ -1224,9 +1275,18 @@ void QlDbGridUDB::SincronizarCombos()
 bool QlDbGridUDB::eventFilter(QObject* objeto, QEvent* evento)
 {
     const QEvent::Type t = evento->type();
-    if (objeto == CboRegistros->lineEdit() && t == QEvent::KeyPress) {
+    const auto esEnter = [](QEvent& e) {
+        const int k = static_cast<QKeyEvent&>(e).key();
+        return k == Qt::Key_Return || k == Qt::Key_Enter;
+    };
+    if (objeto == txtBuscar && t == QEvent::KeyPress && esEnter(*evento)) {
+        if (!ocupado_)
+            Buscar();
+        return true;
+    }
+    if ((objeto == CboRegistros || objeto == CboRegistros->lineEdit()) && t == QEvent::KeyPress) {
         auto& tecla = static_cast<QKeyEvent&>(*evento);
-        if (tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter) {
+        if (esEnter(tecla)) {
             if (!ocupado_)
                 CboRegistros_Enter();
             return true;

@@ -60,6 +60,10 @@ struct GeometriaGrilla {
 // negative size is skipped and leaves the part as it was.
 GeometriaGrilla DisponerGrilla(GeometriaGrilla g, int W, int H, int AlignCommandBar, int AlignFilterBar);
 
+// The text a cell shows for a value read as text: a date as the suite writes dates
+// (dd/mm/yyyy, the time only when not midnight), anything else as it is.
+QString TextoCelda(const QString& valor);
+
 // A page (or any result) copied into a flex grid: the field names in row 0, the values as the
 // program writes them as text, Null as "".
 void CopiarResultado(ado::Recordset& rs, FlexGridInterno& grilla);
@@ -240,6 +244,7 @@ private:
     bool RatonEn(QEvent& evento, bool deGrilla);
     void Contar();
     void LlenarListaPaginas();
+    void CompletarListaPaginas(int hasta);
     void PaginaSinFilas(ado::Recordset& rs);
     int Reportar(const ErrorVB& error, const QString& rutina) const;
     ado::Motor Dialecto() const;

@@ -254,12 +254,43 @@ void ArmarWhere(EstadoGrilla& e)
         e.WhereConsulta = e.FiltroBusqueda.isEmpty() ? QString() : QStringLiteral(" where ") + e.FiltroBusqueda;
         return;
     }
+    // The statement's own condition goes between parentheses, so that an OR in it never takes
+    // the search condition, nor anything the page statement adds, into one of its branches.
     const int orden = Buscar(e.sql, QStringLiteral("order by"));
-    QString w = orden > donde ? e.sql.mid(donde, orden - donde) : e.sql.mid(donde);
+    const QString propia = (orden > donde ? e.sql.mid(donde + 5, orden - donde - 5) : e.sql.mid(donde + 5)).trimmed();
+    QString w = e.sql.mid(donde, 5) + QStringLiteral(" (") + propia + QStringLiteral(") ");
     if (!e.FiltroBusqueda.isEmpty())
         w += QStringLiteral(" AND ") + e.FiltroBusqueda;
     e.WhereConsulta = w;
 }
+
+namespace {
+
+// The items of a sort clause ("ORDER BY A, [B] Desc" gives "A, [B] Desc"), the key column
+// last unless it is already one of them, so that the order is total.
+QString OrdenTotal(const QString& OrderBy, const QString& clave)
+{
+    static const QRegularExpression palabra(QStringLiteral("^\\s*order\\s+by\\s"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString items = OrderBy;
+    if (const QRegularExpressionMatch m = palabra.match(items); m.hasMatch())
+        items = items.mid(m.capturedLength());
+    items = items.trimmed();
+    if (items.isEmpty())
+        return clave;
+    static const QRegularExpression sentido(QStringLiteral("\\s+(asc|desc)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString llave = SinCaracteres(clave, QStringLiteral("[]")).trimmed();
+    for (QString item : CortarLista(items)) {
+        item.remove(sentido);
+        item = SinCaracteres(item, QStringLiteral("[]")).trimmed();
+        if (item.compare(llave, CI) == 0)
+            return items;
+    }
+    return items + QStringLiteral(", ") + clave;
+}
+
+} // namespace
 
 QString ArmarConsultaPagina(EstadoGrilla& e, ado::Motor motor, const QString& textoPagina)
 {
@@ -270,49 +301,27 @@ QString ArmarConsultaPagina(EstadoGrilla& e, ado::Motor motor, const QString& te
     tabla = tabla.trimmed();
     if (e.PrimaryKey.isEmpty())
         e.PrimaryKey = QStringLiteral("ID");
-    const QString& clave = e.PrimaryKey;
     const double n = NumeroInicial(textoPagina);
-    const QString salto = QString::number(qint64(std::llround(double(e.PageSize) * n - double(e.PageSize))));
-    const QString tamano = QString::number(e.PageSize);
-
+    const qint64 salto = qint64(std::llround(double(e.PageSize) * n - double(e.PageSize)));
+    const QString orden = OrdenTotal(e.OrderBy, e.PrimaryKey);
+    const QString filas = QStringLiteral(" FROM ") + tabla + QLatin1Char(' ') + e.WhereConsulta;
     if (motor == ado::Motor::Sqlite) {
-        // The rows of a page are cut by position in a stable order: the sort asked for, then
-        // the key, so every row lands on exactly one page.
-        const QString ob = e.OrderBy.trimmed().isEmpty() ? QStringLiteral(" ORDER BY ") + clave
-                                                         : e.OrderBy + QStringLiteral(", ") + clave;
-        return QStringLiteral(" FROM (SELECT *  FROM ") + tabla + QLatin1Char(' ') + e.WhereConsulta + QLatin1Char(' ')
-               + ob + QStringLiteral(" LIMIT ") + tamano + QStringLiteral(" OFFSET ") + salto
-               + QStringLiteral(") AS Paginacion ");
+        // SQLite cuts the page by position in the same total order, which spares numbering
+        // every row of a large table; the page's own rows are numbered for the outer order.
+        return QStringLiteral(" FROM (SELECT *, ROW_NUMBER() OVER (ORDER BY ") + orden
+               + QStringLiteral(") AS FilaPaginacion FROM (SELECT *") + filas + QStringLiteral(" ORDER BY ") + orden
+               + QStringLiteral(" LIMIT ") + QString::number(e.PageSize) + QStringLiteral(" OFFSET ") + QString::number(salto)
+               + QStringLiteral(") Pagina) AS Paginacion ");
     }
-
-    QString s;
-    const bool oracle = motor == ado::Motor::Oracle;
-    if (oracle) {
-        s = QStringLiteral(" FROM (SELECT *  FROM ") + tabla + QStringLiteral(" WHERE ROWNUM<=") + tamano
-            + QStringLiteral(" AND ") + clave + QStringLiteral(" NOT IN (SELECT ") + clave + QStringLiteral(" FROM ")
-            + tabla + QLatin1Char(' ') + e.WhereConsulta
-            + (e.WhereConsulta.trimmed().isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
-            + QStringLiteral(" ROWNUM<=") + salto + QLatin1Char(' ') + e.OrderBy + QStringLiteral(") ");
-    } else {
-        s = QStringLiteral(" FROM (SELECT TOP ") + tamano + QStringLiteral(" *  FROM ") + tabla
-            + QStringLiteral(" WHERE ") + clave + QStringLiteral(" NOT IN (SELECT TOP ") + salto + QLatin1Char(' ')
-            + clave + QStringLiteral(" FROM ") + tabla + QLatin1Char(' ') + e.WhereConsulta + QLatin1Char(' ')
-            + e.OrderBy + QStringLiteral(") ");
-    }
-    // A condition left by an all-pages search still narrows the rows the page is cut from,
-    // also while searching the page shown; otherwise pages would come out short.
-    if (!e.FiltroBusqueda.isEmpty())
-        s += QStringLiteral(" and ") + e.FiltroBusqueda;
-    QString w2 = e.WhereConsulta;
-    w2.remove(QStringLiteral("where "), CI);
-    if (!e.FiltroBusqueda.trimmed().isEmpty()) {
-        w2.remove(QStringLiteral(" and ") + e.FiltroBusqueda, CI);
-        w2.remove(e.FiltroBusqueda, CI);
-    }
-    if (!w2.trimmed().isEmpty())
-        s += QStringLiteral(" and ") + w2;
-    s += QLatin1Char(' ') + e.OrderBy + (oracle ? QStringLiteral(")  Paginacion ") : QStringLiteral(") AS Paginacion "));
-    return s;
+    // The rows are numbered after they are ordered (the sort asked for, then the key) and a
+    // page is a range of those numbers: every row is on exactly one page. The condition clause
+    // (the statement's own, then the search) narrows the rows numbered.
+    const QString numeradas = QStringLiteral("SELECT ") + tabla + QStringLiteral(".*, ROW_NUMBER() OVER (ORDER BY ")
+                              + orden + QStringLiteral(") AS FilaPaginacion") + filas;
+    // A derived table takes its name without AS on Oracle, and must have one on SQL Server.
+    return QStringLiteral(" FROM (SELECT * FROM (") + numeradas + QStringLiteral(") Numeradas WHERE FilaPaginacion > ")
+           + QString::number(salto) + QStringLiteral(" AND FilaPaginacion <= ") + QString::number(salto + e.PageSize)
+           + (motor == ado::Motor::Oracle ? QStringLiteral(")  Paginacion ") : QStringLiteral(") AS Paginacion "));
 }
 
 QString ListaSeleccion(const EstadoGrilla& e)
@@ -320,50 +329,15 @@ QString ListaSeleccion(const EstadoGrilla& e)
     return AplicarAlias(e.TablaAlias, e.CamposSel.isEmpty() ? e.Campos : e.CamposSel);
 }
 
-QString OrdenExterior(const QString& OrderBy, ado::Motor motor, const QString& clave)
-{
-    const bool sqlite = motor == ado::Motor::Sqlite;
-    if (OrderBy.trimmed().isEmpty())
-        return sqlite ? QStringLiteral(" ORDER BY Paginacion.") + clave : OrderBy;
-    static const QRegularExpression palabra(QStringLiteral("^\\s*order\\s+by\\s"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = palabra.match(OrderBy);
-    if (!m.hasMatch())
-        return OrderBy;
-    static const QRegularExpression nombre(QStringLiteral("^(\\s*)(\\[[^\\]]+\\]|[A-Za-z_][A-Za-z0-9_]*)((\\s+(asc|desc))?\\s*)$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QStringList elementos;
-    // Items are cut at commas outside parentheses, keeping their blanks.
-    const QString cuerpo = OrderBy.mid(m.capturedLength());
-    int nivel = 0, desde = 0;
-    for (int i = 0; i <= cuerpo.size(); ++i) {
-        if (i == cuerpo.size() || (cuerpo[i] == QLatin1Char(',') && nivel == 0)) {
-            QString item = cuerpo.mid(desde, i - desde);
-            const QRegularExpressionMatch n = nombre.match(item);
-            if (n.hasMatch())
-                item = n.captured(1) + QStringLiteral("Paginacion.") + n.captured(2) + n.captured(3);
-            elementos << item;
-            desde = i + 1;
-        } else if (cuerpo[i] == QLatin1Char('(')) {
-            ++nivel;
-        } else if (cuerpo[i] == QLatin1Char(')')) {
-            nivel = std::max(0, nivel - 1);
-        }
-    }
-    QString resultado = OrderBy.left(m.capturedLength()) + elementos.join(QLatin1Char(','));
-    if (sqlite)
-        resultado += QStringLiteral(", Paginacion.") + clave;
-    return resultado;
-}
-
 bool EsProcedimiento(const QString& sql) { return Contiene(sql, QStringLiteral("exec ")); }
 
-QString SentenciaPagina(const EstadoGrilla& e, ado::Motor motor, const QString& desde)
+QString SentenciaPagina(const EstadoGrilla& e, const QString& desde)
 {
     if (EsProcedimiento(e.sql))
         return e.sql;
+    // The page keeps the order its rows were numbered in.
     return QStringLiteral("SELECT ") + QLatin1Char(' ') + ListaSeleccion(e) + QLatin1Char(' ') + desde
-           + e.WhereConsulta + QLatin1Char(' ') + OrdenExterior(e.OrderBy, motor, ColumnaClave(e.PrimaryKey));
+           + QStringLiteral(" ORDER BY Paginacion.FilaPaginacion");
 }
 
 QString SentenciaConteo(const EstadoGrilla& e)
@@ -378,7 +352,11 @@ QString SentenciaConteo(const EstadoGrilla& e)
         const int desde = Buscar(e.sql, QStringLiteral(" FROM"));
         base = QStringLiteral("SELECT ") + ListaSeleccion(e) + (desde < 0 ? QString() : e.sql.mid(desde));
     }
-    return base + (Contiene(e.sql, QStringLiteral("Where")) ? QStringLiteral(" and ") : QStringLiteral(" where "))
+    const int donde = Buscar(base, QStringLiteral("Where"));
+    if (donde < 0)
+        return base + QStringLiteral(" where ") + e.FiltroBusqueda;
+    // The statement's own condition whole, as in the page statement.
+    return base.left(donde + 5) + QStringLiteral(" (") + base.mid(donde + 5).trimmed() + QStringLiteral(")  and ")
            + e.FiltroBusqueda;
 }
 
@@ -499,6 +477,29 @@ std::optional<QString> CamposSelGuardados(const QString& valor, const QString& C
         return std::nullopt;
     }
     return lista;
+}
+
+QStringList ColumnasMostradas(const EstadoGrilla& e)
+{
+    const QString clave = ColumnaClave(e.PrimaryKey);
+    QStringList lista;
+    if (!e.CamposElegidos.trimmed().isEmpty())
+        lista = CortarLista(e.CamposElegidos);
+    else if (!e.CamposSel.trimmed().isEmpty())
+        lista = CortarLista(e.CamposSel);
+    else
+        lista = CortarLista(e.CamposLista);
+    // A date shown as text is named by what it is shown as.
+    static const QRegularExpression como(QStringLiteral("\\bAS\\s*(\\[[^\\]]+\\])\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList nombres;
+    for (const QString& elemento : lista) {
+        const QRegularExpressionMatch m = como.match(elemento);
+        const QString nombre = m.hasMatch() ? m.captured(1) : elemento;
+        if (!nombre.isEmpty() && SinCaracteres(nombre, QStringLiteral("[]")).compare(clave, CI) != 0)
+            nombres << nombre;
+    }
+    return nombres;
 }
 
 ListasElegidas ListasDeEleccion(const std::vector<ColumnaResultado>& campos, int FormatDate, const QString& clave)

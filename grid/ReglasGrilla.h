@@ -83,18 +83,16 @@ ListasCampos CargarCampos(const EstadoGrilla& e, const std::vector<ColumnaResult
 // nullopt when it could not be read (OrderBy then stays). Returns the status-bar text.
 QString ArmarOrden(EstadoGrilla& e, const std::optional<QString>& encabezado);
 void ArmarWhere(EstadoGrilla& e);
-// The FROM part of the page statement for the page numbered by `textoPagina`. Sets an empty
-// PrimaryKey to "ID".
+// The FROM part of the page statement for the page numbered by `textoPagina`: the rows of the
+// condition clause in the sort asked for, then the key, and the page's range of them (numbered
+// on SQL Server and Oracle, cut by position on SQLite). Sets an empty PrimaryKey to "ID".
 QString ArmarConsultaPagina(EstadoGrilla& e, ado::Motor motor, const QString& textoPagina);
 // The select list the page and count statements use: the chosen or all columns, aliases
 // expanded.
 QString ListaSeleccion(const EstadoGrilla& e);
-// The sort clause of the outer page statement: its plain or bracketed names read from the
-// page ("Paginacion."), so that a date shown as text still sorts as a date; on SQLite the key
-// column ends it, so that the rows of a page keep their order.
-QString OrdenExterior(const QString& OrderBy, ado::Motor motor, const QString& clave);
-// "SELECT  F  " + FROM part + WhereConsulta + " " + the outer sort; `sql` itself for "exec ".
-QString SentenciaPagina(const EstadoGrilla& e, ado::Motor motor, const QString& desde);
+// "SELECT  F  " + FROM part + the order the page's rows were numbered in; `sql` itself for
+// "exec ".
+QString SentenciaPagina(const EstadoGrilla& e, const QString& desde);
 // The statement whose rows are counted.
 QString SentenciaConteo(const EstadoGrilla& e);
 // The count itself, run on the server.
@@ -131,6 +129,10 @@ QString ValorCamposSel(const QString& CamposSel);
 // bracketed name, the key column, or CONVERT(NVARCHAR,[x],n) AS [x]); nullopt otherwise, so a
 // forged row never reaches a statement.
 std::optional<QString> CamposSelGuardados(const QString& valor, const QString& CamposLista, const QString& clave);
+// The bracketed names of the columns the grid shows, the key column left out: the chosen ones,
+// or, with no choice made in this showing, those of the select list in force (every column when
+// there is none).
+QStringList ColumnasMostradas(const EstadoGrilla& e);
 // The chosen lists from the trial query's fields (the key column, last, left out).
 struct ListasElegidas {
     QString CamposSel;

@@ -9,6 +9,7 @@
 #include "QlDbGridUDB.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -66,6 +67,37 @@ void frmPlanillaDatos::Form_Load()
     // The grid reads on a connection of its own: what the run still holds open is written first.
     pasos([&] { Mensajes::PrepararEspera(); });
     pasos([&] { g.LoadQlDBGrid(); });
+}
+
+void frmPlanillaDatos::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (!ensanchada_) {
+        ensanchada_ = true;
+        Pasos pasos(QStringLiteral("frmPlanillaDatos.Show"), Pasos::Regla::OmitirFallidos, false);
+        pasos([&] { Ensanchar(); });
+    }
+}
+
+void frmPlanillaDatos::Ensanchar()
+{
+    // Wider, up to the screen, when the page's columns do not fit: the counts at the right of
+    // the log are what the sheet is opened for.
+    const FlexGridInterno& grilla = *QlDbGridUDB1->MsFlexGrid1;
+    const int visible = grilla.width() - 2 * grilla.frameWidth() - grilla.verticalHeader()->width()
+                        - grilla.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grilla);
+    // A few pixels more for what the twip roundings of the two nested layouts take.
+    const int falta = grilla.horizontalHeader()->length() - visible + 4;
+    const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (falta <= 4 || !pantalla)
+        return;
+    const QRect area = pantalla->availableGeometry();
+    const int marco = frameGeometry().width() - width();
+    const int ancho = std::min(width() + falta, area.width() - marco);
+    if (ancho <= width())
+        return;
+    resize(ancho, height());
+    move(area.center().x() - frameGeometry().width() / 2, y());
 }
 
 void frmPlanillaDatos::resizeEvent(QResizeEvent* evento)

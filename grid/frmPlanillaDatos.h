@@ -23,10 +23,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void Form_Load();
+    void Ensanchar();
     bool cargada_ = false;
+    bool ensanchada_ = false;
 };
 
 // The grid's size in twips for a window whose outer size is `exterior` twips: 100 less each way;

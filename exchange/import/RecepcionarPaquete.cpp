@@ -437,9 +437,11 @@ bool HayDiferenciasRecepcion(const QString& nro, const QString& nroRecep)
 
 QString ConsultaPlanillaRecepcion(const QString& nro, const QString& nroRecep)
 {
-    return QStringLiteral("SELECT ID, NRO AS Transmision, NRORECEP AS Recepcion, TABLA, TC, FECHA, REGISTROS, IMPORTE, "
-                          "REGISTROSENVIADOS, IMPORTEENVIADO FROM MV_TRANSMISIONESLOG "
-                          "WHERE NRORECEP = %1 AND NRO = %2 AND TIPO = 'R'")
+    // The sheet adds the key column itself: naming it here too would show it twice and give the
+    // count's derived table two columns of one name, which SQL Server refuses.
+    return QStringLiteral("SELECT Nro as Transmision, NroRecep as Recepcion, Tabla, TC, Fecha, Registros, Importe, "
+                          "RegistrosEnviados, ImporteEnviado FROM MV_TRANSMISIONESLOG WHERE NRORECEP =%1 AND NRO=%2 "
+                          "AND TIPO='R'")
         .arg(Texto(nroRecep), Texto(nro));
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,7 +35,8 @@ void Buscar(QlDbGridUDB& g, const QString& campo, const QString& texto)
 {
     g.CboFiltroCampo->setCurrentIndex(g.CboFiltroCampo->findText(campo));
     g.txtBuscar->setText(texto);
-    emit g.txtBuscar->returnPressed();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(g.txtBuscar, &enter);
 }
 
 QStringList Marcadas(const FlexGridInterno& g)

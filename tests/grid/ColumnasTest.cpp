@@ -136,3 +136,36 @@ TEST_F(PruebaGrilla, EleccionConTablaQueYaNoEsta)
     EXPECT_EQ(g->CamposElegidos(), "[Tabla], [TC], ID");
     EXPECT_EQ(FilasGuardadas(), guardadas);
 }
+
+// The chooser's title, and its entries as "name" (ticked) or "-name", as it opens; closed
+// without a change.
+QStringList AbrirSelector(QlDbGridUDB& g)
+{
+    QStringList vista;
+    Mensajes::ResponderVentana([&vista](QDialog& d) {
+        auto& frm = static_cast<FrmCampos&>(d);
+        vista << frm.windowTitle();
+        for (int i = 0; i < frm.LstLista->count(); ++i)
+            vista << (frm.LstLista->item(i)->checkState() == Qt::Checked ? "" : "-") + frm.LstLista->item(i)->text();
+        frm.ImgCancelar->click();
+    });
+    g.cmdColumnas->click();
+    return vista;
+}
+
+// The ticks show what the grid shows: every column before any choice, the choice after one, and
+// the restored choice after a restart.
+TEST_F(PruebaGrilla, SelectorMarcaLoQueSeMuestra)
+{
+    FijarNombrePrograma("test_grid");
+    CrearLog(0, Tablas);
+    {
+        auto g = Grilla();
+        EXPECT_EQ(AbrirSelector(*g), QStringList({"Seleccionar Columnas", "Tabla", "Fecha Alta", "Fecha", "TC"}));
+        Elegir({"Fecha", "Tabla"});
+        g->cmdColumnas->click();
+        EXPECT_EQ(AbrirSelector(*g), QStringList({"Seleccionar Columnas", "Fecha", "Tabla", "-Fecha Alta", "-TC"}));
+    }
+    auto g = Grilla();
+    EXPECT_EQ(AbrirSelector(*g), QStringList({"Seleccionar Columnas", "Fecha", "Tabla", "-Fecha Alta", "-TC"}));
+}

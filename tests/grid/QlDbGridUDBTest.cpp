@@ -4,6 +4,7 @@
 #include "DB_Dll.h"
 #include "ImprimirQt.h"
 #include "Mensajes.h"
+#include "Oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,11 @@ TEST_P(Paginado, PaginasListaEtiquetaYNumeros)
 
 INSTANTIATE_TEST_SUITE_P(Vias, Paginado, ::testing::Values(Via::Directa, Via::Odbc), NombreVia);
 
-// Every row once, in order, over the pages, for any row count and page size, with and without
-// a condition, sorting on a column with repeated values.
+// Every row once, in order, over the pages, for any row count and page size, in the SQL Server,
+// the Oracle and the SQLite form (all run here: the T-SQL adaptation takes the first, and the
+// second differs from it only in how the derived table is named): without ORDER BY, with ties in the sort
+// column, with a condition, with an OR in the statement's own condition, and with a key that
+// is not unique.
 TEST_F(PruebaGrilla, PaginasCadaFilaUnaVezEnOrden)
 {
     CrearLog(2500);
@@ -72,6 +76,7 @@ TEST_F(PruebaGrilla, PaginasCadaFilaUnaVezEnOrden)
         QStringList l;
         ado::Recordset rs;
         db.AbrirRecordset(sql, rs);
+        EXPECT_EQ(rs.State(), ado::adStateOpen) << sql.toStdString();
         for (; !rs.EOF_(); rs.MoveNext())
             l << rs.Fields("ID").Value().Texto();
         return l;
@@ -81,40 +86,66 @@ TEST_F(PruebaGrilla, PaginasCadaFilaUnaVezEnOrden)
         QString sql;
         int sent;
         QString filtro;
-        QString orden;   // the order the pages must give together
+        QString donde;   // the rows and the order the pages must give together
+        QString orden;
+        QString clave = "ID";
     } variantes[] = {
-        {"natural", "SELECT ID, Tabla FROM MV_TRANSMISIONESLOG ", 0, "", "ID"},
+        {"natural", "SELECT ID, Tabla FROM MV_TRANSMISIONESLOG ", 0, "", "", "ID"},
         {"WHERE y ORDER BY", "SELECT ID, Tabla FROM MV_TRANSMISIONESLOG WHERE TIPO='T' ORDER BY Tabla ", 0, "",
-         "TABLA, ID"},
-        {"descendente repetido", "SELECT ID, Tabla FROM MV_TRANSMISIONESLOG WHERE TIPO='T' ", 2, "", "TABLA DESC, ID"},
+         "WHERE TIPO='T'", "TABLA, ID"},
+        {"descendente repetido", "SELECT ID, Tabla FROM MV_TRANSMISIONESLOG WHERE TIPO='T' ", 2, "", "WHERE TIPO='T'",
+         "TABLA DESC, ID"},
         {"condicion", "SELECT ID, Tabla FROM MV_TRANSMISIONESLOG ", 1, " CONVERT(NVARCHAR,[Tabla]) LIKE '%3%'",
-         "TABLA, ID"},
+         "WHERE TABLA LIKE '%3%'", "TABLA, ID"},
+        {"OR de la sentencia",
+         "SELECT ID, Tabla FROM MV_TRANSMISIONESLOG WHERE TIPO='R' OR TABLA='TABLA3' ORDER BY Tabla DESC ", 0,
+         " CONVERT(NVARCHAR,[ID]) LIKE '%1%'", "WHERE (TIPO='R' OR TABLA='TABLA3') AND ID LIKE '%1%'", "TABLA DESC, ID"},
+        {"orden por la clave", "SELECT ID, Tabla FROM MV_TRANSMISIONESLOG ORDER BY ID DESC ", 0, "", "", "ID DESC"},
+        {"clave repetida", "SELECT ID, Tabla FROM MV_TRANSMISIONESLOG WHERE TIPO='T' ", 0, "", "WHERE TIPO='T'",
+         "TABLA", "TABLA"},
     };
     for (const int n : {2500, 21, 20, 1, 0}) {   // rows are deleted down to n
         db.EjecutaConsultaSQL(QString("DELETE FROM MV_TRANSMISIONESLOG WHERE ID > %1").arg(n));
         for (const long tamano : {1L, 20L, 2000L}) {
             for (const auto& v : variantes) {
-                EstadoGrilla e;
-                e.sql = v.sql;
-                e.PageSize = tamano;
-                e.OrdenSent = v.sent;
-                e.FiltroBusqueda = v.filtro;
-                e.Campos = "[ID], [Tabla], ID";
-                const QString donde = v.sql.contains("WHERE") ? v.sql.mid(v.sql.indexOf("WHERE")).section("ORDER", 0, 0)
-                                                              : QString();
-                const QString filtro = v.filtro.isEmpty() ? QString()
-                                                          : (donde.isEmpty() ? " WHERE " : " AND ") + v.filtro;
-                const QStringList esperado =
-                    ids("SELECT ID FROM MV_TRANSMISIONESLOG " + donde + filtro + " ORDER BY " + v.orden);
-                QStringList juntas;
-                const int paginas = std::max(1, CantidadPaginas(long(esperado.size()), tamano));
-                for (int p = 1; p <= paginas; ++p) {
-                    ArmarOrden(e, QString("Tabla"));
-                    ArmarWhere(e);
-                    const QString desde = ArmarConsultaPagina(e, ado::Motor::Sqlite, QString::number(p));
-                    juntas += ids(SentenciaPagina(e, ado::Motor::Sqlite, desde));
+                if (tamano == 1 && n > 21)
+                    continue;   // 2,500 pages of one row prove no more than 21 do
+                const QStringList esperado = ids("SELECT ID FROM MV_TRANSMISIONESLOG " + v.donde + " ORDER BY " + v.orden);
+                for (const ado::Motor motor : {ado::Motor::SqlServer, ado::Motor::Oracle, ado::Motor::Sqlite}) {
+                    EstadoGrilla e;
+                    e.sql = v.sql;
+                    e.PrimaryKey = v.clave;
+                    e.PageSize = tamano;
+                    e.OrdenSent = v.sent;
+                    e.FiltroBusqueda = v.filtro;
+                    e.Campos = "[ID], [Tabla], " + v.clave;
+                    QStringList juntas;
+                    const int paginas = std::max(1, CantidadPaginas(long(esperado.size()), tamano));
+                    for (int p = 1; p <= paginas; ++p) {
+                        ArmarOrden(e, QString("Tabla"));
+                        ArmarWhere(e);
+                        QString sentencia = SentenciaPagina(e, ArmarConsultaPagina(e, motor, QString::number(p)));
+                        // What an Oracle connection sends, run here with a stand-in for TO_CHAR,
+                        // which SQLite lacks.
+                        if (motor == ado::Motor::Oracle)
+                            sentencia = TraducirOracle(sentencia).replace("TO_CHAR(", "TRIM(");
+                        const QStringList pagina = ids(sentencia);
+                        EXPECT_LE(pagina.size(), tamano);
+                        juntas += pagina;
+                    }
+                    const char* forma = motor == ado::Motor::Oracle   ? "Oracle"
+                                        : motor == ado::Motor::Sqlite ? "SQLite"
+                                                                      : "SQL Server";
+                    if (v.clave == "ID") {
+                        EXPECT_EQ(juntas, esperado) << v.caso << " " << forma << " n=" << n << " tamano=" << tamano;
+                    } else {
+                        // Rows whose sort and key are both equal may come in any order, but once.
+                        QStringList a = juntas, b = esperado;
+                        a.sort();
+                        b.sort();
+                        EXPECT_EQ(a, b) << v.caso << " " << forma << " n=" << n << " tamano=" << tamano;
+                    }
                 }
-                EXPECT_EQ(juntas, esperado) << v.caso << " n=" << n << " tamano=" << tamano;
             }
         }
     }
@@ -268,19 +299,26 @@ TEST_F(PruebaGrilla, CancelarYOcupado)
     EXPECT_EQ(g->UltimaPagina(), 5000);
     EXPECT_EQ(g->cboPagSelect->count(), 5000);
 
-    // "Cancelar carga..." during the walk of the page list stops it there; the page is shown.
-    g->CargarPagina(4000);
+    // "Cancelar carga..." during the walk of the page list stops it there; the page is shown,
+    // the caption counts every page and the pages after the list are still reached.
+    g->CargarPagina(1);
     QObject::connect(g->Pbar, &QProgressBar::valueChanged, g.get(), [&](int v) {
         if (v == 70)
             QMetaObject::invokeMethod(g->CmdCancel, "click", Qt::QueuedConnection);
     });
     g->CboRegistros->setEditText("1");
     Tecla(g->CboRegistros->lineEdit(), Qt::Key_Return);
-    EXPECT_LT(g->UltimaPagina(), 5000);
-    EXPECT_GT(g->UltimaPagina(), 0);
-    EXPECT_EQ(g->cboPagSelect->count(), g->UltimaPagina());
-    EXPECT_EQ(g->PaginaActual(), g->UltimaPagina());
-    EXPECT_EQ(g->lblPaginas->text(), TextoPaginas(g->UltimaPagina(), g->UltimaPagina()));
+    EXPECT_EQ(g->UltimaPagina(), 5000);
+    EXPECT_LT(g->cboPagSelect->count(), 5000);
+    EXPECT_GT(g->cboPagSelect->count(), 0);
+    EXPECT_EQ(g->PaginaActual(), 1);
+    EXPECT_EQ(g->lblPaginas->text(), TextoPaginas(1, 5000));
+    g->cmdUltimo->click();
+    EXPECT_EQ(g->PaginaActual(), 5000);
+    EXPECT_EQ(g->cboPagSelect->count(), 5000);
+    EXPECT_EQ(g->cboPagSelect->currentText(), "5000");
+    EXPECT_EQ(Columna(*g->MsFlexGrid1, 0), QStringList({"5000"}));
+    EXPECT_EQ(g->lblPaginas->text(), TextoPaginas(5000, 5000));
 }
 
 TEST(Control, PropiedadesGuardadas)

@@ -30,81 +30,56 @@ Armado Armar(EstadoGrilla& e, Motor motor, const QString& pagina, const QString&
     ArmarOrden(e, encabezado);
     ArmarWhere(e);
     const QString desde = ArmarConsultaPagina(e, motor, pagina);
-    return {desde, SentenciaPagina(e, motor, desde)};
+    return {desde, SentenciaPagina(e, desde)};
 }
 
 } // namespace
 
+// Whether every row lands on exactly one page is run against a database in the control's
+// tests; here the texts: SQL Server and Oracle differ only in the derived table's name.
 TEST(SentenciasPagina, EjemploEnLasTresFormas)
 {
-    const struct {
-        const char* caso;
-        Motor motor;
-        QString desde;
-    } casos[] = {
-        {"SqlServer", Motor::SqlServer,
-         " FROM (SELECT TOP 20 *  FROM CLIENTES WHERE Codigo NOT IN (SELECT TOP 40 Codigo FROM CLIENTES WHERE Activo=1   "
-         "ORDER BY Nombre )  and Activo=1   ORDER BY Nombre ) AS Paginacion "},
-        {"Oracle", Motor::Oracle,
-         " FROM (SELECT *  FROM CLIENTES WHERE ROWNUM<=20 AND Codigo NOT IN (SELECT Codigo FROM CLIENTES WHERE Activo=1  "
-         "AND  ROWNUM<=40  ORDER BY Nombre )  and Activo=1   ORDER BY Nombre )  Paginacion "},
-        {"Sqlite", Motor::Sqlite,
-         " FROM (SELECT *  FROM CLIENTES WHERE Activo=1   ORDER BY Nombre , Codigo LIMIT 20 OFFSET 40) AS Paginacion "},
+    const QString numeradas = " FROM (SELECT * FROM (SELECT CLIENTES.*, ROW_NUMBER() OVER (ORDER BY Nombre, Codigo) "
+                              "AS FilaPaginacion FROM CLIENTES WHERE (Activo=1) ) Numeradas "
+                              "WHERE FilaPaginacion > 40 AND FilaPaginacion <= 60";
+    const struct { Motor motor; QString desde; } casos[] = {
+        {Motor::SqlServer, numeradas + ") AS Paginacion "},
+        {Motor::Oracle, numeradas + ")  Paginacion "},
+        {Motor::Sqlite, " FROM (SELECT *, ROW_NUMBER() OVER (ORDER BY Nombre, Codigo) AS FilaPaginacion FROM (SELECT * "
+                        "FROM CLIENTES WHERE (Activo=1)  ORDER BY Nombre, Codigo LIMIT 20 OFFSET 40) Pagina) AS Paginacion "},
     };
     for (const auto& c : casos) {
         EstadoGrilla e = EstadoEjemplo();
         const Armado a = Armar(e, c.motor, "3");
-        EXPECT_EQ(e.OrderBy, " ORDER BY Nombre ") << c.caso;
-        EXPECT_EQ(e.WhereConsulta, "WHERE Activo=1 ") << c.caso;
-        EXPECT_EQ(a.desde, c.desde) << c.caso;
-        // The outer sort reads the page's own column, so a date shown as text still sorts as a date.
-        const QString exterior = c.motor == Motor::Sqlite ? " ORDER BY Paginacion.Nombre , Paginacion.Codigo"
-                                                          : " ORDER BY Paginacion.Nombre ";
-        EXPECT_EQ(a.pagina, "SELECT  [Nombre], Codigo " + c.desde + "WHERE Activo=1  " + exterior) << c.caso;
-        EXPECT_EQ(SentenciaConteo(e), "SELECT Codigo, Nombre, Alta FROM CLIENTES WHERE Activo=1 ") << c.caso;
+        EXPECT_EQ(e.OrderBy, " ORDER BY Nombre ");
+        EXPECT_EQ(e.WhereConsulta, "WHERE (Activo=1) ");
+        EXPECT_EQ(a.desde, c.desde) << int(c.motor);
+        EXPECT_EQ(a.pagina, "SELECT  [Nombre], Codigo " + c.desde + " ORDER BY Paginacion.FilaPaginacion");
+        EXPECT_EQ(SentenciaConteo(e), "SELECT Codigo, Nombre, Alta FROM CLIENTES WHERE Activo=1 ");
     }
 }
 
-TEST(SentenciasPagina, BusquedaYOrdenDelEjemplo)
-{
-    EstadoGrilla e = EstadoEjemplo();
-    e.FiltroBusqueda = " CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%'";
-    e.OrdenSent = 1;
-    const Armado a = Armar(e, Motor::SqlServer, "3");
-    EXPECT_EQ(e.OrderBy, " Order by [Nombre] Asc ");
-    EXPECT_EQ(e.WhereConsulta, "WHERE Activo=1  AND  CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%'");
-    EXPECT_EQ(a.desde, " FROM (SELECT TOP 20 *  FROM CLIENTES WHERE Codigo NOT IN (SELECT TOP 40 Codigo FROM CLIENTES "
-                       "WHERE Activo=1  AND  CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%'  Order by [Nombre] Asc )  and  "
-                       "CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%' and Activo=1   Order by [Nombre] Asc ) AS Paginacion ");
-    EXPECT_TRUE(a.pagina.endsWith(" Order by Paginacion.[Nombre] Asc ")) << a.pagina.toStdString();
-    EXPECT_EQ(SentenciaConteo(e),
-              "SELECT Codigo, Nombre, Alta FROM CLIENTES WHERE Activo=1  and  CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%'");
-}
-
-TEST(SentenciasPagina, CasosDeBorde)
+TEST(SentenciasPagina, CondicionOrdenYClave)
 {
     const struct {
         const char* caso;
-        Motor motor;
-        QString sql, clave, pagina, filtro;
-        int find;
-        QString desde;
+        QString sql, clave, filtro, orderBy;
+        int sent;
+        QString where, over, conteo;
     } casos[] = {
-        {"primera pagina sin WHERE", Motor::SqlServer, "SELECT * FROM T ", "ID", "1", "", 2,
-         " FROM (SELECT TOP 20 *  FROM T WHERE ID NOT IN (SELECT TOP 0 ID FROM T  )  ) AS Paginacion "},
-        {"primera pagina Oracle", Motor::Oracle, "SELECT * FROM T ", "ID", "1", "", 2,
-         " FROM (SELECT *  FROM T WHERE ROWNUM<=20 AND ID NOT IN (SELECT ID FROM T  WHERE  ROWNUM<=0 )  )  Paginacion "},
-        {"primera pagina SQLite", Motor::Sqlite, "SELECT * FROM T ", "ID", "1", "", 2,
-         " FROM (SELECT *  FROM T   ORDER BY ID LIMIT 20 OFFSET 0) AS Paginacion "},
-        {"clave vacia", Motor::Sqlite, "SELECT * FROM T ", "", "2", "", 2,
-         " FROM (SELECT *  FROM T   ORDER BY ID LIMIT 20 OFFSET 20) AS Paginacion "},
-        // A condition of an earlier all-pages search still narrows the rows a page is cut from.
-        {"busqueda en pagina con condicion previa", Motor::SqlServer, "SELECT * FROM T WHERE A=1 ", "ID", "2",
-         " CONVERT(NVARCHAR,[N]) LIKE '%x%'", 1,
-         " FROM (SELECT TOP 20 *  FROM T WHERE ID NOT IN (SELECT TOP 20 ID FROM T WHERE A=1  AND  "
-         "CONVERT(NVARCHAR,[N]) LIKE '%x%' )  and  CONVERT(NVARCHAR,[N]) LIKE '%x%' and A=1  ) AS Paginacion "},
-        {"sin WHERE con condicion", Motor::Sqlite, "SELECT * FROM T ", "ID", "1", " CONVERT(NVARCHAR,[N]) LIKE '%x%'", 2,
-         " FROM (SELECT *  FROM T  where  CONVERT(NVARCHAR,[N]) LIKE '%x%'  ORDER BY ID LIMIT 20 OFFSET 0) AS Paginacion "},
+        {"busqueda y orden del ejemplo", Ejemplo, "Codigo", " CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%'", "", 1,
+         "WHERE (Activo=1)  AND  CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%'", "[Nombre] Asc, Codigo",
+         "SELECT Codigo, Nombre, Alta FROM CLIENTES WHERE (Activo=1)  and  CONVERT(NVARCHAR,[Nombre]) LIKE '%ana%'"},
+        // An OR of the statement keeps the search condition and the page's range outside it.
+        {"OR de la sentencia", "SELECT A FROM T WHERE A=1 OR B=2 ", "ID", " CONVERT(NVARCHAR,[N]) LIKE '%x%'", "", 0,
+         "WHERE (A=1 OR B=2)  AND  CONVERT(NVARCHAR,[N]) LIKE '%x%'", "ID",
+         "SELECT [N], ID FROM T WHERE (A=1 OR B=2)  and  CONVERT(NVARCHAR,[N]) LIKE '%x%'"},
+        {"sin WHERE con condicion", "SELECT * FROM T ", "ID", " CONVERT(NVARCHAR,[N]) LIKE '%x%'", "", 0,
+         " where  CONVERT(NVARCHAR,[N]) LIKE '%x%'", "ID", "SELECT [N], ID FROM T  where  CONVERT(NVARCHAR,[N]) LIKE '%x%'"},
+        // The key is not repeated when the sort already names it, bracketed or not.
+        {"clave ya en el orden", "SELECT * FROM T ORDER BY A, id DESC ", "ID", "", "", 0, "", "A, id DESC", "SELECT * FROM T "},
+        {"clave entre corchetes", "SELECT * FROM T ", "ID", "", " Order by [ID] Desc ", 3, "", "[ID] Desc", "SELECT * FROM T "},
+        {"clave vacia", "SELECT * FROM T ", "", "", "", 0, "", "ID", "SELECT * FROM T "},
     };
     for (const auto& c : casos) {
         EstadoGrilla e;
@@ -112,10 +87,16 @@ TEST(SentenciasPagina, CasosDeBorde)
         e.PrimaryKey = c.clave;
         e.PageSize = 20;
         e.FiltroBusqueda = c.filtro;
-        e.Find = c.find;
+        e.OrderBy = c.orderBy;
+        e.OrdenSent = c.sent;
         e.Campos = "[N], ID";
-        const Armado a = Armar(e, c.motor, c.pagina);
-        EXPECT_EQ(a.desde, c.desde) << c.caso;
+        const Armado a = Armar(e, Motor::SqlServer, "1");
+        EXPECT_EQ(e.WhereConsulta, c.where) << c.caso;
+        EXPECT_TRUE(a.desde.contains("OVER (ORDER BY " + c.over + ") AS FilaPaginacion FROM "))
+            << c.caso << ": " << a.desde.toStdString();
+        EXPECT_TRUE(a.desde.contains(" " + c.where + ") Numeradas WHERE FilaPaginacion > 0 AND FilaPaginacion <= 20)"))
+            << c.caso << ": " << a.desde.toStdString();
+        EXPECT_EQ(SentenciaConteo(e), c.conteo) << c.caso;
         EXPECT_EQ(e.PrimaryKey, c.clave.isEmpty() ? "ID" : c.clave) << c.caso;
     }
 }

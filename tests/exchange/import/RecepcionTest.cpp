@@ -192,7 +192,7 @@ TEST_F(Recepcion, TheSheetShowsThisReceptionsRows)
     const PedidoPlanilla& p = PlanillasMostradas()[0];
     EXPECT_EQ(p.caption, QString::fromUtf8("Recepción Nro: 7"));
     EXPECT_EQ(p.PrimaryKey, "ID");
-    EXPECT_TRUE(p.sql.contains("NRORECEP = '7' AND NRO = '15' AND TIPO = 'R'")) << p.sql.toStdString();
+    EXPECT_TRUE(p.sql.endsWith("WHERE NRORECEP ='7' AND NRO='15' AND TIPO='R'")) << p.sql.toStdString();
 }
 
 TEST_F(Recepcion, AnArchiveWithoutControlFilesIsTriedFourTimesAndRecordsNothing)
