@@ -4,7 +4,8 @@
 // @ParametroAdicional=...;"); with a run parameter, or under a host program's name (a link
 // named "quintrelo"), the window works the remote request queue unattended. With --tablas it
 // opens a database through the database layer and lists its tables with their row counts;
-// --version prints the version. With --articulo it opens the article window for a barcode.
+// --version prints the version and --help what all this is. With --articulo it opens the
+// article window for a barcode.
 #include "AplicacionProtegida.h"
 #include "AplicacionVentanas.h"
 #include "ArranqueEnvio.h"
@@ -21,6 +22,8 @@
 #include "FrmRecepcionC5.h"
 #include "FrmSplashBCK.h"
 #include "FrmSplashDatos.h"
+#include "InicioCorrida.h"
+#include "LineaComando.h"
 #include "LineaSesion.h"
 #include "MotorConsulta.h"
 #include "Mensajes.h"
@@ -175,13 +178,18 @@ void MensajeQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
 int main(int argc, char** argv)
 {
     FijarZonaLocal();
+    const QString llamado = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName();
+    if (PideAyuda(argc, argv)) {
+        QTextStream(stdout) << TextoAyuda(llamado);
+        return 0;
+    }
+    if (PideVersion(argc, argv)) {
+        QTextStream(stdout) << TextoVersionPrograma(llamado) << Qt::endl;
+        return 0;
+    }
     if (argc == 3 && QByteArray(argv[1]) == "--tablas") {
         QCoreApplication app(argc, argv);
         return ListarTablas(QCoreApplication::arguments().at(2));
-    }
-    if (argc == 2 && QByteArray(argv[1]) == "--version") {
-        QTextStream(stdout) << "intercambio " << INTERCAMBIO_VERSION << Qt::endl;
-        return 0;
     }
     if (argc > 1 && QByteArray(argv[1]) == "--articulo") {
         QStringList argumentos;
@@ -192,43 +200,35 @@ int main(int argc, char** argv)
             QTextStream(stderr) << "intercambio: argumentos incorrectos para --articulo" << Qt::endl << UsoArticulo() << Qt::endl;
             return 2;
         }
-        FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+        FijarNombrePrograma(llamado);
+        PrepararCarpetaPrograma();
         // The window's field lookups (F5) go through the lookup dialogs too.
         InstalarMotorLookup();
         return Articulo(argc, argv, *orden);
     }
     if (argc > 1 && QByteArray(argv[1]).startsWith("--")) {
-        QTextStream(stderr) << "intercambio: argumentos desconocidos" << Qt::endl
-                            << "uso: intercambio [<linea de inicio>] | --tablas \"<linea de inicio o cadena de conexion>\" | --version"
-                            << Qt::endl << UsoArticulo()
-                            << Qt::endl;
+        QTextStream(stderr) << llamado << ": argumento desconocido " << QString::fromLocal8Bit(argv[1])
+                            << "; la ayuda: " << llamado << " --help" << Qt::endl;
         return 2;
     }
     // The lock and the choice of window come before any application object exists, so the
     // program's name is taken from argv[0] as called (a link's own name, not its target).
-    FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+    FijarNombrePrograma(llamado);
     qInstallMessageHandler(MensajeQt);
     // A window nobody can see would wait for ever (and hold the lock while it waits).
-    if (!HayPantalla() && !CorridaDesatendida(argc, argv)) {
+    const bool desatendida = CorridaDesatendida(argc, argv);
+    if (!HayPantalla() && !desatendida) {
         QTextStream(stderr) << NombrePrograma().toLower()
-                            << ": una corrida interactiva necesita una pantalla; el trabajo desatendido lleva un "
-                               "parametro de corrida (@ParametroAdicional=AUTO; en la linea de inicio)"
+                            << ": una corrida manual necesita pantalla; la corrida desatendida lleva un parametro "
+                               "de ejecucion (@ParametroAdicional=AUTO; en la linea de inicio)"
                             << Qt::endl;
         return 2;
     }
+    if (desatendida)
+        AnunciarCorrida(argc, argv);
     // Mistakes of the set-up that would otherwise end the run with status 1 and no word.
-    const QString temporal = CarpetaTemporal();
-    if (!QFileInfo(temporal).isDir()) {
-        QTextStream(stderr) << NombrePrograma().toLower() << ": TEMP: la carpeta temporal " << temporal
-                            << " no existe" << Qt::endl;
-        return 1;
-    }
-    const QFileInfo ajustes(EnCarpeta(CarpetaPrograma(), QStringLiteral("intercambio.ini")));
-    if (ajustes.exists() && !QFile(ajustes.filePath()).open(QIODevice::ReadOnly)) {
-        QTextStream(stderr) << NombrePrograma().toLower() << ": " << ajustes.filePath()
-                            << ": este usuario no lo puede leer" << Qt::endl;
-        return 1;
-    }
+    if (const int estado = VerificarArranque(desatendida); estado != 0)
+        return estado;
     ReemplazarTerminarPrograma(Terminar);
     // Every field lookup of the windows reaches the lookup dialogs through gConsulta.
     InstalarMotorLookup();

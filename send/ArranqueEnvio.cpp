@@ -323,7 +323,8 @@ void FrmEnvioC4::Form_Load()
             ChkMovimientos->setChecked(false);
         });
     }
-    estadoDesatendido_ = enviado && controlesBien ? 0 : 1;
+    // A parameter none of the forms is a wrong command line, not a failed send: nothing was tried.
+    estadoDesatendido_ = parametro.modo == ModoEnvio::Invalido ? 2 : enviado && controlesBien ? 0 : 1;
     resumen.estado = estadoDesatendido_;
     ImprimirResumen(resumen);
     // 25: CORVEXA4 ends here; its closing steps store the window state and the list ticks.

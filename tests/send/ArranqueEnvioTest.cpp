@@ -312,11 +312,12 @@ TEST_F(ArranqueTest, WhatStopsASendBeforeItStarts)
         const char* parametro;
         bool otraInstancia;
         const char* log;
+        int estado;   // a parameter none of the forms is a wrong command line
     };
     const Caso casos[] = {
-        {"unknown parameter", "AUTOMATICO", false, "\"AUTOMATICO\""},
-        {"no second @", "1@37", false, "\"1@37\""},
-        {"another run holds the lock", "AUTO", true, "Otra instancia"},
+        {"unknown parameter", "AUTOMATICO", false, "\"AUTOMATICO\"", 2},
+        {"no second @", "1@37", false, "\"1@37\"", 2},
+        {"another run holds the lock", "AUTO", true, "Otra instancia", 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -327,7 +328,7 @@ TEST_F(ArranqueTest, WhatStopsASendBeforeItStarts)
         FrmEnvioC4 ventana;
         EXPECT_TRUE(Cargar(ventana, "corvexa4", QString::fromLatin1(c.parametro)));
         Mensajes::IniciarPrueba();
-        EXPECT_EQ(codigo, std::optional<int>(1));
+        EXPECT_EQ(codigo, std::optional<int>(c.estado));
         EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T'"), "0");
         EXPECT_TRUE(Llamadas().empty());
         EXPECT_TRUE(Log().contains(QString::fromLatin1(c.log))) << Log().toStdString();

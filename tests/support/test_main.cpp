@@ -54,6 +54,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a private runtime folder and complains on every start without one (a build
+    // machine or CI has no login session); the programs the tests start inherit it.
+    QTemporaryDir ejecucion;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && ejecucion.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(ejecucion.path()));
 #ifdef INTERCAMBIO_CON_UI
     // The windows are measured and driven as the program starts them: same fonts, language, locale.
     const auto app = CrearAplicacionVentanas(argc, argv);
