@@ -4,8 +4,10 @@
 // @ParametroAdicional=...;"); with a run parameter, or under a host program's name (a link
 // named "quintrelo"), the window works the remote request queue unattended. With --tablas it
 // opens a database through the database layer and lists its tables with their row counts;
-// --version prints the version. With --articulo it opens the article window for a barcode.
+// --version prints the version and --help what all this is. With --articulo it opens the
+// article window for a barcode.
 #include "AplicacionProtegida.h"
+#include "AplicacionVentanas.h"
 #include "ArranqueEnvio.h"
 #include "ArranqueRecepcion.h"
 #include "Carpetas.h"
@@ -20,6 +22,8 @@
 #include "FrmRecepcionC5.h"
 #include "FrmSplashBCK.h"
 #include "FrmSplashDatos.h"
+#include "InicioCorrida.h"
+#include "LineaComando.h"
 #include "LineaSesion.h"
 #include "MotorConsulta.h"
 #include "Mensajes.h"
@@ -64,17 +68,17 @@ int ListarTablas(const QString& argumento)
 {
     QTextStream salida(stdout);
     ado::Connection cn;
-    QString paso = QStringLiteral("opening the database");
+    QString paso = QStringLiteral("abriendo la base de datos");
     try {
         cn.Open(CadenaDe(argumento));
-        paso = QStringLiteral("reading the tables");
+        paso = QStringLiteral("leyendo las tablas");
         QStringList tablas;
         ado::Recordset rs = cn.OpenSchema(ado::adSchemaTables);
         for (; !rs.EOF_(); rs.MoveNext())
             if (rs.Fields("TABLE_TYPE").Value().Texto() == QLatin1String("TABLE"))
                 tablas << rs.Fields("TABLE_NAME").Value().Texto();
         for (const QString& t : tablas) {
-            paso = QStringLiteral("counting the rows of ") + t;
+            paso = QStringLiteral("contando las filas de ") + t;
             QString nombre = t;
             ado::Recordset n = cn.Execute(QStringLiteral("SELECT COUNT(*) AS N FROM [")
                                           + nombre.replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']'));
@@ -94,11 +98,7 @@ int ListarTablas(const QString& argumento)
 // unattended run then ends after its cycle, since its hidden window could never be shown.
 int Recibir(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    AplicacionProtegida app(argc, argv);
-    PrepararAparienciaQt();
+    const auto app = CrearAplicacionVentanas<AplicacionProtegida>(argc, argv);
     FrmRecepcionC5& ventana = Recepcion();
     ventana.Load();
     int estado = 0;
@@ -107,7 +107,7 @@ int Recibir(int argc, char** argv)
     } else {
         if (gParametroAdicional.trimmed().isEmpty())
             ventana.show();
-        estado = app.exec();
+        estado = app->exec();
     }
     // The window goes while the application that owns its resources still exists.
     LiberarRecepcion();
@@ -136,10 +136,7 @@ int Recibir(int argc, char** argv)
 // The article window on its own: the start-up on the given line, then the window.
 int Articulo(int argc, char** argv, const OrdenArticulo& orden)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    AplicacionProtegida app(argc, argv);
+    const auto app = CrearAplicacionVentanas<AplicacionProtegida>(argc, argv);
     QTextStream salida(stdout), errores(stderr);
     const int estado = AltaDirectaArticulo(orden, salida, errores);
     gDisplay.Liberar();
@@ -181,13 +178,18 @@ void MensajeQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
 int main(int argc, char** argv)
 {
     FijarZonaLocal();
+    const QString llamado = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName();
+    if (PideAyuda(argc, argv)) {
+        QTextStream(stdout) << TextoAyuda(llamado);
+        return 0;
+    }
+    if (PideVersion(argc, argv)) {
+        QTextStream(stdout) << TextoVersionPrograma(llamado) << Qt::endl;
+        return 0;
+    }
     if (argc == 3 && QByteArray(argv[1]) == "--tablas") {
         QCoreApplication app(argc, argv);
         return ListarTablas(QCoreApplication::arguments().at(2));
-    }
-    if (argc == 2 && QByteArray(argv[1]) == "--version") {
-        QTextStream(stdout) << "intercambio " << INTERCAMBIO_VERSION << Qt::endl;
-        return 0;
     }
     if (argc > 1 && QByteArray(argv[1]) == "--articulo") {
         QStringList argumentos;
@@ -195,46 +197,38 @@ int main(int argc, char** argv)
             argumentos << QString::fromLocal8Bit(argv[i]);
         const auto orden = LeerOrdenArticulo(argumentos);
         if (!orden) {
-            QTextStream(stderr) << "intercambio: bad arguments for --articulo" << Qt::endl << UsoArticulo() << Qt::endl;
+            QTextStream(stderr) << "intercambio: argumentos incorrectos para --articulo" << Qt::endl << UsoArticulo() << Qt::endl;
             return 2;
         }
-        FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+        FijarNombrePrograma(llamado);
+        PrepararCarpetaPrograma();
         // The window's field lookups (F5) go through the lookup dialogs too.
         InstalarMotorLookup();
         return Articulo(argc, argv, *orden);
     }
     if (argc > 1 && QByteArray(argv[1]).startsWith("--")) {
-        QTextStream(stderr) << "intercambio: unknown arguments" << Qt::endl
-                            << "usage: intercambio [<start-up line>] | --tablas \"<start-up line or connection string>\" | --version"
-                            << Qt::endl << UsoArticulo()
-                            << Qt::endl;
+        QTextStream(stderr) << llamado << ": argumento desconocido " << QString::fromLocal8Bit(argv[1])
+                            << "; la ayuda: " << llamado << " --help" << Qt::endl;
         return 2;
     }
     // The lock and the choice of window come before any application object exists, so the
     // program's name is taken from argv[0] as called (a link's own name, not its target).
-    FijarNombrePrograma(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+    FijarNombrePrograma(llamado);
     qInstallMessageHandler(MensajeQt);
     // A window nobody can see would wait for ever (and hold the lock while it waits).
-    if (!HayPantalla() && !CorridaDesatendida(argc, argv)) {
+    const bool desatendida = CorridaDesatendida(argc, argv);
+    if (!HayPantalla() && !desatendida) {
         QTextStream(stderr) << NombrePrograma().toLower()
-                            << ": an interactive run needs a display; unattended work takes a run parameter "
-                               "(@ParametroAdicional=AUTO; in the start-up line)"
+                            << ": una corrida manual necesita pantalla; la corrida desatendida lleva un parametro "
+                               "de ejecucion (@ParametroAdicional=AUTO; en la linea de inicio)"
                             << Qt::endl;
         return 2;
     }
+    if (desatendida)
+        AnunciarCorrida(argc, argv);
     // Mistakes of the set-up that would otherwise end the run with status 1 and no word.
-    const QString temporal = CarpetaTemporal();
-    if (!QFileInfo(temporal).isDir()) {
-        QTextStream(stderr) << NombrePrograma().toLower() << ": TEMP: the temporary folder " << temporal
-                            << " does not exist" << Qt::endl;
-        return 1;
-    }
-    const QFileInfo ajustes(EnCarpeta(CarpetaPrograma(), QStringLiteral("intercambio.ini")));
-    if (ajustes.exists() && !QFile(ajustes.filePath()).open(QIODevice::ReadOnly)) {
-        QTextStream(stderr) << NombrePrograma().toLower() << ": " << ajustes.filePath()
-                            << ": cannot be read by this user" << Qt::endl;
-        return 1;
-    }
+    if (const int estado = VerificarArranque(desatendida); estado != 0)
+        return estado;
     ReemplazarTerminarPrograma(Terminar);
     // Every field lookup of the windows reaches the lookup dialogs through gConsulta.
     InstalarMotorLookup();

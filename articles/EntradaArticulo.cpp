@@ -29,22 +29,22 @@ std::optional<OrdenArticulo> LeerOrdenArticulo(const QStringList& argumentos)
 
 QString UsoArticulo()
 {
-    return QStringLiteral("usage: intercambio --articulo [--codigo <barcode>] [--lista <price list>] \"<start-up line>\"");
+    return QStringLiteral("uso: intercambio --articulo [--codigo <codigo de barras>] [--lista <lista de precios>] \"<linea de inicio>\"");
 }
 
 int AltaDirectaArticulo(const OrdenArticulo& orden, QTextStream& salida, QTextStream& errores)
 {
     if (!LeerLineaSesion(orden.linea).parametroAdicional.trimmed().isEmpty()) {
-        errores << "intercambio: --articulo: the article window needs an operator, not a run parameter" << Qt::endl;
+        errores << "intercambio: --articulo: la ventana de articulos necesita un operador, no un parametro de corrida" << Qt::endl;
         return 1;
     }
     if (Mensajes::ModoActual() == Mensajes::Modo::Desatendido) {
-        errores << "intercambio: --articulo: no display to show the article window on" << Qt::endl;
+        errores << "intercambio: --articulo: no hay pantalla donde mostrar la ventana de articulos" << Qt::endl;
         return 1;
     }
     QString cadena;
     if (!InicializarSistema(false, orden.linea, cadena, 3)) {
-        errores << "intercambio: --articulo: the start-up failed (see QLERR.LOG)" << Qt::endl;
+        errores << "intercambio: --articulo: fallo el inicio (ver QLERR.LOG)" << Qt::endl;
         return 1;
     }
     int estado = 1;

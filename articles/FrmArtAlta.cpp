@@ -593,7 +593,11 @@ void FrmArtAlta::ConsultaCampo()
     const Paso paso = ConReintento(
         [&] {
             if (Igual(tag, QStringLiteral("FECHA"))) {
+                // The picker opens on the box's date; "Cancelar" leaves the box as it was.
+                valor = caja->text();
                 gUtil->ElegirFecha(valor);
+                if (valor == caja->text())
+                    valor.clear();
                 return;
             }
             // The supplier lookup names the account's description and code, so that the pick

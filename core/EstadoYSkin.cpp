@@ -52,6 +52,12 @@ QString Descripcion(const QString& tabla)
 
 } // namespace
 
+void AgregarPanelesEstado(BarraEstado& barra)
+{
+    for (const char* panel : {"VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "MENSAJE"})
+        barra.AgregarPanel(QString::fromLatin1(panel));
+}
+
 void CargarBarraEstado(BarraEstado& barra, const QString& mensaje)
 {
     barra.FijarTexto(QStringLiteral("MENSAJE"), mensaje);

@@ -15,6 +15,10 @@ QString VersionPrograma();
 // "V.1.1.130").
 QString TextoVersion(const QString& version);
 
+// Gives a main window's status bar its panels: VERSION, SERVER, BASEDEDATOS, USUARIO, CAJA and
+// MENSAJE, in that order.
+void AgregarPanelesEstado(BarraEstado& barra);
+
 // Fills the window's status bar with the connection data, the cash register and the version
 // on its first call; every call shows the message. Statement errors are passed over.
 void CargarBarraEstado(BarraEstado& barra, const QString& mensaje);

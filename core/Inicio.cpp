@@ -7,6 +7,7 @@
 #include "Carpetas.h"
 #include "Conexiones.h"
 #include "Configuracion.h"
+#include "Corrida.h"
 #include "Dll_Display.h"
 #include "Entorno.h"
 #include "frmAcceso.h"
@@ -54,17 +55,25 @@ bool SinTareaDeMenu(const QString& proceso)
     return false;
 }
 
+// A run parameter or a host program's name: nobody reads a box, the run's lines are its report.
+bool CorridaSinPersona()
+{
+    return EsCorridaAnfitrion() || !gParametroAdicional.trimmed().isEmpty();
+}
+
 // The business connection did not open: the run cannot go on. One line tells why, unless the
 // connection's own error box already wrote it.
 [[noreturn]] void LogInFallido(qint64 tamanoAntes, bool datosVacios)
 {
-    if (TamanoLog() == tamanoAntes) {
-        const DB_Dll& db = *gDBPrincipal;
-        const QString motivo = datosVacios ? QStringLiteral("Faltan el servidor o el usuario de la conexion")
-                                           : QStringLiteral("No se pudo abrir la base de datos ") + db.gDBName +
-                                                 QStringLiteral(" del servidor ") + db.gServidor;
-        LineaLogError(ArchivoLogErrores(), QStringLiteral("InicializarSistema"), motivo, 0);
-    }
+    const DB_Dll& db = *gDBPrincipal;
+    const QString motivo = datosVacios ? QStringLiteral("faltan el servidor o el usuario de la conexion")
+                                       : QStringLiteral("no se pudo abrir la base de datos ") + db.gDBName +
+                                             QStringLiteral(" del servidor ") + db.gServidor;
+    const bool desatendida = CorridaSinPersona();
+    if (TamanoLog() == tamanoAntes)
+        AvisarInicioFallido(QStringLiteral("InicializarSistema"), motivo, desatendida);
+    else if (desatendida)
+        LineaTerminal(LineaFinSinEmpezar(NombrePrograma(), motivo));
     TerminarPrograma(1);
 }
 
@@ -100,8 +109,12 @@ void AbrirConexionPrincipal(const QString& linea, QString& cadenaConexion, long 
         LogInFallido(tamanoLog, true);
     db.OpenServerADODB(faltanDatos, ubicacionCursor, cadenaConexion, true, true);
     cadenaConexion = db.gConnString;
+    // The reason is the data the open was tried with: the dialog may have supplied what the
+    // line lacked (an embedded company needs no user).
+    const bool faltanAlFinal = db.gServidor.trimmed().isEmpty() ||
+                               (db.gUsuario.trimmed().isEmpty() && !EsServidorEmbebido(db.gServidor));
     if (!db.gOpenFlag)
-        LogInFallido(tamanoLog, faltanDatos);
+        LogInFallido(tamanoLog, faltanAlFinal);
 }
 
 } // namespace
@@ -136,6 +149,10 @@ void TerminarPorInicioFallido()
     if (Mensajes::ModoActual() != Mensajes::Modo::Desatendido)
         MsgBox(QStringLiteral("No se pudo iniciar el sistema; el motivo figura en ") + ArchivoLogErrores(),
                vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
+    if (CorridaSinPersona())
+        LineaTerminal(LineaFinSinEmpezar(NombrePrograma(),
+                                         QStringLiteral("no se pudo iniciar el sistema (ver ") + ArchivoLogErrores() +
+                                             QLatin1Char(')')));
     TerminarPrograma(1);
 }
 

@@ -3,6 +3,7 @@
 #include "ArchivosTexto.h"
 #include "Carpetas.h"
 #include "Cifrado.h"
+#include "LineaSesion.h"
 #include "Proceso.h"
 #include "RutinasComunes.h"
 
@@ -70,7 +71,7 @@ void BuscarBase(const QString& nombre, QString& nombreLeido, QString& base, QStr
 QString SepararServidor(QString& servidor, const QString& base)
 {
     // The embedded database's folder is no "host/instance:port": its "/" and ":" are the path's.
-    if (servidor.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
+    if (EsServidorEmbebido(servidor))
         return servidor;
     const qsizetype dosPuntos = servidor.indexOf(QLatin1Char(':'));
     if (dosPuntos < 0) {

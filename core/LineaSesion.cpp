@@ -48,9 +48,14 @@ void AplicarMarcaOracle(QString& servidor, QString& cadenaConexion, const QStrin
         cadenaConexion = CadenaOracle(base, usuario, clave);
 }
 
+bool EsServidorEmbebido(const QString& servidor)
+{
+    return servidor.trimmed().startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive);
+}
+
 QString LimpiarServidor(const QString& servidor)
 {
-    if (servidor.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
+    if (EsServidorEmbebido(servidor))
         return servidor;
     QString limpio = servidor;
     const qsizetype barra = limpio.indexOf(QLatin1Char('/'));

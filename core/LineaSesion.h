@@ -31,6 +31,10 @@ DatosLineaSesion LeerLineaSesion(const QString& linea);
 void AplicarMarcaOracle(QString& servidor, QString& cadenaConexion, const QString& base,
                         const QString& usuario, const QString& clave);
 
+// A server text that names the embedded database's folder ("sqlite:<folder>"), not a host: its
+// ":" and "/" belong to the path, and it carries no port.
+bool EsServidorEmbebido(const QString& servidor);
+
 // Server name clean-up: the part after the first "/" when there is one, then the part before
 // the first ":". A name starting with "sqlite:" names the embedded database's folder, not a
 // host, and comes back unchanged.

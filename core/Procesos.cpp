@@ -128,10 +128,10 @@ QString BuscarRar(qint32 modo)
     gBuscador.Liberar();
     gBuscador->SearchSubDirs = true;
 
-    // The stand-ins live in the program folder; a program of the system is found where the
-    // shell would find it. Only a file directly in a folder is a hit, so the PATH folders are
-    // not walked into.
-    QString hallado = BuscarEn(CarpetaPrograma(), programa);
+    // The stand-ins live in the tools folder (the program folder, unless installed); a program of
+    // the system is found where the shell would find it. Only a file directly in a folder is a
+    // hit, so the PATH folders are not walked into.
+    QString hallado = BuscarEn(CarpetaHerramientas(), programa);
     gBuscador->SearchSubDirs = false;
     const QStringList ruta = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; hallado.isEmpty() && i < ruta.size(); ++i)

@@ -106,7 +106,7 @@ bool TransferenciaFTP(bool subir, const QString& carpetaLocal, const QString& ar
     gFrmNotificacionRecepcioon->LblInfo->setText(QStringLiteral("..."));
 
     bool correcto = false;
-    const QString cliente = EnCarpeta(CarpetaPrograma(), QStringLiteral("qlftp"));
+    const QString cliente = EnCarpeta(CarpetaHerramientas(), QStringLiteral("qlftp"));
     if (!PuedeAbrirArchivo(cliente)) {
         MsgBox(QStringLiteral("NO SE ENCUENTRA EL CLIENTE FTP QLFTP, COMUNIQUELO A SU PROVEEDOR DE SISTEMAS..."),
                vbOKOnly);

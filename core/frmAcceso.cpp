@@ -7,6 +7,7 @@
 #include "ErrorVB.h"
 #include "GeometriaVB.h"
 #include "LBM_Common.h"
+#include "LineaSesion.h"
 #include "Mensajes.h"
 #include "Proceso.h"
 #include "RutinasComunes.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -120,7 +122,9 @@ frmAcceso::frmAcceso(QWidget* padre)
     QPalette blanco = palette();
     blanco.setColor(QPalette::Window, Qt::white);
     setPalette(blanco);
-    TamanoFijoTwips(*this, 6780, 3360);
+    // 240 twips wider than the layout was made: the hints ("ingrese el nombre del servidor e
+    // instancia") show whole in the font drawn here, a little wider than the layout's.
+    TamanoFijoTwips(*this, 7020, 3360);
 
     QFont negrita = font();
     negrita.setBold(true);
@@ -132,45 +136,45 @@ frmAcceso::frmAcceso(QWidget* padre)
         Label1.push_back(etiqueta);
     }
     Label1[0]->setText(QStringLiteral("Complete los datos de conexion"));
-    UbicarTwips(*Label1[0], 120, 60, 3255, 255);
+    UbicarTwips(*Label1[0], 120, 60, 3495, 255);
     Label1[1]->setText(QStringLiteral("Conexiones registradas"));
-    UbicarTwips(*Label1[1], 3480, 60, 3180, 255);
+    UbicarTwips(*Label1[1], 3720, 60, 3180, 255);
 
     framAcceso = new QGroupBox(this);
     framAcceso->setObjectName(QStringLiteral("framAcceso"));
-    UbicarTwips(*framAcceso, 120, 360, 3255, 2355);
+    UbicarTwips(*framAcceso, 120, 360, 3495, 2355);
     TxtUserId = Caja(framAcceso, "TxtUserId", "Ingrese el nombre de usuario");
     TxtUserId->setText(QStringLiteral(" "));
-    UbicarTwips(*TxtUserId, 120, 180, 3015, 315);
+    UbicarTwips(*TxtUserId, 120, 180, 3255, 315);
     TxtUserPassword = Caja(framAcceso, "TxtUserPassword", "Ingrese la contraseña");
     TxtUserPassword->setEchoMode(QLineEdit::Password);
-    UbicarTwips(*TxtUserPassword, 120, 540, 3015, 315);
+    UbicarTwips(*TxtUserPassword, 120, 540, 3255, 315);
     TxtDbName = Caja(framAcceso, "TxtDbName", "ingrese el nombre de la base de datos");
-    UbicarTwips(*TxtDbName, 120, 900, 3015, 315);
+    UbicarTwips(*TxtDbName, 120, 900, 3255, 315);
     TxtServidor = Caja(framAcceso, "TxtServidor", "ingrese el nombre del servidor e instancia");
-    UbicarTwips(*TxtServidor, 120, 1260, 3015, 315);
+    UbicarTwips(*TxtServidor, 120, 1260, 3255, 315);
     CboPlataformaDB = new QComboBox(framAcceso);
     CboPlataformaDB->setObjectName(QStringLiteral("CboPlataformaDB"));
     CboPlataformaDB->addItems({QStringLiteral("SQL Server"), QStringLiteral("ORACLE")});
-    UbicarTwips(*CboPlataformaDB, 120, 1620, 1935, 315);
+    UbicarTwips(*CboPlataformaDB, 120, 1620, 2175, 315);
     TxtPuerto = Caja(framAcceso, "TxtPuerto", "Ingrese el Puerto ");
     TxtPuerto->setText(QStringLiteral("1433"));
-    UbicarTwips(*TxtPuerto, 2160, 1620, 975, 315);
+    UbicarTwips(*TxtPuerto, 2400, 1620, 975, 315);
 
     lstBases = new QListWidget(this);
     lstBases->setObjectName(QStringLiteral("lstBases"));
-    UbicarTwips(*lstBases, 3480, 420, 3180, 2295);
+    UbicarTwips(*lstBases, 3720, 420, 3180, 2295);
 
     bcAceptar = Boton(this, "bcAceptar", "Aceptar", true);
     UbicarTwips(*bcAceptar, 120, 2820, 1575, 405);
     bcCancelar = Boton(this, "bcCancelar", "Cancelar", true);
-    UbicarTwips(*bcCancelar, 1800, 2820, 1575, 405);
+    UbicarTwips(*bcCancelar, 2040, 2820, 1575, 405);
     CmdRegistrar = Boton(this, "CmdRegistrar", "Registrar", false);
     // The last two buttons share their row so that "Crear Acceso Directo" fits whole in the
     // font drawn here (a little wider than the one the layout was made with).
-    UbicarTwips(*CmdRegistrar, 3480, 2820, 1395, 405);
+    UbicarTwips(*CmdRegistrar, 3720, 2820, 1395, 405);
     CmdLineaComando = Boton(this, "CmdLineaComando", "Crear Acceso Directo", false);
-    UbicarTwips(*CmdLineaComando, 4980, 2820, 1755, 405);
+    UbicarTwips(*CmdLineaComando, 5220, 2820, 1755, 405);
 
     connect(bcAceptar, &QPushButton::clicked, this, [this] { bcAceptar_Click(); });
     connect(bcCancelar, &QPushButton::clicked, this, [this] { bcCancelar_Click(); });
@@ -182,7 +186,8 @@ frmAcceso::frmAcceso(QWidget* padre)
     });
     connect(lstBases, &QListWidget::itemDoubleClicked, this, [this] { lstBases_DblClick(); });
     lstBases->installEventFilter(this);
-    TxtUserId->installEventFilter(this);
+    for (QLineEdit* caja : {TxtUserId, TxtDbName, TxtServidor})
+        caja->installEventFilter(this);
     for (QLineEdit* caja : {TxtDbName, TxtServidor, TxtUserPassword})
         connect(caja, &QLineEdit::textChanged, this, [this, caja] { MensajeInicial(caja); });
 
@@ -206,6 +211,17 @@ bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento)
         AsignarDatosBase();
     else if (objeto == TxtUserId && evento->type() == QEvent::FocusIn)
         MensajeInicial(TxtUserId);
+    // The hint is selected so that typing replaces it, but a click into the box drops the
+    // selection: a typed character replaces a hint wherever the cursor stands.
+    if (auto* caja = qobject_cast<QLineEdit*>(objeto); caja && evento->type() == QEvent::KeyPress) {
+        const QString tecla = static_cast<QKeyEvent*>(evento)->text();
+        if (!tecla.isEmpty() && tecla.at(0).isPrint() && !caja->text().isEmpty() &&
+            caja->text() == HintDeCaja(caja->objectName())) {
+            enHint_ = true;
+            caja->clear();
+            enHint_ = false;
+        }
+    }
     return QDialog::eventFilter(objeto, evento);
 }
 
@@ -278,7 +294,8 @@ void frmAcceso::AsignarDatosBase()
 {
     const QListWidgetItem* actual = lstBases->currentItem();
     DatosBase(actual ? actual->text().trimmed() : QString());
-    const qsizetype dosPuntos = servidorSel_.indexOf(QLatin1Char(':'));
+    // An embedded company's folder opens as registered: its ":" is no port separator.
+    const qsizetype dosPuntos = EsServidorEmbebido(servidorSel_) ? -1 : servidorSel_.indexOf(QLatin1Char(':'));
     if (dosPuntos >= 0) {
         puerto_ = Valor(servidorSel_.mid(dosPuntos + 1));
         servidorSel_ = servidorSel_.left(dosPuntos).toUpper().trimmed();

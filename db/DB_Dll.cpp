@@ -171,10 +171,14 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             DB_Dll& principal = *gDBPrincipal;
             Mensajes::OpcionesCaja opciones;
             opciones.respuestaDesatendida = vbNo;   // Yes means "try again"
-            const int r = MsgBox(MensajeErrorConexion(primera.SQLState, primera.Number, primera.Description,
-                                                      primera.NativeError, NombrePrograma(), principal.gServidor,
-                                                      principal.gUsuario),
-                                 vbYesNo + vbCritical, QStringLiteral(" Error de Conexion a Base de Datos"), opciones);
+            const QString texto =
+                Mensajes::ModoActual() == Mensajes::Modo::Desatendido
+                    ? MensajeErrorConexionDesatendida(primera.SQLState, primera.Number, primera.Description,
+                                                      primera.NativeError, gDBName, gServidor)
+                    : MensajeErrorConexion(primera.SQLState, primera.Number, primera.Description,
+                                           primera.NativeError, NombrePrograma(), principal.gServidor,
+                                           principal.gUsuario);
+            const int r = MsgBox(texto, vbYesNo + vbCritical, QStringLiteral(" Error de Conexion a Base de Datos"), opciones);
             if (r != vbYes) {
                 gOpenFlag = false;
                 return Decision::Salir;

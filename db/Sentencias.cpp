@@ -196,6 +196,17 @@ QString MensajeErrorConexion(const QString& estadoSql, long numero, const QStrin
            QStringLiteral(" existe") + crlf + crlf + crlf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
 }
 
+QString MensajeErrorConexionDesatendida(const QString& estadoSql, long numero, const QString& descripcion,
+                                        long nativo, const QString& base, const QString& servidor)
+{
+    return QStringLiteral("No se pudo abrir la base de datos %1 del servidor %2: %3 (estado de Sql %4, error %5, "
+                          "codigo nativo %6). Verifique el usuario, la contraseña, la base de datos y el nombre "
+                          "del servidor; la corrida desatendida no reintenta.")
+        .arg(base, servidor, descripcion.simplified(), estadoSql)
+        .arg(numero)
+        .arg(nativo);
+}
+
 QString MensajeConexionPerdida(const QString& basePrincipal, const QString& servidorPrincipal)
 {
     const QString crlf = QStringLiteral("\r\n");

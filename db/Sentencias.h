@@ -45,3 +45,7 @@ QString MensajeErrorConexion(const QString& estadoSql, long numero, const QStrin
                              long nativo, const QString& proceso, const QString& servidorPrincipal,
                              const QString& usuarioPrincipal);
 QString MensajeConexionPerdida(const QString& basePrincipal, const QString& servidorPrincipal);
+// The connection diagnostic of an unattended run, where nobody can answer: one line that states
+// what failed and what to check, in place of the question.
+QString MensajeErrorConexionDesatendida(const QString& estadoSql, long numero, const QString& descripcion,
+                                        long nativo, const QString& base, const QString& servidor);

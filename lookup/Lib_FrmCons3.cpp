@@ -210,7 +210,9 @@ void Lib_FrmCons3::Form_Load()
     Encolumnar();
     Leer(1, 0);
     if (!paso([&] {
-            if (OrdenarPorLwv) {
+            // A header click's order outlives a reload (F5, "&Nueva Busqueda"): the person
+            // chose it for this window, not for one set of rows.
+            if (OrdenarPorLwv || ordenada_) {
                 ordenada_ = true;
                 ListView1->sortItems(columnaOrden_, descendente_ ? Qt::DescendingOrder : Qt::AscendingOrder);
             }
@@ -225,6 +227,8 @@ void Lib_FrmCons3::Form_Load()
             db.CierraRecordset(rs_);
             rs_ = ado::Recordset();
         }))
+        return;
+    if (!paso([&] { AnchosAlContenido(); }))
         return;
     if (!paso([&] { LeerAnchos(); }))
         return;
@@ -279,6 +283,19 @@ void Lib_FrmCons3::FijarAncho(int columna, double twips)
     fijandoAnchos_ = true;
     ListView1->header()->resizeSection(columna, TwipsAPixeles(twips));
     fijandoAnchos_ = false;
+}
+
+void Lib_FrmCons3::AnchosAlContenido()
+{
+    // The widths in letters are measured with the window's font, but the list draws in a
+    // larger bold one: short codes ("FC", "NCA") and their headings would show cut. No column
+    // is narrower than its heading or its longest value as the list draws them.
+    QHeaderView* encabezado = ListView1->header();
+    fijandoAnchos_ = true;
+    encabezado->resizeSections(QHeaderView::ResizeToContents);   // heading and rows, as drawn
+    fijandoAnchos_ = false;
+    for (int c = 0; c < ListView1->columnCount() && std::size_t(c) < anchos_.size(); ++c)
+        FijarAncho(c, std::max(anchos_[std::size_t(c)], double(PixelesATwips(encabezado->sectionSize(c)))));
 }
 
 void Lib_FrmCons3::Leer(long, int)
@@ -497,6 +514,11 @@ bool Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode, int Shift)
     }
     case vbKeyDown: case vbKeyUp: case vbKeyPageDown: case vbKeyPageUp:
         ListView1_KeyDown(KeyCode, 0);
+        // The cursor stands on a row once the list has the focus, so that Enter returns it: the
+        // row the search found, else the first.
+        if (const QTreeWidgetItem* actual = ListView1->currentItem();
+            ListView1->topLevelItemCount() > 0 && (!actual || !actual->isSelected()))
+            ListView1->setCurrentItem(ListView1->topLevelItem(0));
         ListView1->setFocus();
         return true;
     case vbKeyReturn:

@@ -109,6 +109,7 @@ protected:
 private:
     QComboBox* NuevaCaja(int indice);
     void FijarAncho(int columna, double twips);
+    void AnchosAlContenido();
     void LeerAnchos();
     QString ColorFila();
     void AgregarFila(const QString& color);

@@ -114,6 +114,7 @@ bool EsEntradaDePersona(QEvent::Type tipo)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -144,8 +145,13 @@ bool FrmRecepcionC5::eventFilter(QObject* objeto, QEvent* evento)
     // While a command runs the window takes no input at all: a click on a date box would open
     // its picker and validate the box (clearing the run's failure flag), a template or an
     // option would change what the next ticked request receives.
-    if (ocupada_ && deVentana && EsEntradaDePersona(tipo))
+    if (ocupada_ && deVentana && EsEntradaDePersona(tipo)) {
+        // A shortcut (Alt+P ticks "&Permitir Solo ALTAS") is matched before any widget sees the
+        // key; an override the focused control accepts is what keeps it from firing.
+        if (tipo == QEvent::ShortcutOverride)
+            evento->accept();
         return true;
+    }
     // A disabled control is not clicked: the mouse never reaches it (this filter sees every
     // event of the application, the disabled ones included).
     if (deVentana && EsRaton(tipo) && !w->isEnabled())
@@ -378,7 +384,8 @@ void FrmRecepcionC5::BuscarCampo()
     const auto enter = [&] { txtFields_KeyDown(i, vbKeyReturn, 0); };
 
     if (Es(tag, "FECHA")) {
-        QString valor;
+        // The picker opens on the box's date; "Cancelar" gives it back unchanged.
+        QString valor = caja->text();
         gUtil->ElegirFecha(valor);
         caja->setText(valor);
         enter();
@@ -397,6 +404,7 @@ void FrmRecepcionC5::BuscarCampo()
                                    ? QStringLiteral("Archivos comprimidos  *.ZIP|*.ZIP;*.zip")
                                    : QStringLiteral("Archivos comprimidos  *.RAR|*.RAR;*.rar");
         CommonDialog1.NombreArchivo = ultimoArchivo_;
+        CommonDialog1.CarpetaInicial = estado_.DirTmpSincroAutomatica;
         CommonDialog1.Abrir();
         // A cancelled dialog keeps the name chosen last.
         if (CommonDialog1.Cancelado)

@@ -2,6 +2,7 @@
 
 #include "Ajustes.h"
 #include "BarraEstado.h"
+#include "EstadoYSkin.h"
 #include "Barrakit.h"
 #include "SkinFramework.h"
 #include "AyudaCampos.h"
@@ -324,8 +325,7 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     CmdDesmarcar->setGeometry(Twips(5400, 6900, 1740, 360));
     sbStatusBar = new BarraEstado(this);
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
-    for (const char* panel : {"VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "MENSAJE"})
-        sbStatusBar->AgregarPanel(QString::fromLatin1(panel));
+    AgregarPanelesEstado(*sbStatusBar);
     sbStatusBar->setGeometry(Twips(0, 7860, 7200, 450));
     SkinFramework1 = new SkinFramework(this);
     SkinFramework1->setObjectName(QStringLiteral("SkinFramework1"));

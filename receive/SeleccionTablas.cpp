@@ -52,7 +52,7 @@ void FijarCasilla(QCheckBox& casilla, const QString& texto)
 {
     const long n = std::lround(NumeroInicial(texto));
     if (n < 0 || n > 2)
-        throw ErrorVB(380, QStringLiteral("Invalid property value"));
+        throw ErrorVB(380, QString::fromUtf8("El valor de la propiedad no es válido"));
     casilla.setTristate(n == 2);
     casilla.setCheckState(n == 0 ? Qt::Unchecked : n == 1 ? Qt::Checked : Qt::PartiallyChecked);
 }

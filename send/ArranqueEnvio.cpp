@@ -2,6 +2,7 @@
 
 #include "Ajustes.h"
 #include "AplicacionProtegida.h"
+#include "AplicacionVentanas.h"
 #include "Carpetas.h"
 #include "ConfigForm.h"
 #include "Configuracion.h"
@@ -68,11 +69,7 @@ void ImprimirResumen(const ResumenEnvio& resumen)
 // The unattended send without a display: the window exists but is never shown.
 int CorrerEnvio(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    AplicacionProtegida app(argc, argv);
-    PrepararAparienciaQt();
+    const auto app = CrearAplicacionVentanas<AplicacionProtegida>(argc, argv);
     auto ventana = std::make_unique<FrmEnvioC4>();
     ventana->Form_Load();
     // Under CORVEXA4 an unattended run has ended inside Form_Load; what is left is the window
@@ -80,7 +77,7 @@ int CorrerEnvio(int argc, char** argv)
     if (!gParametroAdicional.trimmed().isEmpty())
         return ventana->EstadoEnvioDesatendido();
     ventana->show();
-    const int estado = app.exec();
+    const int estado = app->exec();
     ventana.reset();
     return estado;
 }
@@ -326,7 +323,8 @@ void FrmEnvioC4::Form_Load()
             ChkMovimientos->setChecked(false);
         });
     }
-    estadoDesatendido_ = enviado && controlesBien ? 0 : 1;
+    // A parameter none of the forms is a wrong command line, not a failed send: nothing was tried.
+    estadoDesatendido_ = parametro.modo == ModoEnvio::Invalido ? 2 : enviado && controlesBien ? 0 : 1;
     resumen.estado = estadoDesatendido_;
     ImprimirResumen(resumen);
     // 25: CORVEXA4 ends here; its closing steps store the window state and the list ticks.

@@ -255,6 +255,8 @@ void FrmEnvioC4::ConsultaCampo()
 
     QString valor;
     if (Es(tag, "FECHA")) {
+        // The picker opens on the box's date; "Cancelar" gives it back unchanged.
+        valor = caja->text();
         gUtil->ElegirFecha(valor);
     } else if (Es(tag, "TA_USUARIOS")) {
         valor = buscar(QStringLiteral("SELECT NOMBRE,SISTEMA  FROM TA_USUARIOS WHERE SISTEMA = '") +

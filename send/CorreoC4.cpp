@@ -98,9 +98,9 @@ QByteArray ContenidoCfgMail(const DatosCorreo& datos)
                    QStringLiteral("ARCHIVO=") + datos.archivo + crlf);
 }
 
-QStringList OrdenRemitente(const QString& carpetaPrograma, const QString& marca)
+QStringList OrdenRemitente(const QString& carpetaPrograma, const QString& marca, const QString& carpetaHerramientas)
 {
-    return {EnCarpeta(carpetaPrograma, QStringLiteral("plumaro")), EnCarpeta(carpetaPrograma, QStringLiteral("cfgMail.txt")),
+    return {EnCarpeta(carpetaHerramientas.isEmpty() ? carpetaPrograma : carpetaHerramientas, QStringLiteral("plumaro")), EnCarpeta(carpetaPrograma, QStringLiteral("cfgMail.txt")),
             QLatin1Char(';') + marca};
 }
 
@@ -114,7 +114,8 @@ ResultadoCorreo EnviarCorreo(const DatosCorreo& datos, const QDateTime& momento)
 {
     const QString carpeta = CarpetaPrograma();
     const QStringList orden =
-        OrdenRemitente(carpeta, Ajustes::Leer(QStringLiteral("General"), QStringLiteral("MarcaSuite")).trimmed());
+        OrdenRemitente(carpeta, Ajustes::Leer(QStringLiteral("General"), QStringLiteral("MarcaSuite")).trimmed(),
+                       CarpetaHerramientas());
     ResultadoCorreo resultado;
     if (EscribirCfgMail(orden[1], ContenidoCfgMail(datos))) {
         const proc::Resultado r =

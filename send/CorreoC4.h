@@ -22,9 +22,11 @@ struct DatosCorreo {
 // "MENSAJE=", a bare line feed and its text.
 QByteArray ContenidoCfgMail(const DatosCorreo& datos);
 
-// The mail sender's argument vector: {<carpeta>/plumaro, <carpeta>/cfgMail.txt, ";" + marca}.
-// No shell reads it, so a folder holding blanks or ";" stays one argument.
-QStringList OrdenRemitente(const QString& carpetaPrograma, const QString& marca);
+// The mail sender's argument vector: {<herramientas>/plumaro, <carpeta>/cfgMail.txt, ";" + marca},
+// the tools folder being the program folder unless given. No shell reads it, so a folder
+// holding blanks or ";" stays one argument.
+QStringList OrdenRemitente(const QString& carpetaPrograma, const QString& marca,
+                           const QString& carpetaHerramientas = {});
 
 // The folder that keeps the archive of a mail sent at `momento`:
 // <carpeta>/E-MAILS/ENVIOS/<dd-MM-yyyy>/<HH.mm.ss>.

@@ -384,6 +384,8 @@ void EnvioC4::EjecutarEnvio()
                 throw ado::AErrorVB(errores.Item(0));
         }))
         return fallida();
+    // The steps are done: the label no longer names one, also while the log sheet is open.
+    vista_.FijarLblActualizando(QStringLiteral("..."));
 
     if (gParametroAdicional.trimmed().isEmpty()) {
         PasoRun([&] {
@@ -401,6 +403,7 @@ void EnvioC4::FinFallido(qlonglong numero)
 {
     ErrorEnProceso = true;
     vista_.HabilitarSolapaTablas(true);
+    vista_.FijarLblActualizando(QStringLiteral("..."));
     // A send undoes its own marks while it still can, a retransmission too (it marks the
     // unsent rows it exports); what a dying process cannot do, the next unattended send does.
     AnularEnvio({numero, TipoFila}, QStringLiteral("fallo"));

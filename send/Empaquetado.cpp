@@ -71,11 +71,11 @@ bool Empaquetar(const PedidoEmpaquetado& pedido, const std::function<void()>& ca
     QFile::remove(lista);
     GrabaLinea(lista, Utilidades().ConBarra(pedido.carpetaPaquete) + QStringLiteral("*.DAT"), true);
     if (QFileInfo::exists(pedido.rutaArchivo) && !QFile::remove(pedido.rutaArchivo)) {
-        motivo = QStringLiteral("cannot replace ") + pedido.rutaArchivo;
+        motivo = QStringLiteral("no se puede reemplazar ") + pedido.rutaArchivo;
         return false;
     }
     if (pedido.rutaRar.isEmpty()) {
-        motivo = QStringLiteral("no archiver found");
+        motivo = QStringLiteral("no se encontro el compresor");
         return false;
     }
 
@@ -97,12 +97,12 @@ bool Empaquetar(const PedidoEmpaquetado& pedido, const std::function<void()>& ca
         return false;
     }
     if (codigo != 0) {
-        motivo = QStringLiteral("archiver exit status ") + QString::number(codigo);
+        motivo = QStringLiteral("el compresor termino con el estado ") + QString::number(codigo);
         return false;
     }
     const QFileInfo archivo(pedido.rutaArchivo);
     if (!archivo.isFile() || archivo.size() == 0) {
-        motivo = QStringLiteral("no archive written");
+        motivo = QStringLiteral("no se escribio el archivo comprimido");
         return false;
     }
     return true;

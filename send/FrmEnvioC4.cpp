@@ -5,6 +5,7 @@
 #include "Barrakit.h"
 #include "CajaImagen.h"
 #include "EnvioC4.h"
+#include "EstadoYSkin.h"
 #include "FrmNotificacionRecepcioon.h"
 #include "Utilidades.h"
 #include "ValoresGlobales.h"
@@ -267,6 +268,7 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
     Tabulador->addTab(registro, QStringLiteral("Log de Transmisión"));
 
     sbStatusBar = Nombrado(new BarraEstado(this), "sbStatusBar");
+    AgregarPanelesEstado(*sbStatusBar);
     Nombrado(new SkinFramework(this), "SkinFramework1");
     men = Nombrado(new QMenu(QStringLiteral("men"), this), "men");
     men->addAction(QStringLiteral("&Seleccionar Todas"))->setObjectName(QStringLiteral("SelectAll"));

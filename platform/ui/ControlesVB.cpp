@@ -1,4 +1,5 @@
 #include "ControlesVB.h"
+#include "AplicacionVentanas.h"
 
 
 #include "ArchivosTexto.h"
@@ -195,8 +196,19 @@ void PrepararAparienciaQt()
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("Liberation Sans"));
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // The windows speak Spanish whatever the machine's locale: month and day names, Qt's
+    // dialogs and their texts.
+    const QLocale espanol(QLocale::Spanish, QLocale::Argentina);
+    QLocale::setDefault(espanol);
     auto* traduccion = new QTranslator(qApp);
-    if (traduccion->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (traduccion->load(espanol, QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(traduccion);
+}
+
+void ElegirPlataformaQt()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -1,19 +1,26 @@
 #include "Mensajes.h"
+#include "CajasQt.h"
 
 #include "Carpetas.h"
 #include "LogError.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpacerItem>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -167,36 +174,49 @@ void Registrar(const QString& rutina, const QString& texto, int respuesta)
 
 int CajaInteractiva(const QString& texto, int estilo, const QString& titulo)
 {
-    QMessageBox caja;
-    caja.setWindowTitle(TituloVisible(titulo));
-    caja.setText(texto);
-    switch (estilo & 0x70) {
-    case vbCritical: caja.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: caja.setIcon(QMessageBox::Question); break;
-    case vbExclamation: caja.setIcon(QMessageBox::Warning); break;
-    case vbInformation: caja.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
+    const std::unique_ptr<QMessageBox> caja = CajaDeMensaje(texto, estilo, titulo);
+    caja->exec();
     const std::vector<int> codigos = CodigosBotones(estilo);
-    const int predeterminado = BotonPredeterminado(estilo);
-    std::vector<std::pair<QAbstractButton*, int>> botones;
-    for (int codigo : codigos) {
-        QPushButton* b = caja.addButton(Leyenda(codigo), Papel(codigo));
-        botones.emplace_back(b, codigo);
-        if (codigo == predeterminado)
-            caja.setDefaultButton(b);
-        // Escape answers Cancel where there is one, OK on a box with OK alone.
-        if (codigo == vbCancel || codigos.size() == 1)
-            caja.setEscapeButton(b);
-    }
-    caja.exec();
-    for (const auto& [boton, codigo] : botones)
-        if (caja.clickedButton() == boton)
-            return codigo;
+    if (const QAbstractButton* pulsado = caja->clickedButton())
+        return pulsado->property("codigo").toInt();
     return codigos.size() == 1 ? vbOK : vbCancel;
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> CajaDeMensaje(const QString& texto, int estilo, const QString& titulo)
+{
+    auto caja = std::make_unique<QMessageBox>();
+    caja->setWindowTitle(TituloVisible(titulo));
+    caja->setText(texto);
+    switch (estilo & 0x70) {
+    case vbCritical: caja->setIcon(QMessageBox::Critical); break;
+    case vbQuestion: caja->setIcon(QMessageBox::Question); break;
+    case vbExclamation: caja->setIcon(QMessageBox::Warning); break;
+    case vbInformation: caja->setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    const std::vector<int> codigos = CodigosBotones(estilo);
+    const int predeterminado = BotonPredeterminado(estilo);
+    for (int codigo : codigos) {
+        QPushButton* b = caja->addButton(Leyenda(codigo), Papel(codigo));
+        b->setProperty("codigo", codigo);
+        if (codigo == predeterminado)
+            caja->setDefaultButton(b);
+        // Escape answers Cancel where there is one, OK on a box with OK alone.
+        if (codigo == vbCancel || codigos.size() == 1)
+            caja->setEscapeButton(b);
+    }
+    // A short text ("Finalizado") would make the box narrower than its title, which the frame
+    // then cuts: the box is at least as wide as the title with the frame's icon and buttons.
+    if (auto* rejilla = qobject_cast<QGridLayout*>(caja->layout())) {
+        const QFontMetrics medida(QApplication::font("QMdiSubWindowTitleBar"));
+        const int ancho = medida.horizontalAdvance(caja->windowTitle()) + 6 * medida.height() + 40;
+        rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), rejilla->rowCount(), 0,
+                         1, rejilla->columnCount());
+    }
+    return caja;
+}
 
 void FijarModo(Modo modo) { E().modo = modo; }
 
@@ -343,12 +363,29 @@ QString ElegirArchivo(const PedidoArchivo& pedido)
     case Modo::Interactivo:
         break;
     }
+    const std::unique_ptr<QFileDialog> dialogo = DialogoDeArchivo(pedido);
+    return dialogo->exec() == QDialog::Accepted ? dialogo->selectedFiles().value(0) : QString();
+}
+
+std::unique_ptr<QFileDialog> DialogoDeArchivo(const PedidoArchivo& pedido)
+{
     QString inicial = pedido.carpeta;
     if (!pedido.nombre.isEmpty())
         inicial = inicial.isEmpty() ? pedido.nombre : QDir(inicial).filePath(pedido.nombre);
-    const QString filtro = FiltroQt(pedido.filtro);
-    return pedido.guardar ? QFileDialog::getSaveFileName(nullptr, pedido.titulo, inicial, filtro)
-                          : QFileDialog::getOpenFileName(nullptr, pedido.titulo, inicial, filtro);
+    auto dialogo = std::make_unique<QFileDialog>(nullptr, pedido.titulo, inicial, FiltroQt(pedido.filtro));
+    dialogo->setAcceptMode(pedido.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialogo->setFileMode(pedido.guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Qt's own dialog opens small, cutting the file names and the columns beside them: the
+    // name column takes the room left, the others what their headings and values need.
+    dialogo->setOption(QFileDialog::DontUseNativeDialog);
+    dialogo->resize(dialogo->sizeHint().expandedTo(QSize(760, 460)));
+    if (auto* detalle = dialogo->findChild<QTreeView*>()) {
+        QHeaderView* columnas = detalle->header();
+        columnas->setStretchLastSection(false);
+        columnas->setSectionResizeMode(QHeaderView::ResizeToContents);
+        columnas->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    return dialogo;
 }
 
 QDate ElegirFecha(const QString& titulo, const QDate& inicial)

@@ -179,7 +179,9 @@ QString Utilidades::ElegirFecha(QString& fecha) const
 {
     const QDate inicial = EsFecha(fecha) ? AFecha(fecha).date() : QDate::currentDate();
     const QDate elegida = Mensajes::ElegirFecha({}, inicial);
-    fecha = elegida.isValid() ? elegida.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    // "Cancelar" changes nothing: the caller's date stays as it was.
+    if (elegida.isValid())
+        fecha = elegida.toString(QStringLiteral("dd/MM/yyyy"));
     return fecha;
 }
 

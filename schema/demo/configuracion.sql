@@ -13,6 +13,15 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, PoliticaNegocio) VALUES
   ('DATOS', 'DIGITOS_CUENTA', '4', 0),
   ('DATOS', 'DIGITOS_ARTICULO', '25', 0);
 
+-- The usual VAT rates: general, reduced, increased and the two special ones. An article's rate
+-- must be one of them.
+INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, PoliticaNegocio) VALUES
+  ('DATOS', 'PIVA', '21', 0),
+  ('DATOS', 'PIVAREC', '10.5', 0),
+  ('DATOS', 'PIVADIF', '27', 0),
+  ('DATOS', 'PIVADIF1', '5', 0),
+  ('DATOS', 'PIVADIF2', '2.5', 0);
+
 -- A branch names its point of sale and sends by FTP; the head office only receives.
 INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, PoliticaNegocio)
   SELECT 'DATOS', 'TPV_SUCURSAL', sucursal, 0 FROM temp.demo_base WHERE nombre <> 'CASA_CENTRAL'

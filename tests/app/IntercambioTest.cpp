@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,12 +45,14 @@ TEST(Intercambio, ListaTablasConSusFilasOFallaSinMostrarLaClave)
 
     const Salida mal = Correr({"--tablas", "@Server=sqlite:" + dir.path() + ";@DbName=NADA;@Usuario=sa;@Password=S3creta;"});
     EXPECT_EQ(mal.codigo, 1);
-    EXPECT_TRUE(mal.err.startsWith("intercambio: opening the database: ")) << mal.err.toStdString();
+    EXPECT_TRUE(mal.err.startsWith("intercambio: abriendo la base de datos: ")) << mal.err.toStdString();
     EXPECT_FALSE((mal.out + mal.err).contains("S3creta"));
     EXPECT_FALSE(QFile::exists(dir.filePath("NADA.db")));
 
-    EXPECT_TRUE(Correr({"--version"}).out.startsWith("intercambio "));
-    EXPECT_EQ(Correr({"--enviar"}).codigo, 2);
+    EXPECT_TRUE(Correr({"--version"}).out.contains(QRegularExpression("^intercambio [0-9.]+ \\(commit .+\\)\n$")));
+    const Salida desconocido = Correr({"--enviar"});
+    EXPECT_EQ(desconocido.codigo, 2);
+    EXPECT_EQ(desconocido.err, "intercambio: argumento desconocido --enviar; la ayuda: intercambio --help\n");
 }
 
 // The article window needs a person: bad arguments give the usage line, a run without a
@@ -60,11 +63,11 @@ TEST(Intercambio, ArticleWindowArgumentsAndNoDisplay)
                                    QStringList{"--articulo", "--otra", "@Server=x;"}}) {
         const Salida s = Correr(mal);
         EXPECT_EQ(s.codigo, 2) << mal.join(' ').toStdString();
-        EXPECT_TRUE(s.err.contains("usage: intercambio --articulo [--codigo <barcode>]")) << s.err.toStdString();
+        EXPECT_TRUE(s.err.contains("uso: intercambio --articulo [--codigo <codigo de barras>]")) << s.err.toStdString();
     }
     const Salida sinPantalla = Correr({"--articulo", "--codigo", "7790001234567", "@Server=sqlite:/nada;@DbName=X;"});
     EXPECT_EQ(sinPantalla.codigo, 1);
-    EXPECT_TRUE(sinPantalla.err.contains("intercambio: --articulo: no display")) << sinPantalla.err.toStdString();
+    EXPECT_TRUE(sinPantalla.err.contains("intercambio: --articulo: no hay pantalla")) << sinPantalla.err.toStdString();
     EXPECT_TRUE(sinPantalla.out.isEmpty());
 }
 
@@ -115,22 +118,77 @@ TEST(Intercambio, WithoutDisplayARunNeedingAPersonEndsWithStatus2)
         EXPECT_EQ(p.exitCode(), 2);
         const QStringList lineas = QString::fromUtf8(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lineas.size(), 1) << lineas.join('\n').toStdString();
-        EXPECT_TRUE(lineas[0].contains("needs a display")) << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[0].contains("necesita pantalla")) << lineas[0].toStdString();
         EXPECT_TRUE(lineas[0].contains("@ParametroAdicional=AUTO;")) << lineas[0].toStdString();
     }
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.lock"}, QDir::Files).isEmpty());
 }
 
-// A temporary folder that does not exist is named, not met later as a bare status 1.
-TEST(Intercambio, AMissingTemporaryFolderIsNamed)
+// A run that cannot start says why on standard error and in QLERR.LOG (unless the temporary
+// folder is what is missing), and an unattended one still has its first and last lines: the
+// program, database and time, then the outcome in the summaries' own form, with status 1.
+TEST(Intercambio, AStartThatFailsSaysWhyAndEndsWithItsLastLine)
 {
-    QTemporaryDir dir;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert("INTERCAMBIO_HOME", dir.path());
-    entorno.insert("TEMP", dir.filePath("no-existe"));
-    const Salida s = Correr({"@Server=sqlite:" + dir.path() + ";@DbName=SUCURSAL1;@ParametroAdicional=AUTO;"}, entorno);
-    EXPECT_EQ(s.codigo, 1);
-    EXPECT_EQ(s.err, "intercambio: TEMP: the temporary folder " + dir.filePath("no-existe") + " does not exist\n");
+    const struct {
+        const char* caso;
+        const char* programa;
+        const char* base;
+        std::function<void(QTemporaryDir&, QProcessEnvironment&)> preparar;
+        QString error;       // the reason, as standard error and the log give it
+        QString ultima;      // the last line on standard output, without the status
+        bool enLog;
+    } casos[] = {
+        {"temporary folder missing", "intercambio", "CASA_CENTRAL",
+         [](QTemporaryDir& d, QProcessEnvironment& e) { e.insert("TEMP", d.filePath("no-existe")); },
+         "intercambio: TEMP: la carpeta temporal %1/no-existe no existe", "Fin del ciclo: la carpeta temporal %1/no-existe no existe",
+         false},
+        // A folder where the settings file should be: unreadable whoever runs the test.
+        {"settings unreadable", "corvexa4", "SUCURSAL1",
+         [](QTemporaryDir& d, QProcessEnvironment&) { QDir().mkpath(d.filePath("programa/intercambio.ini")); },
+         "corvexa4: intercambio.ini: el archivo de ajustes %1/programa/intercambio.ini no se puede leer con este usuario",
+         "Fin del envio: el archivo de ajustes %1/programa/intercambio.ini no se puede leer con este usuario, nada enviado",
+         true},
+        {"database missing", "intercambio", "NO_EXISTE", [](QTemporaryDir&, QProcessEnvironment&) {},
+         "intercambio: Error de Conexion a Base de Datos: No se pudo abrir la base de datos NO_EXISTE del servidor "
+         "sqlite:%1/datos: ",
+         "Fin del ciclo: no se pudo abrir la base de datos NO_EXISTE del servidor sqlite:%1/datos", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("programa"));
+        QDir().mkpath(dir.filePath("tmp"));
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert("INTERCAMBIO_HOME", dir.filePath("programa"));
+        entorno.insert("TEMP", dir.filePath("tmp"));
+        c.preparar(dir, entorno);
+        const QString programa = dir.filePath(c.programa);
+        ASSERT_TRUE(QFile::link(QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"), programa));
+        QProcess p;
+        p.setProcessEnvironment(entorno);
+        p.start(programa, {"@Server=sqlite:" + dir.filePath("datos") + ";@DbName=" + c.base +
+                           ";@Usuario=ADMIN;@Password=;@ParametroAdicional=AUTO;"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 1);
+        const QStringList salida = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QString error = QString::fromUtf8(p.readAllStandardError());
+        ASSERT_EQ(salida.size(), 2) << salida.join('\n').toStdString();
+        EXPECT_TRUE(salida[0].startsWith(QStringLiteral("Inicio del %1: %2, base %3 del servidor sqlite:%4/datos, ")
+                                             .arg(QString(c.programa) == "corvexa4" ? "envio" : "ciclo", c.programa,
+                                                  c.base, dir.path())))
+            << salida[0].toStdString();
+        EXPECT_EQ(salida[1], QString(c.ultima).arg(dir.path()) + "; estado 1");
+        EXPECT_TRUE(error.startsWith(QString(c.error).arg(dir.path()))) << error.toStdString();
+        EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+        EXPECT_FALSE(error.contains("?")) << error.toStdString();   // a statement: nobody is there to answer
+        QFile log(dir.filePath("tmp/QLERR.LOG"));
+        EXPECT_EQ(log.exists(), c.enLog);
+        if (c.enLog && log.open(QIODevice::ReadOnly)) {
+            const QString linea = QString::fromLatin1(log.readAll());
+            EXPECT_EQ(linea.count("\r\n"), 1) << linea.toStdString();
+            EXPECT_TRUE(linea.contains(error.section(": ", 2).trimmed().left(40))) << linea.toStdString();
+        }
+    }
 }
 
 // A program folder the run cannot write (here a file where the folder should be): the start-up

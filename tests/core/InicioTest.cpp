@@ -5,12 +5,14 @@
 #include "DB_Dll.h"
 #include "Inicio.h"
 #include "InfoSistema.h"
+#include "LBM_Common.h"
 #include "Utilidades.h"
 #include "Lib_ClsCons3.h"
 #include "Mensajes.h"
 #include "Programa.h"
 #include "Terminar.h"
 #include "ValoresGlobales.h"
+#include "frmAcceso.h"
 
 #include "ImprimirQt.h"
 
@@ -18,6 +20,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace {
@@ -152,6 +156,49 @@ TEST_F(Inicio, CorridaDesatendidaSinServidorNoPideDatos)
     EXPECT_EQ(fin.codigo, 1);
     EXPECT_EQ(LogErrores().count("\r\n"), 1);
     EXPECT_TRUE(LogErrores().contains("Rutina: - InicializarSistema"));
+}
+
+TEST_F(Inicio, UnaEmpresaEmbebidaRegistradaAbreComoSeRegistro)
+{
+    bases::CrearNegocio(QStringLiteral("SUCURSAL1"), kUsuarios);
+    bases::CrearEstadisticas();
+    const QString servidor = QStringLiteral("sqlite:") + bases::Carpeta();
+    LBM_Common::RutaBases.clear();
+    LBM_Common::AgregarBase(QStringLiteral("SUCURSAL1 / SQLITE"), QStringLiteral("SUCURSAL1"), QStringLiteral("SUCURSAL1"),
+                            QStringLiteral("SUCURSAL1"), servidor, QString(), false);
+    LBM_Common::AgregarBase(QStringLiteral("NOEXISTE / SQLITE"), QStringLiteral("NOEXISTE"), QStringLiteral("NOEXISTE"),
+                            QStringLiteral("NOEXISTE"), servidor, QString(), false);
+    gDialogoConexion = PedirDatosConexionConDialogo;
+    const auto elegir = [](int fila) {
+        Mensajes::ResponderVentana([fila](QDialog& d) {
+            auto& f = static_cast<frmAcceso&>(d);
+            f.lstBases->setCurrentRow(fila);
+            emit f.lstBases->itemDoubleClicked(f.lstBases->currentItem());
+            EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("sqlite:") + bases::Carpeta());
+            EXPECT_EQ(f.TxtPuerto->text(), "");
+        });
+    };
+
+    // The start-up line names no user: the dialog, and the company chosen in its list opens.
+    elegir(0);
+    QString cadena;
+    ASSERT_TRUE(InicializarSistema(false, QStringLiteral("@Server=;@DbName=;"), cadena, 3));
+    EXPECT_TRUE(gDBPrincipal->gOpenFlag);
+    EXPECT_EQ(gDBPrincipal->gServidor, servidor);
+    EXPECT_EQ(gDBPrincipal->gDBName, "SUCURSAL1");
+
+    // A company that does not open, not tried again: the run ends saying which one failed.
+    bases::Reiniciar();
+    FijarNombrePrograma(QStringLiteral("intercambio"));
+    QFile::remove(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG")));
+    elegir(1);
+    Mensajes::Responder(vbNo);
+    FinCapturado fin;
+    EXPECT_THROW(InicializarSistema(false, QStringLiteral("@Server=;@DbName=;"), cadena, 3), ProgramaTerminado);
+    EXPECT_EQ(fin.codigo, 1);
+    EXPECT_FALSE(LogErrores().contains("Faltan el servidor")) << LogErrores().toStdString();
+    EXPECT_TRUE(LogErrores().contains("NOEXISTE")) << LogErrores().toStdString();
+    LBM_Common::RutaBases.clear();
 }
 
 TEST_F(Inicio, UnPasoQueFallaDevuelveFalsoYQuedaEnElLog)

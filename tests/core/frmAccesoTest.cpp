@@ -14,9 +14,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 
 namespace {
@@ -191,6 +194,32 @@ TEST_F(ConexionesRegistradas, CajaConSuAyudaPasaLaAyuda)
     EXPECT_EQ(datos.usuario, "Ingrese el usuario");
     EXPECT_EQ(datos.base, "ingrese el nombre de la base de datos");
     EXPECT_EQ(datos.clave, "");
+}
+
+TEST_F(ConexionesRegistradas, LaAyudaSeVeEnteraYLoQueSeEscribeLaReemplaza)
+{
+    frmAcceso f;
+    f.show();
+    for (QLineEdit* caja : {f.TxtUserId, f.TxtDbName, f.TxtServidor}) {
+        SCOPED_TRACE(caja->objectName().toStdString());
+        caja->clear();
+        f.MensajeInicial(caja);
+        ASSERT_EQ(caja->text(), HintDeCaja(caja->objectName()));
+        // The room for text: the box less its frame and the line edit's own margins.
+        const int marco = caja->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, caja);
+        const QMargins m = caja->textMargins();
+        const int espacio = caja->width() - 2 * marco - m.left() - m.right() - 4;
+        EXPECT_LE(QFontMetrics(caja->font()).horizontalAdvance(caja->text()), espacio);
+
+        // A click drops the selection; the typed text still replaces the hint.
+        caja->setFocus();
+        caja->setCursorPosition(3);
+        for (const QChar c : QStringLiteral("SRV")) {
+            QKeyEvent tecla(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(caja, &tecla);
+        }
+        EXPECT_EQ(caja->text(), "SRV");
+    }
 }
 
 TEST_F(ConexionesRegistradas, ElegirUnaConexionRegistrada)

@@ -95,8 +95,8 @@ TEST_F(VentanaLista, CargaColumnasCajasYFilas)
     ASSERT_EQ(v->ListView1->columnCount(), 3);
     ASSERT_EQ(v->AnchosColumnas().size(), 3u);
     EXPECT_EQ(v->AnchosColumnas()[0], LetrasTwips(*v, 60));
-    EXPECT_EQ(v->AnchosColumnas()[1], LetrasTwips(*v, 12));
-    EXPECT_EQ(v->AnchosColumnas()[2], LetrasTwips(*v, 12));
+    EXPECT_GE(v->AnchosColumnas()[1], LetrasTwips(*v, 12));
+    EXPECT_GE(v->AnchosColumnas()[2], LetrasTwips(*v, 12));
     ASSERT_EQ(v->CmbSearch.size(), 3u);
     EXPECT_EQ(v->CmbSearch[2]->property("DataField").toString(), "TASA");
     EXPECT_EQ(v->CmbSearch[2]->property("Index").toInt(), 2);
@@ -109,7 +109,7 @@ TEST_F(VentanaLista, CargaColumnasCajasYFilas)
     EXPECT_EQ(v->CmbSearch[1]->width(), TwipsAPixeles(v->AnchosColumnas()[1] - 50));
 
     auto ancha = Ventana("SELECT IdRubro, DESCRIPCION FROM V_TA_RUBROS", [](Lib_FrmCons3& w) { w.ValoresDefault = "@10"; });
-    EXPECT_EQ(ancha->AnchosColumnas()[0], LetrasTwips(*ancha, 14));
+    EXPECT_GE(ancha->AnchosColumnas()[0], LetrasTwips(*ancha, 14));
     EXPECT_EQ(ancha->AnchosColumnas()[1], LetrasTwips(*ancha, 70));
 
     gDBPrincipal->EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'NOM_PCLASE1', 'Mayorista')"));
@@ -250,6 +250,58 @@ TEST_F(VentanaLista, BusquedaIncrementalYOrden)
     v->ListView1->header()->sectionClicked(1);
     EXPECT_EQ(Columna(*v->ListView1, 1), QStringList({"O'HIGGINS", "MESADA", "MESA", "MARTILLO", ""}));
     v->ListView1->header()->sectionClicked(1);
+    EXPECT_EQ(Columna(*v->ListView1, 1), QStringList({"", "MARTILLO", "MESA", "MESADA", "O'HIGGINS"}));
+}
+
+TEST_F(VentanaLista, CodigosYEncabezadosEnteros)
+{
+    // Voucher-type codes: a column of three letters whose heading is longer than its codes.
+    gDBPrincipal->EjecutaConsultaSQL(QStringLiteral("CREATE TABLE TIPOS_PRUEBA (TC varchar(3), DESCRIPCION varchar(30))"));
+    gDBPrincipal->EjecutaConsultaSQL(QStringLiteral("INSERT INTO TIPOS_PRUEBA VALUES ('FCA', 'Factura A'), ('NCB', 'Nota de crédito B')"));
+    auto v = Ventana("SELECT TC AS CODIGO_COMPROBANTE, DESCRIPCION FROM TIPOS_PRUEBA");
+    v->show();
+    const QHeaderView* encabezado = v->ListView1->header();
+    for (int c = 0; c < v->ListView1->columnCount(); ++c) {
+        const QString titulo = v->ListView1->headerItem()->text(c);
+        EXPECT_GT(encabezado->sectionSize(c), QFontMetrics(encabezado->font()).horizontalAdvance(titulo)) << c;
+        for (int f = 0; f < v->ListView1->topLevelItemCount(); ++f) {
+            const QTreeWidgetItem* fila = v->ListView1->topLevelItem(f);
+            const QRect celda = v->ListView1->visualRect(v->ListView1->indexFromItem(fila, c));
+            const int texto = QFontMetrics(fila->font(c)).horizontalAdvance(fila->text(c));
+            EXPECT_GT(celda.width(), texto) << fila->text(c).toStdString();
+        }
+    }
+}
+
+TEST_F(VentanaLista, AbajoYEnterDesdeLaBusquedaDevuelveLaFilaDelCursor)
+{
+    for (const char* buscado : {"", "mesa"}) {
+        auto v = Ventana(kRubros, [](Lib_FrmCons3& w) { w.CampoDevuelto = "IdRubro"; });
+        v->show();
+        v->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+        v->CmbSearch[1]->setFocus();
+        QTest::keyClicks(v->CmbSearch[1], buscado);
+        QTest::keyClick(v->CmbSearch[1], Qt::Key_Down);
+        ASSERT_TRUE(v->ListView1->hasFocus());
+        QTest::keyClick(v->ListView1, Qt::Key_Return);
+        EXPECT_EQ(v->result(), QDialog::Accepted);
+        EXPECT_EQ(v->ValorDevuelto.Texto(), *buscado ? "0002" : "0001") << buscado;
+    }
+}
+
+TEST_F(VentanaLista, ElOrdenElegidoSigueTrasF5YNuevaBusqueda)
+{
+    auto v = Ventana(kRubros);
+    v->show();
+    v->ListView1->header()->sectionClicked(1);   // descending
+    QComboBox* caja = v->CmbSearch[1];
+    caja->setEditText("me");
+    QTest::keyClick(caja, Qt::Key_F5);
+    EXPECT_EQ(Columna(*v->ListView1, 1), QStringList({"MESADA", "MESA"}));
+    v->CmdNueva->click();
+    EXPECT_EQ(Columna(*v->ListView1, 1), QStringList({"O'HIGGINS", "MESADA", "MESA", "MARTILLO", ""}));
+    v->ListView1->header()->sectionClicked(1);   // and the next click still flips it
     EXPECT_EQ(Columna(*v->ListView1, 1), QStringList({"", "MARTILLO", "MESA", "MESADA", "O'HIGGINS"}));
 }
 

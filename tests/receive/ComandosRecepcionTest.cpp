@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 TEST(Barrakit, PositionsGovernTheFirstSixButtonsAndKeysPassUnchanged)
 {
@@ -191,14 +192,21 @@ TEST_F(Comandos, BoxEventsColoursFrameAndLookups)
     Mensajes::ResponderFecha(QDate(2026, 12, 3));
     f.txtFields_MouseDown(4, 2);
     EXPECT_EQ(f.CampoDe("Fecha_Desde")->text(), "03/12/2026");
+    // The picker opens on the box's date, and "Cancelar" leaves the box as it was.
+    Mensajes::ResponderFecha(QDate());
+    f.txtFields_MouseDown(4, 2);
+    EXPECT_EQ(Mensajes::Preguntas().back().texto, "03/12/2026");
+    EXPECT_EQ(f.CampoDe("Fecha_Desde")->text(), "03/12/2026");
     f.txtFields_MouseDown(1, 2);   // no tag: nothing asked
-    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
+    EXPECT_EQ(Mensajes::Preguntas().size(), 2u);
 
     // The package box: filter by run parameter; a cancelled dialog keeps the last choice.
     Mensajes::ResponderRuta("/datos/Paquete.zip");
     f.CmdBuscar->click();
     EXPECT_EQ(paquete->text(), "/datos/Paquete.zip");
     EXPECT_EQ(Mensajes::Preguntas().back().texto, "Archivos comprimidos  *.ZIP|*.ZIP;*.zip");
+    EXPECT_FALSE(f.Estado().DirTmpSincroAutomatica.isEmpty());
+    EXPECT_EQ(f.CommonDialog1.CarpetaInicial, f.Estado().DirTmpSincroAutomatica);   // it opens in the work folder
     gParametroAdicional = "1";
     Mensajes::ResponderRuta("");
     paquete->clear();
@@ -451,11 +459,19 @@ TEST_F(FuentePendientes, InputDuringAReceptionChangesNothing)
     Listar(f);
     Marcar(f, id);
     f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.txtFields_KeyDown(0, vbKeyReturn, 0);   // a new number: the boxes are editable
     QLineEdit* desde = f.CampoDe("Fecha_Desde");
     ASSERT_TRUE(desde->isEnabled());
     const int plantilla = f.cmbPlantilla->currentIndex();
     const bool zip = f.optZIP->isChecked();
+    // Outside a command the shortcut presses the box, which ticks itself a moment later.
+    const bool soloAltas = f.ChkSoloAltas->isChecked();
+    QTest::keyClick(&f, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(f.ChkSoloAltas->isDown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.ChkSoloAltas->isChecked() != soloAltas; }));
+    f.ChkSoloAltas->setChecked(soloAltas);
     f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
         EXPECT_TRUE(f.Ocupada());
         f.Estado().ErrorEnProceso = true;   // as a failed import leaves it
@@ -464,6 +480,12 @@ TEST_F(FuentePendientes, InputDuringAReceptionChangesNothing)
         QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QApplication::sendEvent(f.cmbPlantilla, &abajo);
         Raton(zip ? f.optDB : f.optZIP, Qt::LeftButton);
+        // The import reads "&Permitir Solo ALTAS" row by row: its shortcut ticks nothing now.
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        QTest::keyClick(&f, Qt::Key_P, Qt::AltModifier);
+        EXPECT_FALSE(f.ChkSoloAltas->isDown());
+        EXPECT_EQ(f.ChkSoloAltas->isChecked(), soloAltas);
         EXPECT_EQ(Mensajes::Preguntas().size(), preguntas);   // no picker
         EXPECT_TRUE(f.Estado().ErrorEnProceso);
         EXPECT_EQ(f.cmbPlantilla->currentIndex(), plantilla);

@@ -406,6 +406,9 @@ TEST(DatosDemo, SeAbrenPorLaCapaYRespondenALasSentenciasDelPrograma)
                       "IS NULL)  AND  (MA_CUENTAS.CODIGO LIKE '1.1.3.01%' AND LEN(MA_CUENTAS.CODIGO)>5) ", "15"},
         {"SUCURSAL2", "SELECT VALOR, valoraux FROM ta_configuracion with(nolock) WHERE CLAVE = 'tpv_sucursal'", "0003"},
         {"SUCURSAL1", "SELECT TOP 1 NOMBRE FROM TA_USUARIOS WHERE NOMBRE = 'admin  ' AND ADMINISTRADOR = 1", "ADMIN"},
+        // The article window takes the usual VAT rates.
+        {"CASA_CENTRAL", "SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE IN ('PIVA', 'PIVAREC', 'PIVADIF') AND "
+                         "VALOR IN ('21', '10.5', '27')", "3"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sql);

@@ -2,16 +2,20 @@
 // with its control rows, the run lock and the end of a CORVEXA4 run.
 #include "ArranqueEnvio.h"
 
+#include "BarraEstado.h"
 #include "BaseExportacion.h"
 #include "Carpetas.h"
 #include "Conexiones.h"
 #include "ControlesPrueba.h"
+#include "ControlesVB.h"
 #include "DB_Dll.h"
+#include "EstadoYSkin.h"
 #include "EnvioC4.h"
 #include "EntornoEnvio.h"
 #include "Fixtures.h"
 #include "FrmEnvioC4.h"
 #include "FrmNotificacionRecepcioon.h"
+#include "ListaCarpetas.h"
 #include "ImprimirQt.h"
 #include "Mensajes.h"
 #include "ParametroEjecucion.h"
@@ -209,6 +213,35 @@ TEST_F(ArranqueTest, InteractiveStartUpBuiltInTemplateAndTemplateLoads)
               (std::vector<QStringList>{{"|MV_VIAJES|"}}));
 }
 
+TEST_F(ArranqueTest, AManualSendLeavesTheStatusBarFilledAndNoStepNamed)
+{
+    Sucursal();
+    FrmEnvioC4 ventana;
+    ASSERT_FALSE(Cargar(ventana, "corvexa4", ""));
+    const BarraEstado& barra = *ventana.sbStatusBar;
+    const auto paneles = [&] {
+        QStringList textos;
+        for (const char* clave : {"VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA"})
+            textos << barra.Texto(QString::fromLatin1(clave));
+        return textos;
+    };
+    const QStringList esperados = {TextoVersion(VersionPrograma()), "Srv: " + gDBPrincipal->gServidor,
+                                   "Db: SUCURSAL1", "Uid: ADMIN", "1 CAJA 1"};
+    EXPECT_EQ(paneles(), esperados);
+    ASSERT_NE(barra.Panel("MENSAJE"), nullptr);
+
+    QTemporaryDir destino;
+    ventana.Dir1->SetPath(destino.path());
+    ventana.txtFields_KeyDown(0, vbKeyReturn, 0);   // a new send: editing
+    ventana.txtFields[1]->setText("ADMIN");
+    ventana.lstMovimientos->findItems("MV_ASIENTOS", Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+    ventana.Barrakit1_click("GRABAR");
+    EXPECT_TRUE(ventana.Envio().PFinalizado) << Log().toStdString();
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND FECHAFIN IS NOT NULL"), "1");
+    EXPECT_EQ(ventana.lblActualizando->text(), "...");
+    EXPECT_EQ(paneles(), esperados);
+}
+
 TEST_F(ArranqueTest, UnattendedSendUploadsAndReportsItsControlRows)
 {
     QTemporaryDir raiz;
@@ -279,11 +312,12 @@ TEST_F(ArranqueTest, WhatStopsASendBeforeItStarts)
         const char* parametro;
         bool otraInstancia;
         const char* log;
+        int estado;   // a parameter none of the forms is a wrong command line
     };
     const Caso casos[] = {
-        {"unknown parameter", "AUTOMATICO", false, "\"AUTOMATICO\""},
-        {"no second @", "1@37", false, "\"1@37\""},
-        {"another run holds the lock", "AUTO", true, "Otra instancia"},
+        {"unknown parameter", "AUTOMATICO", false, "\"AUTOMATICO\"", 2},
+        {"no second @", "1@37", false, "\"1@37\"", 2},
+        {"another run holds the lock", "AUTO", true, "Otra instancia", 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -294,7 +328,7 @@ TEST_F(ArranqueTest, WhatStopsASendBeforeItStarts)
         FrmEnvioC4 ventana;
         EXPECT_TRUE(Cargar(ventana, "corvexa4", QString::fromLatin1(c.parametro)));
         Mensajes::IniciarPrueba();
-        EXPECT_EQ(codigo, std::optional<int>(1));
+        EXPECT_EQ(codigo, std::optional<int>(c.estado));
         EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T'"), "0");
         EXPECT_TRUE(Llamadas().empty());
         EXPECT_TRUE(Log().contains(QString::fromLatin1(c.log))) << Log().toStdString();

@@ -202,8 +202,13 @@ TEST_F(VentanaEnvio, LookupsByTag)
     EXPECT_EQ(v.IndiceCampoActual, 6);
 
     // A date box takes the picker's date; a box without Tag looks nothing up.
+    // The picker opens on the box's date, and "Cancelar" leaves the box as it was.
     Mensajes::ResponderFecha(QDate(2026, 12, 3));
     v.txtFields_MouseDown(2, 2);
+    EXPECT_EQ(Caja(2)->text(), "03/12/2026");
+    Mensajes::ResponderFecha(QDate());
+    v.txtFields_MouseDown(2, 2);
+    EXPECT_EQ(Mensajes::Preguntas().back().texto, "03/12/2026");
     EXPECT_EQ(Caja(2)->text(), "03/12/2026");
     pedidos.clear();
     Caja(1)->setText("x");
@@ -211,7 +216,7 @@ TEST_F(VentanaEnvio, LookupsByTag)
     v.Barrakit1_click("CONSULTAR");
     EXPECT_TRUE(pedidos.empty());
     EXPECT_EQ(Caja(1)->text(), "x");
-    EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
+    EXPECT_EQ(Mensajes::Preguntas().size(), 2u);
 
     // Focus colours and the lookup state follow the box.
     v.txtFields_GotFocus(3);

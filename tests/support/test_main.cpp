@@ -11,7 +11,7 @@
 #include "ObjetoGlobal.h"
 
 #ifdef INTERCAMBIO_CON_UI
-#include "ControlesVB.h"
+#include "AplicacionVentanas.h"
 #include "Mensajes.h"
 #endif
 
@@ -54,9 +54,16 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Qt wants a private runtime folder and complains on every start without one (a build
+    // machine or CI has no login session); the programs the tests start inherit it.
+    QTemporaryDir ejecucion;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && ejecucion.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(ejecucion.path()));
 #ifdef INTERCAMBIO_CON_UI
-    PrepararAparienciaQt();   // the fonts the windows are measured with, as the program has them
+    // The windows are measured and driven as the program starts them: same fonts, language, locale.
+    const auto app = CrearAplicacionVentanas(argc, argv);
+#else
+    QApplication app(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CarpetasPorPrueba);

@@ -152,7 +152,7 @@ TEST(QlftpEspera, ATimeOutThatIsNoNumberIsNamed)
     QTemporaryDir local;
     const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")), {}, Parametros(true, 1, kClave, "p.rar", "C", local.path()));
     EXPECT_EQ(r.codigo, 2);
-    EXPECT_EQ(r.error, "qlftp: intercambio.ini [FTP] TiempoEspera: \"diez\" is no number of seconds\n");
+    EXPECT_EQ(r.error, "qlftp: intercambio.ini [FTP] TiempoEspera: \"diez\" no es un numero de segundos\n");
 }
 
 } // namespace

@@ -335,7 +335,7 @@ TEST_F(Rar, UnsafeEntriesAreSkippedAndReportedTheRestIsExtracted)
         const char* archivo;
         int rechazos;
         const char* motivo;   // the refusal only this archive shows
-    } casos[] = {{"malo.zip", 5, "unsafe path"}, {"unix.rar", 2, "device"}};
+    } casos[] = {{"malo.zip", 5, "ruta insegura"}, {"unix.rar", 2, "dispositivo"}};
     for (const auto& c : casos) {
         for (const char* modo : {"x", "e"}) {
             SCOPED_TRACE(std::string(c.archivo) + " " + modo);
@@ -344,7 +344,7 @@ TEST_F(Rar, UnsafeEntriesAreSkippedAndReportedTheRestIsExtracted)
             const Corrida r = Correr(Herramienta(QStringLiteral("rar")), {modo, Ruta(c.archivo), destino + "/"});
             EXPECT_EQ(r.codigo, 3);   // refused entries only: the rest was extracted whole
             EXPECT_EQ(r.error.count("rar: "), c.rechazos) << r.error.toStdString();
-            EXPECT_EQ(r.error.count(": link, skipped"), 1) << r.error.toStdString();
+            EXPECT_EQ(r.error.count(": enlace, omitido"), 1) << r.error.toStdString();
             EXPECT_TRUE(r.error.contains(c.motivo)) << r.error.toStdString();
             EXPECT_EQ(Contenido(destino), QStringList{"bueno.txt"});
             EXPECT_EQ(LeerArchivo(destino + "/bueno.txt"), "bien");

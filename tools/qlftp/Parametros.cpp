@@ -49,11 +49,11 @@ std::optional<ParametrosFtp> LeerParametros(const QString& texto, QString& error
         if (!claves.contains(clave)) {
             // An item without a known key is most likely the tail of a value holding ";":
             // never echo it, it may hold some of the password.
-            error = QStringLiteral("an item of the parameter string has no known key");
+            error = QStringLiteral("un elemento de la cadena de parametros no tiene una clave conocida");
             return std::nullopt;
         }
         if (valores.contains(clave)) {
-            error = QStringLiteral("key given twice: ") + clave;
+            error = QStringLiteral("clave repetida: ") + clave;
             return std::nullopt;
         }
         valores.insert(clave, elemento.mid(igual + 1));
@@ -62,7 +62,7 @@ std::optional<ParametrosFtp> LeerParametros(const QString& texto, QString& error
     ParametrosFtp p;
     const QString direccion = valores.value(QStringLiteral("DOWNLOAD")).toUpper();
     if (direccion != QLatin1String("SI") && direccion != QLatin1String("NO")) {
-        error = QStringLiteral("DOWNLOAD must be SI or NO");
+        error = QStringLiteral("DOWNLOAD debe ser SI o NO");
         return std::nullopt;
     }
     p.descarga = direccion == QLatin1String("SI");
@@ -76,15 +76,15 @@ std::optional<ParametrosFtp> LeerParametros(const QString& texto, QString& error
         p.carpetaLocal.chop(1);
 
     if (!EsServidor(p.servidor))
-        error = QStringLiteral("SERVER must be host or host:port");
+        error = QStringLiteral("SERVER debe ser servidor o servidor:puerto");
     else if (TieneCaracterControl(p.usuario) || TieneCaracterControl(p.clave))
-        error = QStringLiteral("control characters in the log-in");
+        error = QStringLiteral("caracteres de control en el usuario o la clave");
     else if (!EsNombreArchivoSimple(p.archivo))
-        error = QStringLiteral("ARCHIVO is not a plain file name: ") + p.archivo;
+        error = QStringLiteral("ARCHIVO no es un nombre de archivo simple: ") + p.archivo;
     else if (!EsCarpetaRemota(p.carpetaWeb))
-        error = QStringLiteral("DIRWEB is not a plain remote folder: ") + p.carpetaWeb;
+        error = QStringLiteral("DIRWEB no es una carpeta remota simple: ") + p.carpetaWeb;
     else if (p.carpetaLocal.isEmpty())
-        error = QStringLiteral("DIRDESTINO is missing");
+        error = QStringLiteral("falta DIRDESTINO");
     if (!error.isEmpty())
         return std::nullopt;
     return p;

@@ -146,7 +146,7 @@ int Subir(Sesion& s, const ParametrosFtp& p)
     const QString local = QDir(p.carpetaLocal).filePath(p.archivo);
     std::FILE* f = QFileInfo(local).isFile() ? std::fopen(QFile::encodeName(local).constData(), "rb") : nullptr;
     if (f == nullptr) {
-        AvisoFtp(local, QStringLiteral("local file missing or unreadable"));
+        AvisoFtp(local, QStringLiteral("el archivo local falta o no se puede leer"));
         return kArchivoLocal;
     }
     const curl_off_t tamano = QFileInfo(local).size();
@@ -168,7 +168,7 @@ int Subir(Sesion& s, const ParametrosFtp& p)
     curl_off_t remoto = -1;
     curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remoto);
     if (remoto != tamano) {
-        AvisoFtp(p.archivo, QStringLiteral("remote size %1 differs from local size %2").arg(remoto).arg(tamano));
+        AvisoFtp(p.archivo, QStringLiteral("el tamano remoto %1 difiere del tamano local %2").arg(remoto).arg(tamano));
         return kIncompleta;
     }
     return kCompleta;
@@ -195,8 +195,8 @@ QString NombreSinMayusculas(Sesion& s, const ParametrosFtp& p, int& codigo)
             candidatos.append(nombre);
     }
     if (candidatos.size() != 1) {
-        AvisoFtp(p.archivo, candidatos.isEmpty() ? QStringLiteral("no such remote file")
-                                                 : QStringLiteral("several remote files match in another case"));
+        AvisoFtp(p.archivo, candidatos.isEmpty() ? QStringLiteral("el archivo remoto no existe")
+                                                 : QStringLiteral("varios archivos remotos coinciden con otras mayusculas y minusculas"));
         codigo = kRemotoFalta;
         return {};
     }
@@ -207,7 +207,7 @@ int Bajar(Sesion& s, const ParametrosFtp& p)
 {
     const QFileInfo carpeta(p.carpetaLocal);
     if (!carpeta.isDir() || !carpeta.isWritable()) {
-        AvisoFtp(p.carpetaLocal, QStringLiteral("local folder missing or not writable"));
+        AvisoFtp(p.carpetaLocal, QStringLiteral("la carpeta local falta o no admite escritura"));
         return kArchivoLocal;
     }
     // Received under a temporary name and renamed only when whole: the caller takes any file
@@ -247,13 +247,13 @@ int Bajar(Sesion& s, const ParametrosFtp& p)
         return kArchivoLocal;
     }
     if (esperado >= 0 && temporal.size() != esperado) {
-        AvisoFtp(remoto, QStringLiteral("received %1 of %2 bytes").arg(temporal.size()).arg(esperado));
+        AvisoFtp(remoto, QStringLiteral("se recibieron %1 de %2 bytes").arg(temporal.size()).arg(esperado));
         return kIncompleta;
     }
     const QString destino = QDir(p.carpetaLocal).filePath(p.archivo);
     temporal.close();
     if (std::rename(QFile::encodeName(temporal.fileName()).constData(), QFile::encodeName(destino).constData()) != 0) {
-        AvisoFtp(destino, QStringLiteral("cannot rename the received file"));
+        AvisoFtp(destino, QStringLiteral("no se puede renombrar el archivo recibido"));
         return kArchivoLocal;
     }
     temporal.setAutoRemove(false);
@@ -276,12 +276,12 @@ int main(int argc, char** argv)
     // The secret must never be on a command line, where every local user can read it.
     for (int i = 1; i < argc; ++i) {
         if (QString::fromLocal8Bit(argv[i]).contains(QLatin1String("PASSWORD="), Qt::CaseInsensitive)) {
-            AvisoFtp(QStringLiteral("arguments"), QStringLiteral("refused: the parameters go on standard input only"));
+            AvisoFtp(QStringLiteral("arguments"), QStringLiteral("rechazados: los parametros van solo por la entrada estandar"));
             return kParametros;
         }
     }
     if (argc > 1) {
-        AvisoFtp(QStringLiteral("arguments"), QStringLiteral("none expected: the parameters go on standard input"));
+        AvisoFtp(QStringLiteral("arguments"), QStringLiteral("no se esperan: los parametros van por la entrada estandar"));
         return kParametros;
     }
     QCoreApplication app(argc, argv);
@@ -293,13 +293,13 @@ int main(int argc, char** argv)
         return kParametros;
     }
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-        AvisoFtp(QStringLiteral("libcurl"), QStringLiteral("cannot start"));
+        AvisoFtp(QStringLiteral("libcurl"), QStringLiteral("no se puede iniciar"));
         return kSinConexion;
     }
     const long espera = Ajustes::SegundosEsperaFtp();
     if (espera == 0) {
         AvisoFtp(QStringLiteral("intercambio.ini [FTP] TiempoEspera"),
-                 QStringLiteral("\"%1\" is no number of seconds")
+                 QStringLiteral("\"%1\" no es un numero de segundos")
                      .arg(Ajustes::Leer(QStringLiteral("FTP"), QStringLiteral("TiempoEspera")).trimmed()));
         return kParametros;
     }

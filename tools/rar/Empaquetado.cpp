@@ -65,7 +65,7 @@ bool GuardarEntrada(QSaveFile& salida, const ArchivoListado& a)
 
     const QByteArray cabecera = rar4::CabeceraEntrada(entrada);
     if (cabecera.isEmpty()) {
-        AvisoRar(a.ruta, QStringLiteral("name too long for the archive"));
+        AvisoRar(a.ruta, QStringLiteral("nombre demasiado largo para el archivo comprimido"));
         return false;
     }
     if (salida.write(cabecera) != cabecera.size()) {
@@ -91,7 +91,7 @@ bool GuardarEntrada(QSaveFile& salida, const ArchivoListado& a)
         return false;
     }
     if (copiados != tamano || crcCopia != crc) {
-        AvisoRar(a.ruta, QStringLiteral("file changed while being stored"));
+        AvisoRar(a.ruta, QStringLiteral("el archivo cambio mientras se guardaba"));
         return false;
     }
     return true;
@@ -162,11 +162,11 @@ int Empaquetar(const QString& archivo, const QString& lista)
 
     const Listado listado = ExpandirLista(lineas);
     for (const QString& e : listado.errores)
-        AvisoRar(e, QStringLiteral("no file matches"));
+        AvisoRar(e, QStringLiteral("ningun archivo coincide"));
     if (!listado.errores.isEmpty())
         return static_cast<int>(listado.errores.size());
     if (listado.archivos.isEmpty()) {
-        AvisoRar(lista, QStringLiteral("the list names no file"));
+        AvisoRar(lista, QStringLiteral("la lista no nombra ningun archivo"));
         return 1;
     }
 

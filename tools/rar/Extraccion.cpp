@@ -77,7 +77,7 @@ bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta,
         }
         // None of the formats read here has holes: data comes in one run.
         if (desplazamiento != escrito) {
-            AvisoRar(ruta, QStringLiteral("data out of order"));
+            AvisoRar(ruta, QStringLiteral("datos fuera de orden"));
             bien = false;
             break;
         }
@@ -101,7 +101,7 @@ bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta,
         escrito = desplazamiento + static_cast<la_int64_t>(largo);
     }
     if (bien && archive_entry_size_is_set(e) && escrito != archive_entry_size(e)) {
-        AvisoRar(ruta, QStringLiteral("entry shorter or longer than its header says"));
+        AvisoRar(ruta, QStringLiteral("entrada mas corta o mas larga de lo que dice su cabecera"));
         bien = false;
     }
     if (bien && esperado &&
@@ -159,7 +159,7 @@ std::optional<QStringList> RutaSegura(const QString& nombre)
 ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
 {
     if (!QDir().mkpath(destino)) {
-        AvisoRar(destino, QStringLiteral("cannot create the folder"));
+        AvisoRar(destino, QStringLiteral("no se puede crear la carpeta"));
         return {.fallos = 1};
     }
     std::unique_ptr<archive, CerrarArchivo> ar(archive_read_new());
@@ -195,7 +195,7 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
         std::optional<rar4::CabeceraLeida> esperado;
         if (archive_format(ar.get()) == ARCHIVE_FORMAT_RAR) {
             if (!cabecerasRar4 || indice >= cabecerasRar4->size()) {
-                AvisoRar(archivo, QStringLiteral("damaged RAR 4 headers"));
+                AvisoRar(archivo, QStringLiteral("cabeceras RAR 4 danadas"));
                 ++fallos;
                 break;
             }
@@ -204,25 +204,25 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
         const QString nombre = NombreEntrada(e);
         const auto partes = RutaSegura(nombre);
         if (!partes) {
-            AvisoRar(nombre, QStringLiteral("unsafe path, skipped"));
+            AvisoRar(nombre, QStringLiteral("ruta insegura, omitida"));
             ++rechazadas;
             continue;
         }
         const mode_t tipo = archive_entry_filetype(e);
         if (archive_entry_hardlink(e) != nullptr || tipo == AE_IFLNK) {
-            AvisoRar(nombre, QStringLiteral("link, skipped"));
+            AvisoRar(nombre, QStringLiteral("enlace, omitido"));
             ++rechazadas;
             continue;
         }
         if (tipo == AE_IFDIR) {
             if (modo == ModoExtraccion::ConCarpetas && !raiz.mkpath(partes->join(QLatin1Char('/')))) {
-                AvisoRar(nombre, QStringLiteral("cannot create the folder"));
+                AvisoRar(nombre, QStringLiteral("no se puede crear la carpeta"));
                 ++fallos;
             }
             continue;
         }
         if (tipo != AE_IFREG) {
-            AvisoRar(nombre, QStringLiteral("device or special file, skipped"));
+            AvisoRar(nombre, QStringLiteral("dispositivo o archivo especial, omitido"));
             ++rechazadas;
             continue;
         }
@@ -230,7 +230,7 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
         if (modo == ModoExtraccion::ConCarpetas) {
             relativa = partes->join(QLatin1Char('/'));
             if (partes->size() > 1 && !raiz.mkpath(partes->mid(0, partes->size() - 1).join(QLatin1Char('/')))) {
-                AvisoRar(nombre, QStringLiteral("cannot create the folder"));
+                AvisoRar(nombre, QStringLiteral("no se puede crear la carpeta"));
                 ++fallos;
                 continue;
             }

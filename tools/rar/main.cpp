@@ -24,8 +24,8 @@ struct OrdenRar {
 
 int Uso(const QString& porque)
 {
-    Aviso("rar", QStringLiteral("usage"), porque);
-    std::fputs("usage: rar a <archive> @<list> | rar x <archive> <folder>/ | rar e <archive> <folder>/\n",
+    Aviso("rar", QStringLiteral("uso"), porque);
+    std::fputs("uso: rar a <archivo> @<lista> | rar x <archivo> <carpeta>/ | rar e <archivo> <carpeta>/\n",
                stderr);
     return kUsoIncorrecto;
 }
@@ -42,21 +42,21 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
     if (args.size() != 3)
-        return Uso(QStringLiteral("three arguments expected"));
+        return Uso(QStringLiteral("se esperan tres argumentos"));
 
     OrdenRar orden;
     const QString comando = args[0].toLower();
     orden.archivo = args[1];
     if (comando == QLatin1String("a")) {
         if (!args[2].startsWith(QLatin1Char('@')) || args[2].size() < 2)
-            return Uso(QStringLiteral("the files to pack must be given as @<list>"));
+            return Uso(QStringLiteral("los archivos a comprimir se indican como @<lista>"));
         orden.modo = Modo::Agregar;
         orden.lista = args[2].mid(1);
     } else if (comando == QLatin1String("x") || comando == QLatin1String("e")) {
         orden.modo = comando == QLatin1String("x") ? Modo::Extraer : Modo::ExtraerPlano;
         orden.destino = args[2];
     } else {
-        return Uso(QStringLiteral("unknown command ") + args[0]);
+        return Uso(QStringLiteral("orden desconocida ") + args[0]);
     }
 
     if (orden.modo == Modo::Agregar)

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -16,16 +17,73 @@ QString Variable(const char* nombre)
     return qEnvironmentVariable(nombre).trimmed();
 }
 
+QString CarpetaEjecutable()
+{
+    // /proc/self/exe works without a QCoreApplication, which the small tools do not create.
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return exe.isEmpty() ? QDir::currentPath() : QFileInfo(exe).absolutePath();
+}
+
+// The user's own data folder: XDG_DATA_HOME, else ~/.local/share. Cron and `env -i` may leave
+// HOME unset; the password database still knows the user's home.
+QString CarpetaDatosUsuario()
+{
+    const QString xdg = Variable("XDG_DATA_HOME");
+    if (QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    QString casa = Variable("HOME");
+    if (casa.isEmpty())
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+            casa = QFile::decodeName(pw->pw_dir);
+    return QDir::cleanPath((casa.isEmpty() ? QStringLiteral("/tmp") : casa) + QStringLiteral("/.local/share"));
+}
+
 } // namespace
+
+QString CarpetaHerramientasInstaladas()
+{
+    const QString carpeta =
+        QDir::cleanPath(CarpetaEjecutable() + QLatin1Char('/') + QStringLiteral(INTERCAMBIO_HERRAMIENTAS_DESDE_BIN));
+    return QFileInfo(carpeta).isDir() ? carpeta : QString();
+}
+
+QString CarpetaProgramaPorDefecto()
+{
+    // An installed program never writes beside itself: its tree may be read-only, shared by
+    // several users and replaced by the next install.
+    if (!CarpetaHerramientasInstaladas().isEmpty())
+        return CarpetaDatosUsuario() + QStringLiteral("/intercambio");
+    return CarpetaEjecutable();
+}
 
 QString CarpetaPrograma()
 {
     const QString home = Variable("INTERCAMBIO_HOME");
     if (!home.isEmpty())
         return QDir::cleanPath(home);
-    // /proc/self/exe works without a QCoreApplication, which the small tools do not create.
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return exe.isEmpty() ? QDir::currentPath() : QFileInfo(exe).absolutePath();
+    return CarpetaProgramaPorDefecto();
+}
+
+QString CarpetaHerramientas()
+{
+    const QString instaladas = CarpetaHerramientasInstaladas();
+    return instaladas.isEmpty() ? CarpetaPrograma() : instaladas;
+}
+
+QString PrepararCarpetaPrograma()
+{
+    if (!Variable("INTERCAMBIO_HOME").isEmpty())
+        return {};
+    const QString carpeta = CarpetaProgramaPorDefecto();
+    if (!QFileInfo(carpeta).isDir()) {
+        if (!QDir().mkpath(carpeta))
+            return QStringLiteral("no se pudo crear la carpeta del programa ") + carpeta;
+        // It will hold intercambio.ini, whose log-ins are nobody else's business.
+        QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The tools started by this run (qlftp, plumaro) read the same settings file.
+    qputenv("INTERCAMBIO_HOME", QFile::encodeName(carpeta));
+    return {};
 }
 
 QString CarpetaTemporal()

@@ -2,9 +2,22 @@
 
 #include <QString>
 
-// The program folder: INTERCAMBIO_HOME when set, else the folder of the running executable.
-// Configuration files, the stand-in tools and the settings file live there.
+// The program folder: INTERCAMBIO_HOME when set, else the folder of the running executable,
+// or, for an installed program, <XDG_DATA_HOME or ~/.local/share>/intercambio. Configuration
+// files, the settings file, the work folder, reports and locks live there.
 QString CarpetaPrograma();
+// The program folder when INTERCAMBIO_HOME is not set.
+QString CarpetaProgramaPorDefecto();
+// The folder of the stand-in tools (rar, qlftp, plumaro) and the SQLite module of an installed
+// program (<prefix>/lib/intercambio beside <prefix>/bin); empty when the program runs from a
+// build or from a folder of its own.
+QString CarpetaHerramientasInstaladas();
+// Where the stand-in tools are: the installed tools folder, else the program folder.
+QString CarpetaHerramientas();
+// At the start of a run without INTERCAMBIO_HOME: creates the default program folder (owner
+// only) when missing and names it in INTERCAMBIO_HOME, so that the tools the run starts read the
+// same settings. Returns why it failed, or an empty text.
+QString PrepararCarpetaPrograma();
 
 // The temporary folder: TEMP, else TMP, else TMPDIR, else /tmp (blank values count as unset).
 QString CarpetaTemporal();

@@ -1,17 +1,28 @@
 #include "Mensajes.h"
+#include "CajasQt.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -186,6 +197,68 @@ TEST(MensajesInteractivo, SpanishButtonsDefaultAndAnswer)
     EXPECT_EQ(leyendas, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("No"), QStringLiteral("Sí")}));
     EXPECT_EQ(predeterminado, QStringLiteral("No"));
     EXPECT_EQ(titulo, QStringLiteral("Aviso"));
+}
+
+TEST(MensajesInteractivo, ABoxIsAtLeastAsWideAsItsTitle)
+{
+    const QString titulo = QStringLiteral("Intercambio de Información - Recepción de Paquetes");
+    const auto caja = Mensajes::CajaDeMensaje(QStringLiteral("Finalizado"), vbOKOnly, titulo);
+    caja->show();
+    EXPECT_GT(caja->width(), QFontMetrics(QApplication::font()).horizontalAdvance(titulo));
+    EXPECT_EQ(caja->buttons().size(), 1);
+    EXPECT_EQ(caja->buttons().value(0)->property("codigo").toInt(), vbOK);
+}
+
+TEST(MensajesInteractivo, TheFileDialogOpensInItsFolderWithColumnsWhole)
+{
+    QTemporaryDir carpeta;
+    QFile archivo(carpeta.filePath(QStringLiteral("Archivos_SUC01-SUCURSAL1_20261214_235959.zip")));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    const auto dialogo = Mensajes::DialogoDeArchivo({.filtro = QStringLiteral("Archivos comprimidos|*.zip"),
+                                                     .carpeta = carpeta.path()});
+    EXPECT_EQ(QDir(dialogo->directory()).canonicalPath(), QDir(carpeta.path()).canonicalPath());
+    auto* detalle = dialogo->findChild<QTreeView*>();
+    ASSERT_NE(detalle, nullptr);
+    dialogo->setViewMode(QFileDialog::Detail);
+    // The folder is read on another thread: wait for it, bounded.
+    QEventLoop espera;
+    auto* modelo = dialogo->findChild<QFileSystemModel*>();
+    ASSERT_NE(modelo, nullptr);
+    QObject::connect(modelo, &QFileSystemModel::directoryLoaded, &espera, &QEventLoop::quit);
+    QTimer::singleShot(5000, &espera, &QEventLoop::quit);
+    dialogo->show();
+    if (detalle->model()->rowCount(detalle->rootIndex()) == 0)
+        espera.exec();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(detalle->model()->rowCount(detalle->rootIndex()), 1);
+    const QHeaderView* columnas = detalle->header();
+    const QFontMetrics medida(detalle->font());
+    for (int c = 0; c < columnas->count(); ++c) {
+        if (columnas->isSectionHidden(c))
+            continue;
+        const QString encabezado = detalle->model()->headerData(c, Qt::Horizontal).toString();
+        const QString valor = detalle->model()->index(0, c, detalle->rootIndex()).data().toString();
+        const int necesita = std::max(medida.horizontalAdvance(encabezado), medida.horizontalAdvance(valor));
+        EXPECT_GE(columnas->sectionSize(c), necesita) << encabezado.toStdString() << ": " << valor.toStdString();
+    }
+    EXPECT_LE(columnas->length(), detalle->viewport()->width());
+}
+
+TEST(MensajesInteractivo, TheWindowsSpeakSpanishWhateverTheMachinesLocale)
+{
+    // The tests start Qt as the program does, under the C locale of a bare machine.
+    EXPECT_EQ(QLocale().language(), QLocale::Spanish);
+    EXPECT_EQ(QLocale().monthName(3), QStringLiteral("marzo"));
+    QCalendarWidget calendario;
+    EXPECT_EQ(calendario.locale().dayName(1), QStringLiteral("lunes"));
+    QFileDialog dialogo;
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList leyendas;
+    for (const QAbstractButton* b : dialogo.findChildren<QAbstractButton*>())
+        leyendas << b->text();
+    EXPECT_TRUE(leyendas.contains(QStringLiteral("&Abrir")) || leyendas.contains(QStringLiteral("Abrir")))
+        << leyendas.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(MensajesFiltro, VbFilterToQt)

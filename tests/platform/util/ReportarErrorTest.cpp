@@ -64,8 +64,8 @@ TEST(Utilidades, ElegirFechaYDialogoArchivo)
     EXPECT_EQ(gUtil->ElegirFecha(fecha), "09/03/2021");
     EXPECT_EQ(fecha, "09/03/2021");
     Mensajes::ResponderFecha(QDate());
-    gUtil->ElegirFecha(fecha);
-    EXPECT_EQ(fecha, "");
+    EXPECT_EQ(gUtil->ElegirFecha(fecha), "09/03/2021");
+    EXPECT_EQ(fecha, "09/03/2021");
 
     DialogoArchivo dlg;
     dlg.Titulo = "Buscar Base de Datos";

@@ -1,0 +1,75 @@
+#include "LineaComando.h"
+
+#include "Corrida.h"
+
+#include <QByteArray>
+
+// Written at build time from the commit the program is built from (app/VersionGit.cmake).
+const char* CommitCompilado();
+
+QString TextoAyuda(const QString& programa)
+{
+    // The example line is the one this program's own job runs on.
+    const QString base = CorridaDeEnvio(programa) ? QStringLiteral("SUCURSAL1") : QStringLiteral("CASA_CENTRAL");
+    return QStringLiteral(
+               "Uso: %1 \"<linea de inicio>\"\n"
+               "     %1 --tablas \"<linea de inicio o cadena de conexion>\"\n"
+               "     %1 --articulo [--codigo <codigo de barras>] [--lista <lista de precios>] \"<linea de inicio>\"\n"
+               "     %1 --version | --help | -h\n"
+               "\n"
+               "La linea de inicio son pares clave=valor cerrados por \";\": @Server, @DbName, @Usuario,\n"
+               "@Password, @ParametroAdicional, @UsuarioLogeado, @Caja, @Menu. Por ejemplo:\n"
+               "  %1 \"@Server=sqlite:/var/lib/intercambio/datos;@DbName=%2;@Usuario=ADMIN;@ParametroAdicional=AUTO;\"\n"
+               "@Server=sqlite:<carpeta> abre la base SQLite <carpeta>/<DbName>.db; un servidor que empieza\n"
+               "con \"#\" es Oracle; cualquier otro, SQL Server por ODBC.\n"
+               "\n"
+               "Parametro de ejecucion (@ParametroAdicional):\n"
+               "  vacio                      corrida manual: abre la ventana y necesita pantalla\n"
+               "  AUTO                       envio de ayer y hoy\n"
+               "  AUTOM                      envio del mes en curso\n"
+               "  <r>@<id>@<desde>-<hasta>   envio de las fechas pedidas (dd/mm/aaaa) que responde la\n"
+               "                             solicitud <id>; r 1 incluye los movimientos, 0 no\n"
+               "En la ventana de envio (corvexa4) un parametro que no es ninguno de estos no envia nada\n"
+               "y termina con estado 2. En la ventana de recepcion cualquier parametro no vacio corre el\n"
+               "ciclo desatendido: descarga, importa y cierra las solicitudes respondidas de la cola.\n"
+               "\n"
+               "Nombres del programa (enlaces al mismo ejecutable):\n"
+               "  intercambio                ventana de recepcion; con parametro, el ciclo desatendido\n"
+               "  corvexa4                   ventana de envio; con parametro, el envio desatendido\n"
+               "  quintrelo, dolvenar        el ciclo desatendido, como con AUTO\n"
+               "\n"
+               "  --tablas                   lista las tablas de la base con su cantidad de filas\n"
+               "  --articulo                 abre la ventana de alta de articulos para el codigo de barras\n"
+               "  --version                  muestra la version y el commit de origen\n"
+               "  --help, -h                 muestra esta ayuda\n"
+               "\n"
+               "Estado de salida:\n"
+               "  0   corrida completa: todo enviado, o toda solicitud recibida y cerrada\n"
+               "  1   algo fallo (el motivo va a la salida de errores y a QLERR.LOG); lo que quedo\n"
+               "      pendiente lo retoma la corrida siguiente\n"
+               "  2   linea de comando equivocada, o una corrida que necesita una persona sin pantalla\n"
+               "\n"
+               "Entorno:\n"
+               "  INTERCAMBIO_HOME   carpeta del programa: intercambio.ini, BASES.TXT, carpeta de trabajo,\n"
+               "                     informes, bloqueos y copias de correo. Sin ella, la carpeta del\n"
+               "                     ejecutable, o para un programa instalado\n"
+               "                     $XDG_DATA_HOME/intercambio (~/.local/share/intercambio)\n"
+               "  TEMP               carpeta temporal (QLERR.LOG); si falta, TMP, TMPDIR o /tmp\n")
+        .arg(programa, base);
+}
+
+QString TextoVersionPrograma(const QString& programa)
+{
+    return QStringLiteral("%1 %2 (commit %3)")
+        .arg(programa, QStringLiteral(INTERCAMBIO_VERSION), QString::fromUtf8(CommitCompilado()));
+}
+
+bool PideAyuda(int argc, char** argv)
+{
+    return argc == 2 && (QByteArray(argv[1]) == "--help" || QByteArray(argv[1]) == "-h");
+}
+
+bool PideVersion(int argc, char** argv)
+{
+    return argc == 2 && QByteArray(argv[1]) == "--version";
+}
