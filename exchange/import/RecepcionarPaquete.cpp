@@ -238,10 +238,11 @@ void CerrarCabecera(const EstadoRecepcion& estado, const QString& nroRecep)
                       ? QStringLiteral("UPDATE MV_TRANSMISIONES SET REGISTROS_RECIBIDOS = ? WHERE TIPO = 'E' AND TRANSMISION = ?")
                       : QStringLiteral("UPDATE MV_TRANSMISIONES SET REGISTROS_RECIBIDOS = ?, ANULADO = 0, FECHAFIN = ? "
                                        "WHERE TIPO = 'E' AND TRANSMISION = ?");
-    std::vector<Valor> valores{Valor(estado.RegistrosRecibidos)};
-    if (!estado.ErrorEnProceso)
-        valores.push_back(Valor(QDateTime::currentDateTime()));
-    valores.push_back(Valor(nroRecep.toLongLong()));
+    const Valor leidas(estado.RegistrosRecibidos);
+    const Valor numero(nroRecep.toLongLong());
+    const std::vector<Valor> valores = estado.ErrorEnProceso
+                                           ? std::vector<Valor>{leidas, numero}
+                                           : std::vector<Valor>{leidas, Valor(QDateTime::currentDateTime()), numero};
     gDBPrincipal->EjecutaConsultaSQL(sql, valores);
     FallaSiRechazada();
 }

@@ -114,10 +114,11 @@ protected:
                   QStringList());
         EXPECT_EQ(Valor(kCentral, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NOT NRORECEP IN (" + validas + ")"),
                   "0");
-        if (unaVez)
+        if (unaVez) {
             EXPECT_EQ(demo.Filas(kCentral, "SELECT NRO FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND REGISTROSENVIADOS IS NOT NULL "
                                        "AND TABLA = 'V_MV_STOCK' GROUP BY NRO HAVING COUNT(DISTINCT NRORECEP) > 1"),
                   QStringList());
+        }
     }
 
     InstalacionDemo demo;
@@ -200,8 +201,9 @@ TEST_F(RecepcionCentral, ACycleKilledAtAnyMomentIsMadeUpForByTheNext)
         QDir(QDir(programa).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA")).removeRecursively();
         const bool lenta = c.momento == Momento::Descarga;
         Respondida(lenta ? 4 : 30);
-        if (lenta)
+        if (lenta) {
             ASSERT_NO_FATAL_FAILURE(DescargaLenta(8));
+        }
         std::unique_ptr<QProcess> recepcion;
         std::function<bool()> matarCuando;
         switch (c.momento) {
@@ -220,8 +222,9 @@ TEST_F(RecepcionCentral, ACycleKilledAtAnyMomentIsMadeUpForByTheNext)
         else
             ADD_FAILURE() << "the cycle ended before it was killed: " << recepcion->readAll().toStdString();
         InstalacionDemo::Esperar(*recepcion);
-        if (lenta)
+        if (lenta) {
             ASSERT_NO_FATAL_FAILURE(DescargaNormal());
+        }
         const Corrida otra = demo.Recibir();
         EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();
         ExpectTodoRecibidoUnaVez(false);

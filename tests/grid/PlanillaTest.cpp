@@ -198,8 +198,9 @@ TEST_F(PruebaGrilla, PlanillaSeLeeEntera)
     EXPECT_EQ(Columna(grilla, fecha).last(), "05/03/2024 10:30:00");
     for (int c = 1; c < grilla.Cols(); ++c)
         for (int f = 0; f < grilla.Rows(); ++f) {
-            if (f == 0)
+            if (f == 0) {
                 EXPECT_GE(grilla.columnWidth(c - 1), grilla.horizontalHeader()->sectionSizeHint(c - 1));
+            }
             ASSERT_GE(grilla.columnWidth(c - 1), grilla.fontMetrics().horizontalAdvance(grilla.TextMatrix(f, c)))
                 << grilla.TextMatrix(f, c).toStdString();
         }
