@@ -32,7 +32,13 @@ inventario() {
 }
 ANTES=$(inventario)
 
-cron() { env -i HOME="$CASA" PATH="$PREFIJO/bin:/usr/bin:/bin" TEMP="$TEMPORAL" "$@"; }
+# The sanitizers' own settings, when a sanitizer build is tested, are no part of cron's
+# environment but must reach the programs: without their suppressions a clean run fails.
+cron() {
+  env -i HOME="$CASA" PATH="$PREFIJO/bin:/usr/bin:/bin" TEMP="$TEMPORAL" \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
+    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$@"
+}
 
 estado=0
 ayuda=$(cron corvexa4 --help) || estado=$?
