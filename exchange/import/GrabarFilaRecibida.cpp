@@ -113,7 +113,7 @@ bool Escribir(ImportacionTabla& imp, bool nueva)
     if (imp.Guardar([&] { rs.Update(); }) != Desenlace::Hecho)
         return false;
     imp.EdicionPendiente = false;
-    ConteoTabla& conteo = ConteoDe(imp.estado.Conteos, imp.Tabla);
+    ConteoTabla& conteo = imp.Conteo();
     ++(nueva ? conteo.Insertados : conteo.Actualizados);
     const QString evento = nueva ? QStringLiteral("INS") : QStringLiteral("UPD");
     imp.Guardar([&] { RegistraEstadistica(imp.estado.Estadisticas, imp.IndiceTabla, evento, QString()); }, false);

@@ -247,7 +247,7 @@ void ImportacionAsientos::CerrarLote(ImportacionTabla& imp)
         long borradas = 0;
         if (Ejecutar(mensaje, nativo, deContenido, borradas)) {
             // The lines of a voucher received before replace its own: those count as updated.
-            ConteoTabla& conteo = ConteoDe(imp.estado.Conteos, imp.Tabla);
+            ConteoTabla& conteo = imp.Conteo();
             const qint64 escritas = actual_.lineasInsert.size();
             const qint64 reemplazadas = std::min<qint64>(borradas, escritas);
             conteo.Actualizados += reemplazadas;

@@ -208,6 +208,7 @@ void ImportacionTabla::Ejecutar()
     // The slot is known before anything can fail, so even a missing CONTROL.DAT is posted on
     // this table's own slot.
     IndiceTabla = IndiceEstadistica(estado.Estadisticas, Tabla);
+    IndiceConteo = std::size_t(&ConteoDe(estado.Conteos, Tabla) - estado.Conteos.data());
     estado.LineasRechazadas.clear();
     // The summary's lines read and refused, however the table ends (a voucher's lines are
     // refused when the file's end closes it).
@@ -215,7 +216,7 @@ void ImportacionTabla::Ejecutar()
         ImportacionTabla& i;
         ~AlTerminar()
         {
-            ConteoTabla& c = ConteoDe(i.estado.Conteos, i.Tabla);
+            ConteoTabla& c = i.Conteo();
             c.Leidos += i.LineasLeidas;
             c.Rechazados += i.CantidadErrores;
         }

@@ -28,6 +28,9 @@ void ImportarTabla(EstadoRecepcion& estado, VistaRecepcion& vista, const QString
 class ImportacionTabla {
 public:
     ImportacionTabla(EstadoRecepcion& estado, VistaRecepcion& vista, QString carpeta, QString tabla);
+    // The summary's count of this table: an index, not a reference, since another table's
+    // first count may move the entries.
+    ConteoTabla& Conteo() { return estado.Conteos[IndiceConteo]; }
 
     void Ejecutar();
 
@@ -40,6 +43,7 @@ public:
     QString CamposTabla;             // names separated by SeparadorCampos, blanks kept
     QString LineaDatos;              // the current line as received
     short IndiceTabla = 0;
+    std::size_t IndiceConteo = 0;    // this table's entry in estado.Conteos, found once per run
     long RegistrosProcesados = 0;
     long LineasLeidas = 0;
     long CantidadErrores = 0;
