@@ -100,8 +100,8 @@ QByteArray ContenidoCfgMail(const DatosCorreo& datos)
 
 QStringList OrdenRemitente(const QString& carpetaPrograma, const QString& marca, const QString& carpetaHerramientas)
 {
-    return {EnCarpeta(carpetaHerramientas.isEmpty() ? carpetaPrograma : carpetaHerramientas, QStringLiteral("plumaro")), EnCarpeta(carpetaPrograma, QStringLiteral("cfgMail.txt")),
-            QLatin1Char(';') + marca};
+    return {EnCarpeta(carpetaHerramientas.isEmpty() ? carpetaPrograma : carpetaHerramientas, QStringLiteral("plumaro")),
+            EnCarpeta(carpetaPrograma, QStringLiteral("cfgMail.txt")), QLatin1Char(';') + marca};
 }
 
 QString CarpetaCopiaCorreo(const QString& carpetaPrograma, const QDateTime& momento)
@@ -117,6 +117,7 @@ ResultadoCorreo EnviarCorreo(const DatosCorreo& datos, const QDateTime& momento)
         OrdenRemitente(carpeta, Ajustes::Leer(QStringLiteral("General"), QStringLiteral("MarcaSuite")).trimmed(),
                        CarpetaHerramientas());
     ResultadoCorreo resultado;
+    resultado.destinatario = datos.destinatario.trimmed();
     if (EscribirCfgMail(orden[1], ContenidoCfgMail(datos))) {
         const proc::Resultado r =
             proc::Ejecutar({.argumentos = orden, .tiempoMaximoMs = kEsperaRemitenteMs, .capturarErrores = true});
@@ -138,7 +139,7 @@ ResultadoCorreo CorreoDesatendido(const QString& archivo)
 {
     const QString direccion = Cfg(QStringLiteral("C4_MAIL")).trimmed();
     if (direccion.isEmpty()) {
-        ResultadoCorreo sinDireccion{false, QStringLiteral("C4_MAIL sin direcci\u00f3n")};
+        ResultadoCorreo sinDireccion{false, QStringLiteral("C4_MAIL sin direcci\u00f3n"), {}};
         Avisar(sinDireccion.motivo, archivo + QStringLiteral(" no se envi\u00f3 por correo"));
         return sinDireccion;
     }

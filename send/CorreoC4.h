@@ -36,6 +36,7 @@ QString CarpetaCopiaCorreo(const QString& carpetaPrograma, const QDateTime& mome
 struct ResultadoCorreo {
     bool aceptado = false;
     QString motivo;
+    QString destinatario;   // the address the mail went to ("" when there was none)
 };
 
 // How long the mail sender is waited for; then it is ended and the mail counts as not sent.

@@ -202,7 +202,7 @@ bool MostrarFormularioCorreo(EnvioC4& envio)
     if (Mensajes::ModoActual() == Mensajes::Modo::Desatendido) {
         const ResultadoCorreo r = CorreoDesatendido(envio.RutaArchivoGenerado);
         if (r.aceptado)
-            envio.CorreoA = Cfg(QStringLiteral("C4_MAIL")).trimmed();
+            envio.CorreoA = r.destinatario;
         return r.aceptado;
     }
     frmMailC4 formulario(envio.RutaArchivoGenerado);
