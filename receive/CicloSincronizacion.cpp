@@ -164,7 +164,7 @@ void FrmRecepcionC5::CopiarControlesRemotos()
                   gDBRemota->SQLValue(Valor(CodigoCtaFtp));
     gDBRemota->AbrirRecordset(sql, remotas, nullptr, 2, 3);
     if (remotas.State() != ado::adStateOpen)
-        throw ErrorVB(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."));
+        throw ErrorVB(3704, QStringLiteral("No se permite esta operación si el objeto está cerrado."));
     for (; !remotas.EOF_(); remotas.MoveNext())
         CopiarFilaControl(remotas);
     remotas.Close();

@@ -61,7 +61,7 @@ void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const Q
         QStringLiteral(" AND ARCHIVO='' AND IDCLIENTE=") + texto(cliente) + QStringLiteral(" AND FhDesde=") +
         texto(fhd) + QStringLiteral(" AND FhHasta=") + texto(FHH));
     if (existe.State() != ado::adStateOpen)
-        throw ErrorVB(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."));
+        throw ErrorVB(3704, QStringLiteral("No se permite esta operación si el objeto está cerrado."));
     if (!existe.EOF_())
         return;
     remota.EjecutaConsultaSQL(

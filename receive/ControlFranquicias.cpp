@@ -129,7 +129,7 @@ void SincronizaControlFranquicia()
                   gDBRemota->SQLValue(Valor(cliente));
     gDBRemota->AbrirRecordset(sql, remotas, nullptr, 2, 3);
     if (remotas.State() != ado::adStateOpen)
-        throw ErrorVB(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."));
+        throw ErrorVB(3704, QStringLiteral("No se permite esta operación si el objeto está cerrado."));
     for (; !remotas.EOF_(); remotas.MoveNext()) {
         const QString tipo = Texto(remotas, "TABLA").trimmed();
         if (tipo.compare(QLatin1String("CAJA"), Qt::CaseInsensitive) == 0 ||

@@ -426,7 +426,7 @@ void EnvioC4::EscribirControlTabla(const QString& tabla, EscritorLineas& control
                                : nombre;
     ado::Recordset rs = gDBPrincipal->AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + origen);
     if (rs.State() == ado::adStateClosed)
-        throw ErrorVB(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado. (") + origen +
+        throw ErrorVB(3704, QStringLiteral("No se permite esta operación si el objeto está cerrado. (") + origen +
                                 QStringLiteral(")"),
                       QStringLiteral("EscribirControlTabla"));
     QStringList columnas;

@@ -19,9 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QThread>
-#include <QDateTime>
 #include <QTime>
 
 namespace {

@@ -127,7 +127,7 @@ TEST_F(Arranque, ClosedObjectErrorUnloadsAndEnds)
     EXPECT_FALSE(pasos([] { throw ErrorVB(13, "Type mismatch"); }));   // logged, the next step runs
     EXPECT_TRUE(pasos([&] { ++despues; }));
     EXPECT_TRUE(pasos.Prueba([]() -> bool { throw ErrorVB(5, "x"); }));   // a failing test enters its branch
-    EXPECT_THROW(pasos([] { throw ErrorVB(3704, "La operación no está permitida si el objeto está cerrado."); }),
+    EXPECT_THROW(pasos([] { throw ErrorVB(3704, "No se permite esta operación si el objeto está cerrado."); }),
                  ProgramaTerminado);
     EXPECT_EQ(despues, 1);
     EXPECT_EQ(terminado, 1);   // a manual run: the Unload ends it, with the failure's status

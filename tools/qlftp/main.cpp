@@ -276,12 +276,12 @@ int main(int argc, char** argv)
     // The secret must never be on a command line, where every local user can read it.
     for (int i = 1; i < argc; ++i) {
         if (QString::fromLocal8Bit(argv[i]).contains(QLatin1String("PASSWORD="), Qt::CaseInsensitive)) {
-            AvisoFtp(QStringLiteral("arguments"), QStringLiteral("rechazados: los parametros van solo por la entrada estandar"));
+            AvisoFtp(QStringLiteral("argumentos"), QStringLiteral("rechazados: los parametros van solo por la entrada estandar"));
             return kParametros;
         }
     }
     if (argc > 1) {
-        AvisoFtp(QStringLiteral("arguments"), QStringLiteral("no se esperan: los parametros van por la entrada estandar"));
+        AvisoFtp(QStringLiteral("argumentos"), QStringLiteral("no se esperan: los parametros van por la entrada estandar"));
         return kParametros;
     }
     QCoreApplication app(argc, argv);
