@@ -32,8 +32,11 @@ namespace {
 // extension, so BMP data under it would be a picture that other programs misread.
 void GuardarJpeg(const QImage& imagen, const QString& ruta)
 {
-    if (!imagen.save(ruta, "JPG"))
-        throw ErrorVB(75, QStringLiteral("No se pudo guardar la imagen en %1").arg(ruta), QStringLiteral("FrmArtAlta"));
+    try {
+        GuardarImagen(imagen, ruta, "JPG");
+    } catch (const ErrorVB& e) {
+        throw ErrorVB(e.Numero(), e.Descripcion(), QStringLiteral("FrmArtAlta"));
+    }
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "Carpetas.h"
 #include "ErrorVB.h"
+#include "EscrituraCompleta.h"
 #include "Mensajes.h"
 #include "RutinasComunes.h"
 #include "Stuff10.h"
 #include "Utilidades.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -72,6 +74,16 @@ std::optional<QImage> ImagenDesdeBitmap(const QImage& bitmap)
     return bitmap;
 }
 
+void GuardarImagen(const QImage& imagen, const QString& ruta, const char* formato)
+{
+    QByteArray bytes;
+    QBuffer memoria(&bytes);
+    memoria.open(QIODevice::WriteOnly);
+    if (!imagen.save(&memoria, formato))
+        throw ErrorVB(75, QStringLiteral("No se pudo guardar la imagen en %1").arg(ruta));
+    EscribirArchivoCompleto(ruta, bytes);
+}
+
 QImage Miniatura(const QImage& imagen, const CajaMiniatura& caja)
 {
     float ancho = 0, alto = 0;
@@ -127,7 +139,13 @@ bool GuardarImagenArticulo(const QString& rutaImagenes, const QString& origen, c
     const QString nombreMiniatura = NombreArchivoSeguro(nombre) + QStringLiteral(".bmp");
     for (int n = 0; n < 5; ++n) {
         const QString ruta = carpeta + QStringLiteral("thumbs%1/").arg(n) + nombreMiniatura;
-        (void)Miniatura(*imagen, kCajasMiniatura[n]).save(ruta, "BMP");
+        try {
+            GuardarImagen(Miniatura(*imagen, kCajasMiniatura[n]), ruta, "BMP");
+        } catch (const ErrorVB& e) {
+            MsgBox(QStringLiteral("No se pudo guardar la miniatura ") + ruta + QStringLiteral(": ") + e.Descripcion(),
+                   vbOKOnly);
+            return false;
+        }
     }
     return true;
 }

@@ -40,10 +40,16 @@ inline constexpr CajaMiniatura kCajasMiniatura[5] = {{20, 24}, {60, 80}, {100, 1
 // its thumbnails <folder>/thumbsN/<nombre>.bmp from the stored copy. `destino` receives the
 // stored picture's path (relative to the program folder when it lies inside it) before anything
 // else is done. A source already in place (the same path, letter case and blanks aside) is not
-// copied. A failed copy is shown ("No se pudo cargar la imagen ...") and gives false; a thumbnail
-// that cannot be made is passed over. Name parts that could leave the folder become "_".
+// copied. A failed copy is shown ("No se pudo cargar la imagen ...") and gives false, and so
+// does a thumbnail that cannot be written whole ("No se pudo guardar la miniatura ..."); a
+// picture that cannot be read makes no thumbnails. Name parts that could leave the folder
+// become "_".
 bool GuardarImagenArticulo(const QString& rutaImagenes, const QString& origen, const QString& nombre, qint16 indice,
                            QString& destino);
+
+// The picture encoded in `formato` ("JPG", "BMP") and written whole (EscrituraCompleta): a
+// short file never takes the name. ErrorVB naming the file when it cannot be encoded or written.
+void GuardarImagen(const QImage& imagen, const QString& ruta, const char* formato);
 
 // One thumbnail of `imagen` fitted into the box: never enlarged, halves rounded to even,
 // 24-bit RGB.

@@ -10,6 +10,8 @@
 #include "ErrorVB.h"
 #include "GeometriaVB.h"
 #include "InfoSistema.h"
+#include "LogError.h"
+#include "Pasos.h"
 #include "ValoresGlobales.h"
 
 #include <QCheckBox>
@@ -65,10 +67,18 @@ void AnotarActividad(const QString& linea)
             return;
         registro = std::move(archivo);
     }
+    if (!registro->isOpen())
+        return;   // it failed earlier in this run, and was told then
     QByteArray bytes = ACp1252(linea);
     bytes.append("\r\n", 2);
-    registro->write(bytes);
-    registro->flush();
+    // A line the disk did not take is told once on the error log, and the activity log stops.
+    if (registro->write(bytes) != bytes.size() || !registro->flush()) {
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("AnotarActividad"),
+                      QStringLiteral("no se pudo escribir el registro de actividad ") + registro->fileName() +
+                          QStringLiteral(": ") + registro->errorString(),
+                      0);
+        registro->close();
+    }
 }
 
 void CerrarRegistroActividad()

@@ -85,13 +85,18 @@ void CrearMascarasConsultas()
     const qint64 inicio = archivo.size() / LargoMascaraConsulta * LargoMascaraConsulta;
     if (!archivo.seek(inicio))
         throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + archivo.fileName());
+    qint64 escritos = 0;
     for (MascaraConsulta m : MascarasPorDefecto()) {
         m.Titulo = m.Titulo.trimmed();
         m.ListaCampos = m.ListaCampos.trimmed();
         const QByteArray registro = RegistroMascara(m);
         if (archivo.write(registro) != registro.size())
             throw ErrorVB(61, QStringLiteral("Disco lleno: ") + archivo.fileName());
+        escritos += registro.size();
     }
+    // The last records may still be in the buffer: on disk only once flushed, and all of them.
+    if (!archivo.flush() || archivo.size() < inicio + escritos)
+        throw ErrorVB(61, QStringLiteral("Disco lleno: ") + archivo.fileName());
     archivo.close();
 }
 

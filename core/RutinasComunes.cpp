@@ -4,6 +4,7 @@
 #include "CajaImagen.h"
 #include "ControlesVB.h"
 #include "ErrorVB.h"
+#include "EscrituraCompleta.h"
 #include "PartesMemorizadas.h"
 #include "Valor.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QSaveFile>
 
 #include <cmath>
 #include <filesystem>
@@ -104,20 +104,22 @@ bool CopiarArchivo(const QString& origen, const QString& destino)
     QFile entrada(fuente);
     if (!entrada.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile salida(meta);
-    if (!salida.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray bloque;
-    while (!entrada.atEnd()) {
-        bloque = entrada.read(1 << 20);
-        if (bloque.isEmpty() && entrada.error() != QFileDevice::NoError)
-            return false;   // the temporary copy is discarded
-        if (salida.write(bloque) != bloque.size())
+    try {
+        EscrituraCompleta salida(meta);
+        QByteArray bloque;
+        while (!entrada.atEnd()) {
+            bloque = entrada.read(1 << 20);
+            if (bloque.isEmpty() && entrada.error() != QFileDevice::NoError)
+                return false;   // the temporary copy is discarded
+            salida.Escribir(bloque);
+        }
+        if (entrada.error() != QFileDevice::NoError)
             return false;
-    }
-    if (entrada.error() != QFileDevice::NoError)
+        salida.Confirmar();
+        return true;
+    } catch (const ErrorVB&) {
         return false;
-    return salida.commit();
+    }
 }
 
 void GrabaLinea(const QString& ruta, const QString& linea, bool sobrescribir)

@@ -5,6 +5,7 @@
 #include "Carpetas.h"
 #include "ControlesVB.h"
 #include "ErrorVB.h"
+#include "EscrituraCompleta.h"
 #include "GeometriaVB.h"
 #include "LBM_Common.h"
 #include "LineaSesion.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -105,9 +105,7 @@ QString CrearAccesoDirecto(const QString& carpetaEscritorio, const QString& prog
     const QString ruta = EnCarpeta(carpetaEscritorio, QStringLiteral("Vigilia Tareas.desktop"));
     const QString contenido = QStringLiteral("[Desktop Entry]\nType=Application\nName=Vigilia Tareas\nExec=") +
                               ArgumentoExec(programa) + QStringLiteral("\nIcon=") + programa + QStringLiteral("\n");
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(contenido.toUtf8()) < 0 || !archivo.commit())
-        throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo ") + ruta);
+    EscribirArchivoCompleto(ruta, contenido.toUtf8());
     QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     return ruta;

@@ -21,6 +21,30 @@
 
 namespace {
 
+// Whether the zip file ends with its end-of-directory record and the directory it locates ends
+// right there: a spreadsheet the disk took short lacks its end. The writer adds no comment, so
+// the record is the last 22 bytes.
+bool ZipEntero(const QString& ruta)
+{
+    QFile f(ruta);
+    constexpr qint64 kFin = 22;
+    if (!f.open(QIODevice::ReadOnly) || f.size() < kFin || !f.seek(f.size() - kFin))
+        return false;
+    const QByteArray fin = f.read(kFin);
+    if (fin.size() != kFin || !fin.startsWith(QByteArray("PK\x05\x06", 4)))
+        return false;
+    const auto u32 = [&](int i) {
+        quint32 v = 0;
+        for (int k = 3; k >= 0; --k)
+            v = v << 8 | quint8(fin[i + k]);
+        return v;
+    };
+    const quint32 tamano = u32(12), inicio = u32(16);
+    if (tamano == 0xFFFFFFFFu || inicio == 0xFFFFFFFFu)
+        return true;   // a zip64 directory: the record only points to it
+    return qint64(inicio) + qint64(tamano) + kFin == f.size();
+}
+
 const QString Titulo = QStringLiteral("Exportar a Excel");
 
 // One format of the workbook: the sheet's font size 11 under every cell.
@@ -169,6 +193,10 @@ QString EscribirPlanilla(const DatosPlanilla& datos, const QString& ruta, const 
     if (error != LXW_NO_ERROR) {
         QFile::remove(temporal);
         return QString::fromUtf8(lxw_strerror(error));
+    }
+    if (!ZipEntero(temporal)) {
+        QFile::remove(temporal);
+        return QStringLiteral("el archivo no qued\u00f3 entero en el disco: ") + ruta;
     }
     QFile::remove(ruta);
     if (!QFile::rename(temporal, ruta)) {

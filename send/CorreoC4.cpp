@@ -3,6 +3,7 @@
 #include "Ajustes.h"
 #include "ArchivosTexto.h"
 #include "Carpetas.h"
+#include "EscrituraCompleta.h"
 #include "ConfiguracionTabla.h"
 #include "Mensajes.h"
 #include "Pasos.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -42,9 +42,10 @@ QString MotivoRemitente(const proc::Resultado& r)
 bool EscribirCfgMail(const QString& ruta, const QByteArray& contenido)
 {
     // A half-written file would make the sender mail the previous one's recipient.
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(contenido) != contenido.size() || !archivo.commit()) {
-        Avisar(ruta, archivo.errorString());
+    try {
+        EscribirArchivoCompleto(ruta, contenido);
+    } catch (const ErrorVB& e) {
+        Avisar(ruta, e.Descripcion());
         return false;
     }
     return true;

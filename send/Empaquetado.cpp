@@ -87,23 +87,32 @@ bool Empaquetar(const PedidoEmpaquetado& pedido, const std::function<void()>& ca
     });
     reloj.start();
     int codigo = -1;
-    QString mensaje;
+    QString mensaje, razon;
     const bool corrio = EjecutarYEsperar(
-        {pedido.rutaRar, QStringLiteral("a"), pedido.rutaArchivo, QLatin1Char('@') + lista}, mensaje, &codigo);
+        {pedido.rutaRar, QStringLiteral("a"), pedido.rutaArchivo, QLatin1Char('@') + lista}, mensaje, &codigo, &razon);
     reloj.stop();
 
-    if (!corrio) {
-        motivo = mensaje;
+    // A failure leaves no archive: what an archiver left behind is nothing to send.
+    const auto fallo = [&](const QString& porque) {
+        motivo = porque;
+        QFile::remove(pedido.rutaArchivo);
         return false;
-    }
-    if (codigo != 0) {
-        motivo = QStringLiteral("el compresor termino con el estado ") + QString::number(codigo);
-        return false;
-    }
+    };
+    if (!corrio)
+        return fallo(mensaje);
+    if (codigo != 0)
+        return fallo(QStringLiteral("el compresor termino con el estado ") + QString::number(codigo) +
+                     (razon.isEmpty() ? QString() : QStringLiteral(" (") + razon + QLatin1Char(')')));
     const QFileInfo archivo(pedido.rutaArchivo);
-    if (!archivo.isFile() || archivo.size() == 0) {
-        motivo = QStringLiteral("no se escribio el archivo comprimido");
-        return false;
-    }
+    if (!archivo.isFile() || archivo.size() == 0)
+        return fallo(QStringLiteral("no se escribio el archivo comprimido"));
+    // Only an archive read back whole is sent: every entry read again and checked against its
+    // header. One the disk took short never leaves, and the send's marks are undone.
+    razon.clear();
+    if (!EjecutarYEsperar({pedido.rutaRar, QStringLiteral("t"), pedido.rutaArchivo}, mensaje, &codigo, &razon))
+        return fallo(mensaje);
+    if (codigo != 0)
+        return fallo(QStringLiteral("el archivo comprimido no se pudo leer entero") +
+                     (razon.isEmpty() ? QString() : QStringLiteral(" (") + razon + QLatin1Char(')')));
     return true;
 }

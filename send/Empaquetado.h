@@ -35,5 +35,5 @@ struct PedidoEmpaquetado {
 // @<list>` with an argument vector, waiting for its own end; `cadaSegundo` runs once a second
 // meanwhile. An earlier file of the archive's name is removed first, so a failed run can never
 // leave an old archive looking like the new one. True only when the archiver exited 0 and the
-// archive exists and is not empty; otherwise `motivo` says why.
+// archive exists and reads back whole (`rar t`); otherwise `motivo` says why.
 bool Empaquetar(const PedidoEmpaquetado& pedido, const std::function<void()>& cadaSegundo, QString& motivo);

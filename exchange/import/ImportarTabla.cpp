@@ -4,13 +4,13 @@
 #include "ArmarConsultaClave.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "EscrituraCompleta.h"
 #include "EstadisticasRecepcion.h"
 #include "LoteTransaccion.h"
 #include "ProgresoTerminal.h"
 #include "RutinasComunes.h"
 #include "Utilidades.h"
 
-#include <QSaveFile>
 
 #include <optional>
 
@@ -307,12 +307,7 @@ QByteArray ContenidoArchivoErrores(const std::vector<RegistroRechazado>& entrada
 void ImportacionTabla::EscribirArchivoErrores()
 {
     const QString ruta = Carpeta + Tabla + QStringLiteral("_Err.TXT");
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly))
-        throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: %1").arg(ruta));
-    archivo.write(ContenidoArchivoErrores(estado.LineasRechazadas));
-    if (!archivo.commit())
-        throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: %1").arg(ruta));
+    EscribirArchivoCompleto(ruta, ContenidoArchivoErrores(estado.LineasRechazadas));
     if (!estado.LineasRechazadas.empty())
         estado.TablasConRechazos.push_back({Tabla, CantidadErrores, ruta});
 }

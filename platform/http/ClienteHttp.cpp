@@ -1,6 +1,8 @@
 #include "ClienteHttp.h"
 
 #include "Ajustes.h"
+#include "ErrorVB.h"
+#include "EscrituraCompleta.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -27,8 +29,8 @@ long Segundos(const QString& clave, long defecto)
 
 struct Destino {
     QByteArray memoria;
-    QFile* archivo = nullptr;
-    bool fallo = false;
+    EscrituraCompleta* archivo = nullptr;
+    QString fallo;           // why the file could not be written ("" when it could)
     bool excedido = false;   // a body read into memory passed kCuerpoMaximo
 };
 
@@ -37,8 +39,10 @@ size_t Escribir(char* datos, size_t tam, size_t n, void* usuario)
     auto* d = static_cast<Destino*>(usuario);
     const size_t total = tam * n;
     if (d->archivo) {
-        if (d->archivo->write(datos, qint64(total)) != qint64(total)) {
-            d->fallo = true;
+        try {
+            d->archivo->Escribir(datos, qint64(total));
+        } catch (const ErrorVB& e) {
+            d->fallo = e.Descripcion();
             return 0;
         }
     } else {
@@ -101,8 +105,8 @@ Respuesta Pedir(const QString& direccion, Destino& destino, QString* juego)
     const CURLcode codigo = curl_easy_perform(curl.get());
     if (codigo != CURLE_OK) {
         r.error = QString::fromUtf8(errores[0] ? errores : curl_easy_strerror(codigo));
-        if (destino.fallo)
-            r.error = QStringLiteral("no se pudo escribir el archivo");
+        if (!destino.fallo.isEmpty())
+            r.error = QStringLiteral("no se pudo escribir el archivo: ") + destino.fallo;
         if (destino.excedido)
             r.error = QStringLiteral("la respuesta supera los %1 MB admitidos").arg(kCuerpoMaximo / (1024 * 1024));
         return r;
@@ -140,18 +144,27 @@ Respuesta Get(const QString& direccion)
 
 Respuesta Descargar(const QString& direccion, const QString& archivo)
 {
-    QFile salida(archivo);
-    if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The file takes its name only once the body is on disk whole; a failed download leaves none.
+    QFile::remove(archivo);
+    std::unique_ptr<EscrituraCompleta> salida;
+    try {
+        salida = std::make_unique<EscrituraCompleta>(archivo);
+    } catch (const ErrorVB& e) {
         Respuesta r;
-        r.error = QStringLiteral("no se pudo crear %1").arg(archivo);
+        r.error = QStringLiteral("no se pudo crear %1: %2").arg(archivo, e.Descripcion());
         return r;
     }
     Destino destino;
-    destino.archivo = &salida;
+    destino.archivo = salida.get();
     Respuesta r = Pedir(direccion, destino, nullptr);
-    salida.close();
-    if (!r.Correcta())
-        QFile::remove(archivo);
+    if (r.Correcta()) {
+        try {
+            salida->Confirmar();
+        } catch (const ErrorVB& e) {
+            r.realizada = false;
+            r.error = QStringLiteral("no se pudo escribir el archivo: ") + e.Descripcion();
+        }
+    }
     return r;
 }
 

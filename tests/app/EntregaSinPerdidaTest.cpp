@@ -47,7 +47,33 @@ struct Falla {
     bool matar = false;           // SIGKILL once the send has marked rows
     bool retransmision = false;   // the failing send retransmits ("1@..."): its row is 'R'
     bool respondida = false;      // the request was answered once before, not received yet
+    int veces = 2;                // new rows: so many times the demo's 480 stock lines
 };
+
+// The archiver in the program folder, made to find a disk too small for its archive by
+// `corto` bytes: it packs once aside to learn the archive's size, then packs where no file may
+// grow past that size less `corto` (the limit stands in for the full disk, wherever the test runs).
+void ArchivadorCorto(qint64 corto)
+{
+    EscribirPrograma(QDir(CarpetaPruebaActual()).filePath("rar"),
+                     QStringLiteral("#!/bin/sh\nreal='%1'\nif [ \"$1\" = a ]; then\n"
+                                    "  \"$real\" a \"$2.medida\" \"$3\" >/dev/null 2>&1 || exit 1\n"
+                                    "  tam=$(stat -c %s \"$2.medida\"); rm -f \"$2.medida\"\n"
+                                    "  trap '' XFSZ\n"
+                                    "  exec prlimit --fsize=$((tam - %2)) \"$real\" \"$@\"\nfi\nexec \"$real\" \"$@\"\n")
+                         .arg(Herramienta("rar"))
+                         .arg(corto)
+                         .toUtf8());
+}
+
+// The disk freed: the archiver as installed, and no archive of the failed send left under its name.
+void ArchivadorEntero(InstalacionDemo& d)
+{
+    InstalarHerramienta("rar");
+    const QString archivo = d.Valor(kSucursal, "SELECT UBICACION_ARCHIVO FROM MV_TRANSMISIONES WHERE TIPO = 'T' ORDER BY ID DESC LIMIT 1");
+    EXPECT_FALSE(archivo.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(archivo)) << archivo.toStdString();
+}
 
 class EntregaSinPerdida : public ::testing::Test {
 protected:
@@ -58,7 +84,7 @@ protected:
     void Fallar(const Falla& f, int lote)
     {
         SCOPED_TRACE(f.caso);
-        NuevasFilas(demo, lote * 100000, f.matar ? 40 : 2);
+        NuevasFilas(demo, lote * 100000, f.matar ? 40 : f.veces);
         const long id = demo.Solicitud(kSucursal);
         if (f.respondida) {
             ASSERT_EQ(demo.EnviarMarcando(kSucursal, id).codigo, 0) << demo.Log().toStdString();
@@ -189,6 +215,10 @@ TEST_F(EntregaSinPerdida, EveryFailedSendIsMadeUpForAndNothingIsLost)
          },
          [](InstalacionDemo& d) { d.Sql(kSucursal, "DROP TRIGGER bloqueo"); }, "No se pudo anular la transmisi", false, false,
          true},
+        {"the archive short by a few bytes", [](InstalacionDemo&) { ArchivadorCorto(3); }, ArchivadorEntero, "Disco lleno"},
+        {"the archive short by a block", [](InstalacionDemo&) { ArchivadorCorto(4096); }, ArchivadorEntero, "Disco lleno"},
+        {"the archive short by a megabyte", [](InstalacionDemo&) { ArchivadorCorto(1 << 20); }, ArchivadorEntero,
+         "Disco lleno", false, false, false, 30},
     };
     int lote = 1;
     for (const Falla& f : fallas) {

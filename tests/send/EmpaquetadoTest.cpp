@@ -117,6 +117,15 @@ TEST_F(EmpaquetarTest, NoArchiverOrAFailingOneIsAFailureAndLeavesNoArchive)
     EscribirPrograma(falla, "#!/bin/sh\nprintf 'medio archivo' > \"$2\"\nexit 3\n");
     const QString callado = raiz.filePath("rar-callado");
     EscribirPrograma(callado, "#!/bin/sh\nsleep 1.3\nexit 0\n");
+    // An archiver that says it packed, but whose archive the disk took short: the read-back finds it.
+    const auto recortado = [&](const char* nombre, const char* menos) {
+        const QString ruta = raiz.filePath(nombre);
+        EscribirPrograma(ruta, QStringLiteral("#!/bin/sh\nif [ \"$1\" = a ]; then \"%1\" \"$@\" || exit $?; "
+                                              "truncate -s -%2 \"$2\"; exit 0; fi\nexec \"%1\" \"$@\"\n")
+                                   .arg(gRutaRar, menos)
+                                   .toUtf8());
+        return ruta;
+    };
 
     const struct {
         const char* caso;
@@ -126,6 +135,8 @@ TEST_F(EmpaquetarTest, NoArchiverOrAFailingOneIsAFailureAndLeavesNoArchive)
         {"archiver missing", raiz.filePath("no-existe")},
         {"non-zero exit", falla},
         {"exit 0 without archive", callado},
+        {"archive short by a few bytes", recortado("rar-corto", "3")},
+        {"archive short into its data", recortado("rar-cortado", "100")},
     };
     for (const auto& c : casos) {
         EscribirArchivo(archivo, "de una corrida anterior");
@@ -137,9 +148,7 @@ TEST_F(EmpaquetarTest, NoArchiverOrAFailingOneIsAFailureAndLeavesNoArchive)
             EXPECT_GE(segundos, 1);
         }
         EXPECT_FALSE(motivo.isEmpty()) << c.caso;
-        if (QString(c.caso) != "non-zero exit") {
-            EXPECT_FALSE(QFileInfo::exists(archivo)) << c.caso;
-        }
+        EXPECT_FALSE(QFileInfo::exists(archivo)) << c.caso;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "BaseExportacion.h"
 #include "Carpetas.h"
 #include "DB_Dll.h"
+#include "DiscoChico.h"
 #include "EntornoEnvio.h"
 #include "EnviosEnDuda.h"
 #include "Fixtures.h"
@@ -463,6 +464,52 @@ TEST_F(EnvioTest, AnUnattendedSendFirstCancelsTheSendsInDoubt)
     const QString log = QString::fromLatin1(LeerArchivo(ArchivoLogErrores()));
     EXPECT_TRUE(log.contains("transmision 3 no termino: anulada")) << log.toStdString();
     EXPECT_TRUE(log.contains("retransmision 4 no termino: anulada")) << log.toStdString();
+}
+
+// A package folder on a full disk: CONTROL.DAT, a table's file or LOG.DAT that the disk cannot
+// take whole fails the send, which names the file once, leaves nothing under its name and
+// cancels what it marked; with the disk freed, the next send takes the row once.
+TEST_F(EnvioTest, APackageFileOnAFullDiskFailsTheSendAndLeavesNothing)
+{
+    const qint64 pagina = DiscoChico::Pagina();
+    const struct {
+        const char* archivo;
+        int lugar;       // pages left on the disk
+        int respuesta;   // to the box that names it: a step's retry box, the export's own
+    } casos[] = {{"Control.dat", 0, vbIgnore}, {"TA_ESTADOS.dat", 1, vbOK}, {"Log.dat", 2, vbIgnore}};
+    AbrirBaseNegocio({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+    const QString destino = vista.destino;
+    int envios = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        DiscoChico disco(8 * pagina);
+        if (!disco.Montada())
+            GTEST_SKIP() << "no small disk can be mounted here";
+        EscribirArchivo(disco.Archivo("relleno"), QByteArray(int((8 - c.lugar) * pagina), 'x'));
+        Marcar({"TA_ESTADOS"}, {});
+        const std::size_t preguntas = Mensajes::Preguntas().size();
+        Mensajes::Responder(c.respuesta);
+        // The window starts from the last send's folder: the disk is chosen after that.
+        envio.Inicializa();
+        vista.campos["RESPONSABLE_ENVIO"] = "Ana";
+        vista.campos["FECHA_DESDE"] = vista.campos["FECHA_HASTA"] = "01/11/2021";
+        vista.destino = disco.Ruta();
+        EXPECT_EQ(GrabarTal(), std::optional<bool>(false));
+        ++envios;
+        const QString ruta = EnPaquete(c.archivo);
+        int nombran = 0;
+        for (std::size_t i = preguntas; i < Mensajes::Preguntas().size(); ++i)
+            nombran += Mensajes::Preguntas()[i].texto.contains(ruta) ? 1 : 0;
+        EXPECT_EQ(nombran, 1) << ruta.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ruta));
+        EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "0");
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE ANULADO = 0 OR FECHAFIN IS NOT NULL"), "0");
+    }
+    vista.destino = destino;
+    Marcar({"TA_ESTADOS"}, {});
+    ASSERT_EQ(Grabar(), std::optional<bool>(true)) << vista.destinoFtp.join(" / ").toStdString();
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), QString::number(envios + 1));
+    EXPECT_EQ(LineasDe(EnPaquete("TA_ESTADOS.dat")).size(), 1);
 }
 
 // A table's file that cannot be written fails the send, which then cancels what it marked.

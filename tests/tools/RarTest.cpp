@@ -1,6 +1,7 @@
 // The archiver stand-in: run as the package runs call it, its archives read back by
 // libarchive and, where installed, by unar's lsar/unar.
 #include "ArchivosTexto.h"
+#include "DiscoChico.h"
 #include "Fixtures.h"
 #include "FormatoRar4.h"
 #include "Herramientas.h"
@@ -297,6 +298,50 @@ TEST_F(Rar, DamagedArchiveLeavesNoFileBehind)
         EXPECT_NE(r.codigo, 0);
         EXPECT_TRUE(r.error.startsWith("rar: ")) << r.error.toStdString();
         EXPECT_EQ(Contenido(destino), QStringList({"P"}));
+        // Its test reads every entry back and fails the same, writing nothing.
+        const Corrida t = Correr(Herramienta("rar"), {"t", Ruta(archivo)});
+        EXPECT_EQ(t.codigo, 1) << t.error.toStdString();
+        EXPECT_TRUE(t.error.startsWith("rar: ")) << t.error.toStdString();
+    }
+    EXPECT_EQ(Correr(Herramienta("rar"), {"t", Ruta("bien.rar")}).codigo, 0);
+    EXPECT_EQ(Contenido(base.path()),
+              QStringList({"P", "P/Tabla.dat", "bien.rar", "corto.rar", "crc.rar", "lista.lst", "t-corto.rar",
+                           "t-corto.rar/P", "t-crc.rar", "t-crc.rar/P"}));
+}
+
+// An archive the disk cannot take whole, short by a few bytes (the end block, still buffered
+// when the archive is committed), by a block or by a megabyte: status 1, one line naming the
+// archive, and no file under its name.
+TEST_F(Rar, AnArchiveTheDiskCannotTakeWholeFailsAndLeavesNoFile)
+{
+    const qint64 pagina = DiscoChico::Pagina();
+    const struct {
+        const char* caso;
+        qint64 corto;
+    } casos[] = {{"a few bytes", 3}, {"a block", pagina}, {"a megabyte", 1 << 20}};
+    EscribirArchivo(Ruta(QStringLiteral("lista.lst")), ACp1252(Ruta(QStringLiteral("P/*.dat"))));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        // The data sized so that the archive ends `corto` bytes past a whole number of pages:
+        // a disk of those pages is short by exactly that much.
+        EscribirArchivo(Ruta(QStringLiteral("P/Tabla.dat")), QByteArray(int(2 * pagina), 'd'));
+        ASSERT_EQ(Correr(Herramienta("rar"), {"a", Ruta("medida.rar"), "@" + Ruta("lista.lst")}).codigo, 0);
+        const qint64 medida = QFileInfo(Ruta("medida.rar")).size();
+        const qint64 paginas = (std::max<qint64>(medida, c.corto) + pagina - 1) / pagina + 1;
+        EscribirArchivo(Ruta(QStringLiteral("P/Tabla.dat")),
+                        QByteArray(int(2 * pagina + paginas * pagina + c.corto - medida), 'd'));
+        DiscoChico disco(paginas * pagina);
+        if (!disco.Montada())
+            GTEST_SKIP() << "no small disk can be mounted here";
+        const QString archivo = disco.Archivo("p.rar");
+        const Corrida r = Correr(Herramienta("rar"), {"a", archivo, "@" + Ruta("lista.lst")});
+        EXPECT_EQ(r.codigo, 1);
+        EXPECT_EQ(r.error.count('\n'), 1) << r.error.toStdString();
+        EXPECT_TRUE(r.error.startsWith("rar: " + QFile::encodeName(archivo))) << r.error.toStdString();
+        EXPECT_EQ(Contenido(disco.Ruta()), QStringList());
+        // The same list on a disk with room: the archive is exactly so much larger.
+        ASSERT_EQ(Correr(Herramienta("rar"), {"a", Ruta("p.rar"), "@" + Ruta("lista.lst")}).codigo, 0);
+        EXPECT_EQ(QFileInfo(Ruta("p.rar")).size(), paginas * pagina + c.corto);
     }
 }
 

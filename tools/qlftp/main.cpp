@@ -242,8 +242,10 @@ int Bajar(Sesion& s, const ParametrosFtp& p)
 
     curl_off_t esperado = -1;
     curl_easy_getinfo(s.Handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &esperado);
-    if (!temporal.flush()) {
-        AvisoFtp(temporal.fileName(), temporal.errorString());
+    // Every byte taken (the position after the writes) is on disk: the file holds as many.
+    if (!temporal.flush() || temporal.size() != temporal.pos()) {
+        AvisoFtp(temporal.fileName(), temporal.error() != QFileDevice::NoError ? temporal.errorString()
+                                                                              : QStringLiteral("el archivo no quedo entero en el disco"));
         return kArchivoLocal;
     }
     if (esperado >= 0 && temporal.size() != esperado) {

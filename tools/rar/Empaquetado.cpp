@@ -2,13 +2,14 @@
 
 #include "Aviso.h"
 #include "ArchivosTexto.h"
+#include "ErrorVB.h"
+#include "EscrituraCompleta.h"
 #include "FormatoRar4.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -40,8 +41,9 @@ bool RecorrerArchivo(QFile& archivo, std::uint64_t& leidos, F&& alBloque)
 
 // Writes one entry: a first pass for the size and CRC the header needs, then the header and
 // a second pass for the data, whose CRC and size must match the first (a file that changes
-// meanwhile would otherwise be stored with a header that lies).
-bool GuardarEntrada(QSaveFile& salida, const ArchivoListado& a)
+// meanwhile would otherwise be stored with a header that lies). A failed write of the archive
+// raises ErrorVB.
+bool GuardarEntrada(EscrituraCompleta& salida, const ArchivoListado& a)
 {
     QFile archivo(a.ruta);
     if (!archivo.open(QIODevice::ReadOnly)) {
@@ -68,24 +70,16 @@ bool GuardarEntrada(QSaveFile& salida, const ArchivoListado& a)
         AvisoRar(a.ruta, QStringLiteral("nombre demasiado largo para el archivo comprimido"));
         return false;
     }
-    if (salida.write(cabecera) != cabecera.size()) {
-        AvisoRar(salida.fileName(), salida.errorString());
-        return false;
-    }
+    salida.Escribir(cabecera);
 
     archivo.seek(0);
     std::uint32_t crcCopia = 0;
     std::uint64_t copiados = 0;
-    bool escrito = true;
     const bool leido = RecorrerArchivo(archivo, copiados, [&](const char* d, qint64 n) {
         crcCopia = rar4::Crc32(crcCopia, d, static_cast<std::size_t>(n));
-        escrito = salida.write(d, n) == n;
-        return escrito;
+        salida.Escribir(d, n);
+        return true;
     });
-    if (!escrito) {
-        AvisoRar(salida.fileName(), salida.errorString());
-        return false;
-    }
     if (!leido) {
         AvisoRar(a.ruta, archivo.errorString());
         return false;
@@ -170,27 +164,22 @@ int Empaquetar(const QString& archivo, const QString& lista)
         return 1;
     }
 
-    // Written beside the target and renamed over it only when whole: an archive holds one
-    // package, so an earlier archive of that name is replaced, never merged.
-    QSaveFile salida(archivo);
-    salida.setDirectWriteFallback(false);
-    if (!salida.open(QIODevice::WriteOnly)) {
-        AvisoRar(archivo, salida.errorString());
-        return 1;
-    }
-    salida.write(rar4::BloqueMarca());
-    salida.write(rar4::CabeceraArchivo());
-    int fallos = 0;
-    for (const ArchivoListado& a : listado.archivos)
-        if (!GuardarEntrada(salida, a))
-            ++fallos;
-    salida.write(rar4::BloqueFin());
-    if (fallos > 0) {
-        salida.cancelWriting();
-        return fallos;
-    }
-    if (!salida.commit()) {
-        AvisoRar(archivo, salida.errorString());
+    // Written beside the target and renamed over it only when whole, every write checked: an
+    // archive holds one package, so an earlier archive of that name is replaced, never merged.
+    try {
+        EscrituraCompleta salida(archivo);
+        salida.Escribir(rar4::BloqueMarca());
+        salida.Escribir(rar4::CabeceraArchivo());
+        int fallos = 0;
+        for (const ArchivoListado& a : listado.archivos)
+            if (!GuardarEntrada(salida, a))
+                ++fallos;
+        if (fallos > 0)
+            return fallos;   // the writer drops the archive
+        salida.Escribir(rar4::BloqueFin());
+        salida.Confirmar();
+    } catch (const ErrorVB& e) {
+        AvisoRar(archivo, e.Descripcion());
         return 1;
     }
     return 0;

@@ -47,6 +47,47 @@ mode_t ModoArchivosNuevos()
     return 0666 & ~mascara;
 }
 
+// Reads the entry's data whole, handing each block to `guardar`, and checks it against the
+// entry's header: its size, and for RAR 4 its CRC. Every failure is reported under `nombre`.
+template <typename F>
+bool LeerEntrada(archive* ar, archive_entry* e, const QString& nombre, std::optional<rar4::CabeceraLeida> esperado,
+                 F&& guardar)
+{
+    const void* bloque = nullptr;
+    size_t largo = 0;
+    la_int64_t desplazamiento = 0;
+    la_int64_t leido = 0;
+    std::uint32_t crc = 0;
+    for (;;) {
+        const int r = archive_read_data_block(ar, &bloque, &largo, &desplazamiento);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r < ARCHIVE_OK) {
+            AvisoRar(nombre, QString::fromLocal8Bit(archive_error_string(ar)));
+            return false;
+        }
+        // None of the formats read here has holes: data comes in one run.
+        if (desplazamiento != leido) {
+            AvisoRar(nombre, QStringLiteral("datos fuera de orden"));
+            return false;
+        }
+        const char* p = static_cast<const char*>(bloque);
+        crc = rar4::Crc32(crc, p, largo);
+        if (!guardar(p, largo))
+            return false;
+        leido = desplazamiento + static_cast<la_int64_t>(largo);
+    }
+    if (archive_entry_size_is_set(e) && leido != archive_entry_size(e)) {
+        AvisoRar(nombre, QStringLiteral("entrada mas corta o mas larga de lo que dice su cabecera"));
+        return false;
+    }
+    if (esperado && (esperado->crc != crc || esperado->tamano != static_cast<std::uint64_t>(leido))) {
+        AvisoRar(nombre, QStringLiteral("CRC error"));
+        return false;
+    }
+    return true;
+}
+
 // Writes the entry's data to a temporary file beside `ruta` and renames it into place, so an
 // existing file is replaced whole (a link standing there is replaced, not followed) and a
 // failed entry leaves no partial file.
@@ -60,55 +101,22 @@ bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta,
         AvisoRar(ruta, ErrorSistema());
         return false;
     }
-    bool bien = true;
-    const void* bloque = nullptr;
-    size_t largo = 0;
-    la_int64_t desplazamiento = 0;
     la_int64_t escrito = 0;
-    std::uint32_t crc = 0;
-    for (;;) {
-        const int r = archive_read_data_block(ar, &bloque, &largo, &desplazamiento);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r < ARCHIVE_OK) {
-            AvisoRar(ruta, QString::fromLocal8Bit(archive_error_string(ar)));
-            bien = false;
-            break;
-        }
-        // None of the formats read here has holes: data comes in one run.
-        if (desplazamiento != escrito) {
-            AvisoRar(ruta, QStringLiteral("datos fuera de orden"));
-            bien = false;
-            break;
-        }
-        const char* p = static_cast<const char*>(bloque);
-        crc = rar4::Crc32(crc, p, largo);
-        size_t resta = largo;
+    bool bien = LeerEntrada(ar, e, ruta, esperado, [&](const char* p, size_t resta) {
         while (resta > 0) {
             const ssize_t n = ::write(fd, p, resta);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
                 AvisoRar(ruta, ErrorSistema());
-                bien = false;
-                break;
+                return false;
             }
             p += n;
             resta -= static_cast<size_t>(n);
+            escrito += n;
         }
-        if (!bien)
-            break;
-        escrito = desplazamiento + static_cast<la_int64_t>(largo);
-    }
-    if (bien && archive_entry_size_is_set(e) && escrito != archive_entry_size(e)) {
-        AvisoRar(ruta, QStringLiteral("entrada mas corta o mas larga de lo que dice su cabecera"));
-        bien = false;
-    }
-    if (bien && esperado &&
-        (esperado->crc != crc || esperado->tamano != static_cast<std::uint64_t>(escrito))) {
-        AvisoRar(ruta, QStringLiteral("CRC error"));
-        bien = false;
-    }
+        return true;
+    });
     if (bien) {
         ::fchmod(fd, ModoArchivosNuevos());
         if (archive_entry_mtime_is_set(e)) {
@@ -116,6 +124,12 @@ bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta,
                 {archive_entry_mtime(e), archive_entry_mtime_nsec(e)},
                 {archive_entry_mtime(e), archive_entry_mtime_nsec(e)}};
             ::futimens(fd, tiempos);
+        }
+        // What the system took is what was written.
+        struct stat datos {};
+        if (::fstat(fd, &datos) != 0 || datos.st_size != escrito) {
+            AvisoRar(ruta, QStringLiteral("el archivo no quedo entero en el disco"));
+            bien = false;
         }
     }
     if (::close(fd) != 0 && bien) {
@@ -158,7 +172,8 @@ std::optional<QStringList> RutaSegura(const QString& nombre)
 
 ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo)
 {
-    if (!QDir().mkpath(destino)) {
+    const bool prueba = modo == ModoExtraccion::Prueba;
+    if (!prueba && !QDir().mkpath(destino)) {
         AvisoRar(destino, QStringLiteral("no se puede crear la carpeta"));
         return {.fallos = 1};
     }
@@ -224,6 +239,11 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
         if (tipo != AE_IFREG) {
             AvisoRar(nombre, QStringLiteral("dispositivo o archivo especial, omitido"));
             ++rechazadas;
+            continue;
+        }
+        if (prueba) {
+            if (!LeerEntrada(ar.get(), e, nombre, esperado, [](const char*, size_t) { return true; }))
+                ++fallos;
             continue;
         }
         QString relativa = partes->last();

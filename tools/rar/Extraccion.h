@@ -10,10 +10,12 @@
 // absolute path, a drive letter, a ".." component, or nothing left at all.
 std::optional<QStringList> RutaSegura(const QString& nombre);
 
-enum class ModoExtraccion { ConCarpetas, Plano };   // `x` and `e`
+enum class ModoExtraccion { ConCarpetas, Plano, Prueba };   // `x`, `e` and `t`
 
 // Extracts a RAR 4, RAR 5 or ZIP archive into `destino` (created when missing), overwriting
 // existing files. Entries with an unsafe name, links and devices are skipped and reported.
+// Prueba reads every entry's data whole and checks it against its header (size, and the CRC
+// of a RAR 4 entry), writing nothing: `destino` is not used.
 // Every failure and every refusal was already reported on stderr.
 struct ResultadoExtraccion {
     int fallos = 0;       // damaged or unreadable archive, an entry not written whole

@@ -1,5 +1,6 @@
 // rar: the archiver the package runs call. `a` packs listed files into a stored RAR 4
-// archive; `x` and `e` unpack RAR 4, RAR 5 and ZIP archives with or without their folders.
+// archive; `x` and `e` unpack RAR 4, RAR 5 and ZIP archives with or without their folders; `t`
+// reads every entry back and checks it, writing nothing.
 #include "Aviso.h"
 #include "Empaquetado.h"
 #include "Extraccion.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int kUsoIncorrecto = 2;
 
-enum class Modo { Agregar, Extraer, ExtraerPlano };
+enum class Modo { Agregar, Extraer, ExtraerPlano, Probar };
 
 struct OrdenRar {
     Modo modo = Modo::Agregar;
@@ -25,7 +26,8 @@ struct OrdenRar {
 int Uso(const QString& porque)
 {
     Aviso("rar", QStringLiteral("uso"), porque);
-    std::fputs("uso: rar a <archivo> @<lista> | rar x <archivo> <carpeta>/ | rar e <archivo> <carpeta>/\n",
+    std::fputs("uso: rar a <archivo> @<lista> | rar x <archivo> <carpeta>/ | rar e <archivo> <carpeta>/ | "
+               "rar t <archivo>\n",
                stderr);
     return kUsoIncorrecto;
 }
@@ -41,13 +43,16 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-    if (args.size() != 3)
-        return Uso(QStringLiteral("se esperan tres argumentos"));
+    const QString comando = args.isEmpty() ? QString() : args[0].toLower();
+    const qsizetype esperados = comando == QLatin1String("t") ? 2 : 3;
+    if (args.size() != esperados)
+        return Uso(esperados == 2 ? QStringLiteral("se esperan dos argumentos") : QStringLiteral("se esperan tres argumentos"));
 
     OrdenRar orden;
-    const QString comando = args[0].toLower();
     orden.archivo = args[1];
-    if (comando == QLatin1String("a")) {
+    if (comando == QLatin1String("t")) {
+        orden.modo = Modo::Probar;
+    } else if (comando == QLatin1String("a")) {
         if (!args[2].startsWith(QLatin1Char('@')) || args[2].size() < 2)
             return Uso(QStringLiteral("los archivos a comprimir se indican como @<lista>"));
         orden.modo = Modo::Agregar;
@@ -62,8 +67,9 @@ int main(int argc, char** argv)
     if (orden.modo == Modo::Agregar)
         return Empaquetar(orden.archivo, orden.lista) == 0 ? 0 : 1;
     const ResultadoExtraccion r = Extraer(orden.archivo, orden.destino,
-                                          orden.modo == Modo::Extraer ? ModoExtraccion::ConCarpetas
-                                                                      : ModoExtraccion::Plano);
+                                          orden.modo == Modo::Extraer    ? ModoExtraccion::ConCarpetas
+                                          : orden.modo == Modo::Probar ? ModoExtraccion::Prueba
+                                                                       : ModoExtraccion::Plano);
     // 3: only refused entries were left out, every other entry is whole; 1: something failed.
     return r.fallos > 0 ? 1 : r.rechazadas > 0 ? 3 : 0;
 }

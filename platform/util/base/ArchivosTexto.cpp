@@ -2,13 +2,12 @@
 
 #include "Carpetas.h"
 #include "ErrorVB.h"
+#include "EscrituraCompleta.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#include <cerrno>
 #include <exception>
 
 namespace {
@@ -41,15 +40,6 @@ char ByteDe(char16_t c)
     default: descripcion = QStringLiteral("Error de acceso a la ruta o el archivo"); break;
     }
     throw ErrorVB(numero, descripcion + QStringLiteral(": ") + ruta);
-}
-
-// A write that failed: a full disk says so (error 61), since "access" would send the reader
-// after permissions; any other failure keeps 75 (or 76 for a missing folder).
-[[noreturn]] void ErrorEscritura(const QString& ruta, int sistema = 0)
-{
-    if (sistema == ENOSPC || sistema == EDQUOT)
-        throw ErrorVB(61, QStringLiteral("Disco lleno (no space left on device): ") + ruta);
-    ErrorArchivo(QFileInfo(ruta).absoluteDir().exists() ? 75 : 76, ruta);
 }
 
 void AbrirLectura(QFile& archivo, const QString& ruta)
@@ -116,25 +106,20 @@ QString DeCp1252(const QByteArray& bytes)
     return texto;
 }
 
-EscritorLineas::EscritorLineas(const QString& ruta, ModoEscritura modo) : ruta_(ruta)
+EscritorLineas::EscritorLineas(const QString& ruta, ModoEscritura modo)
+    : ruta_(ruta),
+      anexa_(modo == ModoEscritura::Anexar),
+      salida_(std::make_unique<EscrituraCompleta>(ruta, modo == ModoEscritura::Anexar
+                                                            ? EscrituraCompleta::Modo::Anexar
+                                                            : EscrituraCompleta::Modo::Reemplazar))
 {
-    if (modo == ModoEscritura::Anexar) {
-        anexo_ = std::make_unique<QFile>(ruta);
-        if (!anexo_->open(QIODevice::WriteOnly | QIODevice::Append))
-            ErrorEscritura(ruta);
-        salida_ = anexo_.get();
-    } else {
-        nuevo_ = std::make_unique<QSaveFile>(ruta);
-        if (!nuevo_->open(QIODevice::WriteOnly))
-            ErrorEscritura(ruta);
-        salida_ = nuevo_.get();
-    }
 }
 
 EscritorLineas::~EscritorLineas()
 {
-    if (nuevo_ && std::uncaught_exceptions() > 0)
-        nuevo_->cancelWriting();
+    // Destroyed by an exception, a new file is dropped (the old one stays).
+    if (!salida_ || (!anexa_ && std::uncaught_exceptions() > 0))
+        return;
     try {
         Cerrar();
     } catch (const ErrorVB&) {
@@ -152,29 +137,15 @@ void EscritorLineas::Escribir(const QString& linea)
     *fin++ = '\r';
     *fin++ = '\n';
     linea_.truncate(fin - linea_.data());
-    const QByteArray& bytes = linea_;
-    errno = 0;
-    if (salida_->write(bytes) != bytes.size())
-        ErrorEscritura(ruta_, errno);
+    salida_->Escribir(linea_);
 }
 
 void EscritorLineas::Cerrar()
 {
     if (!salida_)
         return;
-    salida_ = nullptr;
-    bool bien = true;
-    errno = 0;
-    if (nuevo_) {
-        bien = nuevo_->commit();
-        nuevo_.reset();
-    } else if (anexo_) {
-        bien = anexo_->flush();
-        anexo_->close();
-        anexo_.reset();
-    }
-    if (!bien)
-        ErrorEscritura(ruta_, errno);
+    const std::unique_ptr<EscrituraCompleta> salida = std::move(salida_);
+    salida->Confirmar();
 }
 
 void EscribirLineas(const QString& ruta, const QStringList& lineas, ModoEscritura modo)

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class QSaveFile;
+class EscrituraCompleta;
 
 // Files that a Windows peer or the suite reads or writes (package files, logs, BASES.TXT,
 // cfgMail.txt, ...) are Windows-1252 with CR LF after every line; readers also accept LF.
@@ -20,11 +20,12 @@ QString DeCp1252(const QByteArray& bytes);
 
 enum class ModoEscritura { Sobrescribir, Anexar };
 
-// Writes lines, each followed by CR LF. Overwriting goes through a temporary file that
-// replaces the old one at Cerrar() (or at scope end), so a failure leaves the old file or
-// none; when the writer is destroyed by an exception the new content is discarded.
-// Appending creates the file when missing. Errors raise ErrorVB (75 path or file access,
-// 76 path not found).
+// Writes lines, each followed by CR LF, through EscrituraCompleta: overwriting replaces the old
+// file at Cerrar() (or at scope end) only when the new one is whole, so a failure leaves the
+// old file or none; when the writer is destroyed by an exception the new content is discarded.
+// Appending creates the file when missing and keeps, even then, the lines it took (a step
+// skipped after an error leaves the package lines written before it). Errors raise ErrorVB (61 disk full, 75 path or file
+// access, 76 path not found).
 class EscritorLineas {
 public:
     explicit EscritorLineas(const QString& ruta, ModoEscritura modo = ModoEscritura::Sobrescribir);
@@ -37,9 +38,8 @@ public:
 
 private:
     QString ruta_;
-    std::unique_ptr<QSaveFile> nuevo_;
-    std::unique_ptr<QFile> anexo_;
-    QIODevice* salida_ = nullptr;
+    bool anexa_ = false;
+    std::unique_ptr<EscrituraCompleta> salida_;
     QByteArray linea_;   // the bytes of the line being written
 };
 
