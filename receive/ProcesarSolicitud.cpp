@@ -180,8 +180,18 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
         esperaOtroPaquete(QStringLiteral("la sucursal la respondio con otro paquete; no se recibe este, queda pendiente"));
         return;
     }
+    const QString recepcion = estado_.RecibidaAntes.isEmpty() ? Vista().TextoCampo(QStringLiteral("Transmision")).trimmed()
+                                                              : estado_.RecibidaAntes;
     Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
-            QStringLiteral(", recepcion ") + Vista().TextoCampo(QStringLiteral("Transmision")).trimmed());
+            QStringLiteral(", recepcion ") + recepcion);
+    // Received whole before, by a cycle that ended before closing the request: only the closing is left.
+    if (!estado_.RecibidaAntes.isEmpty()) {
+        const QString ya = QStringLiteral("el paquete ya se recibio entero en la recepcion ") + recepcion +
+                           QStringLiteral("; no se recibe de nuevo y se cierra la solicitud");
+        Resumen(QStringLiteral("  ") + ya);
+        Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") + lArch +
+               QStringLiteral(": ") + ya);
+    }
     for (const QString& linea : ResumenConteos(estado_.Conteos))
         Resumen(linea);
     if (!estado_.UltimoInformeHTML.isEmpty())

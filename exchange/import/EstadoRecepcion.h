@@ -48,6 +48,8 @@ struct EstadoRecepcion {
     std::vector<TablaConRechazos> TablasConRechazos;   // this run's; lines refused for their content
     QString MotivoFallo;                  // the step that failed first and why ("" when none)
     bool Descartada = false;              // SigueVigente said no: nothing was received
+    QString RecibidaAntes;                // the finished reception that had received the request's
+                                          // package already ("" when none): nothing was received
     qint64 RegistrosRecibidos = 0;        // data lines read in this reception
     QString NroTransmisionOrigen;         // line 2 of CONTROL.DAT, as the last table import read it
     QString ArchivoTexto;                 // the text file being read (LOG.DAT of the package)

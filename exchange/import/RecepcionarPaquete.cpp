@@ -339,6 +339,40 @@ QString BaseDeRuta(const QString& ruta)
     return guion < 0 ? QString() : ruta.mid(guion + 1);
 }
 
+QString RecepcionTerminadaDe(const QString& paquete, const QString& ruta)
+{
+    const auto nombreDe = [](const QString& r) {
+        return r.mid(std::max(r.lastIndexOf(QLatin1Char('/')), r.lastIndexOf(QLatin1Char('\\'))) + 1).trimmed();
+    };
+    const QString nombre = nombreDe(paquete);
+    if (nombre.isEmpty())
+        return {};
+    // The name's own wildcards taken as they stand; the exact match is made below.
+    QString patron;
+    for (const QChar c : nombre) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
+            patron += QLatin1Char('!');
+        patron += c;
+    }
+    ado::Recordset rs = gDBPrincipal->AbrirRecordset(
+        QStringLiteral("SELECT TRANSMISION, UBICACION_ARCHIVO, DBORIGEN FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND "
+                       "(ANULADO = 0 OR ANULADO IS NULL) AND FECHAFIN IS NOT NULL AND UBICACION_ARCHIVO LIKE %1 "
+                       "ESCAPE '!' ORDER BY TRANSMISION DESC")
+            .arg(Texto(QLatin1Char('%') + patron)));
+    if (rs.State() != ado::adStateOpen)
+        throw ErrorVB(3704, QStringLiteral("No se pudieron leer las recepciones anteriores"));
+    const QString base = BaseDeRuta(ruta).trimmed();
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        if (nombreDe(gUtil->NuloATexto(rs.Fields("UBICACION_ARCHIVO").Value())).compare(nombre, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString origen = gUtil->NuloATexto(rs.Fields("DBORIGEN").Value()).trimmed();
+        if (!base.isEmpty() && !origen.isEmpty() && origen.compare(base, Qt::CaseInsensitive) != 0)
+            continue;
+        return gUtil->NuloATexto(rs.Fields("TRANSMISION").Value()).trimmed();
+    }
+    return {};
+}
+
 qint64 ProximaRecepcion()
 {
     const Valor mayor = gDBPrincipal->BuscaUltimoCodigo(QStringLiteral("MV_TRANSMISIONES"), QStringLiteral("Transmision"),
@@ -520,6 +554,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     estado.TablasConRechazos.clear();
     estado.MotivoFallo.clear();
     estado.Descartada = false;
+    estado.RecibidaAntes.clear();
     vista.BloquearSeleccion(true);
 
     // The reception number the log rows are written under (the header row makes it this
@@ -548,6 +583,14 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     if (estado.SigueVigente && !estado.SigueVigente()) {
         estado.Descartada = true;
         return;
+    }
+    // A cycle can end after its reception finished and before it closed the request: the
+    // package's rows and log are in, and receiving it again would count them twice.
+    if (estado.ProcesandoSolicitud) {
+        if (!paso([&] { estado.RecibidaAntes = RecepcionTerminadaDe(paquete, estado.RutaSolicitud); }))
+            return;
+        if (!estado.RecibidaAntes.isEmpty())
+            return;
     }
 
     // Folders are made plain: a read-only folder could not be written on the next run.

@@ -16,7 +16,9 @@ using ImportadorTabla = std::function<void(const QString& carpeta, const QString
 // the origin (against the database a request's route names, else the last reception), write
 // the reception header row under a number of its own (every run), record the sender's LOG.DAT,
 // import the ticked tables in their fixed order, write the HTML report, compare received with
-// sent totals and show the result sheet (manual runs outside a pending request). Its outcome is
+// sent totals and show the result sheet (manual runs outside a pending request). A pending
+// request's package that a finished reception already received is not received again:
+// RecibidaAntes names that reception and nothing else is done. Its outcome is
 // the window's ErrorEnProceso; lines refused for their content do not set it, their tables are
 // listed in TablasConRechazos. A call while a run is under way sets it and returns at once.
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar);
@@ -32,6 +34,11 @@ QString BaseTransmitida(const QString& ruta);
 // whose SUCURSAL + "-" + DBNAME is the route, else the text after the route's first "-" ("" when
 // it has none).
 QString BaseDeRuta(const QString& ruta);
+
+// The number of a finished reception (valid, with its end) that received a package of the
+// name `paquete` ends with (its folder aside, letter case aside) from the database the
+// request's route names; "" when none did. A reception records the archive it received.
+QString RecepcionTerminadaDe(const QString& paquete, const QString& ruta);
 
 // The next reception number: the largest Transmision among the MV_TRANSMISIONES rows of
 // Tipo "E", plus 1.

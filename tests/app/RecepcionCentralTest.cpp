@@ -6,6 +6,7 @@
 // reception's log figures equal to what its package declared.
 #include "InstalacionDemo.h"
 
+#include "DiscoChico.h"
 #include "Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -96,9 +97,10 @@ protected:
 
     // Every branch row at the head office once, every request closed, and the log of every
     // finished reception receiving what its package declared; the log rows of a reception that
-    // did not finish are gone. `unaVez`: no package was received by two finished receptions (a
-    // cycle killed after its reception ended but before it closed the request receives it again).
-    void ExpectTodoRecibidoUnaVez(bool unaVez = true)
+    // did not finish are gone; no package was received by two finished receptions (a cycle
+    // killed after its reception ended but before it closed the request leaves it to the next
+    // one's closing).
+    void ExpectTodoRecibidoUnaVez()
     {
         for (const QString& tabla : kTablas) {
             SCOPED_TRACE(tabla.toStdString());
@@ -114,11 +116,9 @@ protected:
                   QStringList());
         EXPECT_EQ(Valor(kCentral, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NOT NRORECEP IN (" + validas + ")"),
                   "0");
-        if (unaVez) {
-            EXPECT_EQ(demo.Filas(kCentral, "SELECT NRO FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND REGISTROSENVIADOS IS NOT NULL "
-                                       "AND TABLA = 'V_MV_STOCK' GROUP BY NRO HAVING COUNT(DISTINCT NRORECEP) > 1"),
+        EXPECT_EQ(demo.Filas(kCentral, "SELECT NRO FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND REGISTROSENVIADOS IS NOT NULL "
+                                   "AND TABLA = 'V_MV_STOCK' GROUP BY NRO HAVING COUNT(DISTINCT NRORECEP) > 1"),
                   QStringList());
-        }
     }
 
     InstalacionDemo demo;
@@ -227,7 +227,7 @@ TEST_F(RecepcionCentral, ACycleKilledAtAnyMomentIsMadeUpForByTheNext)
         }
         const Corrida otra = demo.Recibir();
         EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();
-        ExpectTodoRecibidoUnaVez(false);
+        ExpectTodoRecibidoUnaVez();
     }
 }
 
@@ -246,6 +246,48 @@ TEST_F(RecepcionCentral, TwoRequestsReceivedTogetherKeepTwoReports)
     EXPECT_NE(informes[0], informes[1]);
     for (const QString& i : informes)
         EXPECT_GT(QFileInfo(i).size(), 0) << i.toStdString();
+    ExpectTodoRecibidoUnaVez();
+}
+
+// A cycle that ended after its reception finished and before it closed the request (the
+// request is left pending as such a cycle leaves it): the next cycle closes it on that
+// reception, says so, and receives nothing again.
+TEST_F(RecepcionCentral, APackageReceivedWholeIsNotReceivedAgain)
+{
+    const long id = Respondida(1);
+    ASSERT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
+    const QString recepciones = "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'";
+    const QString antes = Valor(kCentral, recepciones);
+    demo.Sql("CONTROL", QString("UPDATE CONTROL_ENVIO SET Pendiente = 1 WHERE ID = %1").arg(id));
+
+    const Corrida otra = demo.Recibir();
+    EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_TRUE(otra.salida.contains("ya se recibio entero en la recepcion")) << otra.salida.toStdString();
+    EXPECT_EQ(Valor(kCentral, recepciones), antes);
+    ExpectTodoRecibidoUnaVez();
+}
+
+// The reception's report on a full folder: the rows are in and the request is closed, but the
+// cycle ends with status 1, one line names the report, and no report file is left behind.
+TEST_F(RecepcionCentral, AReportOnAFullFolderFailsTheCycleAndLeavesNoFile)
+{
+    DiscoChico disco(DiscoChico::Pagina());
+    if (!disco.Montada())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    EscribirArchivo(disco.Archivo("relleno"), QByteArray(int(DiscoChico::Pagina()), 'x'));
+    const long id = Respondida(1);
+    Corrida r;
+    {
+        const VariableEntorno tmp("TMP", QFile::encodeName(disco.Ruta()));
+        r = demo.Recibir();
+    }
+    EXPECT_EQ(r.codigo, 1) << r.salida.toStdString();
+    const QStringList lineas = demo.Log().split('\n').filter("no se pudo escribir el informe");
+    ASSERT_EQ(lineas.size(), 1) << demo.Log().toStdString();
+    EXPECT_TRUE(lineas[0].contains(disco.Ruta())) << lineas[0].toStdString();
+    EXPECT_FALSE(r.salida.contains("Informe:")) << r.salida.toStdString();
+    EXPECT_EQ(QDir(disco.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{"relleno"});
+    EXPECT_EQ(Valor("CONTROL", QString("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), "0");
     ExpectTodoRecibidoUnaVez();
 }
 
