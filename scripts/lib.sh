@@ -36,7 +36,7 @@ instalar_faltantes() {
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   for l in "${LOCALES[@]}"; do
-    if ! locale -a 2>/dev/null | grep -qix "$l.utf-\?8"; then
+    if ! locale -a 2>/dev/null | grep -ix "$l.utf-\?8" >/dev/null; then
       echo "intercambio: making the locale $l.UTF-8" >&2
       $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
     fi
