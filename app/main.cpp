@@ -178,6 +178,8 @@ void MensajeQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
 int main(int argc, char** argv)
 {
     FijarZonaLocal();
+    // Before any branch makes its application: Qt's notices of start-up would reach every run.
+    qInstallMessageHandler(MensajeQt);
     const QString llamado = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName();
     if (PideAyuda(argc, argv)) {
         QTextStream(stdout) << TextoAyuda(llamado);
@@ -188,7 +190,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc == 3 && QByteArray(argv[1]) == "--tablas") {
-        QCoreApplication app(argc, argv);
+        const auto app = CrearAplicacion(argc, argv);
         return ListarTablas(QCoreApplication::arguments().at(2));
     }
     if (argc > 1 && QByteArray(argv[1]) == "--articulo") {
@@ -214,7 +216,6 @@ int main(int argc, char** argv)
     // The lock and the choice of window come before any application object exists, so the
     // program's name is taken from argv[0] as called (a link's own name, not its target).
     FijarNombrePrograma(llamado);
-    qInstallMessageHandler(MensajeQt);
     // A window nobody can see would wait for ever (and hold the lock while it waits).
     const bool desatendida = CorridaDesatendida(argc, argv);
     if (!HayPantalla() && !desatendida) {

@@ -2,6 +2,7 @@
 
 #include "AvisoError.h"
 #include "Configuracion.h"
+#include "Regional.h"
 #include "Utilidades.h"
 
 #include <QLocale>
@@ -25,10 +26,10 @@ qint64 DividirPar(__int128 n, __int128 d)
     return qint64(q);
 }
 
-// The amount with `n` decimals written out, the decimal mark and grouping of the locale.
+// The amount with `n` decimals written out, the decimal mark and grouping of the regional form.
 QString Escribir(Moneda m, int n, bool agrupar)
 {
-    const QLocale local;
+    const QLocale local = LocalRegional();
     const bool negativo = m.escalado < 0;
     const quint64 abs = negativo ? quint64(-(m.escalado + 1)) + 1 : quint64(m.escalado);
     QString enteros = QString::number(abs / 10000);
@@ -57,8 +58,7 @@ Moneda ProductoMoneda(Moneda a, Moneda b)
 
 QString TextoMoneda(Moneda m)
 {
-    QString t = m.Texto();
-    return t.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return NumeroRegional(m.Texto());
 }
 
 QString FmtMoneda(const QString& valor, int decimales, bool separarMiles)

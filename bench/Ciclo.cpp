@@ -161,7 +161,7 @@ int main(int argc, char** argv)
     FijarZonaLocal();
     FijarNombrePrograma(QStringLiteral("intercambio"));
     qInstallMessageHandler(MensajeQt);
-    QApplication app(argc, argv);
+    const auto app = CrearAplicacion<QApplication>(argc, argv);
 
     ServidorFtp ftp(raizFtp, kUsuarioFtp, kClaveFtp);
     if (ftp.Puerto() <= 0)

@@ -13,6 +13,7 @@
 //   bench_grilla <work folder>
 #include "BaseBench.h"
 #include "Memoria.h"
+#include "Programa.h"
 #include "DB_Dll.h"
 #include "FuncionesSqlite.h"
 #include "Mensajes.h"
@@ -104,7 +105,7 @@ Figuras Medir(const QString& carpeta, long filas)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    const auto app = CrearAplicacion<QApplication>(argc, argv);
     Mensajes::FijarModo(Mensajes::Modo::Desatendido);
     if (argc < 2) {
         QTextStream(stderr) << "usage: bench_grilla <work folder>" << Qt::endl;

@@ -6,6 +6,7 @@
 //   bench_importar_tabla [stock lines] [accounting lines]
 #include "BaseBench.h"
 #include "Memoria.h"
+#include "Programa.h"
 #include "DB_Dll.h"
 #include "EstadisticasRecepcion.h"
 #include "EstadoRecepcion.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     FijarZonaLocal();   // as the program does: no zone file read per date
-    QApplication app(argc, argv);
+    const auto app = CrearAplicacion<QApplication>(argc, argv);
     const long stock = argc > 1 ? std::atol(argv[1]) : 200000;
     const long asientos = argc > 2 ? std::atol(argv[2]) : 50000;
     QTemporaryDir dir;

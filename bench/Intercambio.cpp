@@ -25,6 +25,7 @@
 // the figures measured at both sizes.
 #include "BaseBench.h"
 #include "Memoria.h"
+#include "Programa.h"
 #include "DB_Dll.h"
 #include "EstadisticasRecepcion.h"
 #include "EstadoRecepcion.h"
@@ -470,7 +471,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     FijarZonaLocal();   // as the program does
-    QApplication app(argc, argv);
+    const auto app = CrearAplicacion<QApplication>(argc, argv);
     if (argc < 3) {
         QTextStream(stderr) << "usage: bench_intercambio <archiver> <work folder> [rows ...]" << Qt::endl;
         return 2;

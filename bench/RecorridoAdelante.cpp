@@ -4,6 +4,7 @@
 //
 //   bench_recorrido_adelante [rows]
 #include "Memoria.h"
+#include "Programa.h"
 #include "Connection.h"
 #include "Recordset.h"
 
@@ -75,7 +76,7 @@ void Recorrer(const QString& nombre, const QString& cadena, long esperadas)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const auto app = CrearAplicacion(argc, argv);
     const long filas = argc > 1 ? std::atol(argv[1]) : 1000000;
     QTemporaryDir dir;
     const QString archivo = dir.filePath(QStringLiteral("BENCH.db"));

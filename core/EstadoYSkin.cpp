@@ -5,6 +5,7 @@
 #include "BarraEstado.h"
 #include "Carpetas.h"
 #include "DB_Dll.h"
+#include "ErrorSistema.h"
 #include "ErrorVB.h"
 #include "InfoSistema.h"
 #include "Mensajes.h"
@@ -142,7 +143,7 @@ void MenuExes(const QString& programa, QString& parametroAdicional, qint32& pid)
         if (inicio.errorInicio != 0)
             // Only the program's path: the line carries the password.
             throw ErrorVB(53, QStringLiteral("No se encontró el archivo ") + argumentos.front() + QStringLiteral(" (") +
-                                  QString::fromLocal8Bit(std::strerror(inicio.errorInicio)) + QStringLiteral(")"));
+                                  TextoErrorSistema(inicio.errorInicio) + QStringLiteral(")"));
         pid = qint32(inicio.pid);
     });
     if (paso == Paso::Abortado) {

@@ -45,6 +45,21 @@ bool ZipEntero(const QString& ruta)
     return qint64(inicio) + qint64(tamano) + kFin == f.size();
 }
 
+// The spreadsheet library's texts are English: the failures a closing can meet, in Spanish, with
+// the library's code kept.
+QString TextoErrorPlanilla(lxw_error error)
+{
+    QString motivo;
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: motivo = QStringLiteral("memoria insuficiente"); break;
+    case LXW_ERROR_CREATING_XLSX_FILE: motivo = QStringLiteral("no se puede crear el archivo"); break;
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE: motivo = QStringLiteral("no se puede usar un archivo temporal"); break;
+    default: motivo = QStringLiteral("no se pudo escribir la planilla"); break;
+    }
+    return motivo + QStringLiteral(" (libxlsxwriter %1)").arg(int(error));
+}
+
 const QString Titulo = QStringLiteral("Exportar a Excel");
 
 // One format of the workbook: the sheet's font size 11 under every cell.
@@ -192,7 +207,7 @@ QString EscribirPlanilla(const DatosPlanilla& datos, const QString& ruta, const 
     const lxw_error error = workbook_close(libro);
     if (error != LXW_NO_ERROR) {
         QFile::remove(temporal);
-        return QString::fromUtf8(lxw_strerror(error));
+        return TextoErrorPlanilla(error);
     }
     if (!ZipEntero(temporal)) {
         QFile::remove(temporal);

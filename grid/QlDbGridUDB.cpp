@@ -5,6 +5,7 @@
 #include "FrmCampos.h"
 #include "ModExportarExcel.h"
 #include "Programa.h"
+#include "Regional.h"
 #include "GeometriaVB.h"
 #include "Mensajes.h"
 #include "Pasos.h"
@@ -171,11 +172,16 @@ void CopiarResultado(ado::Recordset& rs, FlexGridInterno& grilla)
         encabezados << campos.Item(i).Name();
     std::vector<QStringList> filas;
     const Utilidades util;
+    const QLocale local = LocalRegional();
     for (; !rs.EOF_(); rs.MoveNext()) {
         QStringList fila;
         fila.reserve(int(n));
-        for (long i = 0; i < n; ++i)
-            fila << TextoCelda(util.NuloATexto(campos.Item(i).Value()));
+        for (long i = 0; i < n; ++i) {
+            // Numbers in the regional form, like every number a person reads; the export reads
+            // either decimal mark back.
+            const Valor& v = campos.Item(i).Value();
+            fila << (v.EsNumero() ? NumeroRegional(util.NuloATexto(v), local) : TextoCelda(util.NuloATexto(v)));
+        }
         filas.push_back(std::move(fila));
     }
     grilla.CargarMatriz(encabezados, std::move(filas));

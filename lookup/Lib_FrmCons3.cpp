@@ -11,6 +11,7 @@
 #include "EstadoYSkin.h"
 #include "GeometriaVB.h"
 #include "Mensajes.h"
+#include "Regional.h"
 #include "ReglasLista.h"
 #include "Utilidades.h"
 
@@ -582,14 +583,16 @@ void Lib_FrmCons3::CambiarCantidad(int KeyCode, int Shift)
         throw ErrorVB(91, QStringLiteral("Variable de objeto o bloque With no establecido"));
     if (c < 1)
         throw ErrorVB(35600, QStringLiteral("El índice está fuera de los límites"));
+    const QLocale local = LocalRegional();
     Cantidad nueva;
     if (KeyCode == vbKeyInsert && Shift == vbShiftMask)
         nueva = CantidadIngresada(InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
-                                           QStringLiteral("Carga de Datos"), fila->text(c)));
+                                           QStringLiteral("Carga de Datos"), fila->text(c)),
+                                  local);
     else if (KeyCode == vbKeyInsert)
-        nueva = CantidadMas(fila->text(c));
+        nueva = CantidadMas(fila->text(c), local);
     else
-        nueva = CantidadMenos(fila->text(c), fila->checkState(0) == Qt::Checked);
+        nueva = CantidadMenos(fila->text(c), fila->checkState(0) == Qt::Checked, local);
     fila->setText(c, nueva.texto);
     if (CheckBoxes)
         fila->setCheckState(0, nueva.marcada ? Qt::Checked : Qt::Unchecked);

@@ -24,14 +24,15 @@ double RedondeoPar(double x)
     return std::nearbyint(x);
 }
 
-// A quantity as the "########0.0" style formats write it: the computer's decimal mark, no
+// A quantity as the "########0.0" style formats write it: the regional decimal mark, no
 // grouping.
-QString FormatoCantidad(double v, int decimales)
+QString FormatoCantidad(double v, int decimales, QLocale local)
 {
-    QLocale local = QLocale::system();
     local.setNumberOptions(QLocale::OmitGroupSeparator);
     return local.toString(v, 'f', decimales);
 }
+
+const QString kCantidadCero = QStringLiteral("0.00");
 
 Moneda MonedaDeCelda(const QString& texto)
 {
@@ -129,7 +130,7 @@ std::vector<std::optional<double>> LeerAnchosGuardados(const QString& ruta, cons
                 if (barra < 0)
                     return anchos;   // fewer widths than columns
                 bool ok = false;
-                const double ancho = texto.left(barra).trimmed().toDouble(&ok);
+                const double ancho = texto.left(barra).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
                 if (!ok)
                     return anchos;
                 anchos[std::size_t(i)] = ancho;
@@ -159,8 +160,7 @@ void GrabarAnchosGuardados(const QString& carpeta, const QString& tabla, const s
         }
         QString texto;
         for (const double a : anchos)
-            texto += QLocale::system().toString(a, 'g', 15).remove(QLocale::system().groupSeparator()) +
-                     QLatin1Char('|');
+            texto += QString::number(a, 'g', 15) + QLatin1Char('|');
         salida.Escribir(Comillas(tabla) + QLatin1Char(',') + Comillas(texto));
         salida.Cerrar();
     }
@@ -271,24 +271,25 @@ std::optional<QString> TextoTecleado(const QString& texto, int codigo, bool chec
     }
 }
 
-Cantidad CantidadIngresada(const QString& respuesta)
+// NumeroInicial reads "2,5" and "2.5" alike, so a quantity shown in either form reads back.
+Cantidad CantidadIngresada(const QString& respuesta, const QLocale& local)
 {
     const double v = NumeroInicial(respuesta);
     if (v == 0)
-        return {FormatoCantidad(0, 2), false};
-    return {FormatoCantidad(v, 2), true};
+        return {kCantidadCero, false};
+    return {FormatoCantidad(v, 2, local), true};
 }
 
-Cantidad CantidadMas(const QString& actual)
+Cantidad CantidadMas(const QString& actual, const QLocale& local)
 {
-    return {FormatoCantidad(NumeroInicial(actual) + 1, 1), true};
+    return {FormatoCantidad(NumeroInicial(actual) + 1, 1, local), true};
 }
 
-Cantidad CantidadMenos(const QString& actual, bool marcada)
+Cantidad CantidadMenos(const QString& actual, bool marcada, const QLocale& local)
 {
-    const QString texto = FormatoCantidad(NumeroInicial(actual) - 1, 1);
+    const QString texto = FormatoCantidad(NumeroInicial(actual) - 1, 1, local);
     if (NumeroInicial(texto) <= 0)
-        return {FormatoCantidad(0, 2), false};
+        return {kCantidadCero, false};
     return {texto, marcada};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -41,12 +42,14 @@ bool MarcadaPorDefecto(const QString& valor, const QString& valoresDefault);
 // The widths the width file gives the columns of `tabla`: records in file order, the last
 // matching one winning column by column. Reading ends silently at the first fault (fewer widths
 // than columns, a width that is no number, an unreadable file), keeping what was applied.
-// A missing file gives no widths.
+// A missing file gives no widths. Widths are written in the C form; one with a decimal comma
+// (written by a decimal-comma machine before) reads as well.
 std::vector<std::optional<double>> LeerAnchosGuardados(const QString& ruta, const QString& tabla, int columnas);
 
 // Rewrites the width file in `carpeta`: every record of other tables kept in order, then one
 // record for `tabla`. Written to CONSULTASLEN.AUX first, which then replaces CONSULTASLEN.QRX in
-// one rename, so a failed save leaves the old file whole. Errors raise ErrorVB.
+// one rename, so a failed save leaves the old file whole; the widths in the C form, whatever
+// the locale. Errors raise ErrorVB.
 void GrabarAnchosGuardados(const QString& carpeta, const QString& tabla, const std::vector<double>& anchos);
 
 // What CalcularAncho sets from the columns' widths and the screen's width.
@@ -95,14 +98,16 @@ FiltroServidor ArmarFiltroServidor(const QString& sql, const QString& base, cons
 // the last character; function keys append nothing.
 std::optional<QString> TextoTecleado(const QString& texto, int codigo, bool checkBoxes);
 
+// A quantity is shown in the regional form (Regional.h: "1,0" on a decimal-comma machine),
+// except the quantity 0, which is the text "0.00" as it stands; both read back with either mark.
 struct Cantidad {
     QString texto;
     bool marcada = false;
 };
-Cantidad CantidadIngresada(const QString& respuesta);   // the quantity prompt
-Cantidad CantidadMas(const QString& actual);             // Insert
+Cantidad CantidadIngresada(const QString& respuesta, const QLocale& local);   // the quantity prompt
+Cantidad CantidadMas(const QString& actual, const QLocale& local);             // Insert
 // Delete: the tick stays as it is (`marcada`) unless the quantity reaches 0.
-Cantidad CantidadMenos(const QString& actual, bool marcada);
+Cantidad CantidadMenos(const QString& actual, bool marcada, const QLocale& local);
 
 // ---- Commands ----
 

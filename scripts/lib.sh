@@ -13,7 +13,12 @@ PAQUETES=(
   libgtest-dev libgmock-dev
   python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl unar
   fonts-crosextra-carlito fonts-liberation2 qt6-translations-l10n
+  locales
 )
+
+# The users' locale, and the decimal-comma and dotless-i locales the tests export and connect
+# under.
+LOCALES=(es_AR de_DE tr_TR)
 
 instalar_faltantes() {
   local faltan=()
@@ -27,6 +32,15 @@ instalar_faltantes() {
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${faltan[@]}"
   fi
+  # Compiled where missing (a bare image has only C and POSIX).
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  for l in "${LOCALES[@]}"; do
+    if ! locale -a 2>/dev/null | grep -ix "$l.utf-\?8" >/dev/null; then
+      echo "intercambio: making the locale $l.UTF-8" >&2
+      $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
+    fi
+  done
   # The SQL Server driver by the name intercambio.ini gives by default ([ODBC] SQLServer).
   if ! odbcinst -q -d -n FreeTDS >/dev/null 2>&1; then
     local sudo=""

@@ -18,6 +18,10 @@ namespace {
 
 const QString kAviso = QStringLiteral("Aviso al Usuario");
 
+// The mail sender's exit codes that are no failure of its own.
+constexpr int kRemitenteRechazado = 1;     // the server refused the message
+constexpr int kRemitenteSinServidor = 4;   // no server was reached
+
 void Avisar(const QString& ruta, const QString& motivo)
 {
     // Unattended, the box goes to the error log and standard error.
@@ -33,10 +37,21 @@ QString MotivoRemitente(const proc::Resultado& r)
         return QStringLiteral("el remitente de correo no termin\u00f3 en %1 segundos").arg(kEsperaRemitenteMs / 1000);
     if (r.Exito())
         return {};
-    const QString causa = r.ultimoError.trimmed();
-    return QStringLiteral("el servidor de correo no acept\u00f3 el mensaje") +
-           (causa.isEmpty() ? QStringLiteral(" (c\u00f3digo %1)").arg(r.senal ? r.senal : r.codigo)
-                            : QStringLiteral(" (") + causa + QLatin1Char(')'));
+    // The sender's line reads "plumaro: what: why"; the box names the sender already.
+    QString causa = r.ultimoError.trimmed();
+    if (causa.startsWith(QLatin1String("plumaro: ")))
+        causa = causa.mid(9);
+    // The sender's exit code tells a refusal from a server never reached and from its own
+    // failures (settings, mail file, attachment).
+    QString que;
+    if (r.senal == 0 && r.codigo == kRemitenteRechazado)
+        que = QStringLiteral("el servidor de correo no acept\u00f3 el mensaje");
+    else if (r.senal == 0 && r.codigo == kRemitenteSinServidor)
+        que = QStringLiteral("no se lleg\u00f3 al servidor de correo");
+    else
+        que = QStringLiteral("el remitente de correo no pudo enviar el mensaje");
+    return que + (causa.isEmpty() ? QStringLiteral(" (c\u00f3digo %1)").arg(r.senal ? r.senal : r.codigo)
+                                  : QStringLiteral(" (") + causa + QLatin1Char(')'));
 }
 
 bool EscribirCfgMail(const QString& ruta, const QByteArray& contenido)

@@ -10,11 +10,50 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <locale.h>
+
 namespace ado::detalle {
 
 namespace {
 
 const QString kFuente = QStringLiteral("ODBC");
+
+// The driver manager and the drivers match keywords ("Driver", "DSN") and the driver's section
+// in odbcinst.ini without regard to case through the C library, which follows the locale: under
+// tr_TR the lower case of "I" is a dotless i, and "Driver=SQLite3" names nothing. While it is
+// alive, this thread classifies characters as the C locale does (UTF-8 kept); other threads and
+// the rest of the locale are untouched.
+class LetrasSinLocale {
+public:
+    LetrasSinLocale()
+    {
+        locale_t actual = uselocale(nullptr);
+        locale_t base = actual == LC_GLOBAL_LOCALE ? duplocale(LC_GLOBAL_LOCALE) : duplocale(actual);
+        if (base == nullptr)
+            return;
+        propio_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", base);
+        if (propio_ == nullptr)
+            propio_ = newlocale(LC_CTYPE_MASK, "C", base);
+        if (propio_ == nullptr) {
+            freelocale(base);
+            return;
+        }
+        anterior_ = uselocale(propio_);
+    }
+    ~LetrasSinLocale()
+    {
+        if (propio_ == nullptr)
+            return;
+        uselocale(anterior_);
+        freelocale(propio_);
+    }
+    LetrasSinLocale(const LetrasSinLocale&) = delete;
+    LetrasSinLocale& operator=(const LetrasSinLocale&) = delete;
+
+private:
+    locale_t propio_ = nullptr;
+    locale_t anterior_ = nullptr;
+};
 
 // Statements and text go to the SQLite driver in UTF-8 (it has no wide entry points) and to
 // any other driver in UTF-16 through the wide calls.
@@ -309,6 +348,7 @@ public:
         QByteArray c = Utf8(cadena);
         SQLCHAR salida[2048];
         SQLSMALLINT largo = 0;
+        const LetrasSinLocale letras;
         const SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(c.data()), SQL_NTS,
                                               salida, sizeof salida, &largo, SQL_DRIVER_NOPROMPT);
         if (!SQL_SUCCEEDED(rc)) {

@@ -1,6 +1,7 @@
 #include "ClienteHttp.h"
 
 #include "Ajustes.h"
+#include "ErrorCurl.h"
 #include "ErrorVB.h"
 #include "EscrituraCompleta.h"
 
@@ -88,7 +89,6 @@ Respuesta Pedir(const QString& direccion, Destino& destino, QString* juego)
         r.error = QStringLiteral("no se pudo iniciar libcurl");
         return r;
     }
-    char errores[CURL_ERROR_SIZE] = {};
     const QByteArray url = direccion.toUtf8();
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
     curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
@@ -99,12 +99,11 @@ Respuesta Pedir(const QString& direccion, Destino& destino, QString* juego)
     curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, Segundos(QStringLiteral("EsperaConexion"), 10));
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, Segundos(QStringLiteral("EsperaTotal"), 30));
-    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errores);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, Escribir);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &destino);
     const CURLcode codigo = curl_easy_perform(curl.get());
     if (codigo != CURLE_OK) {
-        r.error = QString::fromUtf8(errores[0] ? errores : curl_easy_strerror(codigo));
+        r.error = TextoErrorCurl(codigo);
         if (!destino.fallo.isEmpty())
             r.error = QStringLiteral("no se pudo escribir el archivo: ") + destino.fallo;
         if (destino.excedido)

@@ -11,10 +11,10 @@ struct Respuesta {
     bool realizada = false;   // a reply came back (whatever its status)
     long estado = 0;          // the HTTP status; 0 when no reply came
     QString cuerpo;           // the body as text: UTF-8 unless Content-Type names a charset
-    QString error;            // libcurl's text when no reply came
+    QString error;            // why no reply came, in Spanish (TextoErrorCurl)
 
     bool Correcta() const { return realizada && estado >= 200 && estado < 300; }
-    // What went wrong, for a message: libcurl's text, or "HTTP <status>"; "" when correct.
+    // What went wrong, for a message: the error text, or "HTTP <status>"; "" when correct.
     QString Falla() const;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlesVB.h"
+#include "Programa.h"
 
 #include <QApplication>
 
@@ -14,12 +15,13 @@ void ElegirPlataformaQt();
 // the tests that measure and drive the windows), so that all of them look and speak alike:
 // the platform of ElegirPlataformaQt, then PrepararAparienciaQt (the fonts the twip layouts were
 // made for; Spanish as the default locale, for month and day names and Qt's dialogs, and Qt's own
-// texts from the qtbase translation), whatever the machine's locale.
+// texts from the qtbase translation), whatever the machine's locale; the C library's numbers in
+// the C form (CrearAplicacion).
 template <typename Aplicacion = QApplication>
 std::unique_ptr<Aplicacion> CrearAplicacionVentanas(int& argc, char** argv)
 {
     ElegirPlataformaQt();
-    auto aplicacion = std::make_unique<Aplicacion>(argc, argv);
+    auto aplicacion = CrearAplicacion<Aplicacion>(argc, argv);
     PrepararAparienciaQt();
     return aplicacion;
 }

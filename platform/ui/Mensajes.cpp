@@ -3,6 +3,7 @@
 
 #include "Carpetas.h"
 #include "LogError.h"
+#include "Regional.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -11,10 +12,12 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -367,6 +370,58 @@ QString ElegirArchivo(const PedidoArchivo& pedido)
     return dialogo->exec() == QDialog::Accepted ? dialogo->selectedFiles().value(0) : QString();
 }
 
+namespace {
+
+// Qt's file dialog writes sizes and dates in the C library's form and the kind of entry in
+// English ("15 Dec 2026", "279.00 KiB", "Folder") whatever its translation: its size, type and
+// date columns are written again in the regional form, with Spanish words.
+class ColumnasRegionales final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& indice, int rol) const override
+    {
+        const auto* archivos = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (rol != Qt::DisplayRole || archivos == nullptr || indice.column() == 0)
+            return QIdentityProxyModel::data(indice, rol);
+        const QFileInfo info = archivos->fileInfo(mapToSource(indice));
+        const QLocale local = LocalRegional();
+        switch (indice.column()) {
+        case 1:
+            return info.isDir() ? QString() : local.formattedDataSize(info.size());
+        case 2:
+            if (info.isDir())
+                return QStringLiteral("Carpeta");
+            return info.suffix().isEmpty() ? QStringLiteral("Archivo") : QStringLiteral("Archivo ") + info.suffix();
+        case 3:
+            return FechaHora(local, info.lastModified());
+        default:
+            return QIdentityProxyModel::data(indice, rol);
+        }
+    }
+
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override
+    {
+        static const QString titulos[] = {QStringLiteral("Nombre"), QStringLiteral("Tama\u00f1o"),
+                                          QStringLiteral("Tipo"), QStringLiteral("Fecha de modificaci\u00f3n")};
+        if (orientacion == Qt::Horizontal && rol == Qt::DisplayRole && seccion >= 0 && seccion < 4)
+            return titulos[seccion];
+        return QIdentityProxyModel::headerData(seccion, orientacion, rol);
+    }
+
+    // The regional short date with the year whole, and the time.
+    static QString FechaHora(const QLocale& local, const QDateTime& momento)
+    {
+        QString formato = local.dateFormat(QLocale::ShortFormat);
+        if (!formato.contains(QLatin1String("yyyy")))
+            formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        return local.toString(momento.date(), formato) + QLatin1Char(' ') +
+               local.toString(momento.time(), QLocale::ShortFormat);
+    }
+};
+
+} // namespace
+
 std::unique_ptr<QFileDialog> DialogoDeArchivo(const PedidoArchivo& pedido)
 {
     QString inicial = pedido.carpeta;
@@ -378,6 +433,7 @@ std::unique_ptr<QFileDialog> DialogoDeArchivo(const PedidoArchivo& pedido)
     // Qt's own dialog opens small, cutting the file names and the columns beside them: the
     // name column takes the room left, the others what their headings and values need.
     dialogo->setOption(QFileDialog::DontUseNativeDialog);
+    dialogo->setProxyModel(new ColumnasRegionales(dialogo.get()));
     dialogo->resize(dialogo->sizeHint().expandedTo(QSize(760, 460)));
     if (auto* detalle = dialogo->findChild<QTreeView*>()) {
         QHeaderView* columnas = detalle->header();

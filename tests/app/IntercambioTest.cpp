@@ -1,6 +1,7 @@
 // The executable as the demo runs it: tables and row counts, and a failure that says what
 // failed without showing the log-in.
 #include "BasesPrueba.h"
+#include "Ingles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,9 +66,15 @@ TEST(Intercambio, ArticleWindowArgumentsAndNoDisplay)
         EXPECT_EQ(s.codigo, 2) << mal.join(' ').toStdString();
         EXPECT_TRUE(s.err.contains("uso: intercambio --articulo [--codigo <codigo de barras>]")) << s.err.toStdString();
     }
-    const Salida sinPantalla = Correr({"--articulo", "--codigo", "7790001234567", "@Server=sqlite:/nada;@DbName=X;"});
+    // Started as cron starts it: no runtime folder, which Qt would complain of in English.
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove("XDG_RUNTIME_DIR");
+    const Salida sinPantalla =
+        Correr({"--articulo", "--codigo", "7790001234567", "@Server=sqlite:/nada;@DbName=X;"}, entorno);
     EXPECT_EQ(sinPantalla.codigo, 1);
     EXPECT_TRUE(sinPantalla.err.contains("intercambio: --articulo: no hay pantalla")) << sinPantalla.err.toStdString();
+    for (const QString& linea : sinPantalla.err.split('\n', Qt::SkipEmptyParts))
+        EXPECT_FALSE(EsIngles(linea)) << linea.toStdString();
     EXPECT_TRUE(sinPantalla.out.isEmpty());
 }
 

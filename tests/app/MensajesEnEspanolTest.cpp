@@ -1,7 +1,8 @@
 // Every text the program adds to its boxes, log lines, standard error and summaries is Spanish.
 // The check reads the string literals of the program's own sources (comments left out, they are
 // no messages) and refuses those written in English prose, so that an English message added
-// anywhere later fails here.
+// anywhere later fails here; it refuses as well every call that hands on a library's own
+// English text.
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -10,17 +11,11 @@
 #include <QSet>
 #include <QStringList>
 
-namespace {
+#include "Ingles.h"
 
-// Words only English prose uses. SQL keywords ("and", "not", "from", "with", "or") are left out,
-// so that statement fragments written in lower case pass.
-const QSet<QString> kIngles = {
-    "the",     "was",     "were",      "cannot",  "been",    "its",     "be",      "will",    "this",
-    "that",    "which",   "could",     "would",   "should",  "has",     "have",    "does",    "doesn't",
-    "isn't",   "to",      "of",        "an",      "are",     "failed",  "available", "missing", "opening",
-    "reading", "counting", "unknown",  "bad",     "usage",   "for",     "cancelled", "received", "sent",
-    "found",   "file",    "folder",    "display", "run",     "must",    "expected", "skipped", "given",
-    "differs", "several", "match",     "damaged", "unsafe",  "twice",   "valid",   "address", "sender"};
+#include <algorithm>
+
+namespace {
 
 // English texts shown as they stand: the messages Windows gives for a program that cannot be
 // started, and the suite's own registration notice.
@@ -31,6 +26,15 @@ const QSet<QString> kComoEstan = {
     "No association for file extension",
     "SQL Server start failed.  \\rSQL-DMO error:   ",
     "if not ",   // T-SQL
+    "DDE Time out",
+    // The article service's JSON reader words its faults as the suite's own reader did.
+    "Invalid JSON",
+    "Missing '",
+    "Invalid Object at position %1 : %2",
+    "Invalid Array at position %1 : %2",
+    "Invalid Boolean at position %1 : %2",
+    "Invalid null value at position %1 : %2",
+    "Invalid Key at position %1 : %2",
 };
 
 // The program's sources. The database layer (platform/ado) is left out: its messages are the
@@ -75,16 +79,40 @@ std::vector<Literal> Literales(const QString& fuente)
     return r;
 }
 
-bool EsIngles(const QString& texto)
+// The source with its comments and string literals blanked out: the code alone.
+QString Codigo(const QString& fuente)
 {
-    static const QRegularExpression palabra(QStringLiteral("[A-Za-z']+"));
-    for (auto it = palabra.globalMatch(texto); it.hasNext();) {
-        const QString w = it.next().captured();
-        if (w == w.toLower() && kIngles.contains(w))
-            return true;
+    QString r = fuente;
+    const qsizetype n = fuente.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = fuente[i];
+        qsizetype fin = i;
+        if (c == '/' && i + 1 < n && fuente[i + 1] == '/') {
+            while (fin < n && fuente[fin] != '\n')
+                ++fin;
+        } else if (c == '/' && i + 1 < n && fuente[i + 1] == '*') {
+            const qsizetype f = fuente.indexOf(QLatin1String("*/"), i + 2);
+            fin = f < 0 ? n : f + 2;
+        } else if (c == '"' || c == '\'') {
+            fin = i + 1;
+            while (fin < n && fuente[fin] != c && fuente[fin] != '\n')
+                fin += fuente[fin] == '\\' ? 2 : 1;
+            fin = std::min(fin + 1, n);
+        } else {
+            continue;
+        }
+        for (qsizetype j = i; j < fin; ++j)
+            if (r[j] != '\n')
+                r[j] = ' ';
+        i = fin - 1;
     }
-    return false;
+    return r;
 }
+
+// Calls that hand on a library's own English text (libcurl's, the archive library's, the C
+// library's, the spreadsheet writer's): what they say reaches people only put in Spanish.
+const QRegularExpression kTextoDeLibreria(
+    QStringLiteral(R"(\b(curl_easy_strerror|CURLOPT_ERRORBUFFER|archive_error_string|strerror|lxw_strerror)\b)"));
 
 } // namespace
 
@@ -100,6 +128,35 @@ TEST(MensajesEnEspanol, TheCheckTellsEnglishFromSpanishAndCode)
     EXPECT_FALSE(uno("sql += \" from MA_CUENTAS with(nolock) where a = 1 and not b\";"));
     EXPECT_FALSE(uno("Cfg(\"MaxDto\");   // the file was read"));
     EXPECT_TRUE(Literales("/* \"the file\" */ x = 'a'; // \"was\"").empty());
+
+    // What people met: the tools' texts, a library's text handed on, Qt's own words.
+    const struct {
+        const char* texto;
+        bool ingles;
+    } textos[] = {
+        {"no answer within %1 s (%2)", true},
+        {"parameters", true},
+        {"Failed to connect to 127.0.0.1 port 9 after 0 ms: Couldn't connect to server", true},
+        {"Login denied", true},
+        {"QStandardPaths: XDG_RUNTIME_DIR not set", true},
+        {"Folder", true},
+        {"15 Dec 2026", true},
+        {"Date Modified", true},
+        {"sin respuesta en %1 s (%2)", false},
+        {"parametros", false},
+        {"no se pudo conectar con el servidor (libcurl 7)", false},
+        {"Carpeta", false},
+        {"15/12/2026 3:04", false},
+        {"UPDATE MA_ARTICULOS SET TRANSMISION = 1 WHERE IDARTICULO = ?", false},
+        {"Error de acceso a la ruta o el archivo ", false},
+        {"OpenSchema", false},
+    };
+    for (const auto& t : textos)
+        EXPECT_EQ(EsIngles(QString::fromUtf8(t.texto)), t.ingles) << t.texto;
+
+    const QString codigo = Codigo(QStringLiteral("r.error = QString::fromUtf8(curl_easy_strerror(c)); // strerror\n"
+                                                 "Aviso(\"strerror\"); x = TextoErrorCurl(c);"));
+    EXPECT_EQ(codigo.count(kTextoDeLibreria), 1) << codigo.toStdString();
 }
 
 TEST(MensajesEnEspanol, NoMessageOfTheProgramIsInEnglish)
@@ -114,10 +171,20 @@ TEST(MensajesEnEspanol, NoMessageOfTheProgramIsInEnglish)
             QFile f(it.next());
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
             ++archivos;
-            for (const Literal& l : Literales(QString::fromUtf8(f.readAll())))
+            // The file names of #include lines are no messages (the line stays, for its number).
+            static const QRegularExpression incluir(QStringLiteral(R"(^[ \t]*#[ \t]*include[ \t]*"[^"\n]*")"),
+                                                    QRegularExpression::MultilineOption);
+            const QString fuente = QString::fromUtf8(f.readAll()).replace(incluir, QString());
+            const QString nombre = f.fileName().mid(raiz.size() + 1);
+            for (const Literal& l : Literales(fuente))
                 if (EsIngles(l.texto) && !kComoEstan.contains(l.texto))
-                    ingles << f.fileName().mid(raiz.size() + 1) + QLatin1Char(':') + QString::number(l.linea) +
-                                  QStringLiteral(": ") + l.texto;
+                    ingles << nombre + QLatin1Char(':') + QString::number(l.linea) + QStringLiteral(": ") + l.texto;
+            const QString codigo = Codigo(fuente);
+            for (auto it = kTextoDeLibreria.globalMatch(codigo); it.hasNext();) {
+                const auto m = it.next();
+                ingles << nombre + QLatin1Char(':') + QString::number(codigo.left(m.capturedStart()).count('\n') + 1) +
+                              QStringLiteral(": el texto en ingles de ") + m.captured();
+            }
         }
     }
     EXPECT_GT(archivos, 100);

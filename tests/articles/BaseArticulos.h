@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "ImprimirQt.h"
 #include "Mensajes.h"
+#include "Regional.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale::c());
+        FijarLocalRegional(QLocale::c());
         ASSERT_NO_FATAL_FAILURE(bases_.Crear(QStringLiteral("NEGOCIO"), QStringLiteral("negocio.sql"), Extra()));
         AbrirBaseSqlite(*gDBPrincipal, CarpetaPruebaActual(), QStringLiteral("NEGOCIO"), Via::Directa);
         ASSERT_TRUE(gDBPrincipal->gOpenFlag);

@@ -1,6 +1,7 @@
 // The price rules of the article window, without a window.
 #include "Configuracion.h"
 #include "PreciosArticulo.h"
+#include "Regional.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,10 @@
 
 namespace {
 
-// The default locale for one test; the money texts take their separators from it.
+// The regional form for one test; the money texts take their separators from it.
 struct LocalPorDefecto {
-    explicit LocalPorDefecto(const QLocale& l) : antes_(QLocale()) { QLocale::setDefault(l); }
-    ~LocalPorDefecto() { QLocale::setDefault(antes_); }
+    explicit LocalPorDefecto(const QLocale& l) : antes_(LocalRegional()) { FijarLocalRegional(l); }
+    ~LocalPorDefecto() { FijarLocalRegional(antes_); }
     QLocale antes_;
 };
 

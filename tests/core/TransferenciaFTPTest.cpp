@@ -301,7 +301,7 @@ TEST_F(Transferencia, ServidorQueNoRespondeFallaEnSuTiempoDeEspera)
     EXPECT_LT(reloj.elapsed(), 20000);
     EXPECT_TRUE(motivo.startsWith(QStringLiteral("servidor %1, tiempo de espera 1 s: qlftp: ").arg(mudo.Direccion())))
         << motivo.toStdString();
-    EXPECT_TRUE(motivo.contains(QStringLiteral("no answer within 1 s"))) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("sin respuesta en 1 s"))) << motivo.toStdString();
     EXPECT_FALSE(motivo.contains(QStringLiteral("clave secreta")));
 }
 

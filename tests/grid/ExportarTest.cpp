@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "ImprimirQt.h"
 #include "Mensajes.h"
+#include "Programa.h"
 #include "QlDbGridBase.h"
 #include "Servidores.h"
 
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <clocale>
+#include <cstdio>
 
 namespace {
 
@@ -147,4 +151,44 @@ TEST(Exportar, AvisosYArchivo)
     EXPECT_NE(primera, segunda);   // a name taken gets a suffix
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(primera).fileName(),
                                                                                 QFileInfo(segunda).fileName()}));
+}
+
+// The users' machines run decimal-comma locales, and creating the Qt application puts the C
+// library in the machine's locale; every entry puts its numbers back in the C form
+// (NumerosEnFormaC), and the workbook then reads back as under the C locale: numbers, date
+// serials, widths and page margins.
+TEST(Exportar, LaPlanillaSeLeeIgualEnCadaLocal)
+{
+    FlexGridInterno g;
+    Llenar(g, {{"3058473,74", "", "", "0,5"}, {"03/04/2024", "", "", "x"}});
+    DatosPlanilla datos = DatosDeGrilla(g);
+    datos.titulo = "Ventas";
+    datos.fechaOperacion = QDateTime(QDate(2024, 3, 9), QTime(10, 0));
+    const QString ruta = QDir(CarpetaPruebaActual()).filePath("l.xlsx");
+    auto exportar = [&] {
+        EXPECT_EQ(EscribirPlanilla(datos, ruta), "");
+        return Leer(ruta);
+    };
+    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+    const QStringList referencia = exportar();
+    EXPECT_TRUE(referencia.contains("cell B3 float 3058473.74 | fmt=General font=11,0,- fill=- border=-"))
+        << referencia.join('\n').toStdString();
+    EXPECT_TRUE(referencia.contains("cell C3 float 0.5 | fmt=General font=11,0,- fill=- border=-"));
+    EXPECT_TRUE(Con(referencia, "cell B4 ").value(0).startsWith("cell B4 datetime 2024-04-03 "));
+    EXPECT_EQ(Con(referencia, "margins "), QStringList({"margins 0.7 0.7 0.75 0.75 0.3 0.3"}));
+    EXPECT_EQ(Con(referencia, "width ").size(), 3);
+    for (const char* local : {"es_AR.UTF-8", "de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        SCOPED_TRACE(local);
+        if (std::setlocale(LC_ALL, local) == nullptr) {
+            ADD_FAILURE() << "locale " << local << " missing (scripts/test makes it)";
+            continue;
+        }
+        char coma[8];
+        std::snprintf(coma, sizeof coma, "%.1f", 0.5);
+        EXPECT_STREQ(coma, "0,5");   // the fault is really there to be undone
+        NumerosEnFormaC();
+        EXPECT_EQ(exportar(), referencia);
+    }
+    std::setlocale(LC_ALL, "");
+    NumerosEnFormaC();
 }

@@ -23,3 +23,5 @@ for fila in hoja.iter_rows():
 for letra, dim in sorted(hoja.column_dimensions.items()):
     if dim.width:
         print(f"width {letra} {dim.width:g}")
+m = hoja.page_margins
+print(f"margins {m.left:g} {m.right:g} {m.top:g} {m.bottom:g} {m.header:g} {m.footer:g}")

@@ -9,6 +9,7 @@
 #include "GeometriaVB.h"
 #include "ImprimirQt.h"
 #include "Mensajes.h"
+#include "Regional.h"
 
 #include <gtest/gtest.h>
 
@@ -389,15 +390,21 @@ TEST_F(VentanaLista, Cantidades)
         QTest::keyClick(v->ListView1, k);
         anotar();
     }
-    EXPECT_EQ(pasos, QStringList({"1.0+", "2.0+", "1.0+", "0.00-", "0.00-"}));
+    // The machine's regional decimal mark (the suite runs under es_AR.UTF-8 and C.UTF-8), the
+    // quantity 0 as "0.00".
+    const QString marca = LocalRegional().decimalPoint();
+    EXPECT_EQ(pasos, QStringList({"1" + marca + "0+", "2" + marca + "0+", "1" + marca + "0+", "0.00-", "0.00-"}));
 
     pasos.clear();
-    for (const char* respuesta : {"7.5", "", "0", "abc"}) {
+    for (const char* respuesta : {"7.5", "", "0", "abc", "2,5"}) {
         Mensajes::ResponderTexto(respuesta);
         QTest::keyClick(v->ListView1, Qt::Key_Insert, Qt::ShiftModifier);
         anotar();
     }
-    EXPECT_EQ(pasos, QStringList({"7.50+", "0.00-", "0.00-", "0.00-"}));
+    QTest::keyClick(v->ListView1, Qt::Key_Insert);
+    anotar();
+    EXPECT_EQ(pasos, QStringList({"7" + marca + "50+", "0.00-", "0.00-", "0.00-", "2" + marca + "50+",
+                                  "3" + marca + "5+"}));
     EXPECT_EQ(Mensajes::Preguntas().back().texto, "Ingrese la Cantidad del Articulo...");
     EXPECT_EQ(Mensajes::Preguntas().back().titulo, "Carga de Datos");
     EXPECT_TRUE(v->Cantidades->isEmpty());

@@ -96,6 +96,7 @@ TEST(ReglasLista, AnchosGuardados)
          {"2535", "1290"}},
         {"registro cortado", "\"V_TA_RUBROS\",\"2535|1290|\"\r\n\"V_TA_RUBROS\"", {"2535", "1290"}},
         {"coma entre comillas", "\"A,B\",\"7|8|\"\r\n\"V_TA_RUBROS\",\"9|10|\"\r\n", {"9", "10"}},
+        {"decimales con punto o coma", "\"V_TA_RUBROS\",\"2535.5|1290,25|\"\r\n", {"2535.5", "1290.25"}},
     };
     for (const auto& c : casos) {
         EscribirArchivo(ruta, c.contenido);
@@ -110,6 +111,11 @@ TEST(ReglasLista, AnchosGuardados)
     QFile::remove(ruta);
     GrabarAnchosGuardados(carpeta, "VT_MA_ARTICULOS", {900});
     EXPECT_EQ(LeerArchivo(ruta), "\"VT_MA_ARTICULOS\",\"900|\"\r\n");
+
+    // Written in the C form whatever the locale, and read back as written.
+    GrabarAnchosGuardados(carpeta, "V_TA_RUBROS", {2535.5, 123456});
+    EXPECT_TRUE(LeerArchivo(ruta).endsWith("\"V_TA_RUBROS\",\"2535.5|123456|\"\r\n")) << LeerArchivo(ruta).toStdString();
+    EXPECT_EQ(leer(2), QStringList({"2535.5", "123456"}));
 }
 
 TEST(ReglasLista, MedidasYDisposicion)
@@ -213,28 +219,46 @@ TEST(ReglasLista, TeclasQueEscriben)
 
 TEST(ReglasLista, Cantidades)
 {
-    Cantidad c{"0", false};
-    QStringList pasos;
-    c = CantidadMas(c.texto);
-    pasos << c.texto + (c.marcada ? "+" : "-");
-    c = CantidadMas(c.texto);
-    pasos << c.texto + (c.marcada ? "+" : "-");
-    for (int i = 0; i < 3; ++i) {
-        c = CantidadMenos(c.texto, c.marcada);
-        pasos << c.texto + (c.marcada ? "+" : "-");
-    }
-    EXPECT_EQ(pasos, QStringList({"1.0+", "2.0+", "1.0+", "0.00-", "0.00-"}));
-
+    // The regional decimal mark, except the quantity 0, which stays "0.00"; a quantity shown in
+    // either form reads back whole.
     const struct {
-        const char* respuesta;
-        const char* texto;
-        bool marcada;
-    } respuestas[] = {{"7.5", "7.50", true}, {"", "0.00", false}, {"0", "0.00", false},
-                      {"abc", "0.00", false}, {"12abc", "12.00", true}, {"-2", "-2.00", true}};
-    for (const auto& r : respuestas) {
-        const Cantidad q = CantidadIngresada(r.respuesta);
-        EXPECT_EQ(q.texto, r.texto) << r.respuesta;
-        EXPECT_EQ(q.marcada, r.marcada) << r.respuesta;
+        QLocale local;
+        QStringList pasos;
+    } locales[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), {"1.0+", "2.0+", "1.0+", "0.00-", "0.00-"}},
+        {QLocale(QLocale::Spanish, QLocale::Argentina), {"1,0+", "2,0+", "1,0+", "0.00-", "0.00-"}},
+        {QLocale(QLocale::German, QLocale::Germany), {"1,0+", "2,0+", "1,0+", "0.00-", "0.00-"}},
+    };
+    for (const auto& l : locales) {
+        const QString coma = l.local.decimalPoint();
+        Cantidad c{"0", false};
+        QStringList pasos;
+        c = CantidadMas(c.texto, l.local);
+        pasos << c.texto + (c.marcada ? "+" : "-");
+        c = CantidadMas(c.texto, l.local);
+        pasos << c.texto + (c.marcada ? "+" : "-");
+        for (int i = 0; i < 3; ++i) {
+            c = CantidadMenos(c.texto, c.marcada, l.local);
+            pasos << c.texto + (c.marcada ? "+" : "-");
+        }
+        EXPECT_EQ(pasos, l.pasos) << l.local.name().toStdString();
+        EXPECT_EQ(CantidadMas("2,5", l.local).texto, "3" + coma + "5") << l.local.name().toStdString();
+        EXPECT_EQ(CantidadMenos("2.5", true, l.local).texto, "1" + coma + "5") << l.local.name().toStdString();
+
+        const struct {
+            const char* respuesta;
+            const char* texto;   // "." stands for the regional mark
+            bool marcada;
+        } respuestas[] = {{"7.5", "7.50", true},   {"7,5", "7.50", true},    {"", "0.00", false},
+                          {"0", "0.00", false},    {"abc", "0.00", false},   {"12abc", "12.00", true},
+                          {"-2", "-2.00", true}};
+        for (const auto& r : respuestas) {
+            const Cantidad q = CantidadIngresada(r.respuesta, l.local);
+            const QString esperado =
+                q.marcada ? QString(r.texto).replace('.', coma) : QString(r.texto);
+            EXPECT_EQ(q.texto, esperado) << r.respuesta << " " << l.local.name().toStdString();
+            EXPECT_EQ(q.marcada, r.marcada) << r.respuesta;
+        }
     }
 }
 

@@ -363,10 +363,16 @@ TEST_F(CorreoEntregado, AMailOnlySendIsDoneOnlyWhenTheServerTookTheMail)
         QString direccion;           // the form's address, or C4_MAIL unattended
         bool sinRemitente = false;   // no mail sender in the program folder
         QStringList avisos;          // the beginnings of what the person is told, in order
+        bool sinServidor = false;    // no SMTP server listens where the settings say
     } casos[] = {
         {"the server refuses the recipient", false, "rechazo@casa.test", false,
          {"frmMailC4", "El correo a rechazo@casa.test no se envi\u00f3: el servidor de correo no acept\u00f3 el mensaje",
           "Est\u00e1 seguro de cancelar", "El paquete "}},
+        {"no mail server reached", false, "central@casa.test", false,
+         {"frmMailC4", "El correo a central@casa.test no se envi\u00f3: no se lleg\u00f3 al servidor de correo "
+                       "(127.0.0.1:1: no se pudo conectar con el servidor (libcurl 7))",
+          "Est\u00e1 seguro de cancelar", "El paquete "},
+         true},
         {"the form is cancelled", false, "", false, {"frmMailC4", "Est\u00e1 seguro de cancelar", "El paquete "}},
         {"unattended, refused", true, "rechazo@casa.test", false, {}},
         {"unattended, no address", true, " ", false, {}},
@@ -379,6 +385,10 @@ TEST_F(CorreoEntregado, AMailOnlySendIsDoneOnlyWhenTheServerTookTheMail)
         Ejecutar("UPDATE TA_CONFIGURACION SET Valor = '" + c.direccion + "' WHERE Clave = 'C4_MAIL'");
         if (c.sinRemitente)
             QFile::remove(EnPrograma("plumaro"));
+        // Port 1 takes no connection: nothing listens there and only root could.
+        const QString ajustes = QString::fromUtf8(LeerArchivo(QDir(CarpetaPruebaActual()).filePath("intercambio.ini")));
+        if (c.sinServidor)
+            EscribirAjustes(QString(ajustes).replace(QString(":%1\n").arg(sumidero->Puerto()), ":1\n"));
         QFile::remove(ArchivoLogErrores());
         const qsizetype preguntas = qsizetype(Mensajes::Preguntas().size());
         if (c.desatendido) {
@@ -411,6 +421,8 @@ TEST_F(CorreoEntregado, AMailOnlySendIsDoneOnlyWhenTheServerTookTheMail)
         if (c.sinRemitente) {
             ASSERT_NO_FATAL_FAILURE(InstalarHerramienta("plumaro"));
         }
+        if (c.sinServidor)
+            EscribirAjustes(ajustes);
     }
     EXPECT_EQ(Arbol(Recibidos()).filter(".json").size(), 0);
 }

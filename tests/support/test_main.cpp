@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ObjetoGlobal.h"
+#include "Programa.h"
 
 #ifdef INTERCAMBIO_CON_UI
 #include "AplicacionVentanas.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
     // The windows are measured and driven as the program starts them: same fonts, language, locale.
     const auto app = CrearAplicacionVentanas(argc, argv);
 #else
-    QApplication app(argc, argv);
+    const auto app = CrearAplicacion<QApplication>(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CarpetasPorPrueba);

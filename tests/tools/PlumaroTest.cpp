@@ -121,7 +121,9 @@ TEST_F(Plumaro, EveryFailureSendsNothingAndIsLoggedWithoutThePassword)
     }
     ConServidor(PuertoCerrado());
     const Corrida r = Enviar({ArchivoCorreo(bien, adjunto), QStringLiteral(";QLX")});
-    EXPECT_EQ(r.codigo, 1) << "server down: " << r.error.toStdString();
+    // No server reached: the message was never offered, so no server refused it.
+    EXPECT_EQ(r.codigo, 4) << "server down: " << r.error.toStdString();
+    EXPECT_EQ(r.error.count("plumaro: "), 1) << r.error.toStdString();
 
     EXPECT_EQ(Mensajes(), QStringList());
     const QByteArray log = LeerArchivo(QDir(qEnvironmentVariable("TEMP")).filePath(QStringLiteral("QLERR.LOG")));

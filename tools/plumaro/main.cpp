@@ -3,10 +3,11 @@
 #include "Ajustes.h"
 #include "ArchivoCorreo.h"
 #include "ArchivosTexto.h"
-#include "Aviso.h"
+#include "ErrorCurl.h"
 #include "Carpetas.h"
 #include "ErrorVB.h"
 #include "LogError.h"
+#include "Programa.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,16 +27,17 @@ enum Salida {
     kRechazado = 1,     // the server did not take the message
     kParametros = 2,    // usage, marker, mail file or settings
     kSinArchivo = 3,    // the attachment is missing
+    kSinServidor = 4,   // no mail server was reached: the message was never offered
 };
 
 constexpr long kEsperaSegundos = 60;
 
-// Every failure goes to stderr and to the error log; neither ever holds the password.
+// Every failure goes to the error log, with what failed as its routine, and from there to
+// stderr as "plumaro: what: why" (once: the mail form shows that line); neither ever holds the
+// password.
 int Fallo(int codigo, const QString& que, const QString& porque)
 {
-    Aviso("plumaro", que, porque);
-    LineaLogError(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG")), QStringLiteral("plumaro"),
-                  que + QStringLiteral(": ") + porque, 0);
+    LineaLogError(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG")), que, porque, 0);
     return codigo;
 }
 
@@ -137,9 +139,8 @@ int Enviar(const ArchivoCorreo& correo, const QString& adjunto)
 
     std::unique_ptr<CURL, LiberarCurl> curl(curl_easy_init());
     if (!curl)
-        return Fallo(kRechazado, QStringLiteral("libcurl"), QStringLiteral("no se puede iniciar"));
+        return Fallo(kSinServidor, QStringLiteral("libcurl"), QStringLiteral("no se puede iniciar"));
     CURL* c = curl.get();
-    char error[CURL_ERROR_SIZE] = {};
     const QByteArray desde = "<" + remitente.toUtf8() + ">";
     const QByteArray usuario8 = usuario.toUtf8();
     const QByteArray clave8 = clave.toUtf8();
@@ -169,7 +170,6 @@ int Enviar(const ArchivoCorreo& correo, const QString& adjunto)
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(tls));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kEsperaSegundos);
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kEsperaSegundos);
@@ -185,8 +185,16 @@ int Enviar(const ArchivoCorreo& correo, const QString& adjunto)
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
     const CURLcode r = curl_easy_perform(c);
-    if (r != CURLE_OK)
-        return Fallo(kRechazado, correo.destinatario, QString::fromUtf8(error[0] ? error : curl_easy_strerror(r)));
+    if (r != CURLE_OK) {
+        // Without a single reply the server was never reached (or never greeted): the message
+        // was not refused, it was never offered.
+        long respuesta = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &respuesta);
+        if (respuesta == 0)
+            return Fallo(kSinServidor, servidor, TextoErrorCurl(r));
+        return Fallo(kRechazado, correo.destinatario,
+                     TextoErrorCurl(r) + QStringLiteral(", respuesta %1 del servidor").arg(respuesta));
+    }
     return kEnviado;
 }
 
@@ -194,7 +202,7 @@ int Enviar(const ArchivoCorreo& correo, const QString& adjunto)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const auto app = CrearAplicacion(argc, argv);
     if (argc < 2 || argc > 3)
         return Fallo(kParametros, QStringLiteral("uso"), QStringLiteral("plumaro <cfgMail.txt> [;<marca>]"));
 
@@ -229,7 +237,7 @@ int main(int argc, char** argv)
         return Fallo(kSinArchivo, correo.archivo, QStringLiteral("el adjunto falta o no se puede leer"));
 
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-        return Fallo(kRechazado, QStringLiteral("libcurl"), QStringLiteral("no se puede iniciar"));
+        return Fallo(kSinServidor, QStringLiteral("libcurl"), QStringLiteral("no se puede iniciar"));
     const int codigo = Enviar(correo, adjunto);
     curl_global_cleanup();
     return codigo;

@@ -2,7 +2,9 @@
 // parameter string comes on standard input, so the password never shows on a command line.
 #include "Aviso.h"
 #include "Ajustes.h"
+#include "ErrorCurl.h"
 #include "Parametros.h"
+#include "Programa.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,7 +69,6 @@ public:
         url_ = url;
         usuario_ = p_.usuario.toUtf8();
         clave_ = p_.clave.toUtf8();
-        error_[0] = '\0';
         curl_easy_setopt(c, CURLOPT_URL, url_.constData());
         if (!usuario_.isEmpty()) {
             curl_easy_setopt(c, CURLOPT_USERNAME, usuario_.constData());
@@ -76,7 +77,6 @@ public:
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Descartar);
         curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, Descartar);
-        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, espera_);
         curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, espera_);
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -91,10 +91,10 @@ public:
             return kCompleta;
         long respuesta = 0;
         curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &respuesta);
-        QString porque = QString::fromUtf8(error_[0] ? error_ : curl_easy_strerror(r));
+        QString porque = TextoErrorCurl(r);
         // A server that never answers costs the whole time-out: the line says how long it was.
         if (r == CURLE_OPERATION_TIMEDOUT)
-            porque = QStringLiteral("no answer within %1 s (%2)").arg(espera_).arg(porque);
+            porque = QStringLiteral("sin respuesta en %1 s (%2)").arg(espera_).arg(porque);
         AvisoFtp(que, porque);
         switch (r) {
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -126,7 +126,6 @@ private:
     long espera_;
     std::unique_ptr<CURL, LiberarCurl> curl_;
     QByteArray url_, usuario_, clave_;
-    char error_[CURL_ERROR_SIZE] = {};
 };
 
 size_t EscribirEnArchivo(char* datos, size_t, size_t n, void* destino)
@@ -286,12 +285,12 @@ int main(int argc, char** argv)
         AvisoFtp(QStringLiteral("argumentos"), QStringLiteral("no se esperan: los parametros van por la entrada estandar"));
         return kParametros;
     }
-    QCoreApplication app(argc, argv);
+    const auto app = CrearAplicacion(argc, argv);
 
     QString error;
     const auto parametros = LeerParametros(QString::fromUtf8(LeerEntrada()), error);
     if (!parametros) {
-        AvisoFtp(QStringLiteral("parameters"), error);
+        AvisoFtp(QStringLiteral("parametros"), error);
         return kParametros;
     }
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {

@@ -1,6 +1,7 @@
 #include "Extraccion.h"
 
 #include "Aviso.h"
+#include "ErrorSistema.h"
 #include "FormatoRar4.h"
 
 #include <QDir>
@@ -28,7 +29,25 @@ void AvisoRar(const QString& que, const QString& porque)
 
 QString ErrorSistema()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return TextoErrorSistema(errno);
+}
+
+// The archive library's texts are English: its error code, put in Spanish, with the code kept.
+// Besides the system's errors it reports a bad or unknown format as EILSEQ, a wrong call as
+// EINVAL and anything else as -1.
+QString ErrorArchivo(archive* ar)
+{
+    const int numero = archive_errno(ar);
+    if (numero == EILSEQ)
+        return QStringLiteral("el archivo comprimido est\u00e1 da\u00f1ado o no tiene un formato reconocido (libarchive %1)")
+            .arg(numero);
+    if (numero == EINVAL)
+        return QStringLiteral("uso incorrecto de la biblioteca de archivos comprimidos (libarchive %1)").arg(numero);
+    if (numero > 0)
+        return TextoErrorSistema(numero);
+    return QStringLiteral("el archivo comprimido no se pudo leer: cortado, da\u00f1ado o con una funci\u00f3n no "
+                          "admitida (libarchive %1)")
+        .arg(numero);
 }
 
 QString NombreEntrada(archive_entry* e)
@@ -63,7 +82,7 @@ bool LeerEntrada(archive* ar, archive_entry* e, const QString& nombre, std::opti
         if (r == ARCHIVE_EOF)
             break;
         if (r < ARCHIVE_OK) {
-            AvisoRar(nombre, QString::fromLocal8Bit(archive_error_string(ar)));
+            AvisoRar(nombre, ErrorArchivo(ar));
             return false;
         }
         // None of the formats read here has holes: data comes in one run.
@@ -184,7 +203,7 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
     archive_read_support_filter_none(ar.get());
     if (archive_read_open_filename(ar.get(), QFile::encodeName(archivo).constData(), 1 << 16) !=
         ARCHIVE_OK) {
-        AvisoRar(archivo, QString::fromLocal8Bit(archive_error_string(ar.get())));
+        AvisoRar(archivo, ErrorArchivo(ar.get()));
         return {.fallos = 1};
     }
 
@@ -202,7 +221,7 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
         if (r == ARCHIVE_EOF)
             break;
         if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
-            AvisoRar(archivo, QString::fromLocal8Bit(archive_error_string(ar.get())));
+            AvisoRar(archivo, ErrorArchivo(ar.get()));
             ++fallos;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "Ajustes.h"
 #include "Carpetas.h"
+#include "ErrorSistema.h"
 #include "ErrorVB.h"
 
 #include <QByteArray>
@@ -58,7 +59,7 @@ QByteArray CrearClave(const QString& ruta)
     QByteArray temporal = QFile::encodeName(ruta) + ".XXXXXX";
     const int fd = mkstemp(temporal.data());
     if (fd < 0)
-        ClaveInvalida(ruta, QString::fromLocal8Bit(strerror(errno)));
+        ClaveInvalida(ruta, TextoErrorSistema(errno));
     bool bien = fchmod(fd, S_IRUSR | S_IWUSR) == 0 && write(fd, clave.constData(), kLargoClave) == kLargoClave &&
                 fsync(fd) == 0;
     bien = (close(fd) == 0) && bien;
@@ -69,7 +70,7 @@ QByteArray CrearClave(const QString& ruta)
         return clave;
     if (bien && error == EEXIST)
         return LeerClave(ruta);
-    ClaveInvalida(ruta, QString::fromLocal8Bit(strerror(error)));
+    ClaveInvalida(ruta, TextoErrorSistema(error));
 }
 
 // The key; with `crear` false a missing key file gives an empty key.

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <clocale>
 #include <ctime>
 
 namespace {
@@ -46,4 +47,9 @@ void FijarZonaLocal()
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", ":/etc/localtime");
     tzset();
+}
+
+void NumerosEnFormaC()
+{
+    std::setlocale(LC_NUMERIC, "C");
 }

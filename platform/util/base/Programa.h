@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
+
+#include <memory>
 
 // The program's own name: the base name of argv[0] without folder and extension. It is the
 // name the program was started under, not the file it resolves to, so a link named
@@ -17,3 +20,19 @@ QString LineaComando();
 // whole run. Without TZ the C library looks at the zone file again at every local time
 // conversion, and the exchange converts one or more dates for every row it moves.
 void FijarZonaLocal();
+
+// Creating a Qt application sets the C library's locale from the environment, and under a
+// decimal-comma locale (the users' es_AR.UTF-8) every printf-style number of the libraries
+// below would take a comma: spreadsheet cells, widths and margins, statement texts. The C
+// library's numbers go back to the C form; Qt's own formatting does not depend on it.
+void NumerosEnFormaC();
+
+// The application object of every entry of the program and its tools, with the C library's
+// numbers in the C form.
+template <typename Aplicacion = QCoreApplication>
+std::unique_ptr<Aplicacion> CrearAplicacion(int& argc, char** argv)
+{
+    auto aplicacion = std::make_unique<Aplicacion>(argc, argv);
+    NumerosEnFormaC();
+    return aplicacion;
+}

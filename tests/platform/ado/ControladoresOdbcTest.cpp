@@ -1,11 +1,20 @@
 // The ODBC drivers the program names by default are registered with unixODBC, so the start-up
 // lines of the README reach them as written (no server is needed to find a driver).
+#include "Connection.h"
+#include "Recordset.h"
+
+#include <ErrorVB.h>
+#include <Programa.h>
+
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <sql.h>
 #include <sqlext.h>
 
 #include <algorithm>
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -37,4 +46,35 @@ TEST(ControladoresOdbc, FreeTdsIsFoundByName)
     const std::vector<std::string> nombres = ControladoresRegistrados();
     EXPECT_NE(std::find(nombres.begin(), nombres.end(), "FreeTDS"), nombres.end())
         << "scripts/lib.sh installs tdsodbc and registers it with odbcinst";
+}
+
+// unixODBC matches keywords and driver names without regard to case through the C library,
+// which under tr_TR lowers "I" to a dotless i: a connection string as a person types it still
+// opens there, as it does under the users' es_AR.
+TEST(ControladoresOdbc, AConnectionStringAsTypedOpensUnderEveryLocale)
+{
+    QTemporaryDir carpeta;
+    const QString base = carpeta.filePath("prueba.db");
+    const QString escritas[] = {"DRIVER=SQLite3;Database=%1;", "Driver=SQLite3;Database=%1;",
+                                "driver=sqlite3;database=%1;", "Driver={SQLITE3};DATABASE=%1;"};
+    for (const char* local : {"tr_TR.UTF-8", "es_AR.UTF-8"}) {
+        SCOPED_TRACE(local);
+        // As a Qt application leaves the C library: the machine's locale, numbers in the C form.
+        if (std::setlocale(LC_ALL, local) == nullptr) {
+            ADD_FAILURE() << "locale " << local << " missing (scripts/test makes it)";
+            continue;
+        }
+        NumerosEnFormaC();
+        for (const QString& escrita : escritas) {
+            ado::Connection cn;
+            try {
+                cn.Open(escrita.arg(base));
+                EXPECT_EQ(cn.Execute("SELECT 1 AS N").Fields("N").Value().Entero(), 1);
+            } catch (const ErrorVB& e) {
+                ADD_FAILURE() << escrita.toStdString() << ": " << e.Descripcion().toStdString();
+            }
+        }
+    }
+    std::setlocale(LC_ALL, "");
+    NumerosEnFormaC();
 }

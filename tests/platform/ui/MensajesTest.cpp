@@ -1,5 +1,7 @@
 #include "Mensajes.h"
 #include "CajasQt.h"
+#include "Ingles.h"
+#include "Regional.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +26,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -259,6 +263,69 @@ TEST(MensajesInteractivo, TheWindowsSpeakSpanishWhateverTheMachinesLocale)
         leyendas << b->text();
     EXPECT_TRUE(leyendas.contains(QStringLiteral("&Abrir")) || leyendas.contains(QStringLiteral("Abrir")))
         << leyendas.join(QLatin1Char('|')).toStdString();
+}
+
+// What a person reads in Qt's own dialogs: Spanish words, and the file dialog's sizes and dates
+// in the regional form (Regional.h) with the year whole, its folders of type "Carpeta".
+TEST(MensajesInteractivo, QtsOwnDialogsSpeakSpanishAndShowTheRegionalForm)
+{
+    QTemporaryDir carpeta;
+    QFile archivo(carpeta.filePath(QStringLiteral("Archivos_SUC01.zip")));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write(QByteArray(1500, 'x'));
+    archivo.close();
+    ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("TMPSINCROAUTOMATICA")));
+    const auto dialogo = Mensajes::DialogoDeArchivo({.filtro = QStringLiteral("Archivos comprimidos|*.zip"),
+                                                     .carpeta = carpeta.path()});
+    dialogo->setViewMode(QFileDialog::Detail);
+    auto* detalle = dialogo->findChild<QTreeView*>();
+    ASSERT_NE(detalle, nullptr);
+    auto* modelo = dialogo->findChild<QFileSystemModel*>();
+    ASSERT_NE(modelo, nullptr);
+    // The folder is read on another thread: wait for it, bounded.
+    QEventLoop espera;
+    QObject::connect(modelo, &QFileSystemModel::directoryLoaded, &espera, &QEventLoop::quit);
+    QTimer::singleShot(5000, &espera, &QEventLoop::quit);
+    dialogo->show();
+    if (detalle->model()->rowCount(detalle->rootIndex()) < 2)
+        espera.exec();
+    QCoreApplication::processEvents();
+    const QAbstractItemModel* vista = detalle->model();
+    ASSERT_EQ(vista->rowCount(detalle->rootIndex()), 2);
+
+    QStringList textos;
+    for (const QAbstractButton* b : dialogo->findChildren<QAbstractButton*>())
+        textos << b->text() << b->toolTip();
+    for (const QLabel* l : dialogo->findChildren<QLabel*>())
+        textos << l->text();
+    for (int c = 0; c < vista->columnCount(detalle->rootIndex()); ++c)
+        textos << vista->headerData(c, Qt::Horizontal).toString();
+    std::map<QString, QStringList> filas;
+    for (int f = 0; f < 2; ++f) {
+        QStringList columnas;
+        for (int c = 0; c < 4; ++c)
+            columnas << vista->index(f, c, detalle->rootIndex()).data().toString();
+        textos << columnas.mid(1);
+        filas[columnas[0]] = columnas;
+    }
+    QMessageBox caja;
+    caja.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No |
+                            QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+    for (const QAbstractButton* b : caja.buttons())
+        textos << b->text();
+    for (const QString& t : textos)
+        EXPECT_FALSE(EsIngles(t)) << t.toStdString();
+
+    const QStringList zip = filas[QStringLiteral("Archivos_SUC01.zip")];
+    const QStringList sub = filas[QStringLiteral("TMPSINCROAUTOMATICA")];
+    ASSERT_EQ(zip.size(), 4);
+    ASSERT_EQ(sub.size(), 4);
+    EXPECT_EQ(sub[2], QStringLiteral("Carpeta"));
+    EXPECT_EQ(zip[2], QStringLiteral("Archivo zip"));
+    EXPECT_TRUE(zip[1].startsWith(QStringLiteral("1") + LocalRegional().decimalPoint() + QStringLiteral("46"))) << zip[1].toStdString();
+    const QDateTime cambio = QFileInfo(archivo.fileName()).lastModified();
+    EXPECT_TRUE(zip[3].contains(QString::number(cambio.date().year()))) << zip[3].toStdString();
+    EXPECT_TRUE(zip[3].contains(LocalRegional().toString(cambio.time(), QLocale::ShortFormat))) << zip[3].toStdString();
 }
 
 TEST(MensajesFiltro, VbFilterToQt)
