@@ -9,15 +9,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 
-void AnunciarCorrida(int argc, char** argv)
+void AnunciarCorrida(const QString& linea)
 {
-    QStringList argumentos;
-    for (int i = 1; i < argc; ++i)
-        argumentos << QString::fromLocal8Bit(argv[i]);
-    const DatosLineaSesion linea = LeerLineaSesion(argumentos.join(QLatin1Char(' ')));
-    LineaTerminal(LineaInicioCorrida(NombrePrograma(), linea.base, linea.servidor, QDateTime::currentDateTime()));
+    const DatosLineaSesion datos = LeerLineaSesion(linea);
+    LineaTerminal(LineaInicioCorrida(NombrePrograma(), datos.base, datos.servidor, QDateTime::currentDateTime(),
+                                     CarpetaPrograma()));
 }
 
 int VerificarArranque(bool desatendida)

@@ -2,8 +2,11 @@
 
 #include "Carpetas.h"
 #include "LogError.h"
+#include "Mensajes.h"
 #include "Pasos.h"
 #include "Programa.h"
+#include "Tipos.h"
+#include "ValoresGlobales.h"
 
 #include <QFileInfo>
 
@@ -13,13 +16,13 @@ bool CorridaDeEnvio(const QString& programa)
 }
 
 QString LineaInicioCorrida(const QString& programa, const QString& base, const QString& servidor,
-                           const QDateTime& momento)
+                           const QDateTime& momento, const QString& carpetaPrograma)
 {
-    return QStringLiteral("Inicio del %1: %2, base %3 del servidor %4, %5")
+    return QStringLiteral("Inicio del %1: %2, base %3 del servidor %4, %5, carpeta del programa %6")
         .arg(CorridaDeEnvio(programa) ? QStringLiteral("envio") : QStringLiteral("ciclo"), programa,
              base.trimmed().isEmpty() ? QStringLiteral("(sin nombre)") : base.trimmed(),
              servidor.trimmed().isEmpty() ? QStringLiteral("(sin nombre)") : servidor.trimmed(),
-             momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+             momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), carpetaPrograma);
 }
 
 QString LineaFinSinEmpezar(const QString& programa, const QString& motivo)

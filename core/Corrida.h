@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ErrorVB.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -10,11 +12,12 @@
 // send ("envio"), any other a reception cycle ("ciclo").
 bool CorridaDeEnvio(const QString& programa);
 
-// "Inicio del ciclo: intercambio, base CASA_CENTRAL del servidor sqlite:/datos, 14/12/2026 23:30:05"
-// ("Inicio del envio: ..." for the sending program). The server is the line's own text; the
-// line's log-in and password are never shown.
+// "Inicio del ciclo: intercambio, base CASA_CENTRAL del servidor sqlite:/datos, 14/12/2026 23:30:05,
+// carpeta del programa /var/lib/intercambio" ("Inicio del envio: ..." for the sending program).
+// The server is the line's own text; the line's log-in and password are never shown. The
+// folder tells a run that fell back to the default one (no INTERCAMBIO_HOME) from the one meant.
 QString LineaInicioCorrida(const QString& programa, const QString& base, const QString& servidor,
-                           const QDateTime& momento);
+                           const QDateTime& momento, const QString& carpetaPrograma);
 
 // The last line of a run that ended before its work began, in the form of the summaries' own
 // last line: "Fin del ciclo: <motivo>; estado 1", or "Fin del envio: <motivo>, nada enviado;

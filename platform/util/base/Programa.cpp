@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -12,6 +13,12 @@ QString& NombreFijado()
 {
     static QString nombre;
     return nombre;
+}
+
+std::optional<QString>& LineaFijada()
+{
+    static std::optional<QString> linea;
+    return linea;
 }
 
 } // namespace
@@ -35,9 +42,16 @@ void FijarNombrePrograma(const QString& nombre)
 
 QString LineaComando()
 {
+    if (LineaFijada())
+        return *LineaFijada();
     if (!QCoreApplication::instance())
         return {};
     return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+}
+
+void FijarLineaComando(const QString& linea)
+{
+    LineaFijada() = linea;
 }
 
 void FijarZonaLocal()
