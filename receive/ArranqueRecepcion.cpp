@@ -242,12 +242,18 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
     });
     paso([] { FinalizarSistema(); });
     ventana.hide();
-    // A log that lost lines is a failed run, whatever it received.
-    const int estado = ventana.HuboFallo || FallosLogError() > ventana.FallosLogAlCargar ? 1 : 0;
+    // A log that lost lines is a failed run, whatever it received; a cycle that gave way to
+    // another did nothing, and says so apart from a failure.
+    const int estado = ventana.OtraCorridaEnCurso                                             ? kEstadoOtraCorrida
+                       : ventana.HuboFallo || FallosLogError() > ventana.FallosLogAlCargar ? 1
+                                                                                             : 0;
+    const QString nota = ventana.OtraCorridaEnCurso ? QStringLiteral(", otro ciclo en curso en esta base de datos")
+                         : ventana.ConectadoRemoto  ? QString()
+                                                    : QStringLiteral(", servidor de control sin respuesta");
     LineaTerminal(QStringLiteral("Fin del ciclo: %1 solicitudes cerradas, %2 pendientes%3; estado %4")
                       .arg(ventana.SolicitudesCerradas)
                       .arg(ventana.SolicitudesPendientes)
-                      .arg(ventana.ConectadoRemoto ? QString() : QStringLiteral(", servidor de control sin respuesta"))
+                      .arg(nota)
                       .arg(estado));
     return estado;
 }

@@ -60,14 +60,22 @@ void FrmRecepcionC5::CicloSincronizacion()
         QString motivo;
         try {
             ciclo = Arriendo::Tomar(gDBPrincipal->gCnn, kArriendoCiclo, kSegundosCiclo);
-            if (!ciclo.Tomado())
+            if (!ciclo.Tomado()) {
                 motivo = QStringLiteral("otro ciclo de sincronizacion esta en curso en esta base de datos; este termina sin recibir");
+                OtraCorridaEnCurso = true;
+            }
         } catch (const ErrorVB& e) {
             motivo = QStringLiteral("no se pudo saber si otro ciclo esta en curso: ") + e.Descripcion();
         }
         if (!motivo.isEmpty()) {
             HuboFallo = true;
             LineaLogError(ArchivoLogErrores(), QStringLiteral("CicloSincronizacion"), motivo, 0);
+            // The queue is only read, so that the run's last line counts what waits for the
+            // other cycle.
+            if (OtraCorridaEnCurso) {
+                paso([&] { CargarListPendientes(); });
+                SolicitudesPendientes = LstPendientes->count();
+            }
             hide();
             paso([] { DeslizarNotificacion(1); });
             return;

@@ -164,14 +164,15 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     // package. The request is read again once the reception has its turn.
     if (id > 0)
         estado_.SigueVigente = [&] { return SolicitudNombra(id, lArch); };
+    // The request's header comes before the reception, whose tables print as they are imported.
+    Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch);
     paso([&] { Barrakit1_click(QStringLiteral("GRABAR")); });
     estado_.SigueVigente = nullptr;
     estado_.ProcesandoSolicitud = false;
     // A request answered again stays pending for its new package, which carries these rows too.
     const auto esperaOtroPaquete = [&](const QString& texto) {
         ++SolicitudesPendientes;
-        Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
-                QStringLiteral(": ") + texto);
+        Resumen(QStringLiteral("  ") + texto);
         mostrar(QStringLiteral("Finalizado..."), QStringLiteral("Finalizado..."));
         if (!gParametroAdicional.isEmpty())
             deslizarFuera();
@@ -180,8 +181,7 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
         esperaOtroPaquete(QStringLiteral("la sucursal la respondio con otro paquete; no se recibe este, queda pendiente"));
         return;
     }
-    Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
-            QStringLiteral(", recepcion ") + Vista().TextoCampo(QStringLiteral("Transmision")).trimmed());
+    Resumen(QStringLiteral("  Recepcion ") + Vista().TextoCampo(QStringLiteral("Transmision")).trimmed());
     for (const QString& linea : ResumenConteos(estado_.Conteos))
         Resumen(linea);
     if (!estado_.UltimoInformeHTML.isEmpty())

@@ -209,12 +209,14 @@ void FrmEnvioC4::Form_Load()
             return;
         }
         LineaLog(QStringLiteral("Otra instancia del programa esta en ejecucion: no se envia nada"));
+        estadoDesatendido_ = kEstadoOtraCorrida;
         ResumenEnvio resumen;
         resumen.motivo = QStringLiteral("otra instancia del programa esta en ejecucion, nada enviado");
+        resumen.estado = estadoDesatendido_;
         ImprimirResumen(resumen);
         if (EsProgramaEnvio()) {
             gParametroAdicional.clear();
-            Form_Unload(1);
+            Form_Unload(estadoDesatendido_);
         }
         return;
     }
@@ -283,6 +285,8 @@ void FrmEnvioC4::Form_Load()
         resumen.paquete = envio.RutaArchivoGenerado;
         resumen.subidoA = envio.SubidoA;
         resumen.correoA = envio.CorreoA;
+        if (envio.idSincro == 0)
+            resumen.anunciada = envio.SolicitudAnunciada;
         if (enviado)
             pasos([&] { resumen.registros = RegistrosPorTablaEnvio(resumen.transmision.toLongLong()); });
         // 23: control rows, only for a send that happened.
@@ -325,6 +329,13 @@ void FrmEnvioC4::Form_Load()
     }
     // A parameter none of the forms is a wrong command line, not a failed send: nothing was tried.
     estadoDesatendido_ = parametro.modo == ModoEnvio::Invalido ? 2 : enviado && controlesBien ? 0 : 1;
+    // Another run answering the request: nothing was packed, nothing is owed, the next run answers.
+    if (envio.OtraCorridaEnCurso) {
+        estadoDesatendido_ = kEstadoOtraCorrida;
+        resumen.transmision.clear();
+        resumen.paquete.clear();
+        resumen.motivo = QStringLiteral("otra corrida esta respondiendo la solicitud %1, nada enviado").arg(resumen.solicitud);
+    }
     resumen.estado = estadoDesatendido_;
     ImprimirResumen(resumen);
     // 25: CORVEXA4 ends here; its closing steps store the window state and the list ticks.

@@ -101,6 +101,8 @@ void EnvioC4::EjecutarEnvio()
     TransmisionReservada.clear();
     SubidoA.clear();
     CorreoA.clear();
+    OtraCorridaEnCurso = false;
+    SolicitudAnunciada = 0;
     // The row's type is fixed once: the export flips the retransmit box for franchise rows,
     // and the closing statement and a cancellation must reach the row the run wrote.
     TipoFila = Retransmision() ? QStringLiteral("R") : QStringLiteral("T");
@@ -233,7 +235,8 @@ void EnvioC4::EjecutarEnvio()
     if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
         if (fallo([&] {
                 solicitud = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoSolicitud(idSincro), kSegundosArriendoEnvio);
-                if (!solicitud.Tomado())
+                OtraCorridaEnCurso = !solicitud.Tomado();
+                if (OtraCorridaEnCurso)
                     throw ErrorVB(5, QStringLiteral("Otra computadora est\u00e1 respondiendo la solicitud ") +
                                          QString::number(idSincro) + QStringLiteral(": no se responde de nuevo ahora"),
                                   QStringLiteral("EjecutarEnvio"));
@@ -545,6 +548,7 @@ bool EnvioC4::Subir(const QString& archivo)
                    QStringLiteral("EjecutarEnvio"));
             return false;
         }
+        SolicitudAnunciada = idSincro > 0 ? idSincro : ::SolicitudAnunciada(cliente, archivo);
         SubidoA = servidor + QStringLiteral(", Clientes/") + cliente.trimmed() + QLatin1Char('/') + carpetaCliente +
                   QLatin1Char('/') + archivo;
     }
