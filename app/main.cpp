@@ -13,6 +13,7 @@
 #include "Carpetas.h"
 #include "Connection.h"
 #include "ControlesVB.h"
+#include "Corrida.h"
 #include "Dll_Display.h"
 #include "EntradaArticulo.h"
 #include "FrmInfo2.h"
@@ -22,7 +23,6 @@
 #include "FrmRecepcionC5.h"
 #include "FrmSplashBCK.h"
 #include "FrmSplashDatos.h"
-#include "InicioCorrida.h"
 #include "LineaComando.h"
 #include "LineaSesion.h"
 #include "MotorConsulta.h"
@@ -102,10 +102,10 @@ int Recibir(int argc, char** argv)
     FrmRecepcionC5& ventana = Recepcion();
     ventana.Load();
     int estado = 0;
-    if (!gParametroAdicional.trimmed().isEmpty() && !Mensajes::HayPantalla()) {
+    if (CorridaDesatendida() && !HayPantalla()) {
         estado = CerrarCorridaDesatendida(ventana);
     } else {
-        if (gParametroAdicional.trimmed().isEmpty())
+        if (!CorridaDesatendida())
             ventana.show();
         estado = app->exec();
     }
@@ -142,23 +142,6 @@ int Articulo(int argc, char** argv, const OrdenArticulo& orden)
     gDisplay.Liberar();
     LiberarObjetosGlobales();
     return estado;
-}
-
-// Whether a display can show a window: an interactive run needs one.
-bool HayPantalla()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// Whether the run works without a person: a run parameter on the start-up line, or a host
-// program's name (which runs as "AUTO").
-bool CorridaDesatendida(const QString& linea)
-{
-    for (const char* anfitrion : {"quintrelo", "dolvenar"})
-        if (NombrePrograma().compare(QLatin1String(anfitrion), Qt::CaseInsensitive) == 0)
-            return true;
-    QString parametro;
-    return ValorLineaSesion(linea, QStringLiteral("@ParametroAdicional"), parametro) && !parametro.trimmed().isEmpty();
 }
 
 // Qt's own notices (a missing runtime folder, a font not found) mean nothing to the people who
@@ -223,7 +206,7 @@ int main(int argc, char** argv)
     FijarLineaComando(orden.linea);
     qInstallMessageHandler(MensajeQt);
     // A window nobody can see would wait for ever (and hold the lock while it waits).
-    const bool desatendida = CorridaDesatendida(orden.linea);
+    const bool desatendida = LineaDesatendida(orden.linea);
     if (!HayPantalla() && !desatendida) {
         QTextStream(stderr) << NombrePrograma().toLower()
                             << ": una corrida manual necesita pantalla; la corrida desatendida lleva un parametro "

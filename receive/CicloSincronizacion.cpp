@@ -9,6 +9,7 @@
 
 #include "Conexiones.h"
 #include "ControlesVB.h"
+#include "Corrida.h"
 #include "DB_Dll.h"
 #include "FrmNotificacionRecepcioon.h"
 #include "LogError.h"
@@ -172,7 +173,7 @@ void FrmRecepcionC5::CopiarControlesRemotos()
                   gDBRemota->SQLValue(Valor(CodigoCtaFtp));
     gDBRemota->AbrirRecordset(sql, remotas, nullptr, 2, 3);
     if (remotas.State() != ado::adStateOpen)
-        throw ErrorVB(3704, QStringLiteral("No se permite esta operación si el objeto está cerrado."));
+        throw ErrorObjetoCerrado();
     for (; !remotas.EOF_(); remotas.MoveNext())
         CopiarFilaControl(remotas);
     remotas.Close();

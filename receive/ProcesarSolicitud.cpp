@@ -4,6 +4,7 @@
 #include "FrmRecepcionC5.h"
 
 #include "ControlesVB.h"
+#include "Corrida.h"
 #include "DB_Dll.h"
 #include "FrmNotificacionRecepcioon.h"
 #include "EstadisticasRecepcion.h"
@@ -46,7 +47,7 @@ bool SolicitudNombra(long id, const QString& archivo)
 // The run's summary on the terminal: unattended runs only, a person at the window sees it there.
 void Resumen(const QString& linea)
 {
-    if (!gParametroAdicional.trimmed().isEmpty())
+    if (CorridaDesatendida())
         LineaTerminal(linea);
 }
 
@@ -174,7 +175,7 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
         ++SolicitudesPendientes;
         Resumen(QStringLiteral("  ") + texto);
         mostrar(QStringLiteral("Finalizado..."), QStringLiteral("Finalizado..."));
-        if (!gParametroAdicional.isEmpty())
+        if (CorridaDesatendida())
             deslizarFuera();
     };
     if (estado_.Descartada) {
@@ -202,7 +203,7 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
         Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") +
                lArch + QStringLiteral(": la recepcion fallo (") + (motivo.isEmpty() ? QStringLiteral("sin detalle") : motivo) +
                QStringLiteral("); la solicitud queda pendiente"));
-        if (!gParametroAdicional.isEmpty())
+        if (CorridaDesatendida())
             deslizarFuera();
     };
     if (estado_.ErrorEnProceso) {
@@ -267,6 +268,6 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     ++SolicitudesCerradas;
     Resumen(QStringLiteral("  Solicitud cerrada"));
     mostrar(QStringLiteral("Finalizado..."), QStringLiteral("Finalizado..."));
-    if (!gParametroAdicional.isEmpty())
+    if (CorridaDesatendida())
         deslizarFuera();
 }

@@ -8,6 +8,7 @@
 #include "Configuracion.h"
 #include "ConfiguracionTabla.h"
 #include "ControlTransmision.h"
+#include "Corrida.h"
 #include "DB_Dll.h"
 #include "EnvioC4.h"
 #include "EnvioDesatendido.h"
@@ -60,7 +61,7 @@ void LineaLog(const QString& mensaje)
 // The summary of an unattended run on standard output; a person at the window sees the run there.
 void ImprimirResumen(const ResumenEnvio& resumen)
 {
-    if (gParametroAdicional.trimmed().isEmpty())
+    if (!CorridaDesatendida())
         return;
     for (const QString& linea : LineasResumenEnvio(resumen))
         LineaTerminal(linea);
@@ -74,7 +75,7 @@ int CorrerEnvio(int argc, char** argv)
     ventana->Form_Load();
     // Under CORVEXA4 an unattended run has ended inside Form_Load; what is left is the window
     // of a send by hand.
-    if (!gParametroAdicional.trimmed().isEmpty())
+    if (CorridaDesatendida())
         return ventana->EstadoEnvioDesatendido();
     ventana->show();
     const int estado = app->exec();
@@ -151,7 +152,7 @@ void FrmEnvioC4::Form_Load()
     // 1-3: work folder, program-wide start-up (unless hosted), skin and status bar.
     pasos([&] { envio.DirTmpSincroAutomatica = Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo")); });
     pasos([&] {
-        if (EsPrograma("dolvenar") || EsPrograma("Quintrelo")) {
+        if (EsCorridaAnfitrion()) {
             gParametroAdicional = envio.ParametroAdic;
         } else {
             QString cadena;
@@ -204,7 +205,7 @@ void FrmEnvioC4::Form_Load()
     });
     // 14: another run of this program holds the lock.
     if (OtraInstanciaActiva()) {
-        if (gParametroAdicional.trimmed().isEmpty()) {
+        if (!CorridaDesatendida()) {
             Form_Unload(1);
             return;
         }
@@ -229,7 +230,7 @@ void FrmEnvioC4::Form_Load()
         else
             MsgBox(errores.Item(0).Description, vbOKOnly, QString());
     });
-    if (gParametroAdicional.trimmed().isEmpty())
+    if (!CorridaDesatendida())
         return;
 
     // Unattended send.
@@ -366,7 +367,7 @@ void FrmEnvioC4::Form_Unload(int codigo)
         emit Cerrada();
         return;
     }
-    if (gParametroAdicional.trimmed().isEmpty())
+    if (!CorridaDesatendida())
         TerminarPrograma(codigo);
     hide();
 }

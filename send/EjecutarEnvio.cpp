@@ -6,6 +6,7 @@
 #include "Carpetas.h"
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
+#include "Corrida.h"
 #include "DB_Dll.h"
 #include "Entrega.h"
 #include "EnviosEnDuda.h"
@@ -113,7 +114,7 @@ void EnvioC4::EjecutarEnvio()
         ~AlTerminar()
         {
             e.TipoFila.clear();
-            if (gParametroAdicional.trimmed().isEmpty())
+            if (!CorridaDesatendida())
                 e.vista_.CerrarNotificacion();
         }
     } alTerminar{*this};
@@ -164,7 +165,7 @@ void EnvioC4::EjecutarEnvio()
     // gives way to the next free one; a person is told, as for a number typed twice.
     Arriendo reserva;
     Arriendo solicitud;   // held while answering a request (below)
-    const bool desatendido = !gParametroAdicional.trimmed().isEmpty();
+    const bool desatendido = CorridaDesatendida();
     if (fallo([&] { reserva = ReservarEnvio(numero, desatendido); }))
         return;
     if (!reserva.Tomado()) {
@@ -390,7 +391,7 @@ void EnvioC4::EjecutarEnvio()
     // The steps are done: the label no longer names one, also while the log sheet is open.
     vista_.FijarLblActualizando(QStringLiteral("..."));
 
-    if (gParametroAdicional.trimmed().isEmpty()) {
+    if (!CorridaDesatendida()) {
         PasoRun([&] {
             const QString n = QString::number(numero);
             vista_.CerrarNotificacion();
@@ -429,9 +430,7 @@ void EnvioC4::EscribirControlTabla(const QString& tabla, EscritorLineas& control
                                : nombre;
     ado::Recordset rs = gDBPrincipal->AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + origen);
     if (rs.State() == ado::adStateClosed)
-        throw ErrorVB(3704, QStringLiteral("No se permite esta operación si el objeto está cerrado. (") + origen +
-                                QStringLiteral(")"),
-                      QStringLiteral("EscribirControlTabla"));
+        throw ErrorObjetoCerrado(origen, QStringLiteral("EscribirControlTabla"));
     QStringList columnas;
     for (ado::Field& f : rs.Fields()) {
         vista_.ProcesarEventos();
