@@ -56,7 +56,7 @@ estado=0
 ayuda=$(cron corvexa4 --help) || estado=$?
 [ "$estado" -eq 0 ] || falla "corvexa4 --help: status $estado"
 for palabra in "Uso: corvexa4" AUTOM "<r>@<id>@<desde>-<hasta>" quintrelo --tablas --articulo --version \
-               INTERCAMBIO_HOME TEMP "Estado de salida"; do
+               INTERCAMBIO_HOME TEMP "Estado de salida" "  75  otra corrida tiene el trabajo"; do
   grep -qF -- "$palabra" <<<"$ayuda" || falla "corvexa4 --help does not name $palabra"
 done
 version=$(cron intercambio --version)
