@@ -1,8 +1,7 @@
 #include "LineaComando.h"
 
 #include "Corrida.h"
-
-#include <QByteArray>
+#include "EntradaArticulo.h"
 
 // Written at build time from the commit the program is built from (app/VersionGit.cmake).
 const char* CommitCompilado();
@@ -48,6 +47,9 @@ QString TextoAyuda(const QString& programa)
                "  1   algo fallo (el motivo va a la salida de errores y a QLERR.LOG); lo que quedo\n"
                "      pendiente lo retoma la corrida siguiente\n"
                "  2   linea de comando equivocada, o una corrida que necesita una persona sin pantalla\n"
+               "  75  otra corrida tiene el trabajo (otro ciclo en la misma base de datos, otra corrida\n"
+               "      que responde la misma solicitud, otra instancia en la carpeta del programa): esta\n"
+               "      no hizo nada y la corrida siguiente lo hace\n"
                "\n"
                "Entorno:\n"
                "  INTERCAMBIO_HOME   carpeta del programa: intercambio.ini, BASES.TXT, carpeta de trabajo,\n"
@@ -64,12 +66,61 @@ QString TextoVersionPrograma(const QString& programa)
         .arg(programa, QStringLiteral(INTERCAMBIO_VERSION), QString::fromUtf8(CommitCompilado()));
 }
 
-bool PideAyuda(int argc, char** argv)
+OrdenPrograma LeerOrdenPrograma(const QStringList& argumentos, const QString& programa)
 {
-    return argc == 2 && (QByteArray(argv[1]) == "--help" || QByteArray(argv[1]) == "-h");
-}
-
-bool PideVersion(int argc, char** argv)
-{
-    return argc == 2 && QByteArray(argv[1]) == "--version";
+    OrdenPrograma orden;
+    // A wrong --articulo line is answered with its own usage line.
+    const bool articulo = argumentos.contains(QStringLiteral("--articulo"));
+    const QString ayuda = articulo ? QStringLiteral("; ") + UsoArticulo()
+                                   : QStringLiteral("; la ayuda: ") + programa + QStringLiteral(" --help");
+    const auto error = [&](const QString& texto) {
+        orden.error = programa + QStringLiteral(": ") + texto + ayuda;
+        return orden;
+    };
+    bool pideAyuda = false, pideVersion = false, tablas = false, conLinea = false;
+    QString opcionArticulo;   // --codigo or --lista, which only --articulo takes
+    for (int i = 0; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            pideAyuda = true;
+        } else if (a == QLatin1String("--version")) {
+            pideVersion = true;
+        } else if (a == QLatin1String("--tablas")) {
+            tablas = true;
+        } else if (a == QLatin1String("--articulo")) {
+            continue;
+        } else if (a == QLatin1String("--codigo") || a == QLatin1String("--lista")) {
+            if (i + 1 >= argumentos.size())
+                return error(a + QStringLiteral(" sin valor"));
+            opcionArticulo = a;
+            orden.articulo << a << argumentos[++i];
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return error(QStringLiteral("argumento desconocido ") + a);
+        } else if (conLinea) {
+            // The line is not shown: it may hold a password.
+            return error(QStringLiteral("sobra un argumento: la linea de inicio va en uno solo, entre comillas"));
+        } else {
+            conLinea = true;
+            orden.linea = a;
+            orden.articulo << a;
+        }
+    }
+    if (pideAyuda) {
+        orden.pedido = Pedido::Ayuda;
+        return orden;
+    }
+    if (pideVersion) {
+        orden.pedido = Pedido::Version;
+        return orden;
+    }
+    if (tablas && articulo)
+        return error(QStringLiteral("--tablas y --articulo no van juntos"));
+    if (!articulo && !opcionArticulo.isEmpty())
+        return error(opcionArticulo + QStringLiteral(" va solo con --articulo"));
+    if (tablas && !conLinea)
+        return error(QStringLiteral("--tablas necesita la linea de inicio o la cadena de conexion"));
+    if (articulo && !conLinea)
+        return error(QStringLiteral("--articulo necesita la linea de inicio"));
+    orden.pedido = tablas ? Pedido::Tablas : articulo ? Pedido::Articulo : Pedido::Corrida;
+    return orden;
 }

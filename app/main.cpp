@@ -13,6 +13,7 @@
 #include "Carpetas.h"
 #include "Connection.h"
 #include "ControlesVB.h"
+#include "Corrida.h"
 #include "Dll_Display.h"
 #include "EntradaArticulo.h"
 #include "FrmInfo2.h"
@@ -22,7 +23,6 @@
 #include "FrmRecepcionC5.h"
 #include "FrmSplashBCK.h"
 #include "FrmSplashDatos.h"
-#include "InicioCorrida.h"
 #include "LineaComando.h"
 #include "LineaSesion.h"
 #include "MotorConsulta.h"
@@ -102,10 +102,10 @@ int Recibir(int argc, char** argv)
     FrmRecepcionC5& ventana = Recepcion();
     ventana.Load();
     int estado = 0;
-    if (!gParametroAdicional.trimmed().isEmpty() && !Mensajes::HayPantalla()) {
+    if (CorridaDesatendida() && !HayPantalla()) {
         estado = CerrarCorridaDesatendida(ventana);
     } else {
-        if (gParametroAdicional.trimmed().isEmpty())
+        if (!CorridaDesatendida())
             ventana.show();
         estado = app->exec();
     }
@@ -144,27 +144,6 @@ int Articulo(int argc, char** argv, const OrdenArticulo& orden)
     return estado;
 }
 
-// Whether a display can show a window: an interactive run needs one.
-bool HayPantalla()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// Whether the run works without a person: a run parameter on the start-up line, or a host
-// program's name (which runs as "AUTO").
-bool CorridaDesatendida(int argc, char** argv)
-{
-    for (const char* anfitrion : {"quintrelo", "dolvenar"})
-        if (NombrePrograma().compare(QLatin1String(anfitrion), Qt::CaseInsensitive) == 0)
-            return true;
-    QStringList argumentos;
-    for (int i = 1; i < argc; ++i)
-        argumentos << QString::fromLocal8Bit(argv[i]);
-    QString parametro;
-    return ValorLineaSesion(argumentos.join(QLatin1Char(' ')), QStringLiteral("@ParametroAdicional"), parametro) &&
-           !parametro.trimmed().isEmpty();
-}
-
 // Qt's own notices (a missing runtime folder, a font not found) mean nothing to the people who
 // read this program's output; its real failures still come through.
 void MensajeQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
@@ -181,43 +160,54 @@ int main(int argc, char** argv)
     // Before any branch makes its application: Qt's notices of start-up would reach every run.
     qInstallMessageHandler(MensajeQt);
     const QString llamado = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName();
-    if (PideAyuda(argc, argv)) {
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    // Every argument is known before anything is opened: a mistyped option must never run the
+    // job it was meant to change.
+    const OrdenPrograma orden = LeerOrdenPrograma(argumentos, llamado);
+    if (!orden.error.isEmpty()) {
+        QTextStream(stderr) << orden.error << Qt::endl;
+        return 2;
+    }
+    switch (orden.pedido) {
+    case Pedido::Ayuda:
         QTextStream(stdout) << TextoAyuda(llamado);
         return 0;
-    }
-    if (PideVersion(argc, argv)) {
+    case Pedido::Version:
         QTextStream(stdout) << TextoVersionPrograma(llamado) << Qt::endl;
         return 0;
-    }
-    if (argc == 3 && QByteArray(argv[1]) == "--tablas") {
+    case Pedido::Tablas: {
         const auto app = CrearAplicacion(argc, argv);
-        return ListarTablas(QCoreApplication::arguments().at(2));
+        return ListarTablas(orden.linea);
     }
-    if (argc > 1 && QByteArray(argv[1]) == "--articulo") {
-        QStringList argumentos;
-        for (int i = 2; i < argc; ++i)
-            argumentos << QString::fromLocal8Bit(argv[i]);
-        const auto orden = LeerOrdenArticulo(argumentos);
-        if (!orden) {
-            QTextStream(stderr) << "intercambio: argumentos incorrectos para --articulo" << Qt::endl << UsoArticulo() << Qt::endl;
+    case Pedido::Articulo: {
+        const auto articulo = LeerOrdenArticulo(orden.articulo);
+        if (!articulo) {
+            QTextStream(stderr) << llamado << ": argumentos incorrectos para --articulo; " << UsoArticulo() << Qt::endl;
+            return 2;
+        }
+        // The window needs a person to answer it, as any run without a run parameter does.
+        if (!HayPantalla()) {
+            QTextStream(stderr) << llamado << ": --articulo: no hay pantalla donde mostrar la ventana de articulos"
+                                << Qt::endl;
             return 2;
         }
         FijarNombrePrograma(llamado);
         PrepararCarpetaPrograma();
         // The window's field lookups (F5) go through the lookup dialogs too.
         InstalarMotorLookup();
-        return Articulo(argc, argv, *orden);
+        return Articulo(argc, argv, *articulo);
     }
-    if (argc > 1 && QByteArray(argv[1]).startsWith("--")) {
-        QTextStream(stderr) << llamado << ": argumento desconocido " << QString::fromLocal8Bit(argv[1])
-                            << "; la ayuda: " << llamado << " --help" << Qt::endl;
-        return 2;
+    case Pedido::Corrida:
+        break;
     }
     // The lock and the choice of window come before any application object exists, so the
     // program's name is taken from argv[0] as called (a link's own name, not its target).
     FijarNombrePrograma(llamado);
+    FijarLineaComando(orden.linea);
     // A window nobody can see would wait for ever (and hold the lock while it waits).
-    const bool desatendida = CorridaDesatendida(argc, argv);
+    const bool desatendida = LineaDesatendida(orden.linea);
     if (!HayPantalla() && !desatendida) {
         QTextStream(stderr) << NombrePrograma().toLower()
                             << ": una corrida manual necesita pantalla; la corrida desatendida lleva un parametro "
@@ -226,7 +216,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (desatendida)
-        AnunciarCorrida(argc, argv);
+        AnunciarCorrida(orden.linea);
     // Mistakes of the set-up that would otherwise end the run with status 1 and no word.
     if (const int estado = VerificarArranque(desatendida); estado != 0)
         return estado;

@@ -36,11 +36,11 @@ int AltaDirectaArticulo(const OrdenArticulo& orden, QTextStream& salida, QTextSt
 {
     if (!LeerLineaSesion(orden.linea).parametroAdicional.trimmed().isEmpty()) {
         errores << "intercambio: --articulo: la ventana de articulos necesita un operador, no un parametro de corrida" << Qt::endl;
-        return 1;
+        return 2;
     }
     if (Mensajes::ModoActual() == Mensajes::Modo::Desatendido) {
         errores << "intercambio: --articulo: no hay pantalla donde mostrar la ventana de articulos" << Qt::endl;
-        return 1;
+        return 2;
     }
     QString cadena;
     if (!InicializarSistema(false, orden.linea, cadena, 3)) {

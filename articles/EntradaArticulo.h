@@ -21,5 +21,5 @@ QString UsoArticulo();
 // The ordinary start-up on the line alone, then the window with the calling protocol. Status 0
 // and the new article's id on `salida` when F2 wrote the article; 1 otherwise (F2 that wrote
 // nothing also says so on `errores`). A run without a person (no display, or a run parameter
-// in the line) shows nothing: one line on `errores`, status 1.
+// in the line) shows nothing: one line on `errores`, status 2, as for a wrong command line.
 int AltaDirectaArticulo(const OrdenArticulo& orden, QTextStream& salida, QTextStream& errores);

@@ -111,7 +111,7 @@ bool ConectarServidorRemoto(QString& servidor, QString& base, QString& usuario, 
         return false;
     // 3704 (a closed object) is passed over; any other error asks Retry or Cancel.
     auto reportar = [](const ErrorVB& e) {
-        if (e.Numero() == 3704)
+        if (e.Numero() == ado::err::ObjetoCerrado)
             return int(vbIgnore);
         return AvisoError(e, vbRetryCancel, QStringLiteral("Conexion Base Remota"));
     };

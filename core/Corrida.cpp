@@ -1,11 +1,53 @@
 #include "Corrida.h"
 
 #include "Carpetas.h"
+#include "LineaSesion.h"
 #include "LogError.h"
+#include "Mensajes.h"
 #include "Pasos.h"
 #include "Programa.h"
+#include "Tipos.h"
+#include "ValoresGlobales.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+bool EsNombreAnfitrion(const QString& programa)
+{
+    return programa.compare(QLatin1String("Quintrelo"), Qt::CaseInsensitive) == 0 ||
+           programa.compare(QLatin1String("dolvenar"), Qt::CaseInsensitive) == 0;
+}
+
+bool EsCorridaAnfitrion()
+{
+    return EsNombreAnfitrion(NombrePrograma());
+}
+
+bool CorridaDesatendida()
+{
+    return !gParametroAdicional.trimmed().isEmpty();
+}
+
+bool LineaDesatendida(const QString& linea)
+{
+    if (EsCorridaAnfitrion())
+        return true;
+    QString parametro;
+    return ValorLineaSesion(linea, QStringLiteral("@ParametroAdicional"), parametro) && !parametro.trimmed().isEmpty();
+}
+
+bool HayPantalla()
+{
+    return Mensajes::HayPantalla();
+}
+
+ErrorVB ErrorObjetoCerrado(const QString& detalle, const QString& fuente)
+{
+    QString texto = QStringLiteral("No se permite esta operación si el objeto está cerrado.");
+    if (!detalle.isEmpty())
+        texto += QStringLiteral(" (") + detalle + QLatin1Char(')');
+    return ErrorVB(ado::err::ObjetoCerrado, texto, fuente);
+}
 
 bool CorridaDeEnvio(const QString& programa)
 {
@@ -13,13 +55,13 @@ bool CorridaDeEnvio(const QString& programa)
 }
 
 QString LineaInicioCorrida(const QString& programa, const QString& base, const QString& servidor,
-                           const QDateTime& momento)
+                           const QDateTime& momento, const QString& carpetaPrograma)
 {
-    return QStringLiteral("Inicio del %1: %2, base %3 del servidor %4, %5")
+    return QStringLiteral("Inicio del %1: %2, base %3 del servidor %4, %5, carpeta del programa %6")
         .arg(CorridaDeEnvio(programa) ? QStringLiteral("envio") : QStringLiteral("ciclo"), programa,
              base.trimmed().isEmpty() ? QStringLiteral("(sin nombre)") : base.trimmed(),
              servidor.trimmed().isEmpty() ? QStringLiteral("(sin nombre)") : servidor.trimmed(),
-             momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+             momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), carpetaPrograma);
 }
 
 QString LineaFinSinEmpezar(const QString& programa, const QString& motivo)
@@ -37,4 +79,35 @@ void AvisarInicioFallido(const QString& rutina, const QString& motivo, bool desa
         LineaTerminal(NombrePrograma().toLower() + QStringLiteral(": ") + rutina + QStringLiteral(": ") + motivo, true);
     if (desatendida)
         LineaTerminal(LineaFinSinEmpezar(NombrePrograma(), motivo));
+}
+
+void AnunciarCorrida(const QString& linea)
+{
+    const DatosLineaSesion datos = LeerLineaSesion(linea);
+    LineaTerminal(LineaInicioCorrida(NombrePrograma(), datos.base, datos.servidor, QDateTime::currentDateTime(),
+                                     CarpetaPrograma()));
+}
+
+int VerificarArranque(bool desatendida)
+{
+    const QString motivoCarpeta = PrepararCarpetaPrograma();
+    if (!motivoCarpeta.isEmpty()) {
+        AvisarInicioFallido(QStringLiteral("INTERCAMBIO_HOME"), motivoCarpeta, desatendida);
+        return 1;
+    }
+    const QString temporal = CarpetaTemporal();
+    if (!QFileInfo(temporal).isDir()) {
+        AvisarInicioFallido(QStringLiteral("TEMP"), QStringLiteral("la carpeta temporal ") + temporal + QStringLiteral(" no existe"),
+                            desatendida);
+        return 1;
+    }
+    const QFileInfo ajustes(EnCarpeta(CarpetaPrograma(), QStringLiteral("intercambio.ini")));
+    if (ajustes.exists() && !QFile(ajustes.filePath()).open(QIODevice::ReadOnly)) {
+        AvisarInicioFallido(QStringLiteral("intercambio.ini"),
+                            QStringLiteral("el archivo de ajustes ") + ajustes.filePath() +
+                                QStringLiteral(" no se puede leer con este usuario"),
+                            desatendida);
+        return 1;
+    }
+    return 0;
 }

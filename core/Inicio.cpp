@@ -58,7 +58,7 @@ bool SinTareaDeMenu(const QString& proceso)
 // A run parameter or a host program's name: nobody reads a box, the run's lines are its report.
 bool CorridaSinPersona()
 {
-    return EsCorridaAnfitrion() || !gParametroAdicional.trimmed().isEmpty();
+    return EsCorridaAnfitrion() || CorridaDesatendida();
 }
 
 // The business connection did not open: the run cannot go on. One line tells why, unless the
@@ -87,7 +87,7 @@ void AbrirConexionPrincipal(const QString& linea, QString& cadenaConexion, long 
     const bool anfitrion = EsCorridaAnfitrion();
     if (anfitrion)
         gParametroAdicional = QStringLiteral("AUTO");
-    const bool desatendida = anfitrion || !gParametroAdicional.trimmed().isEmpty();
+    const bool desatendida = anfitrion || CorridaDesatendida();
     // Decided before the connection opens: no box may wait for an operator who is not there.
     if (desatendida)
         Mensajes::FijarModo(Mensajes::Modo::Desatendido);
@@ -118,13 +118,6 @@ void AbrirConexionPrincipal(const QString& linea, QString& cadenaConexion, long 
 }
 
 } // namespace
-
-bool EsCorridaAnfitrion()
-{
-    const QString nombre = NombrePrograma();
-    return nombre.compare(QLatin1String("Quintrelo"), Qt::CaseInsensitive) == 0 ||
-           nombre.compare(QLatin1String("dolvenar"), Qt::CaseInsensitive) == 0;
-}
 
 QString LineaDesdeIni()
 {

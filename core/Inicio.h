@@ -16,10 +16,6 @@ extern std::function<bool(DB_Dll::DatosConexion&)> gDialogoConexion;
 // The program's help file, set by the start-up.
 extern QString gArchivoAyuda;
 
-// Whether the program runs under the name of a host program of the suite (Quintrelo,
-// dolvenar): an unattended run that nobody started from a start-up line with a run parameter.
-bool EsCorridaAnfitrion();
-
 // The start-up. Reads the start-up line (`lineaSustituta` when not empty, else the command
 // line; with `leerIni` and an empty line, the one built from KR482vd.INI), opens the business
 // connection unless it is open already, then the statistics connection, prepares the lookup

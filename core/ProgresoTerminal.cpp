@@ -1,10 +1,10 @@
 #include "ProgresoTerminal.h"
 
+#include "Corrida.h"
 #include "LogError.h"
-#include "ValoresGlobales.h"
 
 ProgresoTerminal::ProgresoTerminal(const QString& inicio, qint64 total, qint64 intervaloMs)
-    : activo_(!gParametroAdicional.trimmed().isEmpty()), total_(total), intervaloMs_(intervaloMs)
+    : activo_(CorridaDesatendida()), total_(total), intervaloMs_(intervaloMs)
 {
     reloj_.start();
     Linea(inicio);

@@ -366,7 +366,7 @@ void frmAcceso::CmdRegistrar_Click()
     QString nombre;
     // Errors the registration passes over: closing what is closed (3704) and the service-state
     // numbers of the original server start.
-    auto omitible = [](long n) { return n == 3704 || n == 1056 || n == 440 || n == 20480 || n == -2147023840; };
+    auto omitible = [](long n) { return n == ado::err::ObjetoCerrado || n == 1056 || n == 440 || n == 20480 || n == -2147023840; };
     enum class Fin { Seguir, Parar, AlOdbc };
     auto correr = [&](const std::function<Fin()>& paso) -> Fin {
         try {

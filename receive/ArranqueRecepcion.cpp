@@ -8,6 +8,7 @@
 #include "AyudaCampos.h"
 #include "BarraEstado.h"
 #include "ControlesVB.h"
+#include "Corrida.h"
 #include "Carpetas.h"
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
@@ -52,7 +53,7 @@ bool PasosCarga::operator()(const std::function<void()>& paso)
 {
     if (pasos_(paso))
         return true;
-    if (pasos_.UltimoError() && pasos_.UltimoError()->Numero() == 3704) {
+    if (pasos_.UltimoError() && pasos_.UltimoError()->Numero() == ado::err::ObjetoCerrado) {
         f_.Unload(1);
         TerminarPrograma(1);
     }
@@ -62,8 +63,7 @@ bool PasosCarga::operator()(const std::function<void()>& paso)
 ModoArranque ElegirModo(const QString& nombrePrograma, const QString& parametro, bool porArchivo)
 {
     ModoArranque m;
-    m.anfitrion = nombrePrograma.compare(QLatin1String("Quintrelo"), Qt::CaseInsensitive) == 0 ||
-                  nombrePrograma.compare(QLatin1String("DOLVENAR"), Qt::CaseInsensitive) == 0;
+    m.anfitrion = EsNombreAnfitrion(nombrePrograma);
     const QString efectivo = m.anfitrion ? QStringLiteral("AUTO") : parametro;
     m.esManual = !m.anfitrion;
     m.conSkin = !m.anfitrion;
@@ -211,7 +211,7 @@ void FrmRecepcionC5::Unload(int codigoSalida)
         if (estado_.rsCabecera.State() == ado::adStateOpen)
             estado_.rsCabecera.Close();
     });
-    if (!gParametroAdicional.isEmpty()) {
+    if (CorridaDesatendida()) {
         hide();
         return;
     }
@@ -242,12 +242,18 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
     });
     paso([] { FinalizarSistema(); });
     ventana.hide();
-    // A log that lost lines is a failed run, whatever it received.
-    const int estado = ventana.HuboFallo || FallosLogError() > ventana.FallosLogAlCargar ? 1 : 0;
+    // A log that lost lines is a failed run, whatever it received; a cycle that gave way to
+    // another did nothing, and says so apart from a failure.
+    const int estado = ventana.OtraCorridaEnCurso                                             ? kEstadoOtraCorrida
+                       : ventana.HuboFallo || FallosLogError() > ventana.FallosLogAlCargar ? 1
+                                                                                             : 0;
+    const QString nota = ventana.OtraCorridaEnCurso ? QStringLiteral(", otro ciclo en curso en esta base de datos")
+                         : ventana.ConectadoRemoto  ? QString()
+                                                    : QStringLiteral(", servidor de control sin respuesta");
     LineaTerminal(QStringLiteral("Fin del ciclo: %1 solicitudes cerradas, %2 pendientes%3; estado %4")
                       .arg(ventana.SolicitudesCerradas)
                       .arg(ventana.SolicitudesPendientes)
-                      .arg(ventana.ConectadoRemoto ? QString() : QStringLiteral(", servidor de control sin respuesta"))
+                      .arg(nota)
                       .arg(estado));
     return estado;
 }

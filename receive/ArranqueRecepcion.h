@@ -26,8 +26,9 @@ struct ModoArranque {
 ModoArranque ElegirModo(const QString& nombrePrograma, const QString& parametro, bool porArchivo);
 
 // The end of an unattended run that has no display to show its window on: the selection saved
-// and the program's objects released, as a manual close does. The status: 0 when the control
-// server answered and no request was left open by a failure, else 1.
+// and the program's objects released, as a manual close does. The status: kEstadoOtraCorrida
+// when another cycle held the database, 0 when the control server answered and no request was
+// left open by a failure, else 1.
 int CerrarCorridaDesatendida(FrmRecepcionC5& ventana);
 
 // The Load event's error treatment: a failing step is logged and the next one runs; error

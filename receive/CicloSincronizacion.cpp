@@ -9,6 +9,7 @@
 
 #include "Conexiones.h"
 #include "ControlesVB.h"
+#include "Corrida.h"
 #include "DB_Dll.h"
 #include "FrmNotificacionRecepcioon.h"
 #include "LogError.h"
@@ -60,14 +61,22 @@ void FrmRecepcionC5::CicloSincronizacion()
         QString motivo;
         try {
             ciclo = Arriendo::Tomar(gDBPrincipal->gCnn, kArriendoCiclo, kSegundosCiclo);
-            if (!ciclo.Tomado())
+            if (!ciclo.Tomado()) {
                 motivo = QStringLiteral("otro ciclo de sincronizacion esta en curso en esta base de datos; este termina sin recibir");
+                OtraCorridaEnCurso = true;
+            }
         } catch (const ErrorVB& e) {
             motivo = QStringLiteral("no se pudo saber si otro ciclo esta en curso: ") + e.Descripcion();
         }
         if (!motivo.isEmpty()) {
             HuboFallo = true;
             LineaLogError(ArchivoLogErrores(), QStringLiteral("CicloSincronizacion"), motivo, 0);
+            // The queue is only read, so that the run's last line counts what waits for the
+            // other cycle.
+            if (OtraCorridaEnCurso) {
+                paso([&] { CargarListPendientes(); });
+                SolicitudesPendientes = LstPendientes->count();
+            }
             hide();
             paso([] { DeslizarNotificacion(1); });
             return;
@@ -164,7 +173,7 @@ void FrmRecepcionC5::CopiarControlesRemotos()
                   gDBRemota->SQLValue(Valor(CodigoCtaFtp));
     gDBRemota->AbrirRecordset(sql, remotas, nullptr, 2, 3);
     if (remotas.State() != ado::adStateOpen)
-        throw ErrorVB(3704, QStringLiteral("No se permite esta operación si el objeto está cerrado."));
+        throw ErrorObjetoCerrado();
     for (; !remotas.EOF_(); remotas.MoveNext())
         CopiarFilaControl(remotas);
     remotas.Close();

@@ -6,6 +6,7 @@
 
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
+#include "Corrida.h"
 #include "DB_Dll.h"
 #include "Mensajes.h"
 #include "Pasos.h"
@@ -61,7 +62,7 @@ void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const Q
         QStringLiteral(" AND ARCHIVO='' AND IDCLIENTE=") + texto(cliente) + QStringLiteral(" AND FhDesde=") +
         texto(fhd) + QStringLiteral(" AND FhHasta=") + texto(FHH));
     if (existe.State() != ado::adStateOpen)
-        throw ErrorVB(3704, QStringLiteral("No se permite esta operación si el objeto está cerrado."));
+        throw ErrorObjetoCerrado();
     if (!existe.EOF_())
         return;
     remota.EjecutaConsultaSQL(

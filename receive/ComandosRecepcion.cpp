@@ -6,6 +6,7 @@
 #include "AyudaCampos.h"
 #include "Barrakit.h"
 #include "ColaRemota.h"
+#include "Corrida.h"
 #include "ControlesVB.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
@@ -275,7 +276,7 @@ void FrmRecepcionC5::Grabar()
             return;
         }
         RecepcionarPaquete();
-        if (!estado_.ErrorEnProceso && gParametroAdicional.isEmpty()) {
+        if (!estado_.ErrorEnProceso && !CorridaDesatendida()) {
             Inicializa();
             txtFields[0]->setFocus();
             txtFields[0]->selectAll();
@@ -286,7 +287,7 @@ void FrmRecepcionC5::Grabar()
         estado_.ErrorEnProceso = true;
     Grabando = false;
     // A refused check already said why: "Finalizado" would read as a reception done.
-    if (gParametroAdicional.isEmpty() && !estado_.ProcesandoSolicitud && !rechazada)
+    if (!CorridaDesatendida() && !estado_.ProcesandoSolicitud && !rechazada)
         pasos([] { MsgBox(QStringLiteral("Finalizado"), vbOKOnly); });
     pasos([&] {
         Inicializa();
@@ -400,7 +401,7 @@ void FrmRecepcionC5::BuscarCampo()
         enter();
     } else if (Es(tag, "RUTA")) {
         // Linux names keep their case: both spellings of the extension are offered.
-        CommonDialog1.Filtro = gParametroAdicional.trimmed().isEmpty()
+        CommonDialog1.Filtro = !CorridaDesatendida()
                                    ? QStringLiteral("Archivos comprimidos  *.ZIP|*.ZIP;*.zip")
                                    : QStringLiteral("Archivos comprimidos  *.RAR|*.RAR;*.rar");
         CommonDialog1.NombreArchivo = ultimoArchivo_;

@@ -6,6 +6,7 @@
 
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
+#include "Corrida.h"
 #include "DB_Dll.h"
 #include "Dll_Display.h"
 #include "Utilidades.h"
@@ -129,7 +130,7 @@ void SincronizaControlFranquicia()
                   gDBRemota->SQLValue(Valor(cliente));
     gDBRemota->AbrirRecordset(sql, remotas, nullptr, 2, 3);
     if (remotas.State() != ado::adStateOpen)
-        throw ErrorVB(3704, QStringLiteral("No se permite esta operación si el objeto está cerrado."));
+        throw ErrorObjetoCerrado();
     for (; !remotas.EOF_(); remotas.MoveNext()) {
         const QString tipo = Texto(remotas, "TABLA").trimmed();
         if (tipo.compare(QLatin1String("CAJA"), Qt::CaseInsensitive) == 0 ||

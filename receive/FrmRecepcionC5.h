@@ -116,6 +116,9 @@ public:
     // A request of this run was left open by a failure (download or reception), or the control
     // server did not answer: an unattended run without a display then ends with status 1.
     bool HuboFallo = false;
+    // Another cycle holds this database: this one received nothing and ends with
+    // kEstadoOtraCorrida.
+    bool OtraCorridaEnCurso = false;
     // Requests this run closed, and those it left open, for the run's summary.
     int SolicitudesCerradas = 0;
     int SolicitudesPendientes = 0;

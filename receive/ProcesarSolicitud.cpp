@@ -4,6 +4,7 @@
 #include "FrmRecepcionC5.h"
 
 #include "ControlesVB.h"
+#include "Corrida.h"
 #include "DB_Dll.h"
 #include "FrmNotificacionRecepcioon.h"
 #include "EstadisticasRecepcion.h"
@@ -46,7 +47,7 @@ bool SolicitudNombra(long id, const QString& archivo)
 // The run's summary on the terminal: unattended runs only, a person at the window sees it there.
 void Resumen(const QString& linea)
 {
-    if (!gParametroAdicional.trimmed().isEmpty())
+    if (CorridaDesatendida())
         LineaTerminal(linea);
 }
 
@@ -164,16 +165,17 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     // package. The request is read again once the reception has its turn.
     if (id > 0)
         estado_.SigueVigente = [&] { return SolicitudNombra(id, lArch); };
+    // The request's header comes before the reception, whose tables print as they are imported.
+    Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch);
     paso([&] { Barrakit1_click(QStringLiteral("GRABAR")); });
     estado_.SigueVigente = nullptr;
     estado_.ProcesandoSolicitud = false;
     // A request answered again stays pending for its new package, which carries these rows too.
     const auto esperaOtroPaquete = [&](const QString& texto) {
         ++SolicitudesPendientes;
-        Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
-                QStringLiteral(": ") + texto);
+        Resumen(QStringLiteral("  ") + texto);
         mostrar(QStringLiteral("Finalizado..."), QStringLiteral("Finalizado..."));
-        if (!gParametroAdicional.isEmpty())
+        if (CorridaDesatendida())
             deslizarFuera();
     };
     if (estado_.Descartada) {
@@ -182,8 +184,7 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     }
     const QString recepcion = estado_.RecibidaAntes.isEmpty() ? Vista().TextoCampo(QStringLiteral("Transmision")).trimmed()
                                                               : estado_.RecibidaAntes;
-    Resumen(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(": ") + lArch +
-            QStringLiteral(", recepcion ") + recepcion);
+    Resumen(QStringLiteral("  Recepcion ") + recepcion);
     // Received whole before, by a cycle that ended before closing the request: only the closing is left.
     if (!estado_.RecibidaAntes.isEmpty()) {
         const QString ya = QStringLiteral("el paquete ya se recibio entero en la recepcion ") + recepcion +
@@ -212,7 +213,7 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
         Avisar(QStringLiteral("Solicitud ") + QString::number(id) + QStringLiteral(" ") + PC + QStringLiteral(" ") +
                lArch + QStringLiteral(": la recepcion fallo (") + (motivo.isEmpty() ? QStringLiteral("sin detalle") : motivo) +
                QStringLiteral("); la solicitud queda pendiente"));
-        if (!gParametroAdicional.isEmpty())
+        if (CorridaDesatendida())
             deslizarFuera();
     };
     if (estado_.ErrorEnProceso) {
@@ -277,6 +278,6 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     ++SolicitudesCerradas;
     Resumen(QStringLiteral("  Solicitud cerrada"));
     mostrar(QStringLiteral("Finalizado..."), QStringLiteral("Finalizado..."));
-    if (!gParametroAdicional.isEmpty())
+    if (CorridaDesatendida())
         deslizarFuera();
 }

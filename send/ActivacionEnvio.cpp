@@ -1,6 +1,7 @@
 // The sending window's first activation: the question about sends left incomplete.
 #include "FrmEnvioC4.h"
 
+#include "Corrida.h"
 #include "EnviosEnDuda.h"
 #include "DB_Dll.h"
 #include "Mensajes.h"
@@ -32,7 +33,7 @@ void FrmEnvioC4::showEvent(QShowEvent* evento)
 void FrmEnvioC4::Form_Activate()
 {
     // Only a person can answer: never in an unattended run.
-    if (!PrimeraActivacion || !gParametroAdicional.trimmed().isEmpty() ||
+    if (!PrimeraActivacion || CorridaDesatendida() ||
         Mensajes::ModoActual() == Mensajes::Modo::Desatendido)
         return;
     const Ocupacion ocupada(ocupada_);

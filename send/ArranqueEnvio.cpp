@@ -8,6 +8,7 @@
 #include "Configuracion.h"
 #include "ConfiguracionTabla.h"
 #include "ControlTransmision.h"
+#include "Corrida.h"
 #include "DB_Dll.h"
 #include "EnvioC4.h"
 #include "EnvioDesatendido.h"
@@ -60,7 +61,7 @@ void LineaLog(const QString& mensaje)
 // The summary of an unattended run on standard output; a person at the window sees the run there.
 void ImprimirResumen(const ResumenEnvio& resumen)
 {
-    if (gParametroAdicional.trimmed().isEmpty())
+    if (!CorridaDesatendida())
         return;
     for (const QString& linea : LineasResumenEnvio(resumen))
         LineaTerminal(linea);
@@ -74,7 +75,7 @@ int CorrerEnvio(int argc, char** argv)
     ventana->Form_Load();
     // Under CORVEXA4 an unattended run has ended inside Form_Load; what is left is the window
     // of a send by hand.
-    if (!gParametroAdicional.trimmed().isEmpty())
+    if (CorridaDesatendida())
         return ventana->EstadoEnvioDesatendido();
     ventana->show();
     const int estado = app->exec();
@@ -151,7 +152,7 @@ void FrmEnvioC4::Form_Load()
     // 1-3: work folder, program-wide start-up (unless hosted), skin and status bar.
     pasos([&] { envio.DirTmpSincroAutomatica = Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo")); });
     pasos([&] {
-        if (EsPrograma("dolvenar") || EsPrograma("Quintrelo")) {
+        if (EsCorridaAnfitrion()) {
             gParametroAdicional = envio.ParametroAdic;
         } else {
             QString cadena;
@@ -204,17 +205,19 @@ void FrmEnvioC4::Form_Load()
     });
     // 14: another run of this program holds the lock.
     if (OtraInstanciaActiva()) {
-        if (gParametroAdicional.trimmed().isEmpty()) {
+        if (!CorridaDesatendida()) {
             Form_Unload(1);
             return;
         }
         LineaLog(QStringLiteral("Otra instancia del programa esta en ejecucion: no se envia nada"));
+        estadoDesatendido_ = kEstadoOtraCorrida;
         ResumenEnvio resumen;
         resumen.motivo = QStringLiteral("otra instancia del programa esta en ejecucion, nada enviado");
+        resumen.estado = estadoDesatendido_;
         ImprimirResumen(resumen);
         if (EsProgramaEnvio()) {
             gParametroAdicional.clear();
-            Form_Unload(1);
+            Form_Unload(estadoDesatendido_);
         }
         return;
     }
@@ -227,7 +230,7 @@ void FrmEnvioC4::Form_Load()
         else
             MsgBox(errores.Item(0).Description, vbOKOnly, QString());
     });
-    if (gParametroAdicional.trimmed().isEmpty())
+    if (!CorridaDesatendida())
         return;
 
     // Unattended send.
@@ -283,6 +286,8 @@ void FrmEnvioC4::Form_Load()
         resumen.paquete = envio.RutaArchivoGenerado;
         resumen.subidoA = envio.SubidoA;
         resumen.correoA = envio.CorreoA;
+        if (envio.idSincro == 0)
+            resumen.anunciada = envio.SolicitudAnunciada;
         if (enviado)
             pasos([&] { resumen.registros = RegistrosPorTablaEnvio(resumen.transmision.toLongLong()); });
         // 23: control rows, only for a send that happened.
@@ -325,6 +330,13 @@ void FrmEnvioC4::Form_Load()
     }
     // A parameter none of the forms is a wrong command line, not a failed send: nothing was tried.
     estadoDesatendido_ = parametro.modo == ModoEnvio::Invalido ? 2 : enviado && controlesBien ? 0 : 1;
+    // Another run answering the request: nothing was packed, nothing is owed, the next run answers.
+    if (envio.OtraCorridaEnCurso) {
+        estadoDesatendido_ = kEstadoOtraCorrida;
+        resumen.transmision.clear();
+        resumen.paquete.clear();
+        resumen.motivo = QStringLiteral("otra corrida esta respondiendo la solicitud %1, nada enviado").arg(resumen.solicitud);
+    }
     resumen.estado = estadoDesatendido_;
     ImprimirResumen(resumen);
     // 25: CORVEXA4 ends here; its closing steps store the window state and the list ticks.
@@ -355,7 +367,7 @@ void FrmEnvioC4::Form_Unload(int codigo)
         emit Cerrada();
         return;
     }
-    if (gParametroAdicional.trimmed().isEmpty())
+    if (!CorridaDesatendida())
         TerminarPrograma(codigo);
     hide();
 }

@@ -6,6 +6,7 @@
 #include "Carpetas.h"
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
+#include "Corrida.h"
 #include "DB_Dll.h"
 #include "Entrega.h"
 #include "EnviosEnDuda.h"
@@ -101,6 +102,8 @@ void EnvioC4::EjecutarEnvio()
     TransmisionReservada.clear();
     SubidoA.clear();
     CorreoA.clear();
+    OtraCorridaEnCurso = false;
+    SolicitudAnunciada = 0;
     // The row's type is fixed once: the export flips the retransmit box for franchise rows,
     // and the closing statement and a cancellation must reach the row the run wrote.
     TipoFila = Retransmision() ? QStringLiteral("R") : QStringLiteral("T");
@@ -111,7 +114,7 @@ void EnvioC4::EjecutarEnvio()
         ~AlTerminar()
         {
             e.TipoFila.clear();
-            if (gParametroAdicional.trimmed().isEmpty())
+            if (!CorridaDesatendida())
                 e.vista_.CerrarNotificacion();
         }
     } alTerminar{*this};
@@ -162,7 +165,7 @@ void EnvioC4::EjecutarEnvio()
     // gives way to the next free one; a person is told, as for a number typed twice.
     Arriendo reserva;
     Arriendo solicitud;   // held while answering a request (below)
-    const bool desatendido = !gParametroAdicional.trimmed().isEmpty();
+    const bool desatendido = CorridaDesatendida();
     if (fallo([&] { reserva = ReservarEnvio(numero, desatendido); }))
         return;
     if (!reserva.Tomado()) {
@@ -233,7 +236,8 @@ void EnvioC4::EjecutarEnvio()
     if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
         if (fallo([&] {
                 solicitud = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoSolicitud(idSincro), kSegundosArriendoEnvio);
-                if (!solicitud.Tomado())
+                OtraCorridaEnCurso = !solicitud.Tomado();
+                if (OtraCorridaEnCurso)
                     throw ErrorVB(5, QStringLiteral("Otra computadora est\u00e1 respondiendo la solicitud ") +
                                          QString::number(idSincro) + QStringLiteral(": no se responde de nuevo ahora"),
                                   QStringLiteral("EjecutarEnvio"));
@@ -387,7 +391,7 @@ void EnvioC4::EjecutarEnvio()
     // The steps are done: the label no longer names one, also while the log sheet is open.
     vista_.FijarLblActualizando(QStringLiteral("..."));
 
-    if (gParametroAdicional.trimmed().isEmpty()) {
+    if (!CorridaDesatendida()) {
         PasoRun([&] {
             const QString n = QString::number(numero);
             vista_.CerrarNotificacion();
@@ -426,9 +430,7 @@ void EnvioC4::EscribirControlTabla(const QString& tabla, EscritorLineas& control
                                : nombre;
     ado::Recordset rs = gDBPrincipal->AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + origen);
     if (rs.State() == ado::adStateClosed)
-        throw ErrorVB(3704, QStringLiteral("No se permite esta operación si el objeto está cerrado. (") + origen +
-                                QStringLiteral(")"),
-                      QStringLiteral("EscribirControlTabla"));
+        throw ErrorObjetoCerrado(origen, QStringLiteral("EscribirControlTabla"));
     QStringList columnas;
     for (ado::Field& f : rs.Fields()) {
         vista_.ProcesarEventos();
@@ -545,6 +547,7 @@ bool EnvioC4::Subir(const QString& archivo)
                    QStringLiteral("EjecutarEnvio"));
             return false;
         }
+        SolicitudAnunciada = idSincro > 0 ? idSincro : ::SolicitudAnunciada(cliente, archivo);
         SubidoA = servidor + QStringLiteral(", Clientes/") + cliente.trimmed() + QLatin1Char('/') + carpetaCliente +
                   QLatin1Char('/') + archivo;
     }

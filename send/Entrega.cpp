@@ -38,6 +38,18 @@ QString AnalizaSQL(const SubidaRealizada& subida)
     return {};
 }
 
+qint32 SolicitudAnunciada(const QString& cliente, const QString& archivo)
+{
+    try {
+        ado::Recordset rs = gDBRemota->gCnn.Execute(
+            QStringLiteral("SELECT MAX(ID) FROM CONTROL_ENVIO WHERE IDCliente = ? AND Archivo = ?"),
+            {Valor::Texto(cliente), Valor::Texto(archivo)});
+        return rs.EOF_() ? 0 : qint32(rs.Fields(0).Value().Entero());
+    } catch (const ErrorVB&) {
+        return 0;
+    }
+}
+
 std::optional<QString> ArchivoPendiente(qint32 solicitud)
 {
     if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}))

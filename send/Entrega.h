@@ -37,6 +37,10 @@ std::vector<Valor> ArgumentosSubida(const SubidaRealizada& subida, const QString
 // reached, or the procedure's own error).
 QString AnalizaSQL(const SubidaRealizada& subida);
 
+// The request an announcement of a send nobody asked for made on the remote control server:
+// the newest of the client that names the archive. 0 when it cannot be read.
+qint32 SolicitudAnunciada(const QString& cliente, const QString& archivo);
+
 // The archive request `solicitud` was answered with while the head office has not received it
 // yet (the request pending and naming an archive); "" when there is none. nullopt when the
 // remote control server cannot be read.

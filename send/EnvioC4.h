@@ -47,6 +47,11 @@ public:
     // remote path it was uploaded to, and the address it was mailed to; "" when it was not.
     QString SubidoA;
     QString CorreoA;
+    // The last run gave way to another run answering the same request: nothing was sent.
+    bool OtraCorridaEnCurso = false;
+    // The request the last run's upload announced on the control server: the one it answered,
+    // or the one the announcement made for a send nobody asked for; 0 when none.
+    qint32 SolicitudAnunciada = 0;
 
     // ---- The two table lists, with their ticks ----
     struct EntradaLista {

@@ -54,6 +54,7 @@ int EnviarSucursal(const QString& lineaInicio, const QString& desde, const QStri
     resumen.paquete = envio.RutaArchivoGenerado;
     resumen.subidoA = envio.SubidoA;
     resumen.correoA = envio.CorreoA;
+    resumen.anunciada = envio.SolicitudAnunciada;
     resumen.enviado = hecho;
     resumen.estado = hecho ? 0 : 1;
     if (hecho)
@@ -83,6 +84,8 @@ QStringList LineasResumenEnvio(const ResumenEnvio& r)
             lineas << QStringLiteral("  Queda en la carpeta, sin subir");
         if (r.solicitud > 0 && !r.subidoA.isEmpty())
             lineas << QStringLiteral("  Solicitud %1 respondida").arg(r.solicitud);
+        else if (r.anunciada > 0 && !r.subidoA.isEmpty())
+            lineas << QStringLiteral("  Solicitud %1 anunciada").arg(r.anunciada);
     }
     if (r.control)
         lineas << (r.control->conectado ? QStringLiteral("  Filas de control: %1 enviadas, %2 rechazadas")

@@ -78,6 +78,7 @@ struct ResumenEnvio {
     QString subidoA;                                     // server and remote path; "" when not uploaded
     QString correoA;                                     // address mailed to; "" when not mailed
     qint32 solicitud = 0;                                // the request the upload answered; 0 none
+    qint32 anunciada = 0;                                // the request the upload made (AUTO); 0 none
     std::optional<ResultadoControl> control;             // the control rows, when they were sent
     bool controlSinConfigurar = false;                   // TPV_CODIGO or FTP_CODIGOCTA blank
     bool enviado = false;

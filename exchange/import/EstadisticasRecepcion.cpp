@@ -189,13 +189,14 @@ QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos)
 {
     QStringList lineas;
     for (const ConteoTabla& t : conteos) {
-        if (t.Leidos == 0 && t.Insertados == 0 && t.Actualizados == 0 && t.Rechazados == 0)
+        if (t.Leidos == 0 && t.Insertados == 0 && t.Actualizados == 0 && t.SinCambios == 0 && t.Rechazados == 0)
             continue;
-        lineas << QStringLiteral("  %1: %2 leidos, %3 insertados, %4 actualizados, %5 rechazados")
+        lineas << QStringLiteral("  %1: %2 leidos, %3 insertados, %4 actualizados, %5 sin cambios, %6 rechazados")
                       .arg(t.Tabla)
                       .arg(t.Leidos)
                       .arg(t.Insertados)
                       .arg(t.Actualizados)
+                      .arg(t.SinCambios)
                       .arg(t.Rechazados);
     }
     return lineas;

@@ -50,6 +50,8 @@ struct ConteoTabla {
     qint64 Leidos = 0;         // lines read from its file
     qint64 Insertados = 0;     // rows added
     qint64 Actualizados = 0;   // rows written over (a voucher received again replaces its lines)
+    qint64 SinCambios = 0;     // lines read and left as they were: a row held already that is
+                               // not written over, a line of another business unit, a blank one
     qint64 Rechazados = 0;     // lines refused
 };
 
@@ -57,7 +59,7 @@ struct ConteoTabla {
 ConteoTabla& ConteoDe(std::vector<ConteoTabla>& conteos, const QString& tabla);
 
 // One line per table the reception touched, in the order they were first counted:
-// "  V_MV_CPTE: 240 leidos, 10 insertados, 230 actualizados, 0 rechazados".
+// "  V_MV_CPTE: 240 leidos, 10 insertados, 220 actualizados, 10 sin cambios, 0 rechazados".
 QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos);
 
 // The report's lines (without line ends); names and messages are HTML-escaped.

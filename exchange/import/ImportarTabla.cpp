@@ -12,6 +12,7 @@
 #include "Utilidades.h"
 
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -211,14 +212,18 @@ void ImportacionTabla::Ejecutar()
     IndiceConteo = std::size_t(&ConteoDe(estado.Conteos, Tabla) - estado.Conteos.data());
     estado.LineasRechazadas.clear();
     // The summary's lines read and refused, however the table ends (a voucher's lines are
-    // refused when the file's end closes it).
+    // refused when the file's end closes it). A line read that this import neither wrote nor
+    // refused was left as it was, so that the table's counts add up to the lines read.
     struct AlTerminar {
         ImportacionTabla& i;
+        const qint64 escritasAntes = i.Conteo().Insertados + i.Conteo().Actualizados;
         ~AlTerminar()
         {
             ConteoTabla& c = i.Conteo();
             c.Leidos += i.LineasLeidas;
             c.Rechazados += i.CantidadErrores;
+            const qint64 escritas = c.Insertados + c.Actualizados - escritasAntes;
+            c.SinCambios += std::max<qint64>(0, i.LineasLeidas - i.CantidadErrores - escritas);
         }
     } alTerminar{*this};
 

@@ -4,6 +4,7 @@
 #include "ArchivosTexto.h"
 #include "Arriendo.h"
 #include "Carpetas.h"
+#include "Corrida.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
 #include "ImportarTabla.h"
@@ -500,7 +501,7 @@ bool HayDiferenciasRecepcion(const QString& nro, const QString& nroRecep)
                        "GROUP BY TABLA")
             .arg(Texto(nro), Texto(nroRecep), kRecepcionesValidas));
     if (rs.State() != ado::adStateOpen)
-        throw ErrorVB(3704, QStringLiteral("No se pudieron leer los totales de la recepción"));
+        throw ErrorVB(ado::err::ObjetoCerrado, QStringLiteral("No se pudieron leer los totales de la recepción"));
     const auto distintos = [](const Valor& a, const Valor& b, bool importe) {
         if (a.EsNuloOVacio() || b.EsNuloOVacio())
             return a.EsNuloOVacio() != b.EsNuloOVacio();
@@ -545,7 +546,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         }
     } alSalir{estado, vista};
 
-    const bool manual = gParametroAdicional.trimmed().isEmpty();
+    const bool manual = !CorridaDesatendida();
     TratamientoRecepcion paso(estado, vista);
     InicializaEstadisticas(estado.Estadisticas);
     estado.Conteos.clear();

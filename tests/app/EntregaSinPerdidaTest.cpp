@@ -329,6 +329,15 @@ TEST_F(EntregaSinPerdida, TwoComputersSendingForOneBranchAtOnceLoseNothing)
             if (a.codigo != 0 || b.codigo != 0) {
                 EXPECT_TRUE(demo.Log().mid(log).contains("respondiendo la solicitud")) << demo.Log().mid(log).toStdString();
             }
+            // The one that left it did nothing and says so, with the status of an overlap.
+            for (const Corrida* r : {&a, &b})
+                if (r->codigo != 0) {
+                    EXPECT_EQ(r->codigo, 75) << salidas;
+                    EXPECT_TRUE(r->salida.trimmed().endsWith(
+                        QStringLiteral("Fin del envio: otra corrida esta respondiendo la solicitud %1, nada enviado; estado 75")
+                            .arg(primera)))
+                        << salidas;
+                }
         } else {
             EXPECT_EQ(a.codigo, 0) << salidas;
             EXPECT_EQ(b.codigo, 0) << salidas;

@@ -172,6 +172,37 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
     EXPECT_EQ(salida.count("  Solicitud cerrada"), 2) << salida.toStdString();
     EXPECT_TRUE(salida.trimmed().endsWith("Fin del ciclo: 2 solicitudes cerradas, 0 pendientes; estado 0")) << salida.toStdString();
     EXPECT_FALSE(salida.contains("QStandardPaths")) << salida.toStdString();
+    // Read back in order: each request's header, then its tables as they are imported, their
+    // counts (which add up to the lines read), its report and its closing, before the next
+    // request's header.
+    const QRegularExpression cabecera(QStringLiteral("^Solicitud (\\d+) "));
+    const QRegularExpression conteo(
+        QStringLiteral("^  \\w+: (\\d+) leidos, (\\d+) insertados, (\\d+) actualizados, (\\d+) sin cambios, (\\d+) rechazados$"));
+    QList<long> solicitudes;
+    QStringList pasos;   // per request, its lines in order: I imported, C counted, R report, X closed
+    for (const QString& linea : salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (const auto m = cabecera.match(linea); m.hasMatch()) {
+            solicitudes << m.captured(1).toLong();
+            pasos << QString();
+        } else if (pasos.isEmpty()) {
+            EXPECT_FALSE(linea.startsWith(QLatin1String("  "))) << "before any request: " << linea.toStdString();
+        } else if (linea.startsWith(QLatin1String("  Importando "))) {
+            pasos.last() += QLatin1Char('I');
+        } else if (const auto c = conteo.match(linea); c.hasMatch()) {
+            pasos.last() += QLatin1Char('C');
+            EXPECT_EQ(c.captured(1).toLong(),
+                      c.captured(2).toLong() + c.captured(3).toLong() + c.captured(4).toLong() + c.captured(5).toLong())
+                << linea.toStdString();
+        } else if (linea.startsWith(QLatin1String("  Informe: "))) {
+            pasos.last() += QLatin1Char('R');
+        } else if (linea == QLatin1String("  Solicitud cerrada")) {
+            pasos.last() += QLatin1Char('X');
+        }
+    }
+    std::sort(solicitudes.begin(), solicitudes.end());
+    EXPECT_EQ(solicitudes, QList<long>({std::min(id1, id2), std::max(id1, id2)})) << salida.toStdString();
+    for (const QString& p : pasos)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^I+C+RX$")).match(p).hasMatch()) << p.toStdString() << "\n" << salida.toStdString();
     for (const QString& sucursal : {kSucursal1, QStringLiteral("SUCURSAL2")}) {
         SCOPED_TRACE(sucursal.toStdString());
         ExpectTodoLlego(demo, sucursal);
@@ -226,6 +257,12 @@ TEST_F(ExtremoAExtremo, AnAutoSendCountsTheRowsItMarks)
     }
     EXPECT_GT(tablas, 0) << envio.salida.toStdString();
     EXPECT_FALSE(envio.salida.contains(QStringLiteral("respondida"))) << envio.salida.toStdString();
+    // It names the request its announcement made, the one that carries its package.
+    const QString anunciada = demo.Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT MAX(ID) FROM CONTROL_ENVIO"));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("  Solicitud %1 anunciada").arg(anunciada))) << envio.salida.toStdString();
+    const QString archivo = demo.Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(anunciada));
+    const QString paquete = lineas.value(lineas.indexOf(QRegularExpression(QStringLiteral("^Envio %1: paquete .*").arg(numero))));
+    EXPECT_TRUE(!archivo.isEmpty() && paquete.endsWith(QLatin1Char('/') + archivo)) << envio.salida.toStdString();
     EXPECT_EQ(lineas.indexOf(QRegularExpression(QStringLiteral("^  Filas de control: \\d+ enviadas, 0 rechazadas$"))), lineas.size() - 2)
         << envio.salida.toStdString();
     EXPECT_EQ(lineas.value(lineas.size() - 1), QStringLiteral("Fin del envio: transmision %1 enviada; estado 0").arg(numero));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -56,6 +57,53 @@ TEST(Intercambio, ListaTablasConSusFilasOFallaSinMostrarLaClave)
     EXPECT_EQ(desconocido.err, "intercambio: argumento desconocido --enviar; la ayuda: intercambio --help\n");
 }
 
+// Every argument is recognised, options before or after the start-up line, or the run ends at
+// once with one line and status 2, having opened nothing: no program folder, no lock, no
+// database. Help asked after a line is still help.
+TEST(Intercambio, EveryArgumentIsRecognisedOrTheRunEndsWithStatus2)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath("programa");
+    const QString linea = "@Server=sqlite:" + dir.path() + ";@DbName=CASA_CENTRAL;@Usuario=ADMIN;@Password=S3creta;"
+                          "@ParametroAdicional=AUTO;";
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("INTERCAMBIO_HOME", home);
+    entorno.insert("TEMP", dir.path());
+    const struct {
+        const char* caso;
+        QStringList args;
+        QString error;   // standard error, without its line end
+    } casos[] = {
+        {"unknown option after the line", {linea, "--dry-run"},
+         "intercambio: argumento desconocido --dry-run; la ayuda: intercambio --help"},
+        {"short option before the line", {"-n", linea}, "intercambio: argumento desconocido -n; la ayuda: intercambio --help"},
+        {"a second start-up line", {linea, linea},
+         "intercambio: sobra un argumento: la linea de inicio va en uno solo, entre comillas; la ayuda: intercambio --help"},
+        {"a line split by the shell", {"@Server=sqlite:/datos;", "@DbName=X;"},
+         "intercambio: sobra un argumento: la linea de inicio va en uno solo, entre comillas; la ayuda: intercambio --help"},
+        {"an option of another one", {"--codigo", "779", linea},
+         "intercambio: --codigo va solo con --articulo; la ayuda: intercambio --help"},
+        {"--tablas without its line", {"--tablas"},
+         "intercambio: --tablas necesita la linea de inicio o la cadena de conexion; la ayuda: intercambio --help"},
+        {"--tablas with --articulo", {"--tablas", "--articulo", linea},
+         "intercambio: --tablas y --articulo no van juntos; uso: intercambio --articulo [--codigo <codigo de barras>] "
+         "[--lista <lista de precios>] \"<linea de inicio>\""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Salida s = Correr(c.args, entorno);
+        EXPECT_EQ(s.codigo, 2);
+        EXPECT_EQ(s.err, c.error + "\n");
+        EXPECT_EQ(s.out, "");
+        EXPECT_FALSE(QFileInfo::exists(home));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+    const Salida ayuda = Correr({linea, "--help"}, entorno);
+    EXPECT_EQ(ayuda.codigo, 0);
+    EXPECT_TRUE(ayuda.out.startsWith("Uso: intercambio")) << ayuda.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home));
+}
+
 // The article window needs a person: bad arguments give the usage line, a run without a
 // display says so and ends.
 TEST(Intercambio, ArticleWindowArgumentsAndNoDisplay)
@@ -71,7 +119,7 @@ TEST(Intercambio, ArticleWindowArgumentsAndNoDisplay)
     entorno.remove("XDG_RUNTIME_DIR");
     const Salida sinPantalla =
         Correr({"--articulo", "--codigo", "7790001234567", "@Server=sqlite:/nada;@DbName=X;"}, entorno);
-    EXPECT_EQ(sinPantalla.codigo, 1);
+    EXPECT_EQ(sinPantalla.codigo, 2);
     EXPECT_TRUE(sinPantalla.err.contains("intercambio: --articulo: no hay pantalla")) << sinPantalla.err.toStdString();
     for (const QString& linea : sinPantalla.err.split('\n', Qt::SkipEmptyParts))
         EXPECT_FALSE(EsIngles(linea)) << linea.toStdString();
@@ -184,6 +232,7 @@ TEST(Intercambio, AStartThatFailsSaysWhyAndEndsWithItsLastLine)
                                              .arg(QString(c.programa) == "corvexa4" ? "envio" : "ciclo", c.programa,
                                                   c.base, dir.path())))
             << salida[0].toStdString();
+        EXPECT_TRUE(salida[0].endsWith(", carpeta del programa " + dir.filePath("programa"))) << salida[0].toStdString();
         EXPECT_EQ(salida[1], QString(c.ultima).arg(dir.path()) + "; estado 1");
         EXPECT_TRUE(error.startsWith(QString(c.error).arg(dir.path()))) << error.toStdString();
         EXPECT_EQ(error.count('\n'), 1) << error.toStdString();

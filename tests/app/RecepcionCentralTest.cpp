@@ -151,7 +151,8 @@ TEST_F(RecepcionCentral, ARequestAnsweredAgainDuringItsReceptionWaitsForTheNewPa
     }
 }
 
-// Two cycles started together: one receives, the other says so and receives nothing.
+// Two cycles started together: one receives, the other says so, receives nothing and ends with
+// the status of an overlap.
 TEST_F(RecepcionCentral, TwoCyclesAtOnceReceiveEachPackageOnce)
 {
     for (const bool dos : {false, true}) {
@@ -168,7 +169,13 @@ TEST_F(RecepcionCentral, TwoCyclesAtOnceReceiveEachPackageOnce)
         const QString aviso = "otro ciclo de sincronizacion esta en curso";
         EXPECT_EQ(int(a.salida.contains(aviso)) + int(b.salida.contains(aviso)), 1) << a.salida.toStdString() << b.salida.toStdString();
         EXPECT_EQ((a.salida.contains(aviso) ? b : a).codigo, 0);
-        EXPECT_EQ((a.salida.contains(aviso) ? a : b).codigo, 1);
+        // The one that gave way did nothing, and its status and last line tell an overlap from a
+        // failure: the request the other one works on still waits as it started.
+        const Corrida& cedio = a.salida.contains(aviso) ? a : b;
+        EXPECT_EQ(cedio.codigo, 75);
+        EXPECT_TRUE(cedio.salida.trimmed().endsWith(
+            "Fin del ciclo: 0 solicitudes cerradas, 1 pendientes, otro ciclo en curso en esta base de datos; estado 75"))
+            << cedio.salida.toStdString();
         EXPECT_EQ(Valor(kCentral, recepciones).toInt(), antes + 1);
         EXPECT_EQ(Valor("CONTROL", QString("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), "0");
         ASSERT_NO_FATAL_FAILURE(DescargaNormal());

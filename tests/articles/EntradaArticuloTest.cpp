@@ -68,11 +68,11 @@ protected:
 
 TEST_F(Entrada, WithoutAnOperatorNothingIsShown)
 {
-    EXPECT_EQ(Correr({{}, {}, bases::Linea(QStringLiteral("SUCURSAL1"), QStringLiteral("@ParametroAdicional=AUTO;"))}), 1);
+    EXPECT_EQ(Correr({{}, {}, bases::Linea(QStringLiteral("SUCURSAL1"), QStringLiteral("@ParametroAdicional=AUTO;"))}), 2);
     EXPECT_TRUE(errores.contains(QLatin1String("parametro de corrida")));
     Mensajes::FijarModo(Mensajes::Modo::Desatendido);
     errores.clear();
-    EXPECT_EQ(Correr({{}, {}, bases::Linea()}), 1);
+    EXPECT_EQ(Correr({{}, {}, bases::Linea()}), 2);
     EXPECT_TRUE(errores.contains(QLatin1String("no hay pantalla")));
     EXPECT_TRUE(salida.isEmpty());
     EXPECT_FALSE(gDBPrincipal->gOpenFlag);   // no start-up was made

@@ -312,12 +312,12 @@ TEST_F(ArranqueTest, WhatStopsASendBeforeItStarts)
         const char* parametro;
         bool otraInstancia;
         const char* log;
-        int estado;   // a parameter none of the forms is a wrong command line
+        int estado;   // a parameter none of the forms is a wrong command line; another run, an overlap
     };
     const Caso casos[] = {
         {"unknown parameter", "AUTOMATICO", false, "\"AUTOMATICO\"", 2},
         {"no second @", "1@37", false, "\"1@37\"", 2},
-        {"another run holds the lock", "AUTO", true, "Otra instancia", 1},
+        {"another run holds the lock", "AUTO", true, "Otra instancia", kEstadoOtraCorrida},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -13,6 +14,12 @@ QString& NombreFijado()
 {
     static QString nombre;
     return nombre;
+}
+
+std::optional<QString>& LineaFijada()
+{
+    static std::optional<QString> linea;
+    return linea;
 }
 
 } // namespace
@@ -36,9 +43,16 @@ void FijarNombrePrograma(const QString& nombre)
 
 QString LineaComando()
 {
+    if (LineaFijada())
+        return *LineaFijada();
     if (!QCoreApplication::instance())
         return {};
     return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+}
+
+void FijarLineaComando(const QString& linea)
+{
+    LineaFijada() = linea;
 }
 
 void FijarZonaLocal()

@@ -12,9 +12,12 @@ QString NombrePrograma();
 // Replaces the name (tests, or a caller that knows better); "" returns to argv[0].
 void FijarNombrePrograma(const QString& nombre);
 
-// The command line after the program name, the arguments joined by one blank: the start-up
-// line the suite's programs hand over. It carries the password: never log or show it.
+// The start-up line the suite's programs hand over: the one the program's command line gave
+// (FijarLineaComando), else the arguments after the program name joined by one blank. It
+// carries the password: never log or show it.
 QString LineaComando();
+// The start-up line read from the command line, its options left out.
+void FijarLineaComando(const QString& linea);
 
 // Called before the first date is read or written: the local time zone is taken once for the
 // whole run. Without TZ the C library looks at the zone file again at every local time

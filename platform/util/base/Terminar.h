@@ -3,6 +3,12 @@
 #include <exception>
 #include <functional>
 
+// The exit status of a run refused because another run holds its job: another cycle on the
+// database, another run answering the request, another instance in the program folder. It is
+// sysexits' temporary failure, so that a monitor tells an overlap from a failure: nothing was
+// done and the next run does the job.
+inline constexpr int kEstadoOtraCorrida = 75;
+
 // The one way the program ends (VB's End). By default it flushes the standard streams and
 // exits the process with `codigo`. Tests install their own function; when that function
 // returns, TerminarPrograma throws ProgramaTerminado so that the caller's code stops there

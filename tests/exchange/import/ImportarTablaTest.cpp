@@ -140,6 +140,10 @@ TEST_P(ImportacionClave, TiposDeComprobanteYCuentasACompletar)
     EXPECT_EQ(Slot("ESP_MA_CUENTAS").Insertados, 1);
     EXPECT_TRUE(Slot("ESP_MA_CUENTAS").Errores.isEmpty()) << Slot("ESP_MA_CUENTAS").Errores.join(";").toStdString();
     EXPECT_EQ(Slot("ESP_MA_CUENTAS").Actualizados, 1);
+    // The rows left as they were are counted too: every line read is accounted for.
+    EXPECT_EQ(ResumenConteos(estado.Conteos),
+              QStringList({"  TA_COMPROBANTES: 1 leidos, 0 insertados, 0 actualizados, 1 sin cambios, 0 rechazados",
+                           "  ESP_MA_CUENTAS: 3 leidos, 1 insertados, 1 actualizados, 1 sin cambios, 0 rechazados"}));
 }
 
 TEST_P(ImportacionClave, UnUsuarioQueNoEsAdministradorEscribeLasCuentasPorSuVista)
@@ -207,8 +211,8 @@ TEST_P(ImportacionClave, UnaFilaQueFallaNoCambiaNadaYLaSiguienteSigue)
     EXPECT_TRUE(QFileInfo(estado.TablasConRechazos[1].ArchivoErrores).isFile());
     // Each table on its own summary line, MV_VIAJES too (it has no slot of its own).
     EXPECT_EQ(ResumenConteos(estado.Conteos),
-              QStringList({"  V_MV_STOCK: 2 leidos, 1 insertados, 0 actualizados, 1 rechazados",
-                           "  MV_VIAJES: 2 leidos, 1 insertados, 0 actualizados, 1 rechazados"}));
+              QStringList({"  V_MV_STOCK: 2 leidos, 1 insertados, 0 actualizados, 0 sin cambios, 1 rechazados",
+                           "  MV_VIAJES: 2 leidos, 1 insertados, 0 actualizados, 0 sin cambios, 1 rechazados"}));
 }
 
 // ---------------------------------------------------------------- vouchers
@@ -254,7 +258,7 @@ TEST_P(PruebaAsientos, CadaComprobanteSeReemplazaEnSuTransaccion)
     EXPECT_EQ(BytesErrores("MV_ASIENTOS"), QByteArray());
     // The summary counts the rows written: the stored voucher's line replaced, four added.
     EXPECT_EQ(ResumenConteos(estado.Conteos),
-              QStringList({"  MV_ASIENTOS: 5 leidos, 4 insertados, 1 actualizados, 0 rechazados"}));
+              QStringList({"  MV_ASIENTOS: 5 leidos, 4 insertados, 1 actualizados, 0 sin cambios, 0 rechazados"}));
 }
 
 TEST_P(PruebaAsientos, SoloAltasNoBorraNiDuplica)
