@@ -13,6 +13,7 @@ PAQUETES=(
   libgtest-dev libgmock-dev
   python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl unar
   fonts-crosextra-carlito fonts-liberation2 qt6-translations-l10n
+  xvfb openbox
 )
 
 instalar_faltantes() {
