@@ -45,6 +45,10 @@ inline QStringList RecorridoTeclas(QWidget* desde, int pulsaciones, Qt::Key tecl
     const QString texto = tecla == Qt::Key_Return ? QStringLiteral("\r") : tecla == Qt::Key_Tab ? QStringLiteral("\t") : QString();
     for (int i = 0; i < pulsaciones; ++i) {
         QWidget* foco = ventana->focusWidget();
+        if (!foco) {
+            vistos << NombreControl(nullptr);
+            break;
+        }
         QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
         QApplication::sendEvent(foco, &abajo);
         QKeyEvent arriba(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
