@@ -44,6 +44,7 @@ void Fondo(QWidget& control, const QColor& color)
     QPalette p = control.palette();
     p.setColor(QPalette::Window, color);
     p.setColor(QPalette::Base, color);
+    p.setColor(control.backgroundRole(), color);   // a check box fills with its button colour
     control.setPalette(p);
     control.setAutoFillBackground(true);
 }
@@ -169,6 +170,8 @@ void FrmArtAlta::CrearControles()
         l->setWordWrap(true);
     }
     lblMensaje = nombrada(this, "lblMensaje", QStringLiteral("..."), 8400, 120, 2655, 495);
+    // "No se encontro la imagen para el Codigo " and a barcode are wider than the label: two lines.
+    lblMensaje->setWordWrap(true);
     PicLogo = new CajaFoto(this);
     PicLogo->setObjectName(QStringLiteral("PicLogo"));
     UbicarTwips(*PicLogo, 8280, 720, 2775, 2415);
@@ -286,6 +289,8 @@ void FrmArtAlta::CrearControles()
     auto* exento = new QCheckBox(QStringLiteral("Exento de IVA"), FramAlta);
     MarcarEnArreglo(*exento, QStringLiteral("ChkFields"), 0, QStringLiteral("Exento"));
     UbicarTwips(*exento, 3720, 1680, 1500, 285);
+    Fondo(*exento, Blanco);
+    exento->installEventFilter(this);
     ChkFields = {exento};
 
     struct DatosRubro {
@@ -423,6 +428,8 @@ void FrmArtAlta::Inicializa()
             TxtDesc[i]->clear();
     });
     pasos([&] { Fondo(*LblProceso, Blanco); });
+    // A new barcode is a new article until its check finds it; a lookup's window has no banner.
+    pasos([&] { Label1->setVisible(!DesdeConsulta); });
     Grabando = false;
     PrecioVenta = CostoArticulo = MargenUtilidad = Moneda{};
 }
@@ -486,7 +493,33 @@ bool FrmArtAlta::eventFilter(QObject* objeto, QEvent* evento)
     for (int i = 0; i < int(txtFields.size()); ++i)
         if (objeto == txtFields[i])
             return txtFields_Evento(i, evento);
+    if (!ChkFields.empty() && objeto == ChkFields[0])
+        return ChkFields_Evento(*ChkFields[0], evento);
     return QDialog::eventFilter(objeto, evento);
+}
+
+bool FrmArtAlta::ChkFields_Evento(QCheckBox& casilla, QEvent* evento)
+{
+    switch (evento->type()) {
+    case QEvent::FocusIn:
+        // The boxes' mark: the box Enter brings the focus to is cyan, here as in the text boxes.
+        Fondo(casilla, Cian);
+        return false;
+    case QEvent::FocusOut:
+        Fondo(casilla, Blanco);
+        return false;
+    case QEvent::KeyPress: {
+        // Enter moves on from the check box as from a text box; the space bar ticks it.
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        const int codigo = CodigoTeclaVB(*tecla);
+        if (!gCampos->EsTeclaAvance(codigo))
+            return false;
+        gCampos->PasarFoco(codigo, ShiftVB(tecla->modifiers()), &casilla);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool FrmArtAlta::txtFields_Evento(int i, QEvent* evento)
@@ -674,6 +707,8 @@ void FrmArtAlta::CampoValida(QLineEdit* campo)
             EsNuevo = true;
             ArticuloExiste = false;
         }
+        if (!ArticuloExiste)
+            Label1->setVisible(!DesdeConsulta);
         if (!PicLogo->TieneFoto() && !paso([&] { DescargarImagen(); }))
             return;
     } else if (Igual(dato, QStringLiteral("Utl_P1"))) {
@@ -862,6 +897,8 @@ void FrmArtAlta::AsignarDatos()
     pasos([&] {
         LblProceso->setText(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
         LblProceso->repaint();
+        // The red banner says the article does not exist: not beside an article shown.
+        Label1->hide();
     });
     pasos([&] { CodArtNuevo = Caja(QStringLiteral("IdArticulo"))->text(); });
     pasos([&] {

@@ -145,6 +145,8 @@ private:
     void ConsultaCampo();
     void Teclas(int tecla);
     bool txtFields_Evento(int indice, QEvent* evento);
+    // The exemption box: a focus mark, and Enter or Down moving on as in the text boxes.
+    bool ChkFields_Evento(QCheckBox& casilla, QEvent* evento);
 
     // The picture steps, filled by the picture store: the buttons, the stored picture of an
     // article shown, the picture path of a saved article and the picture stored with it.

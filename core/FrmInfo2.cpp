@@ -5,6 +5,7 @@
 #include "ArchivosTexto.h"
 #include "CasillaAjustada.h"
 #include "Carpetas.h"
+#include "ControlesVB.h"
 #include "DB_Dll.h"
 #include "EstadoYSkin.h"
 #include "ErrorVB.h"
@@ -120,6 +121,8 @@ FrmInfo2::FrmInfo2(QWidget* padre)
     CmdAceptar->setDefault(true);
     UbicarTwips(*CmdAceptar, 6120, 240, 1395, 495);
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    // The right column above the list, as the window reads.
+    OrdenTabulacion({CmdAceptar, ChkActividad, LstActividad});
 
     Form_Load();
 }

@@ -5,10 +5,12 @@
 #include "Mensajes.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -137,6 +139,22 @@ int DeslizarNotificacion(QWidget& ventana, bool cerrar, BordeBarra borde, int pa
 
 namespace {
 
+// Where a frame of this place and size goes to lie inside the screen: moved back over the edges
+// it crosses (the top left ones first, when it is larger than the screen).
+QPoint LugarDentro(const QRect& marco, const QRect& area)
+{
+    QPoint lugar = marco.topLeft();
+    if (marco.right() > area.right())
+        lugar.rx() -= marco.right() - area.right();
+    if (marco.bottom() > area.bottom())
+        lugar.ry() -= marco.bottom() - area.bottom();
+    if (lugar.x() < area.left())
+        lugar.setX(area.left());
+    if (lugar.y() < area.top())
+        lugar.setY(area.top());
+    return lugar;
+}
+
 // The window system draws its frame around the client area the placing went by: the frame
 // (title bar and borders) is brought back inside the screen.
 void DentroDePantalla(QWidget& ventana, const QRect& area)
@@ -144,11 +162,93 @@ void DentroDePantalla(QWidget& ventana, const QRect& area)
     if (area.isEmpty())
         return;
     const QRect marco = ventana.frameGeometry();
-    const int dx = std::max(0, marco.right() - area.right()) - std::max(0, area.left() - marco.left());
-    const int dy = std::max(0, marco.bottom() - area.bottom()) - std::max(0, area.top() - marco.top());
-    if (dx != 0 || dy != 0)
-        ventana.move(ventana.pos() - QPoint(dx, dy));
+    const QPoint lugar = LugarDentro(marco, area);
+    if (lugar != marco.topLeft())
+        ventana.move(ventana.pos() + (lugar - marco.topLeft()));
 }
+
+// Whether the frame the window system reports is one drawn around the client area. While a
+// window manager takes a window into its frame, it reports for a moment a frame of one pixel, or
+// the window's place relative to that frame.
+bool MarcoConocido(const QWidget& ventana)
+{
+    const QRect marco = ventana.frameGeometry(), cliente = ventana.geometry();
+    return marco.size() != cliente.size() && marco.width() >= cliente.width() && marco.height() >= cliente.height();
+}
+
+// A window manager reports the frame it drew some time after the window shows, often once the
+// placing (and a slide, or none when the window keeps its size) has ended: until then the frame
+// reads as the client area. This watcher brings the frame inside the screen once its size is
+// known, at the place the placing asked for: the place reported meanwhile may be relative to the
+// frame. A place asked for may be taken as the frame's or as the client area's, depending on
+// when the window manager settled the window: the next request is corrected by what the last
+// one gave, a few times at most. A window system that draws no frame reports none: the watcher
+// gives up after a few seconds, or when the window hides.
+class MarcoDentroDePantalla : public QObject {
+public:
+    MarcoDentroDePantalla(QWidget& ventana, const QRect& area)
+        : QObject(&ventana), ventana_(ventana), area_(area), pedido_(ventana.pos())
+    {
+        setObjectName(QStringLiteral("MarcoDentroDePantalla"));
+        ventana.installEventFilter(this);
+        // The frame's size can become known without an event of the window's own.
+        reloj_.setInterval(20);
+        connect(&reloj_, &QTimer::timeout, this, [this] {
+            if (++vueltas_ > 250)
+                Terminar();
+            else
+                Revisar();
+        });
+        reloj_.start();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        const QEvent::Type tipo = evento->type();
+        if (tipo == QEvent::Hide)
+            Terminar();
+        else if (tipo == QEvent::Move || tipo == QEvent::Resize)
+            Revisar();
+        return false;
+    }
+
+private:
+    void Revisar()
+    {
+        if (hecho_ || !MarcoConocido(ventana_))
+            return;
+        const QRect marco = ventana_.frameGeometry();
+        destino_ = LugarDentro(QRect(pedido_, marco.size()), area_);
+        if (area_.isEmpty() || marco.topLeft() == destino_ || ++movidas_ > 5) {
+            Terminar();
+            return;
+        }
+        solicitado_ = movidas_ == 1 ? destino_ : solicitado_ + destino_ - marco.topLeft();
+        ventana_.move(solicitado_);
+    }
+
+    void Terminar()
+    {
+        if (hecho_)
+            return;
+        hecho_ = true;
+        reloj_.stop();
+        setObjectName(QString());   // a placing that comes before the deletion gets a watcher of its own
+        ventana_.removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget& ventana_;
+    QRect area_;
+    QPoint pedido_;      // the frame's place the placing asked for
+    QPoint destino_;      // where the frame goes
+    QPoint solicitado_;   // the place this watcher asked for last
+    QTimer reloj_;
+    int vueltas_ = 0;
+    int movidas_ = 0;
+    bool hecho_ = false;
+};
 
 } // namespace
 
@@ -188,8 +288,14 @@ void UbicarNotificacion(QWidget& ventana, qint32 cerrar, quint8 opacidad, qint16
     if (!(ventana.windowFlags() & Qt::WindowStaysOnTopHint))
         ventana.setWindowFlag(Qt::WindowStaysOnTopHint);
     ventana.show();
-    DentroDePantalla(ventana, area);
+    if (MarcoConocido(ventana))
+        DentroDePantalla(ventana, area);
     DeslizarNotificacion(ventana, false, ubicacion.borde, paso, tamano.height());
-    // A frame the window system made known only while the window slid in.
-    DentroDePantalla(ventana, area);
+    // A frame the window system made known only while the window slid in, or one it makes
+    // known later (where no screen shows the window, there is none to wait for).
+    if (MarcoConocido(ventana))
+        DentroDePantalla(ventana, area);
+    else if (Mensajes::HayPantalla() &&
+             !ventana.findChild<QObject*>(QStringLiteral("MarcoDentroDePantalla"), Qt::FindDirectChildrenOnly))
+        new MarcoDentroDePantalla(ventana, area);
 }

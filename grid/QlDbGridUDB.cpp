@@ -390,6 +390,21 @@ void QlDbGridUDB::AplicarGeometria()
     Ubicar(CmdCancel, geo_.cancelar);
     Pbar->raise();
     CmdCancel->raise();
+    // The grid was made before the two bars, and either bar may stand above or below it: Tab
+    // goes through the three as they stand, top to bottom, each bar left to right.
+    struct Bloque {
+        int arriba;
+        std::vector<QWidget*> controles;
+    };
+    std::vector<Bloque> bloques = {
+        {FrmFiltros->y(), {CboRegistros, CboFiltroCampo, BotonBuscar, txtBuscar}},
+        {MsFlexGrid1->y(), {MsFlexGrid1}},
+        {FrmComandos->y(), {cmdPrimero, cmdAnterior, cmdSiguiente, cmdUltimo, cboPagSelect, BotonOrden, cmdColumnas}}};
+    std::stable_sort(bloques.begin(), bloques.end(), [](const Bloque& a, const Bloque& b) { return a.arriba < b.arriba; });
+    std::vector<QWidget*> orden;
+    for (const Bloque& b : bloques)
+        orden.insert(orden.end(), b.controles.begin(), b.controles.end());
+    OrdenTabulacion(orden);
 }
 
 void QlDbGridUDB::resizeEvent(QResizeEvent* evento)

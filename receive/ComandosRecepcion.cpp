@@ -67,8 +67,15 @@ void FrmRecepcionC5::ConectarComandos()
             optDB_Click();
     });
     connect(optZIP, &QRadioButton::clicked, this, [this] {
-        if (!ocupada_)
+        if (!ocupada_) {
             optZIP_Click();
+            ArchivoElegido();
+        }
+    });
+    // A path typed into the package box is a file chosen as well.
+    connect(txtFields[2], &QLineEdit::textEdited, this, [this](const QString& texto) {
+        if (!texto.trimmed().isEmpty())
+            ArchivoElegido();
     });
     connect(CmdMarcarTodo, &QPushButton::clicked, this, [this] { CmdMarcarTodo_Click(); });
     connect(CmdDesmarcar, &QPushButton::clicked, this, [this] { CmdDesmarcar_Click(); });
@@ -236,6 +243,7 @@ void FrmRecepcionC5::Grabar()
     if (ConectadoRemoto && !estado_.ProcesandoSolicitud && origen != ResultadoBaseOrigen::Paquete &&
         LstPendientes->count() > 0) {
         ado::Recordset solicitud;
+        int procesadas = 0;
         const int lineas = LstPendientes->count();
         for (int i = 0; i < lineas; ++i) {
             const QListWidgetItem* item = LstPendientes->item(i);
@@ -254,13 +262,22 @@ void FrmRecepcionC5::Grabar()
                     ArchivoSolicitud = campo("Archivo");
                     // The requesting branch decides the franchise import and the stock key.
                     DatosPuntoVenta();
+                    ++procesadas;
                     PROCESAR(IdSolicitud, RutaPuntoVenta, CarpetaSolicitud, ArchivoSolicitud, solicitud);
                 }
             }
             ResaltarActualizando(false);
         }
         CargarListPendientes();
-        MsgBox(QStringLiteral("PROCESO FINALIZADO..."), vbInformation, QStringLiteral("ATENCION"));
+        // A press that processed no request did nothing: "PROCESO FINALIZADO..." would read as
+        // a reception done, and a package chosen in the box is not received while requests are
+        // listed.
+        if (procesadas > 0)
+            MsgBox(QStringLiteral("PROCESO FINALIZADO..."), vbInformation, QStringLiteral("ATENCION"));
+        else
+            MsgBox(QStringLiteral("No se recepcion\u00f3 nada: ninguna solicitud pendiente est\u00e1 marcada. Mientras "
+                                  "haya solicitudes pendientes en la lista, no se recepciona ning\u00fan archivo."),
+                   vbInformation, QStringLiteral("ATENCION"));
         if (solicitud.State() == ado::adStateOpen)
             solicitud.Close();
         return;
@@ -286,9 +303,14 @@ void FrmRecepcionC5::Grabar()
     if (!recibida)
         estado_.ErrorEnProceso = true;
     Grabando = false;
-    // A refused check already said why: "Finalizado" would read as a reception done.
-    if (!CorridaDesatendida() && !estado_.ProcesandoSolicitud && !rechazada)
-        pasos([] { MsgBox(QStringLiteral("Finalizado"), vbOKOnly); });
+    // A refused check already said why: "Finalizado" would read as a reception done, and so it
+    // would after a reception that failed or was declined.
+    if (!CorridaDesatendida() && !estado_.ProcesandoSolicitud && !rechazada) {
+        if (estado_.ErrorEnProceso)
+            pasos([] { MsgBox(QStringLiteral("La recepci\u00f3n del paquete no se complet\u00f3."), vbOKOnly); });
+        else
+            pasos([] { MsgBox(QStringLiteral("Finalizado"), vbOKOnly); });
+    }
     pasos([&] {
         Inicializa();
         FijarDisponible(1, true);
@@ -311,6 +333,17 @@ void FrmRecepcionC5::CmdBuscar_Click()
 {
     CampoActual = gCampos->IndiceCampo(QStringLiteral("Ubicacion_Archivo"), txtFields);
     Barrakit1_click(QStringLiteral("CONSULTAR"));
+}
+
+void FrmRecepcionC5::ArchivoElegido()
+{
+    // The source received is the one chosen last: a company left in its box by an earlier
+    // source-database reception would otherwise be mirrored into optDB by GRABAR and replace
+    // the file just chosen.
+    const int blanco = CmbEmpresas->findText(QString());
+    if (blanco >= 0)
+        CmbEmpresas->setCurrentIndex(blanco);
+    CmbEmpresas->setEditText(QString());
 }
 
 void FrmRecepcionC5::optDB_Click()
@@ -413,6 +446,8 @@ void FrmRecepcionC5::BuscarCampo()
         else
             ultimoArchivo_ = CommonDialog1.NombreArchivo;
         caja->setText(CommonDialog1.NombreArchivo);
+        if (!CommonDialog1.Cancelado)
+            ArchivoElegido();
     } else {
         QString descripcion, devuelto, extra;
         DefQConsulta(tag, descripcion, devuelto, extra, true, QString());

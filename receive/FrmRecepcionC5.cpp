@@ -259,7 +259,9 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
         QStringLiteral("&Recepcionar solamente los remitos dirigidos a la Unidad de Negocio Actual"), seleccion);
     ChkRemitosUNeg->setObjectName(QStringLiteral("ChkRemitosUNeg"));
     ChkRemitosUNeg->setGeometry(Twips(120, 4260, 6800, 300));
-    ChkVentas = new QCheckBox(QStringLiteral("&Recepcionar el detalle de Ventas la Unidad de Negocio Actual"), seleccion);
+    // Each box of a tab answers to a letter of its own: with one shared Alt+R would only move
+    // the focus between them, never tick either.
+    ChkVentas = new QCheckBox(QStringLiteral("Recepcionar el detalle de &Ventas la Unidad de Negocio Actual"), seleccion);
     ChkVentas->setObjectName(QStringLiteral("ChkVentas"));
     ChkVentas->setGeometry(Twips(120, 4560, 6800, 300));
     LblUNeg = new QLabel(QStringLiteral("U.Neg:"), seleccion);
@@ -302,7 +304,7 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     ChkMaestros = new QCheckBox(QStringLiteral("&Retransmitir Archivos Maestros"), frmDb);
     ChkMaestros->setObjectName(QStringLiteral("ChkMaestros"));
     ChkMaestros->setGeometry(Twips(120, 1080, 3200, 300));
-    ChkMovimientos = new QCheckBox(QStringLiteral("&Retransmitir Movimientos"), frmDb);
+    ChkMovimientos = new QCheckBox(QStringLiteral("Retransmitir &Movimientos"), frmDb);   // Alt+R is ChkMaestros
     ChkMovimientos->setObjectName(QStringLiteral("ChkMovimientos"));
     ChkMovimientos->setGeometry(Twips(3420, 1080, 3200, 300));
     optZIP = new QRadioButton(QStringLiteral("Toma los datos desde un archivo .ZIP"), configuracion);
@@ -337,6 +339,12 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     ninguna->setObjectName(QStringLiteral("UnSelectAll"));
     for (QListWidget* lista : {lstMaestros, lstMovimientos})
         lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The boxes were made frame by frame, the date range "hasta" before "desde": Tab and Enter
+    // go as the tabs read instead, top to bottom and left to right within each frame.
+    OrdenTabulacion({cmbPlantilla, txtFields[0], txtFields[1], txtFields[2], CmdBuscar, txtFields[4], txtFields[3],
+                     CmbEmpresas, ChkMaestros, ChkMovimientos, txtFields[5], optZIP, optDB, ChkSoloAltas, txtPlantilla,
+                     cmdGuardarCfg, cmdEliminarCFG, lstMaestros, lstMovimientos, ChkRemitosUNeg, ChkVentas,
+                     LstPendientes, CmdMarcarTodo, CmdDesmarcar});
     ConectarComandos();
 
     estado_.DirTmpSincroAutomatica = Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"));

@@ -244,6 +244,9 @@ private:
     void BotonBarra(const QString& clave);
     void ConectarComandos();
     void Grabar();
+    // The person chose a package file (the option, the dialog or a typed path): the company box
+    // is emptied, so that GRABAR receives the file.
+    void ArchivoElegido();
 
     void ConfiguracionInicial();
     void CorridaPorArchivo();

@@ -13,7 +13,7 @@ PAQUETES=(
   libgtest-dev libgmock-dev
   python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl unar
   fonts-crosextra-carlito fonts-liberation2 qt6-translations-l10n
-  locales
+  locales xvfb openbox
 )
 
 # The users' locale, and the decimal-comma and dotless-i locales the tests export and connect

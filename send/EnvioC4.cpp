@@ -6,6 +6,7 @@
 #include "Mensajes.h"
 #include "RegistroTransmisiones.h"
 #include "Utilidades.h"
+#include "ValoresGlobales.h"
 #include "frmMailC4.h"
 
 #include <QDir>
@@ -241,6 +242,8 @@ void EnvioC4::Barrakit1_click(const QString& clave)
                 Inicializa();
                 PFinalizado = true;
                 exito = true;
+            } else {
+                PrepararReintento();
             }
         }
         Grabando = false;
@@ -251,6 +254,21 @@ void EnvioC4::Barrakit1_click(const QString& clave)
         vista_.EnfocarCampo(kTransmision);
         Grabando = false;
     }
+}
+
+void EnvioC4::PrepararReintento()
+{
+    // The failed send keeps its row, cancelled, under its number: the box offers the next free
+    // one, so that the person's next GRABAR is not refused as a number that exists. A run with
+    // a run parameter reports the failed number from the box afterwards.
+    Pasos pasos(QStringLiteral("Barrakit1_click"), Pasos::Regla::OmitirFallidos, false);
+    pasos([&] { vista_.FijarPBExportar(vista_.PBExportarMin()); });
+    if (!gParametroAdicional.trimmed().isEmpty())
+        return;
+    pasos([&] {
+        TransmisionExistente = false;
+        vista_.FijarTextoCampo(kTransmision, QString::number(SiguienteTransmision()));
+    });
 }
 
 void EnvioC4::MostrarLogTransmision()

@@ -87,6 +87,9 @@ public:
     bool DatosValidos();
     // Toolbar command: "GRABAR" checks and runs a send, then emits GrabarTerminado.
     void Barrakit1_click(const QString& clave);
+    // After a send that failed: the progress bar emptied and, in a person's run, the next free
+    // number in the box.
+    void PrepararReintento();
 
     // ---- The sending run and its pieces ----
     void EjecutarEnvio();

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QProgressBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -284,6 +285,11 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
     });
     Dir1->SetPath(QDir::homePath());
     MostrarListasTablas();
+    // The boxes were made before the tabs that hold them, the template list after them: Tab and
+    // Enter go as the tabs read instead.
+    OrdenTabulacion({Tabulador->findChild<QTabBar*>(), cmbPlantilla, txtFields[0], txtFields[1], txtFields[2],
+                     txtFields[3], txtFields[4], Drive1, Dir1, ChkMaestros, ChkMovimientos, txtFields[5], txtFields[6],
+                     lstMaestros, lstMovimientos, txtPlantilla, cmdGuardarCfg, cmdEliminarCFG, chkMail, ChkFtp, txtLog});
     ConectarComandos();
 }
 

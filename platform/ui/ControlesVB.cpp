@@ -146,6 +146,12 @@ void MarcarEnArreglo(QWidget& control, const QString& nombre, int indice, const 
         control.setProperty("DataField", campo);
 }
 
+void OrdenTabulacion(const std::vector<QWidget*>& orden)
+{
+    for (size_t i = 1; i < orden.size(); ++i)
+        QWidget::setTabOrder(orden[i - 1], orden[i]);
+}
+
 bool EsArregloControles(const QWidget& control)
 {
     return control.property("Index").isValid();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <Qt>
 
+#include <vector>
+
 class QKeyEvent;
 class QWidget;
 
@@ -83,6 +85,10 @@ QString TextoDeKeyAscii(int keyAscii);
 void MarcarEnArreglo(QWidget& control, const QString& nombre, int indice, const QString& campo = {});
 bool EsArregloControles(const QWidget& control);
 int IndiceControl(const QWidget& control);   // -1 when not in a set
+
+// Tab and Enter visit a window's controls in the order its layout reads, not in the order the
+// controls were made: each control of `orden` follows the one before it.
+void OrdenTabulacion(const std::vector<QWidget*>& orden);
 
 // The control's kind by the rules' names: "TextBox", "CheckBox", "ComboBox", "Label",
 // "CommandButton", "OptionButton", "ListBox", "Frame", "PictureBox", ... A window may set

@@ -82,10 +82,11 @@ void MarcarListaDelMenu(const QString& lista, QListWidget& maestros, QListWidget
 
 void FiltrarCajasDeVentana(QObject& ventana, const std::vector<QLineEdit*>& cajas)
 {
-    for (QLineEdit* caja : cajas) {
+    for (QLineEdit* caja : cajas)
         caja->setContextMenuPolicy(Qt::NoContextMenu);
-        caja->installEventFilter(&ventana);
-    }
+    // The application's filter sees the boxes' events too; a filter of the window on each box
+    // as well would hand it every event twice, and one Enter would check a box twice (and show
+    // its message twice).
     if (qApp)
         qApp->installEventFilter(&ventana);
 }

@@ -17,6 +17,15 @@
 
 namespace {
 
+// Whether a label shows its whole text inside its own rectangle (wrapped, when it wraps).
+bool Cabe(const QLabel& etiqueta)
+{
+    const QRect lugar = etiqueta.contentsRect();
+    const int modo = int(etiqueta.alignment()) | (etiqueta.wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect necesario = etiqueta.fontMetrics().boundingRect(lugar, modo, etiqueta.text());
+    return necesario.width() <= lugar.width() && necesario.height() <= lugar.height();
+}
+
 class ImagenVentana : public BaseArticulos {
 protected:
     QStringList Extra() const override
@@ -200,11 +209,16 @@ TEST_F(ImagenVentana, DescargaYBusquedaWeb)
     Mensajes::ResponderTexto(QStringLiteral("  "));
     f.DescargarImagen();
     EXPECT_EQ(f.lblMensaje->text(), QStringLiteral("para descargar la imagen debe informar el codigo de barras..."));
+    EXPECT_TRUE(Cabe(*f.lblMensaje));
 
     f.txtFields[8]->setText(QStringLiteral("7790404"));
     f.DescargarImagen();
     EXPECT_EQ(f.lblMensaje->text(), QStringLiteral("No se encontro la imagen para el Codigo 7790404"));
     EXPECT_EQ(QString::fromUtf8(LeerArchivo(registro)), QStringLiteral("/UPC/7790003.png\n/UPC/7790404.png\n"));
+    f.txtFields[8]->setText(QStringLiteral("7790001234568"));   // a whole EAN-13 is read in full as well
+    f.DescargarImagen();
+    EXPECT_TRUE(f.lblMensaje->text().endsWith(QStringLiteral("7790001234568")));
+    EXPECT_TRUE(Cabe(*f.lblMensaje));
 
     // No search engine configured: nothing opens, one line in the error log.
     f.Caja("Descripcion")->setText(QStringLiteral("Yerba mate"));

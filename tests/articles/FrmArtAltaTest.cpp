@@ -1,6 +1,7 @@
 // The article window: its controls, keys, lookups and field validation.
 #include "BaseArticulos.h"
 #include "CajaFoto.h"
+#include "ControlesPrueba.h"
 #include "FrmArtAlta.h"
 #include "MotorConsultas.h"
 #include "Servidores.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -187,6 +189,26 @@ TEST_F(Articulo, LeavingABoxValidatesItUnlessAKeyDid)
     f.hide();
 }
 
+// Enter from the rate reaches the exemption box, marked as the text boxes are, and goes on
+// from there.
+TEST_F(Articulo, EnterGoesThroughTheExemptionBox)
+{
+    FrmArtAlta f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QCheckBox* exento = f.ChkFields[0];
+    const auto fondo = [&] { return exento->grab().toImage().pixelColor(exento->width() - 2, 1); };
+    EXPECT_EQ(fondo(), QColor(Qt::white));
+    Mensajes::ResponderTexto({});   // leaving the empty barcode box asks for the picture's barcode
+    EXPECT_EQ(RecorridoTeclas(f.Caja("TasaIva"), 1, Qt::Key_Return), QStringList({"ChkFields(0)"}));
+    EXPECT_EQ(fondo(), QColor(0, 255, 255));
+    EXPECT_EQ(RecorridoTeclas(exento, 1, Qt::Key_Return), QStringList({"txtFields(7)"}));
+    EXPECT_FALSE(exento->isChecked());   // Enter moves on; the space bar ticks
+    EXPECT_EQ(fondo(), QColor(Qt::white));
+    f.hide();
+}
+
 TEST_F(Articulo, ABarcodeShowsItsArticleOrStartsANewOne)
 {
     FrmArtAlta f;
@@ -218,6 +240,7 @@ TEST_F(Articulo, ABarcodeShowsItsArticleOrStartsANewOne)
         EXPECT_EQ((QStringList{f.TxtDesc[0]->text(), f.TxtDesc[1]->text(), f.TxtDesc[2]->text()}), c.descripciones);
         EXPECT_EQ(f.EsNuevo, c.nuevo);
         EXPECT_EQ(f.ArticuloExiste, !c.nuevo);
+        EXPECT_EQ(f.Label1->isHidden(), !c.nuevo) << "the banner says the article does not exist";
     }
     // The first article as shown: its id handed back, its price and margin.
     f.Inicializa();

@@ -9,6 +9,7 @@
 #include "ArchivosTexto.h"
 #include "Carpetas.h"
 #include "ControlesVB.h"
+#include "Fixtures.h"
 #include "frmMsgBox.h"
 
 #include "ImprimirQt.h"
@@ -16,12 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 // ---- Progress window ----
@@ -353,6 +358,117 @@ TEST_F(Emergente, PasoCeroDaLasMilUnaPasadasSinCambio)
     v.resize(200, 40);
     EXPECT_EQ(DeslizarNotificacion(v, false, BordeBarra::Abajo, 0, 600), 1001);
     EXPECT_EQ(v.size(), QSize(200, 40));
+}
+
+// ---- The pop-up under a window manager ----
+
+namespace {
+
+// The role of a child of this test binary started on a virtual display under a window manager:
+// the pop-up placed as the reception's start places it, then the screen and the frame written
+// to the file this variable names, and the window manager told to end.
+constexpr char kArchivoMarco[] = "INTERCAMBIO_PRUEBA_MARCO";
+
+QString TextoRect(const QRect& r)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QRect RectDeTexto(const QString& t)
+{
+    const QStringList n = t.split(QLatin1Char(' '));
+    return n.size() == 4 ? QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt()) : QRect();
+}
+
+void UbicarYMedirMarco(const QString& salida)
+{
+    // However this ends, the window manager ends with it, and with it the parent's wait.
+    struct TerminarGestor {
+        ~TerminarGestor() { QProcess::execute(QStringLiteral("openbox"), {QStringLiteral("--exit")}); }
+    } terminarGestor;
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    FrmNotificacionRecepcioon& v = *gFrmNotificacionRecepcioon;
+    UbicarNotificacion(gFrmNotificacionRecepcioon, 0, 230, 5, qint16(PixelesATwips(v.width())),
+                       qint16(PixelesATwips(v.height())));
+    const QRect pantalla = v.screen()->geometry();
+    // The window manager answers in its own time: its frame, and the placing that follows it.
+    // What stands when the frame reached the corner (or the wait gave up) is reported.
+    (void)QTest::qWaitFor(
+        [&] {
+            const QRect marco = v.frameGeometry();
+            return marco.contains(v.geometry()) && marco != v.geometry() && marco.bottomRight() == pantalla.bottomRight();
+        },
+        8000);
+    EscribirArchivo(salida, (TextoRect(pantalla) + QLatin1Char('\n') + TextoRect(v.frameGeometry()) + QLatin1Char('\n') +
+                             TextoRect(v.geometry()))
+                                .toLatin1());
+    gFrmNotificacionRecepcioon.Liberar();
+}
+
+} // namespace
+
+// The offscreen platform draws no frame: on a virtual display a window manager draws one around
+// the pop-up, and the whole frame must be inside the screen (a 1000-pixel-high one here).
+TEST(EmergenteConMarco, ElMarcoQuedaDentroDeLaPantalla)
+{
+    if (qEnvironmentVariableIsSet(kArchivoMarco)) {
+        UbicarYMedirMarco(qEnvironmentVariable(kArchivoMarco));
+        return;
+    }
+    QProcess xvfb;
+    xvfb.setProgram(QStringLiteral("Xvfb"));
+    xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("1280x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    xvfb.start();
+    // The server writes its display number once it takes clients.
+    bool listo = xvfb.waitForStarted();
+    while (listo && !xvfb.canReadLine())
+        listo = xvfb.waitForReadyRead(20000);
+    if (!listo) {
+        xvfb.kill();
+        xvfb.waitForFinished();
+        GTEST_SKIP() << "Xvfb no arranca: " << xvfb.errorString().toStdString() << " "
+                     << xvfb.readAllStandardError().toStdString();
+    }
+    const QString pantalla = QStringLiteral(":") + QString::fromLatin1(xvfb.readLine()).trimmed();
+    struct Apagar {
+        QProcess& p;
+        ~Apagar()
+        {
+            p.terminate();
+            p.waitForFinished();
+        }
+    } apagar{xvfb};
+
+    const QString salida = QDir(CarpetaPruebaActual()).filePath(QStringLiteral("marco.txt"));
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("DISPLAY"), pantalla);
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    entorno.insert(QString::fromLatin1(kArchivoMarco), salida);
+    QProcess gestor;
+    gestor.setProcessEnvironment(entorno);
+    gestor.setProcessChannelMode(QProcess::MergedChannels);
+    // The window manager starts the child once it manages the display; the child ends it.
+    gestor.start(QStringLiteral("openbox"),
+                 {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                  QStringLiteral("\"%1\" --gtest_filter=EmergenteConMarco.ElMarcoQuedaDentroDeLaPantalla")
+                      .arg(QCoreApplication::applicationFilePath())});
+    ASSERT_TRUE(gestor.waitForStarted()) << gestor.errorString().toStdString();
+    const bool termino = gestor.waitForFinished(120000);
+    const QString salidaGestor = QString::fromLocal8Bit(gestor.readAll());
+    if (!termino)
+        gestor.kill();
+    ASSERT_TRUE(termino) << salidaGestor.toStdString();
+
+    const QStringList medidas = QString::fromLatin1(LeerArchivo(salida)).split(QLatin1Char('\n'));
+    ASSERT_EQ(medidas.size(), 3) << salidaGestor.toStdString();
+    const QRect area = RectDeTexto(medidas[0]), marco = RectDeTexto(medidas[1]), cliente = RectDeTexto(medidas[2]);
+    EXPECT_EQ(area.height(), 1000);
+    EXPECT_NE(marco, cliente) << "the window manager drew no frame";
+    EXPECT_TRUE(area.contains(marco)) << medidas[1].toStdString();
+    // No taskbar: the bottom right corner, the frame's edges on the screen's.
+    EXPECT_EQ(marco.bottom(), area.bottom()) << medidas.join(" / ").toStdString();
+    EXPECT_EQ(marco.right(), area.right()) << medidas.join(" / ").toStdString();
 }
 
 // ---- Splash windows ----

@@ -33,7 +33,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -268,6 +270,41 @@ TEST_F(BaseOrigen, ThePackageIsBuiltPrivatelyAndReceivedOnce)
     EXPECT_EQ(Enviados(), "2");
     EXPECT_EQ(Recibidos(), "1");
     EnLaCentral();
+}
+
+// After a source-database reception the company stays in its box; the file the person chooses
+// next is what the next GRABAR receives, not that company again.
+TEST_F(BaseOrigen, TheSourceChosenLastIsReceived)
+{
+    FrmRecepcionC5 f;
+    Abrir(f);
+    Mensajes::Responder(vbOK);   // "Finalizado"
+    f.Barrakit1_click("GRABAR");
+    ASSERT_EQ(Enviados(), "1");
+    ASSERT_EQ(f.CmbEmpresas->currentText(), "origen / local");   // left in its box
+
+    const QString archivo = PaqueteNormal(QDir(home).filePath("sucursal.zip"));
+    f.txtFields_KeyDown(0, vbKeyReturn, 0);   // a new reception
+    f.optZIP->click();
+    Mensajes::ResponderRuta(archivo);
+    f.CmdBuscar->click();
+    EXPECT_EQ(f.CampoDe("Ubicacion_Archivo")->text(), archivo);
+    EXPECT_EQ(f.CmbEmpresas->currentText(), "");
+    Mensajes::Responder(vbYes);   // the package comes from another database than the last one
+    Mensajes::Responder(vbOK);
+    f.Barrakit1_click("GRABAR");
+    EXPECT_EQ(Mensajes::Preguntas().back().texto, "Finalizado");
+    EXPECT_EQ(Enviados(), "1");   // no second send from the company
+    EXPECT_EQ(bases::Valor("SUCURSAL1", "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'"), "2");
+    EnLaCentral();
+
+    // A path typed into the box is a choice of the file as well.
+    f.txtFields_KeyDown(0, vbKeyReturn, 0);
+    f.CmbEmpresas->setEditText("ORIGEN / LOCAL");
+    f.CampoDe("Ubicacion_Archivo")->clear();
+    f.CampoDe("Ubicacion_Archivo")->setFocus();
+    QTest::keyClicks(f.CampoDe("Ubicacion_Archivo"), "/x.zip");
+    EXPECT_EQ(f.CmbEmpresas->currentText(), "");
 }
 
 TEST_F(BaseOrigen, ASendThatDoesNotCompleteEndsTheWait)

@@ -266,6 +266,41 @@ TEST_F(Comandos, TypedKeysPassTheToolbarThenTheBoxRules)
     EXPECT_FALSE(f.txtFields[4]->isEnabled());
 }
 
+// A person moves through the boxes as the tabs read, and each box of a tab answers to its own
+// Alt letter.
+TEST_F(Comandos, TabEnterAndLettersFollowTheLayout)
+{
+    FrmRecepcionC5 f;
+    f.Inicializa();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.txtFields[0]->setText("55");
+    Tecla(f.txtFields[0], Qt::Key_Return, "\r");   // a new reception: the boxes open
+    ASSERT_TRUE(f.CampoDe("Fecha_Desde")->isEnabled());
+    EXPECT_EQ(RecorridoTeclas(f.cmbPlantilla, 12),
+              QStringList({"txtFields(0)", "txtFields(2)", "CmdBuscar", "txtFields(4)", "txtFields(3)", "CmbEmpresas",
+                           "ChkMaestros", "ChkMovimientos", "txtFields(5)", "optZIP", "ChkSoloAltas", "LstPendientes"}));
+    EXPECT_EQ(RecorridoTeclas(f.CampoDe("Fecha_Desde"), 2, Qt::Key_Return), QStringList({"txtFields(3)", "CmbEmpresas"}));
+
+    const auto letra = [&](Qt::Key tecla, QCheckBox* marcada, QCheckBox* otra) {
+        SCOPED_TRACE(marcada->objectName().toStdString());
+        QTest::keyClick(&f, tecla, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return marcada->isChecked(); }));
+        EXPECT_FALSE(otra->isChecked());
+        marcada->setChecked(false);
+    };
+    letra(Qt::Key_R, f.ChkMaestros, f.ChkMovimientos);
+    letra(Qt::Key_M, f.ChkMovimientos, f.ChkMaestros);
+    f.Tabulador->setCurrentIndex(1);
+    ASSERT_EQ(f.Tabulador->currentIndex(), 1);
+    EXPECT_EQ(RecorridoTeclas(f.txtPlantilla, 7),
+              QStringList({"cmdGuardarCfg", "cmdEliminarCFG", "lstMaestros", "lstMovimientos", "ChkRemitosUNeg",
+                           "ChkVentas", "LstPendientes"}));
+    letra(Qt::Key_R, f.ChkRemitosUNeg, f.ChkVentas);
+    letra(Qt::Key_V, f.ChkVentas, f.ChkRemitosUNeg);
+}
+
 TEST_F(Comandos, CancelOptionsAndClose)
 {
     FrmRecepcionC5 f;
@@ -391,7 +426,9 @@ TEST_F(FuentePendientes, NoneTickedOrServerGone)
     f.CampoDe("Ubicacion_Archivo")->setText("/no/usado.rar");
     Mensajes::Responder(vbOK);
     f.Barrakit1_click("GRABAR");
-    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
+    // Nothing was received, and the box says so.
+    ASSERT_EQ(Preguntado().size(), 1);
+    EXPECT_TRUE(Preguntado()[0].startsWith(QString::fromUtf8("No se recepcionó nada"))) << Preguntado()[0].toStdString();
     EXPECT_EQ(f.CampoDe("Ubicacion_Archivo")->text(), "/no/usado.rar");
     EXPECT_EQ(f.LstPendientes->count(), 1);
 

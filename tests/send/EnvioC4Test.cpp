@@ -408,8 +408,8 @@ TEST_F(EnvioTest, AFailingClosingStatementFailsTheSendWhichCancelsItself)
     EXPECT_EQ(Filas("SELECT FECHAFIN IS NULL, ANULADO FROM MV_TRANSMISIONES"), (std::vector<QStringList>{{"1", "1"}}));
     EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "0");
     EXPECT_TRUE(QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).contains("transmision 1 fallo: anulada"));
-    // The window keeps the number for another try.
-    EXPECT_EQ(vista.campos["TRANSMISION"], "1");
+    // Another try goes under the next number: the failed send keeps its own, cancelled.
+    EXPECT_EQ(vista.campos["TRANSMISION"], "2");
 }
 
 // A folder the send cannot write ends it before it records or marks anything, whatever the

@@ -27,11 +27,14 @@
 #include <QComboBox>
 #include <QDate>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -277,6 +280,52 @@ TEST_F(VentanaEnvio, ClosingHidesWithARunParameterOrForTheReceivingWindow)
         EXPECT_EQ(cerradas, porRecepcion ? 1 : 0);
         EXPECT_FALSE(terminado.has_value()) << porRecepcion;
     }
+}
+
+TEST_F(VentanaEnvio, TabFollowsTheLayout)
+{
+    FrmEnvioC4& v = Cargar();
+    v.show();
+    Enter(0);   // editing: the boxes open
+    EXPECT_EQ(RecorridoTeclas(v.cmbPlantilla, 7),
+              QStringList({"txtFields(0)", "txtFields(2)", "txtFields(3)", "Drive1", "Dir1", "ChkMaestros",
+                           "ChkMovimientos"}));
+    {
+        const QSignalBlocker sinGuardia(v.Tabulador);   // the tab's guard is not under test here
+        v.Tabulador->setCurrentIndex(1);
+    }
+    EXPECT_EQ(RecorridoTeclas(Caja(5), 8),
+              QStringList({"txtFields(6)", "lstMaestros", "lstMovimientos", "txtPlantilla", "cmdGuardarCfg",
+                           "cmdEliminarCFG", "chkMail", "ChkFtp"}));
+}
+
+// A send whose upload failed: its number is taken (the send is recorded, cancelled), so the
+// window offers the next one, the bar no longer reads as full, and the number typed again is
+// told once per Enter.
+TEST_F(VentanaEnvio, AfterAFailedSendTheNextNumberIsOffered)
+{
+    FrmEnvioC4& v = Cargar({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+    CrearEstadisticasYRemota("127.0.0.1:1");   // nobody listens there
+    v.lstMaestros->findItems("TA_ESTADOS", Qt::MatchExactly).first()->setCheckState(Qt::Checked);
+    v.Dir1->SetPath(CarpetaPaqueteDePrueba());
+    v.ChkFtp->setChecked(true);
+    v.show();
+    Enter(0);
+    ASSERT_EQ(Caja(0)->text(), "1");
+    Mensajes::Responder(vbOK);   // "Error al subir el archivo ..."
+    v.Barrakit1_click("GRABAR");
+    ASSERT_TRUE(Preguntado().value(0).startsWith("Error al subir el archivo")) << Preguntado().join("|").toStdString();
+    EXPECT_EQ(v.LblDestinoFTP->text(), "Error al subir el archivo.");
+    EXPECT_FALSE(v.Envio().PFinalizado);
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TRANSMISION = 1"), "1");
+    EXPECT_EQ(Caja(0)->text(), "2");
+    EXPECT_EQ(v.PBExportar->value(), v.PBExportar->minimum());
+
+    Caja(0)->setFocus();
+    Caja(0)->setText("1");
+    Mensajes::Responder(vbOK);
+    Tecla(Caja(0), Qt::Key_Return, "\r");
+    EXPECT_EQ(Preguntado().mid(1), QStringList({"El numero informado ya existe"}));
 }
 
 TEST_F(VentanaEnvio, CommandsArrivingDuringASendAreIgnored)
