@@ -217,7 +217,10 @@ QString FiltraSentenciaOracle(QString& sentencia)
     return sentencia;
 }
 
-QString NormalizarScriptOracle(QString s)
+namespace {
+
+// The first step of the runner on a script's own text (its literals set aside).
+QString NormalizarForma(QString s)
 {
     s.replace(QLatin1String("SET NOCOUNT ON"), QString(), CI);
     s.replace(QLatin1String("SET NOCOUNT OFF"), QString(), CI);
@@ -232,6 +235,21 @@ QString NormalizarScriptOracle(QString s)
     s.replace(QLatin1String("ROLLBACK TRANSACTION"), QLatin1String("ROLLBACK"), CI);
     s.replace(QLatin1String("ROLLBACK TRANS"), QLatin1String("ROLLBACK"), CI);
     return s;
+}
+
+QString ConLiterales(const QString& forma, const QStringList& literales)
+{
+    return DevolverLiterales({forma, literales}, [](int, const QString& literal) { return literal; });
+}
+
+} // namespace
+
+QString NormalizarScriptOracle(QString s)
+{
+    // Batch separators, transaction words and line breaks are the script's own: a literal that
+    // holds " GO " or a line break keeps it.
+    const SinLiterales partes = ApartarLiterales(s);
+    return ConLiterales(NormalizarForma(partes.forma), partes.literales);
 }
 
 namespace {
@@ -285,13 +303,23 @@ QString ConsultaDeGuardia(const QString& guardia)
 
 void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ejecutor)
 {
-    sentencia = NormalizarScriptOracle(sentencia);
+    // The script is cut where its own text starts a statement: a literal that holds "DROP " or
+    // "COMMIT" is data, not the start of one.
+    const SinLiterales partes = ApartarLiterales(sentencia);
+    QString script = NormalizarForma(partes.forma);
+    // What is left of the script reaches the caller however the run ends.
+    struct Resto {
+        QString& sentencia;
+        const QString& script;
+        const QStringList& literales;
+        ~Resto() { sentencia = ConLiterales(script, literales); }
+    } resto{sentencia, script, partes.literales};
     bool correSiguiente = true;   // a guard decides whether the statement after it runs
-    for (int inicio; (inicio = ProximaPalabraClave(sentencia, 0)) >= 0;) {
-        const int siguiente = ProximaPalabraClave(sentencia, inicio + 1);
-        const int fin = siguiente < 0 ? int(sentencia.size()) : siguiente;
-        const QString orden = SinBlancos(sentencia.mid(inicio, fin - inicio));
-        sentencia = siguiente < 0 ? QString() : sentencia.mid(siguiente);
+    for (int inicio; (inicio = ProximaPalabraClave(script, 0)) >= 0;) {
+        const int siguiente = ProximaPalabraClave(script, inicio + 1);
+        const int fin = siguiente < 0 ? int(script.size()) : siguiente;
+        const QString orden = ConLiterales(SinBlancos(script.mid(inicio, fin - inicio)), partes.literales);
+        script = siguiente < 0 ? QString() : script.mid(siguiente);
 
         const bool corre = correSiguiente;
         correSiguiente = true;

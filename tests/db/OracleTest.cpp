@@ -113,6 +113,17 @@ TEST(EjecutaScriptOracle, SentenciasTransaccionesYGuardas)
                            "EXEC DELETE FROM T WHERE A = 3", "NOTA Condicion sin consulta, se omi",
                            "EXEC UPDATE T SET A = 5"}));
 
+    // A literal is data: keywords, batch separators and line breaks in it neither cut the
+    // script nor change.
+    Grabador literales;
+    script = "INSERT INTO T VALUES ('DROP TABLE X GO\r\nCOMMIT TRANSACTION', 'laptop 1')\rUPDATE T SET A = 'IF EXISTS (x'";
+    filas = 0;
+    EjecutaScriptOracle(script, filas, literales);
+    EXPECT_EQ(literales.registro,
+              QStringList({"EXEC INSERT INTO T VALUES ('DROP TABLE X GO\r\nCOMMIT TRANSACTION', 'laptop 1')",
+                           "EXEC UPDATE T SET A = 'IF EXISTS (x'"}));
+    EXPECT_EQ(script, "");
+
     Grabador nada;
     script = "SELECT 1\r\nFROM DUAL";
     EjecutaScriptOracle(script, filas, nada);
