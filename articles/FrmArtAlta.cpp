@@ -715,11 +715,14 @@ void FrmArtAlta::CampoValida(QLineEdit* campo)
         // A number too large for an amount is an error of the statement that reads it.
         if (!paso([&] { texto = TextoMoneda(gUtil->ANumero(texto)); }))
             return;
+        QString rechazo;
         if (!Grabando && !paso([&] {
                 QString c = dato;
-                CalcularPrecios(c, texto, true);
+                rechazo = CalcularPrecios(c, texto, true);
             }))
             return;
+        if (!rechazo.isEmpty())
+            rechazar(rechazo);
     } else if (Igual(dato, QStringLiteral("TasaIVA"))) {
         Moneda x;
         if (!paso([&] { x = gUtil->ANumero(texto); }))
@@ -740,12 +743,16 @@ void FrmArtAlta::CampoValida(QLineEdit* campo)
             Moneda nuevo;
             if (!paso([&] { nuevo = gUtil->ANumero(texto); }))
                 return;
+            QString rechazo;
             if (nuevo != ultimo && !paso([&] {
                     QString c = dato;
-                    CalcularPrecios(c, texto, false);
+                    rechazo = CalcularPrecios(c, texto, false);
                 }))
                 return;
-            ultimo = nuevo;
+            if (!rechazo.isEmpty())
+                rechazar(rechazo);   // asked again when the box is confirmed again
+            else
+                ultimo = nuevo;
         }
     } else if (Igual(dato, QStringLiteral("IdUnidad")) || Igual(dato, QStringLiteral("idTipo")) ||
                Igual(dato, QStringLiteral("idRubro"))) {
@@ -853,7 +860,7 @@ void FrmArtAlta::VerRelacion()
 
 // ---- Prices ----
 
-void FrmArtAlta::CalcularPrecios(QString& campo, const QString&, bool modo)
+QString FrmArtAlta::CalcularPrecios(QString& campo, const QString&, bool modo)
 {
     if (Igual(campo, QStringLiteral("UTL_P1")))
         campo = QStringLiteral("Precio");
@@ -869,6 +876,8 @@ void FrmArtAlta::CalcularPrecios(QString& campo, const QString&, bool modo)
     e.clase2ConIva = EsClase2ConIva;
     e.maestroConIva = EsMaestroConIva;
     const SalidaPrecios s = ::CalcularPrecios(e);
+    if (!s.rechazo.isEmpty())
+        return s.rechazo;
     if (s.precio)
         Caja(QStringLiteral("Precio"))->setText(*s.precio);
     if (s.margen)
@@ -877,6 +886,7 @@ void FrmArtAlta::CalcularPrecios(QString& campo, const QString&, bool modo)
         PrecioVenta = *s.precioVenta;
     if (s.margenUtilidad)
         MargenUtilidad = *s.margenUtilidad;
+    return {};
 }
 
 void FrmArtAlta::AsignarDatos()

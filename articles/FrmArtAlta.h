@@ -141,7 +141,8 @@ protected:
 private:
     void Form_Load();
     void CrearControles();
-    void CalcularPrecios(QString& campo, const QString& valor, bool modo);
+    // The refusal's text when the prices cannot be kept consistent; "" otherwise.
+    QString CalcularPrecios(QString& campo, const QString& valor, bool modo);
     void ConsultaCampo();
     void Teclas(int tecla);
     bool txtFields_Evento(int indice, QEvent* evento);

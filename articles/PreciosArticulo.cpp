@@ -44,6 +44,16 @@ QString Escribir(Moneda m, int n, bool agrupar)
     return t;
 }
 
+// The sum of two amounts; an overflow error when it passes the range of the money columns,
+// which is the range of the amount itself.
+Moneda Sumar(Moneda a, Moneda b)
+{
+    Moneda suma;
+    if (__builtin_add_overflow(a.escalado, b.escalado, &suma.escalado))
+        throw ErrorVB(ErroresVB::DesbordamientoNumero, QStringLiteral("Desbordamiento"));
+    return suma;
+}
+
 bool Igual(const QString& a, const char* b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
@@ -120,9 +130,23 @@ SalidaPrecios CalcularPrecios(const EntradaPrecios& e)
         paso([&] { margen = gUtil->ANumero(e.margen); });
         if (margen.escalado <= 0)
             return s;
-        paso([&] { precio = costo + Moneda::DesdeDoble(ProductoMoneda(margen, costo).ADoble() / 100); });
-        if (conIva)
-            paso([&] { precio = Moneda::DesdeDoble((tasa.ADoble() / 100 + 1) * precio.ADoble()); });
+        // A price the money columns cannot hold is refused: the sum would wrap and a price
+        // nobody asked for would be shown and saved.
+        bool desborda = false;
+        auto pasoPrecio = [&](const auto& f) {
+            try {
+                f();
+            } catch (const ErrorVB& error) {
+                desborda = desborda || error.Numero() == ErroresVB::DesbordamientoNumero;
+            }
+        };
+        pasoPrecio([&] { precio = Sumar(costo, Moneda::DesdeDoble(ProductoMoneda(margen, costo).ADoble() / 100)); });
+        if (conIva && !desborda)
+            pasoPrecio([&] { precio = Moneda::DesdeDoble((tasa.ADoble() / 100 + 1) * precio.ADoble()); });
+        if (desborda) {
+            s.rechazo = QStringLiteral("El precio calculado supera el importe máximo que admite la base de datos.");
+            return s;
+        }
         s.precio = FmtMoneda(precio.Texto(), -1, false);
         s.precioVenta = precio;
         return s;

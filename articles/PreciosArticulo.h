@@ -38,6 +38,7 @@ struct SalidaPrecios {
     std::optional<QString> margen;     // the margin box
     std::optional<Moneda> precioVenta;
     std::optional<Moneda> margenUtilidad;
+    QString rechazo;   // why the change is refused (nothing else changes); "" when it is not
 };
 
 // Whether a price of the field includes VAT: not exempt, and the field of price class 2 under
@@ -47,7 +48,8 @@ bool PrecioIncluyeIva(const QString& campo, bool exento, bool clase2ConIva, bool
 // Cost, margin and price kept consistent after one of them changed. A margin or cost change
 // with a margin above 0 gives the price (with VAT when included); a price change gives the
 // margin over the net price ("0" in the box when the cost is not below it). A step that fails
-// (a zero cost) is passed over.
+// (a zero cost) is passed over, except a price too large for the money columns, which is
+// refused.
 SalidaPrecios CalcularPrecios(const EntradaPrecios& e);
 
 // Whether `tasa` is one of the configured VAT rates (PIVA, PIVAREC, PIVADIF, PIVADIF1,

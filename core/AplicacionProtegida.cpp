@@ -20,9 +20,15 @@ QString Rutina(QObject* receptor)
     return receptor ? QString::fromLatin1(receptor->metaObject()->className()) : QString();
 }
 
+// The report writes the error's line to the log and to standard error. A person is told and
+// keeps the window. An unattended run ends there with status 1: Qt's event delivery is built
+// without exception support, so after an error crossed it nothing of the run can be trusted,
+// and nobody would see a run that went on half-broken.
 void Avisar(QObject* receptor, const ErrorVB& error)
 {
     AvisoError(error, vbOKOnly + vbCritical, Rutina(receptor));
+    if (Mensajes::ModoActual() == Mensajes::Modo::Desatendido)
+        TerminarPrograma(1);
 }
 
 } // namespace

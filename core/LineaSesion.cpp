@@ -2,25 +2,35 @@
 
 #include "Sentencias.h"
 
-bool ValorLineaSesion(const QString& linea, const QString& clave, QString& valor)
+std::vector<TramoLineaSesion> TramosLineaSesion(const QString& linea, const QString& clave)
 {
+    std::vector<TramoLineaSesion> tramos;
     if (clave.isEmpty())
-        return false;
-    qsizetype desde = 0;
-    for (;;) {
+        return tramos;
+    for (qsizetype desde = 0;;) {
         const qsizetype p = linea.indexOf(clave, desde, Qt::CaseInsensitive);
         if (p < 0)
-            return false;
+            return tramos;
         qsizetype q = p + clave.size();
         while (q < linea.size() && linea.at(q).isSpace())
             ++q;
         if (q < linea.size() && linea.at(q) == QLatin1Char('=')) {
             const qsizetype fin = linea.indexOf(QLatin1Char(';'), q);
-            valor = (fin < 0 ? linea.mid(q + 1) : linea.mid(q + 1, fin - q - 1)).trimmed();
-            return true;
+            tramos.push_back({q + 1, (fin < 0 ? linea.size() : fin) - q - 1});
+            desde = fin < 0 ? linea.size() : fin;
+        } else {
+            desde = p + 1;
         }
-        desde = p + 1;
     }
+}
+
+bool ValorLineaSesion(const QString& linea, const QString& clave, QString& valor)
+{
+    const std::vector<TramoLineaSesion> tramos = TramosLineaSesion(linea, clave);
+    if (tramos.empty())
+        return false;
+    valor = linea.mid(tramos.front().desde, tramos.front().largo).trimmed();
+    return true;
 }
 
 DatosLineaSesion LeerLineaSesion(const QString& linea)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The start-up line the suite's programs hand each other: "@Key=value;" pairs in any order and
 // letter case, blanks allowed around keys and values, other text between pairs. It carries
 // the password in plain text, as the peers expect; it is never logged or shown.
@@ -11,6 +13,15 @@
 // of "@UsuarioLogeado"; the first such occurrence wins. The value runs from after the "=" to
 // the next ";" (to the end of the line when none follows), surrounding blanks removed.
 bool ValorLineaSesion(const QString& linea, const QString& clave, QString& valor);
+
+// Where each value of `clave` stands in the line, as ValorLineaSesion finds it: from after the
+// "=" to the next ";" (or the line's end), blanks included, every occurrence in order. One
+// reading serves whoever must find a value, or leave it out of a text it keeps.
+struct TramoLineaSesion {
+    qsizetype desde = 0;
+    qsizetype largo = 0;
+};
+std::vector<TramoLineaSesion> TramosLineaSesion(const QString& linea, const QString& clave);
 
 // The eight keys the start-up reads, with the values of an absent key ("@Caja" gives "1").
 struct DatosLineaSesion {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -50,28 +51,107 @@ QString LimiteDeFilas(const QString& s)
            QLatin1Char(' ') + orden;
 }
 
-QString LiteralesDeFecha(const QString& s)
+// A statement with its text literals set aside, so that no rule can take a search text for a
+// keyword, a condition or a name. Each literal that is not empty stands in the form as one
+// mark: characters of the private-use area, which no rule looks for, holding its index. The
+// empty literal stays, since the empty-text rule is about it.
+struct SinLiterales {
+    QString forma;
+    QStringList literales;   // each with its quotes, doubled quotes as written
+};
+
+constexpr char16_t kInicioMarca = 0xE000;   // then the index in digits kDigito + 0..9
+constexpr char16_t kDigito = 0xE010;
+constexpr char16_t kFinMarca = 0xE001;
+
+QString Marca(qsizetype indice)
 {
-    QString copia = s;
-    int desde = 0;
-    for (int abre; (abre = s.indexOf(QLatin1Char('\''), desde)) >= 0;) {
-        const int cierra = s.indexOf(QLatin1Char('\''), abre + 1);
-        if (cierra < 0)
-            ArgumentoInvalido();
-        const QString contenido = s.mid(abre + 1, cierra - abre - 1);
-        if (EsFecha(contenido)) {
-            const QString fecha = AFecha(contenido).date().toString(QStringLiteral("dd/MM/yyyy"));
-            copia.replace(QLatin1Char('\'') + contenido + QLatin1Char('\''),
-                          QStringLiteral("TO_DATE('") + fecha + QStringLiteral("','DD/MM/YYYY')"), CI);
+    QString marca(1, QChar(kInicioMarca));
+    for (const QChar d : QString::number(indice))
+        marca += QChar(char16_t(kDigito + (d.unicode() - u'0')));
+    return marca + QChar(kFinMarca);
+}
+
+SinLiterales ApartarLiterales(const QString& s)
+{
+    SinLiterales r;
+    for (qsizetype i = 0; i < s.size();) {
+        if (s[i] != QLatin1Char('\'')) {
+            r.forma += s[i++];
+            continue;
         }
-        desde = cierra + 1;
+        qsizetype fin = i + 1;
+        for (;; ++fin) {
+            if (fin >= s.size())
+                ArgumentoInvalido();
+            if (s[fin] == QLatin1Char('\'')) {
+                if (fin + 1 < s.size() && s[fin + 1] == QLatin1Char('\'')) {
+                    ++fin;
+                    continue;
+                }
+                break;
+            }
+        }
+        const QString literal = s.mid(i, fin - i + 1);
+        i = fin + 1;
+        if (literal.size() == 2) {
+            r.forma += literal;
+            continue;
+        }
+        r.forma += Marca(r.literales.size());
+        r.literales << literal;
     }
-    // A literal already written as TO_DATE('...','DD/MM/YYYY') was wrapped a second time.
-    while (copia.contains(QLatin1String("TO_DATE(TO_DATE("), CI)) {
-        copia.replace(QLatin1String("TO_DATE(TO_DATE("), QLatin1String("TO_DATE("), CI);
-        copia.replace(QLatin1String("'DD/MM/YYYY'),'DD/MM/YYYY')"), QLatin1String("'DD/MM/YYYY')"), CI);
+    return r;
+}
+
+// Each mark of the form as its literal, through `literal` (index, literal) -> text.
+QString DevolverLiterales(const SinLiterales& s, const std::function<QString(int, const QString&)>& literal)
+{
+    QString r;
+    for (qsizetype i = 0; i < s.forma.size(); ++i) {
+        if (s.forma[i] != QChar(kInicioMarca)) {
+            r += s.forma[i];
+            continue;
+        }
+        int indice = 0;
+        for (++i; s.forma[i] != QChar(kFinMarca); ++i)
+            indice = indice * 10 + (s.forma[i].unicode() - kDigito);
+        r += literal(indice, s.literales[indice]);
     }
-    return copia;
+    return r;
+}
+
+// A date literal becomes Oracle's date of that day, unless it already is the first argument of
+// a TO_DATE the statement wrote.
+QString LiteralOracle(const QString& forma, int indice, const QString& literal)
+{
+    const QString contenido = literal.mid(1, literal.size() - 2);
+    if (!EsFecha(contenido))
+        return literal;
+    static const QRegularExpression dentroDeToDate(QStringLiteral("TO_DATE\\s*\\(\\s*$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    if (dentroDeToDate.match(forma.left(forma.indexOf(Marca(indice)))).hasMatch())
+        return literal;
+    return QStringLiteral("TO_DATE('") + AFecha(contenido).date().toString(QStringLiteral("dd/MM/yyyy"))
+           + QStringLiteral("','DD/MM/YYYY')");
+}
+
+// A bracketed name is the same column on every engine: Oracle keeps unquoted names in capitals,
+// so the quoted name is written in capitals too (a quoted name is taken letter for letter).
+QString NombresEntreCorchetes(const QString& s)
+{
+    static const QRegularExpression corchetes(QStringLiteral("\\[([^\\]]*)\\]"));
+    QString r;
+    qsizetype desde = 0;
+    for (auto it = corchetes.globalMatch(s); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        r += s.mid(desde, m.capturedStart() - desde) + QLatin1Char('"') + m.captured(1).toUpper() + QLatin1Char('"');
+        desde = m.capturedEnd();
+    }
+    r += s.mid(desde);
+    r.replace(QLatin1Char('['), QLatin1Char('"'));
+    r.replace(QLatin1Char(']'), QLatin1Char('"'));
+    return r;
 }
 
 QString PruebasDeTextoVacio(const QString& s)
@@ -108,16 +188,17 @@ QString TraducirOracle(const QString& valor)
     // SQL Server's table hint has no Oracle counterpart and is in nearly every query.
     static const QRegularExpression sinBloqueo(QStringLiteral("with\\s*\\(\\s*nolock\\s*\\)"),
                                                QRegularExpression::CaseInsensitiveOption);
-    QString s = valor;
+    // The rules rewrite the statement's own text only: what a literal holds (a typed search
+    // text with "top " or "= '" in it) is data, and goes back as it came.
+    SinLiterales partes = ApartarLiterales(valor);
+    QString& s = partes.forma;
     s.replace(sinBloqueo, QString());
 
     if (s.contains(QLatin1String("top "), CI))
         s = LimiteDeFilas(s);
     for (const char* len : {" LEN(", " LEN (", " LEN  (", " LEN   (", " LEN    ("})
         s.replace(QLatin1String(len), QLatin1String(" LENGTH("), CI);
-    s.replace(QLatin1Char('['), QLatin1Char('"'));
-    s.replace(QLatin1Char(']'), QLatin1Char('"'));
-    s = LiteralesDeFecha(s);
+    s = NombresEntreCorchetes(s);
     s.replace(QLatin1String("Charindex"), QLatin1String("InStr"), CI);
     s.replace(QLatin1String("CONVERT(NVARCHAR,"), QLatin1String("TO_CHAR("), CI);
     s.replace(QLatin1String("CONVERT(INT,"), QLatin1String("TO_NUMBER("), CI);
@@ -125,7 +206,7 @@ QString TraducirOracle(const QString& valor)
     s = Estilo103(s);
     s.replace(QLatin1String("SUBSTRING("), QLatin1String("SUBSTR("), CI);
     s.replace(QLatin1String("ISNULL("), QLatin1String("NVL("), CI);
-    return s;
+    return DevolverLiterales(partes, [&](int indice, const QString& literal) { return LiteralOracle(s, indice, literal); });
 }
 
 QString FiltraSentenciaOracle(QString& sentencia)
@@ -136,7 +217,10 @@ QString FiltraSentenciaOracle(QString& sentencia)
     return sentencia;
 }
 
-QString NormalizarScriptOracle(QString s)
+namespace {
+
+// The first step of the runner on a script's own text (its literals set aside).
+QString NormalizarForma(QString s)
 {
     s.replace(QLatin1String("SET NOCOUNT ON"), QString(), CI);
     s.replace(QLatin1String("SET NOCOUNT OFF"), QString(), CI);
@@ -151,6 +235,21 @@ QString NormalizarScriptOracle(QString s)
     s.replace(QLatin1String("ROLLBACK TRANSACTION"), QLatin1String("ROLLBACK"), CI);
     s.replace(QLatin1String("ROLLBACK TRANS"), QLatin1String("ROLLBACK"), CI);
     return s;
+}
+
+QString ConLiterales(const QString& forma, const QStringList& literales)
+{
+    return DevolverLiterales({forma, literales}, [](int, const QString& literal) { return literal; });
+}
+
+} // namespace
+
+QString NormalizarScriptOracle(QString s)
+{
+    // Batch separators, transaction words and line breaks are the script's own: a literal that
+    // holds " GO " or a line break keeps it.
+    const SinLiterales partes = ApartarLiterales(s);
+    return ConLiterales(NormalizarForma(partes.forma), partes.literales);
 }
 
 namespace {
@@ -204,13 +303,23 @@ QString ConsultaDeGuardia(const QString& guardia)
 
 void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ejecutor)
 {
-    sentencia = NormalizarScriptOracle(sentencia);
+    // The script is cut where its own text starts a statement: a literal that holds "DROP " or
+    // "COMMIT" is data, not the start of one.
+    const SinLiterales partes = ApartarLiterales(sentencia);
+    QString script = NormalizarForma(partes.forma);
+    // What is left of the script reaches the caller however the run ends.
+    struct Resto {
+        QString& sentencia;
+        const QString& script;
+        const QStringList& literales;
+        ~Resto() { sentencia = ConLiterales(script, literales); }
+    } resto{sentencia, script, partes.literales};
     bool correSiguiente = true;   // a guard decides whether the statement after it runs
-    for (int inicio; (inicio = ProximaPalabraClave(sentencia, 0)) >= 0;) {
-        const int siguiente = ProximaPalabraClave(sentencia, inicio + 1);
-        const int fin = siguiente < 0 ? int(sentencia.size()) : siguiente;
-        const QString orden = SinBlancos(sentencia.mid(inicio, fin - inicio));
-        sentencia = siguiente < 0 ? QString() : sentencia.mid(siguiente);
+    for (int inicio; (inicio = ProximaPalabraClave(script, 0)) >= 0;) {
+        const int siguiente = ProximaPalabraClave(script, inicio + 1);
+        const int fin = siguiente < 0 ? int(script.size()) : siguiente;
+        const QString orden = ConLiterales(SinBlancos(script.mid(inicio, fin - inicio)), partes.literales);
+        script = siguiente < 0 ? QString() : script.mid(siguiente);
 
         const bool corre = correSiguiente;
         correSiguiente = true;

@@ -81,7 +81,8 @@ ClaseCelda ClaseDeCelda(const QString& texto)
     numero.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double valor = numero.toDouble(&ok);
-    if (ok && valor > 0 && std::isfinite(valor))
+    // A zero is a number too (a count or an amount of nothing), never a text the sheet cannot sum.
+    if (ok && valor >= 0 && std::isfinite(valor))
         return ClaseCelda::Numero;
     if (!t.isEmpty() && EsFecha(t))
         return ClaseCelda::Fecha;

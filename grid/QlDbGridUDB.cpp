@@ -213,6 +213,10 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
     CboRegistros->setCurrentIndex(-1);
     CboRegistros->setEditText(QString());
     UbicarTwips(*CboRegistros, 1005, 165, 735, 315);
+    // Beside the style's drop-down arrow the design's width leaves the edit a few pixels short of
+    // its longest entry, and an edited "2000" showed with its first digit scrolled away: the
+    // edit's own inner margin (two pixels a side) gives them back.
+    CboRegistros->lineEdit()->setTextMargins(-2, 0, -2, 0);
     Label2 = Etiqueta(FrmFiltros, "Label2", QStringLiteral("Buscar por:"), true);
     UbicarTwips(*Label2, 1755, 225, 990, 225);
     for (QLabel* l : {Label1, Label2}) {

@@ -1,5 +1,6 @@
 #include "ReglasGrilla.h"
 
+#include "LineaSesion.h"
 #include "Valor.h"
 
 #include <QRegularExpression>
@@ -290,6 +291,16 @@ QString OrdenTotal(const QString& OrderBy, const QString& clave)
     return items + QStringLiteral(", ") + clave;
 }
 
+// A sort clause for the rows of a derived table, where a column is no longer reached through
+// its table's name: "MV_X.Tabla Desc, [MV_X].[ID]" gives "Tabla Desc, [ID]".
+QString SinNombreDeTabla(const QString& orden)
+{
+    static const QRegularExpression calificador(
+        QStringLiteral("(?:\\[[^\\]]*\\]|\"[^\"]*\"|\\b[A-Za-z_][A-Za-z0-9_$]*)\\s*\\.\\s*(?=[\\[\"A-Za-z_])"));
+    QString s = orden;
+    return s.remove(calificador);
+}
+
 } // namespace
 
 QString ArmarConsultaPagina(EstadoGrilla& e, ado::Motor motor, const QString& textoPagina)
@@ -308,7 +319,7 @@ QString ArmarConsultaPagina(EstadoGrilla& e, ado::Motor motor, const QString& te
     if (motor == ado::Motor::Sqlite) {
         // SQLite cuts the page by position in the same total order, which spares numbering
         // every row of a large table; the page's own rows are numbered for the outer order.
-        return QStringLiteral(" FROM (SELECT *, ROW_NUMBER() OVER (ORDER BY ") + orden
+        return QStringLiteral(" FROM (SELECT *, ROW_NUMBER() OVER (ORDER BY ") + SinNombreDeTabla(orden)
                + QStringLiteral(") AS FilaPaginacion FROM (SELECT *") + filas + QStringLiteral(" ORDER BY ") + orden
                + QStringLiteral(" LIMIT ") + QString::number(e.PageSize) + QStringLiteral(" OFFSET ") + QString::number(salto)
                + QStringLiteral(") Pagina) AS Paginacion ");
@@ -378,15 +389,52 @@ int CantidadPaginas(long registros, long tamano)
     return int((registros + tamano - 1) / tamano);
 }
 
+namespace {
+
+// A date typed as the grid shows dates ("dd/mm/yyyy", with or without "hh:mm[:ss]") in the form
+// the database keeps a date written as text ("yyyy-mm-dd hh:mm:ss"), to as much of the time as
+// was typed; nothing for any other text.
+std::optional<QString> FechaComoSeGuarda(const QString& texto)
+{
+    static const QRegularExpression mostrada(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QRegularExpressionMatch m = mostrada.match(texto.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate dia(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (!dia.isValid())
+        return std::nullopt;
+    QString guardada = dia.toString(QStringLiteral("yyyy-MM-dd"));
+    if (m.capturedLength(4) > 0) {
+        const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (!hora.isValid())
+            return std::nullopt;
+        guardada += hora.toString(m.capturedLength(6) > 0 ? QStringLiteral(" HH:mm:ss") : QStringLiteral(" HH:mm"));
+    }
+    return guardada;
+}
+
+QString CondicionLike(const QString& fuente, QString texto)
+{
+    texto.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral(" CONVERT(NVARCHAR,") + fuente + QStringLiteral(") LIKE '%") + texto + QStringLiteral("%'");
+}
+
+} // namespace
+
 QString CondicionColumna(const QString& fuente, const QString& texto, bool fecha)
 {
-    QString t = texto;
-    if (fecha && EsFecha(texto.trimmed()))
-        t = TextoFecha(AFecha(texto.trimmed()));
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    if (fecha)
+    if (fecha) {
+        QString t = EsFecha(texto.trimmed()) ? TextoFecha(AFecha(texto.trimmed())) : texto;
+        t.replace(QLatin1Char('\''), QStringLiteral("''"));
         return QLatin1Char(' ') + fuente + QStringLiteral(" = '") + t + QLatin1Char('\'');
-    return QStringLiteral(" CONVERT(NVARCHAR,") + fuente + QStringLiteral(") LIKE '%") + t + QStringLiteral("%'");
+    }
+    // A text column may hold dates as the database writes them, which the grid shows as the
+    // suite writes dates: a date typed as shown finds them too.
+    if (const std::optional<QString> guardada = FechaComoSeGuarda(texto))
+        return QStringLiteral(" (") + CondicionLike(fuente, texto) + QStringLiteral(" OR") + CondicionLike(fuente, *guardada)
+               + QStringLiteral(") ");
+    return CondicionLike(fuente, texto);
 }
 
 std::optional<QString> CondicionBusqueda(const EstadoGrilla& e, const QString& campo, int indice,
@@ -422,17 +470,12 @@ QString AgregarCondicion(const QString& filtro, const QString& condicion)
 
 QString FormularioConfig(const QString& programa, const QString& lineaComando)
 {
+    // The line is read as the start-up reads it (keys in any case, any blank before "="), so
+    // every password the start-up could take from it goes.
     QString linea = lineaComando;
-    // The start-up line takes its keys in any case: every password value it carries goes.
-    static const QRegularExpression clave(QStringLiteral("@password\\s*=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
-    QStringList valores;
-    for (auto it = clave.globalMatch(lineaComando); it.hasNext();) {
-        const QString v = it.next().captured(1);
-        if (!v.isEmpty())
-            valores << v;
-    }
-    for (const QString& v : valores)
-        linea.remove(v, CI);
+    const std::vector<TramoLineaSesion> tramos = TramosLineaSesion(lineaComando, QStringLiteral("@Password"));
+    for (auto t = tramos.rbegin(); t != tramos.rend(); ++t)
+        linea.remove(t->desde, t->largo);
     return (programa + linea).left(100);
 }
 

@@ -108,7 +108,8 @@ int CantidadPaginas(long registros, long tamano);
 
 // The condition on one column: a date-time column asks for the typed date itself (written
 // dd/mm/yyyy, so "1/2/24" finds 01/02/2024 on every back end), any other column for the text
-// anywhere in it. Apostrophes are doubled.
+// anywhere in it, or, for a date typed as the grid shows it (dd/mm/yyyy [hh:mm[:ss]]), also for
+// that date as the database writes it in text (yyyy-mm-dd [hh:mm[:ss]]). Apostrophes are doubled.
 QString CondicionColumna(const QString& fuente, const QString& texto, bool fecha);
 // The condition an all-pages search adds: on the search field `campo` (entry `indice` of the
 // field list, "Todos" being 0) or, for "Todos", on every grid column (`encabezados`: headings

@@ -32,7 +32,8 @@ struct Destino {
     QByteArray memoria;
     EscrituraCompleta* archivo = nullptr;
     QString fallo;           // why the file could not be written ("" when it could)
-    bool excedido = false;   // a body read into memory passed kCuerpoMaximo
+    qint64 escrito = 0;
+    bool excedido = false;   // the body passed the bound: kCuerpoMaximo in memory, kDescargaMaxima to a file
 };
 
 size_t Escribir(char* datos, size_t tam, size_t n, void* usuario)
@@ -40,6 +41,11 @@ size_t Escribir(char* datos, size_t tam, size_t n, void* usuario)
     auto* d = static_cast<Destino*>(usuario);
     const size_t total = tam * n;
     if (d->archivo) {
+        if (d->escrito + qint64(total) > kDescargaMaxima) {
+            d->excedido = true;
+            return 0;
+        }
+        d->escrito += qint64(total);
         try {
             d->archivo->Escribir(datos, qint64(total));
         } catch (const ErrorVB& e) {
@@ -107,7 +113,8 @@ Respuesta Pedir(const QString& direccion, Destino& destino, QString* juego)
         if (!destino.fallo.isEmpty())
             r.error = QStringLiteral("no se pudo escribir el archivo: ") + destino.fallo;
         if (destino.excedido)
-            r.error = QStringLiteral("la respuesta supera los %1 MB admitidos").arg(kCuerpoMaximo / (1024 * 1024));
+            r.error = QStringLiteral("la respuesta supera los %1 MB admitidos")
+                          .arg((destino.archivo ? kDescargaMaxima : kCuerpoMaximo) / (1024 * 1024));
         return r;
     }
     r.realizada = true;

@@ -24,6 +24,11 @@ inline constexpr qint64 kCuerpoMaximo = 4 * 1024 * 1024;
 
 Respuesta Get(const QString& direccion);
 
+// The largest body Descargar writes: an article's picture, even an uncompressed one from a
+// camera, is a few megabytes; a longer reply is cut off as no reply, so a server that never ends
+// its body cannot fill the disk before the time-out.
+inline constexpr qint64 kDescargaMaxima = 20 * 1024 * 1024;
+
 // The body written to `archivo` (created or replaced). Unless the reply is a 2xx one, the file
 // is removed again: a failed download leaves nothing behind. `cuerpo` stays empty.
 Respuesta Descargar(const QString& direccion, const QString& archivo);

@@ -368,6 +368,56 @@ TEST_F(Articulo, ANumberTooLargeForAnAmountIsAnErrorOfTheValidation)
     f.hide();
 }
 
+TEST_F(Articulo, APriceTheMoneyColumnsCannotHoldIsRefused)
+{
+    // Typed and confirmed with Enter: a price past the money columns' range is refused with a
+    // message and nothing changes; the largest prices that fit are computed whole.
+    FrmArtAlta f;
+    f.show();
+    QLineEdit* costo = f.Caja("Costo");
+    QLineEdit* margen = f.Caja("Utl_P1");
+    QLineEdit* precio = f.Caja("Precio");
+    const struct {
+        const char* caso;
+        const char* costo;
+        const char* margen;
+        QLineEdit* confirmada;
+        const char* precio;   // what the price box starts with a digit string of; "" when refused
+    } casos[] = {
+        {"margen sobre un costo al limite", "920000000000000", "1", margen, ""},
+        {"costo al limite con margen", "920000000000000", "1", costo, ""},
+        {"margen enorme", "1000", "100000000000000", margen, ""},
+        {"cabe justo", "900000000000000", "1", margen, "909000000000000"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        precio->setText(QStringLiteral("5"));
+        f.PrecioVenta = Moneda::DesdeEntero(5);
+        f.CostoArticulo = Moneda{};
+        costo->setText(QString::fromLatin1(c.costo));
+        margen->setText(QString::fromLatin1(c.margen));
+        const size_t antes = Mensajes::Preguntas().size();
+        const bool rechazado = !*c.precio;
+        if (rechazado)
+            Mensajes::Responder(vbOK);
+        Enfocar(c.confirmada);
+        Tecla(c.confirmada, Qt::Key_Return);
+        ASSERT_EQ(Mensajes::Preguntas().size(), antes + (rechazado ? 1 : 0));
+        EXPECT_EQ(f.HuboError, rechazado);
+        if (rechazado) {
+            EXPECT_EQ(S(Mensajes::Preguntas().back().texto),
+                      "El precio calculado supera el importe máximo que admite la base de datos.");
+            EXPECT_EQ(S(Mensajes::Preguntas().back().titulo), "Aviso al operador...");
+            EXPECT_EQ(S(precio->text()), "5");
+            EXPECT_EQ(f.PrecioVenta, Moneda::DesdeEntero(5));
+        } else {
+            EXPECT_TRUE(precio->text().startsWith(QString::fromLatin1(c.precio))) << S(precio->text());
+            EXPECT_EQ(f.PrecioVenta, Moneda::DesdeEntero(909000000000000));
+        }
+    }
+    f.hide();
+}
+
 TEST_F(Articulo, FieldChecks)
 {
     FrmArtAlta f;

@@ -1,3 +1,4 @@
+#include "ClienteHttp.h"
 #include "ImagenArticulo.h"
 #include "Rt_ImgThumbs.h"
 #include "Stuff10.h"
@@ -193,6 +194,30 @@ TEST(ImagenArticulo, DescargaPorCodigo)
     EXPECT_FALSE(DescargarImagenCodigo(base, QStringLiteral("a/b?c#d"), temporal).has_value());
     const QStringList pedidos = QString::fromUtf8(LeerArchivo(registro)).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(pedidos, (QStringList{"/UPC/7790001.png", "/UPC/7790404.png", "/UPC/7790002.png", "/UPC/a%2Fb%3Fc%23d.png"}));
+}
+
+} // namespace
+
+namespace {
+
+// A picture server whose body never ends: the download stops at its bound, with a Spanish
+// reason and nothing left on disk, long before the time-out.
+TEST(ImagenArticulo, UnaDescargaSinFinSeCortaEnSuLimite)
+{
+    const QString registro = Programa() + "pedidos.log";
+    EscribirArchivo(registro, {});
+    ServidorPython servidor(QStringLiteral("servidor_http.py"), {Programa(), registro});
+    ASSERT_NE(servidor.Puerto(), 0) << servidor.Diagnostico().toStdString();
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(servidor.Puerto());
+    const QString carpeta = Programa() + "Imagenes/";
+    QDir().mkpath(carpeta);
+
+    const http::Respuesta r = http::Descargar(base + "sinfin/1.png", carpeta + "x.png");
+    EXPECT_FALSE(r.realizada);
+    EXPECT_EQ(r.error, "la respuesta supera los 20 MB admitidos");
+    EXPECT_FALSE(QFileInfo::exists(carpeta + "x.png"));
+    EXPECT_FALSE(DescargarImagenCodigo(base + "sinfin", QStringLiteral("7790001"), carpeta + "TMP_1.jpg").has_value());
+    EXPECT_EQ(Archivos(carpeta), QStringList());
 }
 
 } // namespace

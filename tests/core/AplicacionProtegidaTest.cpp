@@ -58,4 +58,23 @@ TEST(AplicacionProtegida, UnErrorQueSaleDeUnEventoSeMuestraYElProgramaSigue)
     ReemplazarTerminarPrograma(terminar);
 }
 
+// Unattended, nobody reads the box: the run ends with status 1, the error's line written to
+// standard error and the log first.
+TEST(AplicacionProtegida, UnaCorridaDesatendidaTerminaConEstadoUno)
+{
+    Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+    QDialog ventana;
+    ventana.setObjectName(QStringLiteral("FrmPrueba"));
+    int estado = -1;
+    const auto terminar = ReemplazarTerminarPrograma([&](int codigo) { estado = codigo; });
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(EntregarProtegido(&ventana, []() -> bool { throw ErrorVB(6, QStringLiteral("Desbordamiento")); }),
+                 ProgramaTerminado);
+    const std::string errores = testing::internal::GetCapturedStderr();
+    ReemplazarTerminarPrograma(terminar);
+    EXPECT_EQ(estado, 1);
+    EXPECT_NE(errores.find("FrmPrueba"), std::string::npos) << errores;
+    EXPECT_NE(errores.find("(6) Desbordamiento"), std::string::npos) << errores;
+}
+
 } // namespace

@@ -33,6 +33,13 @@ TEST(TraducirOracle, Reglas)
         {"SELECT SUBSTRING(A,1,1), ISNULL(B,0) FROM T", "SELECT SUBSTR(A,1,1), NVL(B,0) FROM T"},
         {"SELECT A FROM T with(nolock) WHERE B = 1", "SELECT A FROM T  WHERE B = 1"},
         {"SELECT A FROM T WITH ( NoLock ) WHERE B = 1", "SELECT A FROM T  WHERE B = 1"},
+        // A bracketed name is the column an unquoted name is: Oracle keeps those in capitals.
+        {"SELECT [Nro] as [Transmision], [nro doc] FROM T", "SELECT \"NRO\" as \"TRANSMISION\", \"NRO DOC\" FROM T"},
+        // What a literal holds is never rewritten, whatever it looks like.
+        {"SELECT A FROM T WHERE B LIKE '%laptop 5 = ''%' AND C = '' AND D = 'x [y] ISNULL( 103'",
+         "SELECT A FROM T WHERE B LIKE '%laptop 5 = ''%' AND C  IS NULL  AND D = 'x [y] ISNULL( 103'"},
+        {"SELECT TO_CHAR(F, 103) FROM T WHERE G = 'CONVERT(NVARCHAR, 103)' AND H = '23/02/2021'",
+         "SELECT TO_CHAR(F, 'DD/MM/YYYY') FROM T WHERE G = 'CONVERT(NVARCHAR, 103)' AND H = TO_DATE('23/02/2021','DD/MM/YYYY')"},
     };
     for (const auto& c : exactos)
         EXPECT_EQ(TraducirOracle(c.entrada), c.salida) << c.entrada.toStdString();
@@ -46,6 +53,8 @@ TEST(TraducirOracle, Reglas)
          "SELECT * FROM MA_CLIENTES WHERE LTRIM(RTRIM(Codigo)) ='1' AND ROWNUM <= 1"},
         {"SELECT TOP 3 A, COUNT(*) FROM T GROUP BY A",
          "SELECT A, COUNT(*) FROM T WHERE ROWNUM <= 3 GROUP BY A"},
+        {"SELECT TOP 2 A FROM T WHERE B = 'top 9 ORDER BY x' ORDER BY A",
+         "SELECT A FROM T WHERE B = 'top 9 ORDER BY x' AND ROWNUM <= 2 ORDER BY A"},
     };
     for (const auto& c : limites)
         EXPECT_EQ(Compacto(TraducirOracle(c.entrada)), c.compacta) << c.entrada.toStdString();
@@ -103,6 +112,17 @@ TEST(EjecutaScriptOracle, SentenciasTransaccionesYGuardas)
                            "EXEC INSERT INTO T VALUES (2)", "GUARDA SELECT 1 FROM T WHERE A = 1",
                            "EXEC DELETE FROM T WHERE A = 3", "NOTA Condicion sin consulta, se omi",
                            "EXEC UPDATE T SET A = 5"}));
+
+    // A literal is data: keywords, batch separators and line breaks in it neither cut the
+    // script nor change.
+    Grabador literales;
+    script = "INSERT INTO T VALUES ('DROP TABLE X GO\r\nCOMMIT TRANSACTION', 'laptop 1')\rUPDATE T SET A = 'IF EXISTS (x'";
+    filas = 0;
+    EjecutaScriptOracle(script, filas, literales);
+    EXPECT_EQ(literales.registro,
+              QStringList({"EXEC INSERT INTO T VALUES ('DROP TABLE X GO\r\nCOMMIT TRANSACTION', 'laptop 1')",
+                           "EXEC UPDATE T SET A = 'IF EXISTS (x'"}));
+    EXPECT_EQ(script, "");
 
     Grabador nada;
     script = "SELECT 1\r\nFROM DUAL";

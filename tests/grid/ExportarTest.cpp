@@ -55,8 +55,9 @@ void Llenar(FlexGridInterno& g, const std::vector<QStringList>& filas)
 TEST(Exportar, CeldasFormatosYAnchos)
 {
     const struct { const char* texto; const char* celda; } casos[] = {
-        {"12,5", "float 12.5"},       {"-3", "str -3"},          {"0", "str 0"},
+        {"12,5", "float 12.5"},       {"-3", "str -3"},          {"0", "int 0"},
         {"-1,5", "str -1,5"},         {"abc", "str abc"},        {"1.234.5", "str 1.234.5"},
+        {"0,00", "int 0"},
         {" 7 ", "int 7"},             {"03/04/2024", "datetime 2024-04-03"},
     };
     std::vector<QStringList> filas;
@@ -76,7 +77,7 @@ TEST(Exportar, CeldasFormatosYAnchos)
         ASSERT_EQ(celda.size(), 1) << casos[i].texto;
         EXPECT_TRUE(celda[0].startsWith("cell B" + fila + " " + casos[i].celda + " |")) << celda[0].toStdString();
     }
-    EXPECT_TRUE(Con(l, "cell B9 ").value(0).contains("fmt=dd/mm/yyyy")) << l.join('\n').toStdString();
+    EXPECT_TRUE(Con(l, "cell B10 ").value(0).contains("fmt=dd/mm/yyyy")) << l.join('\n').toStdString();
     // The header: blue fill, white bold font, thin borders, size 11.
     EXPECT_EQ(Con(l, "cell B1 ").value(0), "cell B1 str Valor | fmt=General font=11,1,FFFFFFFF fill=FF0000FF border=thin");
     EXPECT_EQ(Con(l, "cell C2 ").value(0), "cell C2 str t | fmt=General font=11,0,- fill=- border=-");

@@ -228,3 +228,32 @@ TEST_F(PruebaGrilla, PlanillaSeLeeEntera)
         EXPECT_LE(g.lblPaginas->sizeHint().height(), g.lblPaginas->height()) << tamano;
     }
 }
+
+// The sheet shows the log's dates as the suite writes them; a date searched as shown, with or
+// without its time, finds the rows that show it.
+TEST_F(PruebaGrilla, PlanillaBuscaLaFechaComoSeMuestra)
+{
+    CrearLog(6, {"INSERT INTO MV_TRANSMISIONESLOG (ID, NRO, NRORECEP, TIPO, TABLA, TC, FECHA) VALUES "
+                 "(100, 7, 12, 'R', 'MA_CUENTAS', 'TC', '2024-03-05 10:30:00'), "
+                 "(101, 7, 12, 'R', 'MA_CUENTAS', 'TC', '2024-03-05 18:00:00')"});
+    CadenaNegocio();
+    frmPlanillaDatos w;
+    MostrarRecepcion(w);   // 5 rows
+    QlDbGridUDB& g = *w.QlDbGridUDB1;
+    ASSERT_EQ(g.TotalRegistros(), 5);
+    const struct { const char* campo; const char* texto; QStringList fechas; } busquedas[] = {
+        {"FECHA", "05/03/2024", {"05/03/2024 10:30:00", "05/03/2024 18:00:00"}},
+        {"FECHA", "5/3/2024 10:30", {"05/03/2024 10:30:00"}},
+        {"Todos", "05/03/2024 18:00:00", {"05/03/2024 18:00:00"}},
+        {"FECHA", "01/02/2024", {"01/02/2024", "01/02/2024", "01/02/2024"}},
+    };
+    const int fecha = int(Encabezados(*g.MsFlexGrid1).indexOf("FECHA")) + 1;
+    for (const auto& b : busquedas) {
+        g.Toolbar1->actions().at(1)->trigger();   // "Actualizar": the previous search goes
+        g.CboFiltroCampo->setCurrentText(b.campo);
+        g.txtBuscar->setText(b.texto);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(g.txtBuscar, &enter);
+        EXPECT_EQ(Columna(*g.MsFlexGrid1, fecha), b.fechas) << b.texto;
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,6 +104,8 @@ TEST_F(PruebaGrilla, PaginasCadaFilaUnaVezEnOrden)
         {"orden por la clave", "SELECT ID, Tabla FROM MV_TRANSMISIONESLOG ORDER BY ID DESC ", 0, "", "", "ID DESC"},
         {"clave repetida", "SELECT ID, Tabla FROM MV_TRANSMISIONESLOG WHERE TIPO='T' ", 0, "", "WHERE TIPO='T'",
          "TABLA", "TABLA"},
+        {"orden por columna con su tabla",
+         "SELECT ID, Tabla FROM MV_TRANSMISIONESLOG ORDER BY MV_TRANSMISIONESLOG.Tabla DESC ", 0, "", "", "TABLA DESC, ID"},
     };
     for (const int n : {2500, 21, 20, 1, 0}) {   // rows are deleted down to n
         db.EjecutaConsultaSQL(QString("DELETE FROM MV_TRANSMISIONESLOG WHERE ID > %1").arg(n));
@@ -147,6 +150,44 @@ TEST_F(PruebaGrilla, PaginasCadaFilaUnaVezEnOrden)
                     }
                 }
             }
+        }
+    }
+}
+
+// A typed search text is data on every back end: keywords, quotes and brackets in it neither
+// change the Oracle statement (run here through its translation) nor what is searched.
+TEST_F(PruebaGrilla, BusquedasConComillasYPalabrasClave)
+{
+    CrearLog(0, {"INSERT INTO MV_TRANSMISIONESLOG (ID, NRO, TIPO, TABLA) VALUES (1, 7, 'T', 'laptop 15'), "
+                 "(2, 7, 'T', 'x = ''y'''), (3, 7, 'T', 'top 5 ventas'), (4, 7, 'T', 'nada'), (5, 7, 'T', '[Nro] = '''''), "
+                 "(6, 7, 'T', 'Nro where 103')"});
+    CadenaNegocio();
+    DB_Dll& db = *gDBPrincipal;
+    const struct { const char* texto; QStringList ids; } busquedas[] = {
+        {"top ", {"1", "3"}},     {"top 5", {"3"}},         {"= '", {"2", "5"}},     {"'", {"2", "5"}},
+        {"= ''", {"5"}},          {"where 103", {"6"}},     {"order by", {}},
+    };
+    for (const auto& b : busquedas) {
+        for (const ado::Motor motor : {ado::Motor::SqlServer, ado::Motor::Oracle, ado::Motor::Sqlite}) {
+            EstadoGrilla e;
+            e.sql = "SELECT Nro as Transmision, Tabla FROM MV_TRANSMISIONESLOG ";
+            e.TablaAlias = LeerAlias(e.sql);
+            e.Campos = "[Transmision], [Tabla], ID";
+            e.PageSize = 20;
+            e.FiltroBusqueda = CondicionBusqueda(e, "Tabla", 2, {"Transmision", "Tabla"}, b.texto).value();
+            ArmarOrden(e, QString("Tabla"));
+            ArmarWhere(e);
+            QString sentencia = SentenciaPagina(e, ArmarConsultaPagina(e, motor, "1"));
+            if (motor == ado::Motor::Oracle)
+                sentencia = TraducirOracle(sentencia).replace("TO_CHAR(", "TRIM(");
+            ado::Recordset rs;
+            db.AbrirRecordset(sentencia, rs);
+            ASSERT_EQ(rs.State(), ado::adStateOpen) << b.texto << " " << int(motor) << ": " << sentencia.toStdString();
+            QStringList ids;
+            for (; !rs.EOF_(); rs.MoveNext())
+                ids << rs.Fields("ID").Value().Texto();
+            ids.sort();
+            EXPECT_EQ(ids, b.ids) << b.texto << " " << int(motor) << ": " << sentencia.toStdString();
         }
     }
 }
@@ -242,6 +283,31 @@ TEST_F(PruebaGrilla, TamanoEscrito)
     Tecla(texto, Qt::Key_Backspace, "\b");
     Tecla(texto, Qt::Key_5, "5");
     EXPECT_EQ(texto->text(), "15");
+}
+
+// What the page-size box shows after it was edited is the whole number, "2000" included.
+TEST_F(PruebaGrilla, TamanoEscritoSeVeEntero)
+{
+    CrearLog(45);
+    auto g = GrillaCargada(Log, 20);
+    g->show();
+    QLineEdit* texto = g->CboRegistros->lineEdit();
+    for (const QString escrito : {"2000", "2500", "15", "1000"}) {
+        texto->setFocus();
+        texto->clear();
+        for (const QChar ch : escrito)
+            Tecla(texto, Qt::Key_0 + ch.digitValue(), QString(ch));
+        if (escrito == "2500")
+            Mensajes::Responder(vbOK);
+        Tecla(texto, Qt::Key_Return);
+        QApplication::processEvents();
+        // The caret stands after the last digit: the first one starts inside the box.
+        const QRect caret = texto->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int fin = caret.left() + caret.width() / 2;
+        EXPECT_GE(fin - texto->fontMetrics().horizontalAdvance(texto->text()), 0) << escrito.toStdString();
+        EXPECT_LE(fin, texto->width()) << escrito.toStdString();
+    }
+    g->hide();
 }
 
 TEST_F(PruebaGrilla, SentenciasEspeciales)

@@ -1,6 +1,7 @@
 #include "ReglasGrilla.h"
 
 #include "ImprimirQt.h"
+#include "LineaSesion.h"
 
 #include <gtest/gtest.h>
 
@@ -231,9 +232,14 @@ TEST(Busqueda, Condiciones)
         {"fecha no valida", "Alta", 2, "abc", std::nullopt},
         {"todos sin fecha", "Todos", 0, "abc",
          " ( CONVERT(NVARCHAR,[Nombre]) LIKE '%abc%' or  CONVERT(NVARCHAR,[Notas]) LIKE '%abc%') "},
+        // A date typed as shown also finds a text column's dates as the database writes them.
         {"todos con fecha", "todos", 0, "01/02/2024",
-         " ( CONVERT(NVARCHAR,[Nombre]) LIKE '%01/02/2024%' or  [Alta] = '01/02/2024' or  "
-         "CONVERT(NVARCHAR,[Notas]) LIKE '%01/02/2024%') "},
+         " ( ( CONVERT(NVARCHAR,[Nombre]) LIKE '%01/02/2024%' OR CONVERT(NVARCHAR,[Nombre]) LIKE '%2024-02-01%')  or  "
+         "[Alta] = '01/02/2024' or  ( CONVERT(NVARCHAR,[Notas]) LIKE '%01/02/2024%' OR CONVERT(NVARCHAR,[Notas]) LIKE "
+         "'%2024-02-01%') ) "},
+        {"fecha con hora en texto", "Notas", 3, "5/3/2024 10:30",
+         " ( CONVERT(NVARCHAR,[Notas]) LIKE '%5/3/2024 10:30%' OR CONVERT(NVARCHAR,[Notas]) LIKE '%2024-03-05 10:30%') "},
+        {"dia inexistente en texto", "Notas", 3, "31/02/2024", " CONVERT(NVARCHAR,[Notas]) LIKE '%31/02/2024%'"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(CondicionBusqueda(e, c.campo, c.indice, encabezados, c.texto), c.condicion) << c.caso;
@@ -249,11 +255,18 @@ TEST(EleccionGuardada, FormularioValorYRestauracion)
         {"dos veces", "@Password=a1;@password=b2;", "intercambio@Password=;@password=;"},
         {"pasado 100", "@Usuario=" + largo + ";@Password=clavelarga;",
          ("intercambio@Usuario=" + largo + ";@Password=;").left(100)},
+        // Any blank the start-up takes before "=" (a no-break space, a tab).
+        {"blancos unicode", QString::fromUtf8("@Password\u00A0=secreta;@PASSWORD\t= clave ;@Usuario=ana;"),
+         QString::fromUtf8("intercambio@Password\u00A0=;@PASSWORD\t=;@Usuario=ana;")},
     };
     for (const auto& c : lineas) {
         const QString f = FormularioConfig("intercambio", c.linea);
         EXPECT_EQ(f, c.formulario) << c.caso;
         EXPECT_FALSE(f.contains("secreta") || f.contains("clave") || f.contains("a1")) << c.caso;
+        // The start-up reads the password the saved text leaves out.
+        QString clave;
+        EXPECT_TRUE(ValorLineaSesion(c.linea, "@Password", clave)) << c.caso;
+        EXPECT_FALSE(clave.isEmpty() || f.contains(clave)) << c.caso;
     }
 
     EXPECT_EQ(ValorCamposSel("[Tabla], CONVERT(NVARCHAR,[Fecha],103) AS [Fecha], ID"),

@@ -2,7 +2,8 @@
 # serves the files of <folder>. Each raw request target is appended as one line to <log>
 # before it is answered. Paths beginning "/lento/" answer after 3 seconds (a client's time-out
 # shorter than that gives up first); "/error500/" answers 500 with an HTML page; "/204/" answers
-# 204 with no body; a missing file answers 404. A file's Content-Type comes from its extension ("application/json" for none;
+# 204 with no body; "/sinfin/" answers 200 with a PNG body that never ends (until the client
+# hangs up); a missing file answers 404. A file's Content-Type comes from its extension ("application/json" for none;
 # ".latin1" is JSON in ISO-8859-1, named in the Content-Type).
 # Ends when stdin closes.
 import http.server
@@ -40,6 +41,18 @@ class Manejador(http.server.BaseHTTPRequestHandler):
             ruta = ruta[len("/lento"):]
         if ruta.startswith("/error500/"):
             self.responder(500, b"<html><body>Internal Server Error</body></html>", "text/html")
+            return
+        if ruta.startswith("/sinfin/"):
+            self.send_response(200)
+            self.send_header("Content-Type", "image/png")
+            self.end_headers()
+            bloque = b"\x89PNG\r\n\x1a\n" + bytes(65528)
+            try:
+                while True:
+                    self.wfile.write(bloque)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.close_connection = True
             return
         if ruta.startswith("/204/"):
             self.send_response(204)
