@@ -36,6 +36,8 @@ class SkinFramework;
 // lists, the templates, the pending-request list of the remote queue, and the synchronisation
 // cycle its Load runs with a run parameter. The members the reception run and the import share
 // live in an EstadoRecepcion; the run and the import reach the widgets only through Vista().
+class Arriendo;
+
 class FrmRecepcionC5 : public QWidget {
     Q_OBJECT
 public:
@@ -116,6 +118,9 @@ public:
     // A request of this run was left open by a failure (download or reception), or the control
     // server did not answer: an unattended run without a display then ends with status 1.
     bool HuboFallo = false;
+    // The cycle's lease while the cycle runs (null otherwise): a request is closed only while
+    // it is still this cycle's.
+    Arriendo* ArriendoCiclo = nullptr;
     // Requests this run closed, and those it left open, for the run's summary.
     int SolicitudesCerradas = 0;
     int SolicitudesPendientes = 0;

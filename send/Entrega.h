@@ -41,3 +41,6 @@ QString AnalizaSQL(const SubidaRealizada& subida);
 // yet (the request pending and naming an archive); "" when there is none. nullopt when the
 // remote control server cannot be read.
 std::optional<QString> ArchivoPendiente(qint32 solicitud);
+// The archive request `solicitud` names now, pending or not ("" when none, or no such request);
+// nullopt when the control server cannot be read.
+std::optional<QString> ArchivoDeSolicitud(qint32 solicitud);

@@ -12,6 +12,7 @@
 #include <vector>
 
 class EscritorLineas;
+class ReservaEnvio;
 
 // How MarcarTransmitidos marks one table: row by row through its key (the identifier ID, the
 // code, the entry key, the entry key with its cost centre), all at once, or, for MV_APLICACION,
@@ -104,6 +105,9 @@ private:
     friend struct PruebaMarcado;   // the tests reach MarcarTransmitidos, which nothing else calls
 
     VistaEnvio& vista_;
+    // What the running send holds (its number, its request): confirmed before each step that
+    // cannot be undone. Set only while EjecutarEnvio runs.
+    ReservaEnvio* reserva_ = nullptr;
 
     // One step of the run under its error handling: Retry runs it again, Ignore goes on (the
     // run has then failed), any other answer ends the run.
