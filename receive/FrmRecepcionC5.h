@@ -233,6 +233,10 @@ private:
     std::unique_ptr<VistaVentana> vista_;
     bool descargada_ = false;
     bool ocupada_ = false;
+    // While a reception waits for its turn behind another one, a person may give the wait up
+    // (CANCELAR, CERRAR, Esc, closing the window): the run then ends without receiving.
+    bool esperandoTurno_ = false;
+    bool desistir_ = false;
     QString ultimoArchivo_;        // the file dialog's last choice in this run
     EventosCaja eventosCaja_;
     struct {

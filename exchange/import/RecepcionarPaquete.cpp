@@ -22,8 +22,11 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTime>
+
+#include <optional>
 
 namespace {
 
@@ -254,10 +257,14 @@ void CerrarCabecera(const EstadoRecepcion& estado, const QString& nroRecep)
 // lease's length at most: a holder that died is freed within one.
 constexpr qint64 kEsperaTurnoMs = 2 * qint64(Arriendo::kSegundos) * 1000;
 
-Arriendo TurnoDeRecepcion(VistaRecepcion& vista, const EstadoRecepcion& estado, bool desatendido)
+Arriendo TurnoDeRecepcion(VistaRecepcion& vista, EstadoRecepcion& estado, bool desatendido)
 {
     QElapsedTimer espera;
     espera.start();
+    const auto finEspera = qScopeGuard([&] {
+        if (estado.DesistirEspera)
+            estado.DesistirEspera(false);
+    });
     for (;;) {
         Arriendo::Titular quien;
         Arriendo turno = Arriendo::Tomar(gDBPrincipal->gCnn, QStringLiteral("RECEPCION"), Arriendo::kSegundos, &quien);
@@ -265,8 +272,13 @@ Arriendo TurnoDeRecepcion(VistaRecepcion& vista, const EstadoRecepcion& estado, 
             return turno;
         const QString ocupada = QStringLiteral("otra recepcion esta en curso en esta base de datos, en ") + quien.Texto();
         vista.FijarActualizando(QStringLiteral("Esperando el turno: ") + ocupada);
-        if (estado.DesistirEspera && estado.DesistirEspera())
-            throw RechazoPorArriendo(ocupada + QStringLiteral("; la espera se cancelo y no se recibe nada"));
+        if (estado.DesistirEspera && estado.DesistirEspera(true)) {
+            // A person's own choice: told on the status line, not as an error to retry.
+            estado.ErrorEnProceso = true;
+            estado.MotivoFallo = RechazoPorArriendo(ocupada + QStringLiteral("; la espera se cancelo y no se recibe nada")).Descripcion();
+            vista.FijarActualizando(QStringLiteral("Espera cancelada: no se recibio nada"));
+            return {};
+        }
         if (desatendido && espera.hasExpired(kEsperaTurnoMs))
             throw RechazoPorArriendo(ocupada + QStringLiteral("; esta no recibe ahora"));
         vista.ProcesarEventos();
@@ -550,7 +562,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
                                                                     : estado.DirTmpSincroAutomatica;
     const PlanDescompresion plan = PlanificarDescompresion(paquete, estado.EsManual, trabajo);
     // A send of the same installation packs in the same work folder: one run at a time.
-    const UsoCarpetaTrabajo uso(trabajo);
+    std::optional<UsoCarpetaTrabajo> uso(std::in_place, trabajo);
 
     // A file of 0 bytes is never an archive: it is named as such, before the unpack empties a
     // folder or the archiver reads it as damaged.
@@ -655,6 +667,13 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     if (!paso([&] { diferencias = HayDiferenciasRecepcion(estado.NroTransmisionOrigen, nroRecep); }))
         return;
     const bool mostrar = manual && !estado.ProcesandoSolicitud;
+    // Nobody waits for a person reading the box or the sheet: the turn and the work folder are free.
+    try {
+        turno.Soltar();
+    } catch (const ErrorVB&) {
+        // Released here all the same: the row is freed once it is seen abandoned.
+    }
+    uso.reset();
     if (mostrar && diferencias)
         MsgBox(QStringLiteral("Se detectaron diferencias en la recepción!!!\r\nVerifique los datos de la recepción"),
                vbInformation + vbOKOnly, QStringLiteral("Aviso al Usuario"));

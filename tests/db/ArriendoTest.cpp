@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSysInfo>
 
@@ -225,6 +226,19 @@ TEST_P(Arriendos, EntreProcesosUnoSoloYElMuertoLoDeja)
     dueno->waitForFinished();
     EXPECT_FALSE(Arriendo::EnUso(cn_, QStringLiteral("X")));
     EXPECT_TRUE(Arriendo::Tomar(cn_, QStringLiteral("X")).Tomado());
+}
+
+// A holder renews its leases whenever the event loop runs (between rows, while a tool or a box
+// waits), without the run asking: no step outlasts its lease unrenewed.
+TEST_P(Arriendos, ElDuenoLoRenuevaMientrasCorreElBucleDeEventos)
+{
+    Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"), 4);
+    ASSERT_TRUE(a.Tomado());
+    const QDeadlineTimer limite(20000);
+    while (Leer("SELECT RENOVACION FROM QL_ARRIENDOS WHERE NOMBRE = 'X'") == QStringLiteral("0") && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_NE(Leer("SELECT RENOVACION FROM QL_ARRIENDOS WHERE NOMBRE = 'X'"), QStringLiteral("0"));
+    EXPECT_TRUE(a.Renovar());
 }
 
 // A database without the lease tables (never given its creation script) says what to run,
