@@ -216,58 +216,8 @@ void EnvioC4::EjecutarEnvio()
             }))
             return;
 
-    // What earlier sends owe the head office goes with this one. An unattended send cancels
-    // every send in doubt (a person is asked at the window's first activation instead). A
-    // send answering a request whose earlier package was not received yet carries that
-    // package's rows as well: the request names only the newest package.
-    if (desatendido &&
-        fallo([&] {
-            for (const EnvioRegistrado& e : EnviosEnDuda()) {
-                reserva.Confirmar(QStringLiteral("anular la transmisi\u00f3n ") + QString::number(e.numero));
-                AnularEnvio(e, QStringLiteral("no termino"));
-            }
-        }))
+    if (!SaldarEnviosAnteriores(reserva, desatendido))
         return;
-    // One run at a time answers a request, on whatever computer: two answers at once would
-    // each replace the other's package on the request.
-    if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
-        if (fallo([&] { reserva.TomarSolicitud(idSincro); }))
-            return;
-        std::optional<QString> anterior, actual;
-        if (fallo([&] {
-                ConectarEstadisticas();
-                anterior = ArchivoPendiente(idSincro);
-                actual = ArchivoDeSolicitud(idSincro);
-            }))
-            return;
-        if (!anterior || !actual) {
-            ErrorEnProceso = true;
-            vista_.HabilitarSolapaTablas(true);
-            MsgBox(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
-                       QStringLiteral(": el servidor de control remoto no responde"),
-                   vbCritical, QStringLiteral("EjecutarEnvio"));
-            return;
-        }
-        reserva.archivoSolicitud = *actual;
-        // The new answer replaces the earlier package on the request, so that package's send
-        // must be undone first; one that cannot be leaves the request as it was, still naming
-        // a package that holds those rows.
-        if (fallo([&] {
-                for (const EnvioRegistrado& e : EnviosDelArchivo(*anterior)) {
-                    reserva.Confirmar(QStringLiteral("anular la transmisi\u00f3n ") + QString::number(e.numero));
-                    if (!AnularEnvio(e, QStringLiteral("respondio la solicitud ") + QString::number(idSincro) +
-                                            QStringLiteral(" con ") + *anterior +
-                                            QStringLiteral(", que aun no se recibio: sus registros van con la nueva respuesta")))
-                        throw ErrorVB(5,
-                                      QStringLiteral("No se pudo anular la transmisi\u00f3n ") + QString::number(e.numero) +
-                                          QStringLiteral(", que respondi\u00f3 antes la solicitud ") +
-                                          QString::number(idSincro) + QStringLiteral(" con ") + *anterior +
-                                          QStringLiteral(": la solicitud no se responde de nuevo (ver QLERR.LOG)"),
-                                      QStringLiteral("EjecutarEnvio"));
-                }
-            }))
-            return;
-    }
 
     // Header row of the transmission.
     if (fallo([&] {
@@ -399,6 +349,64 @@ void EnvioC4::EjecutarEnvio()
                                  QStringLiteral("ID"), QStringLiteral("Transmisi\u00f3n Nro: ") + n);
         });
     }
+}
+
+bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
+{
+    const auto fallo = [this](const std::function<void()>& paso) { return PasoRun(paso) != Paso::Hecho; };
+    // What earlier sends owe the head office goes with this one. An unattended send cancels
+    // every send in doubt (a person is asked at the window's first activation instead). A
+    // send answering a request whose earlier package was not received yet carries that
+    // package's rows as well: the request names only the newest package.
+    if (desatendido &&
+        fallo([&] {
+            for (const EnvioRegistrado& e : EnviosEnDuda()) {
+                reserva.Confirmar(QStringLiteral("anular la transmisi\u00f3n ") + QString::number(e.numero));
+                AnularEnvio(e, QStringLiteral("no termino"));
+            }
+        }))
+        return false;
+    // One run at a time answers a request, on whatever computer: two answers at once would
+    // each replace the other's package on the request.
+    if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
+        if (fallo([&] { reserva.TomarSolicitud(idSincro); }))
+            return false;
+        std::optional<QString> anterior, actual;
+        if (fallo([&] {
+                ConectarEstadisticas();
+                anterior = ArchivoPendiente(idSincro);
+                actual = ArchivoDeSolicitud(idSincro);
+            }))
+            return false;
+        if (!anterior || !actual) {
+            ErrorEnProceso = true;
+            vista_.HabilitarSolapaTablas(true);
+            MsgBox(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
+                       QStringLiteral(": el servidor de control remoto no responde"),
+                   vbCritical, QStringLiteral("EjecutarEnvio"));
+            return false;
+        }
+        reserva.archivoSolicitud = *actual;
+        // The new answer replaces the earlier package on the request, so that package's send
+        // must be undone first; one that cannot be leaves the request as it was, still naming
+        // a package that holds those rows.
+        if (fallo([&] {
+                for (const EnvioRegistrado& e : EnviosDelArchivo(*anterior)) {
+                    reserva.Confirmar(QStringLiteral("anular la transmisi\u00f3n ") + QString::number(e.numero));
+                    if (!AnularEnvio(e, QStringLiteral("respondio la solicitud ") + QString::number(idSincro) +
+                                            QStringLiteral(" con ") + *anterior +
+                                            QStringLiteral(", que aun no se recibio: sus registros van con la nueva respuesta")))
+                        throw ErrorVB(5,
+                                      QStringLiteral("No se pudo anular la transmisi\u00f3n ") + QString::number(e.numero) +
+                                          QStringLiteral(", que respondi\u00f3 antes la solicitud ") +
+                                          QString::number(idSincro) + QStringLiteral(" con ") + *anterior +
+                                          QStringLiteral(": la solicitud no se responde de nuevo (ver QLERR.LOG)"),
+                                      QStringLiteral("EjecutarEnvio"));
+                }
+            }))
+            return false;
+    }
+    return true;
 }
 
 void EnvioC4::FinFallido(qlonglong numero)

@@ -120,6 +120,10 @@ private:
     // Packing, mail, upload and its record; true only when each that is due was done.
     bool EmpaquetarYEntregar(const QString& archivo);
     bool Subir(const QString& archivo);
+    // What earlier sends owe the head office, before this send records anything: an unattended
+    // run cancels the sends in doubt; a run answering a request takes the request's lease and
+    // cancels the send of its earlier answer, which this one replaces. False when the run ends.
+    bool SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido);
     // The end of a run that failed after its register row was added.
     void FinFallido(qlonglong numero);
     // Whether the packed archive is uploaded: the key EnviaFTPZephran or the box ChkFtp.
