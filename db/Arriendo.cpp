@@ -3,17 +3,22 @@
 #include "ErrorVB.h"
 #include "Tipos.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSysInfo>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
+#include <vector>
 
 #include <unistd.h>
 
 namespace {
 
 const QString kTabla = QStringLiteral("QL_ARRIENDOS");
+const QString kVistos = QStringLiteral("QL_ARRIENDOS_VISTOS");
 
 // The kernel's start time of a process (clock ticks since boot), empty when it is gone: with
 // the pid it names one process, even after the pid is given to another.
@@ -38,60 +43,189 @@ QString Arranque()
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().trimmed()) : QString();
 }
 
-qint64 Ahora() { return QDateTime::currentSecsSinceEpoch(); }
-
-bool ExisteTabla(ado::Connection& cn)
+// The process namespace the pids of this process are seen in: containers on one kernel share
+// its boot id, and maybe a host name, but not their processes.
+QString EspacioDeProcesos()
 {
-    return !cn.OpenSchema(ado::adSchemaTables, {Valor(), Valor(), Valor(kTabla)}).EOF_();
+    const QString enlace = QFile::symLinkTarget(QStringLiteral("/proc/self/ns/pid"));
+    return enlace.isEmpty() ? QStringLiteral("-") : enlace.section(QLatin1Char('/'), -1);
 }
 
-// Made on first use, so that a database of any age can hold leases.
-void CrearTabla(ado::Connection& cn)
+// This computer in this boot, as a holder and as a watcher names it.
+const QString& EstaComputadora()
 {
-    if (ExisteTabla(cn))
-        return;
-    const bool oracle = cn.Dialecto() == ado::Motor::Oracle;
+    static const QString yo = QSysInfo::machineHostName() + QLatin1Char('|') + Arranque();
+    return yo;
+}
+
+const QString& EsteEspacio()
+{
+    static const QString espacio = EspacioDeProcesos();
+    return espacio;
+}
+
+// A failure on the lease tables in words that say what to do: the tables come with the
+// database's creation script, and a login that may not write them cannot run any job.
+[[noreturn]] void Relanzar(const ErrorVB& e)
+{
+    const QString d = e.Descripcion().toLower();
+    const bool falta = e.Numero() == ado::err::TablaNoExiste || d.contains(QLatin1String("no such column")) ||
+                       d.contains(QLatin1String("invalid column name")) || d.contains(QLatin1String("ora-00904")) ||
+                       d.contains(QLatin1String("ora-00942"));
+    const bool sinPermiso = e.CodigoNativo() == 229 || e.CodigoNativo() == 230 || e.CodigoNativo() == 1031 ||
+                            e.EstadoSql() == QLatin1String("42501") || d.contains(QLatin1String("permission")) ||
+                            d.contains(QLatin1String("readonly")) || d.contains(QLatin1String("ora-01031"));
+    if (falta)
+        throw ErrorVB(e.Numero(),
+                      QStringLiteral("la base de datos no tiene las tablas de arriendos QL_ARRIENDOS y QL_ARRIENDOS_VISTOS "
+                                     "como este programa las usa: ejecute en ella schema/arriendos.sql (en Oracle, "
+                                     "schema/arriendos-oracle.sql) [") +
+                          e.Descripcion() + QLatin1Char(']'),
+                      QStringLiteral("Arriendo"), e.EstadoSql(), e.CodigoNativo());
+    if (sinPermiso)
+        throw ErrorVB(e.Numero(),
+                      QStringLiteral("el usuario de la base de datos no puede escribir los arriendos: otorguele SELECT, INSERT, "
+                                     "UPDATE y DELETE sobre QL_ARRIENDOS y QL_ARRIENDOS_VISTOS (ver schema/arriendos.sql) [") +
+                          e.Descripcion() + QLatin1Char(']'),
+                      QStringLiteral("Arriendo"), e.EstadoSql(), e.CodigoNativo());
+    throw e;
+}
+
+template <typename F>
+auto EnTablas(F&& f) -> decltype(f())
+{
     try {
-        cn.Execute(QStringLiteral("CREATE TABLE ") + kTabla +
-                   (oracle ? QStringLiteral("(NOMBRE VARCHAR2(120) NOT NULL PRIMARY KEY, DUENO VARCHAR2(200) NOT NULL, "
-                                            "VENCE NUMBER(19) NOT NULL)")
-                           : QStringLiteral("(NOMBRE varchar(120) NOT NULL PRIMARY KEY, DUENO varchar(200) NOT NULL, "
-                                            "VENCE bigint NOT NULL)")));
-    } catch (const ErrorVB&) {
-        if (!ExisteTabla(cn))
-            throw;   // not another run making it at the same moment
+        return f();
+    } catch (const ErrorVB& e) {
+        Relanzar(e);
     }
 }
 
 struct Fila {
     bool existe = false;
     QString dueno;
-    qint64 vence = 0;
+    QDateTime desde, vence;
+    int segundos = Arriendo::kSegundos;
+    qint64 renovacion = 0;
 };
 
 Fila Leer(ado::Connection& cn, const QString& nombre)
 {
-    ado::Recordset rs = cn.Execute(
-        QStringLiteral("SELECT DUENO, VENCE FROM ") + kTabla + QStringLiteral(" WHERE NOMBRE = ?"),
-        {Valor(nombre)});
+    ado::Recordset rs = cn.Execute(QStringLiteral("SELECT DUENO, DESDE, VENCE, SEGUNDOS, RENOVACION FROM ") + kTabla +
+                                       QStringLiteral(" WHERE NOMBRE = ?"),
+                                   {Valor(nombre)});
     Fila f;
     if (!rs.EOF_()) {
         f.existe = true;
         f.dueno = rs.Fields(0).Value().Texto();
-        f.vence = rs.Fields(1).Value().Entero();
+        f.desde = rs.Fields(1).Value().Fecha();
+        f.vence = rs.Fields(2).Value().Fecha();
+        f.segundos = int(rs.Fields(3).Value().Entero());
+        f.renovacion = rs.Fields(4).Value().Entero();
     }
     return f;
 }
 
+Arriendo::Titular TitularDe(const Fila& f)
+{
+    const QStringList partes = f.dueno.split(QLatin1Char('|'));
+    Arriendo::Titular t;
+    t.computadora = partes.value(0);
+    t.proceso = partes.value(3).toLongLong();
+    t.desde = f.desde;
+    t.hasta = f.vence;
+    return t;
+}
+
+// Whether this computer has seen the lease's renewal stand still for the lease's length, by
+// its own clock. What it sees now is written down when it differs from what it saw before, so
+// that the next look, by this run or a later one on this computer, counts from here.
+bool QuietoDemasiado(ado::Connection& cn, const QString& nombre, const Fila& f)
+{
+    const QString yo = Arriendo::Observador();
+    const qint64 ahora = Arriendo::Reloj();
+    ado::Recordset rs = cn.Execute(QStringLiteral("SELECT DUENO, RENOVACION, VISTO FROM ") + kVistos +
+                                       QStringLiteral(" WHERE NOMBRE = ? AND OBSERVADOR = ?"),
+                                   {Valor(nombre), Valor(yo)});
+    if (!rs.EOF_()) {
+        if (rs.Fields(0).Value().Texto() == f.dueno && rs.Fields(1).Value().Entero() == f.renovacion)
+            return ahora - rs.Fields(2).Value().Entero() >= std::max(1, f.segundos);
+        rs.Close();
+        cn.Execute(QStringLiteral("UPDATE ") + kVistos +
+                       QStringLiteral(" SET DUENO = ?, RENOVACION = ?, VISTO = ? WHERE NOMBRE = ? AND OBSERVADOR = ?"),
+                   {Valor(f.dueno), Valor(f.renovacion), Valor(ahora), Valor(nombre), Valor(yo)});
+        return false;
+    }
+    rs.Close();
+    try {
+        cn.Execute(QStringLiteral("INSERT INTO ") + kVistos +
+                       QStringLiteral(" (NOMBRE, OBSERVADOR, DUENO, RENOVACION, VISTO) VALUES (?, ?, ?, ?, ?)"),
+                   {Valor(nombre), Valor(yo), Valor(f.dueno), Valor(f.renovacion), Valor(ahora)});
+    } catch (const ErrorVB& e) {
+        // Another run of this computer wrote the same sight at the same moment.
+        if (e.Numero() != ado::err::ViolacionIntegridad)
+            throw;
+    }
+    return false;
+}
+
+// Whether the holder of row `f` is gone. Only a holder that is provably this computer in this
+// boot, in this process namespace, is judged by its process; every other one by its renewals.
+bool Abandonado(ado::Connection& cn, const QString& nombre, const Fila& f)
+{
+    const QStringList partes = f.dueno.split(QLatin1Char('|'));
+    if (partes.size() >= 5 && partes[0] + QLatin1Char('|') + partes[1] == EstaComputadora() && partes[2] == EsteEspacio()) {
+        bool ok = false;
+        const qint64 pid = partes[3].toLongLong(&ok);
+        return !ok || InicioDeProceso(pid) != partes[4];
+    }
+    return QuietoDemasiado(cn, nombre, f);
+}
+
+void OlvidarVistas(ado::Connection& cn, const QString& nombre)
+{
+    cn.Execute(QStringLiteral("DELETE FROM ") + kVistos + QStringLiteral(" WHERE NOMBRE = ?"), {Valor(nombre)});
+}
+
+// The leases this process holds, renewed by one timer while the event loop runs.
+std::vector<Arriendo*>& Vigentes()
+{
+    static std::vector<Arriendo*> vigentes;
+    return vigentes;
+}
+
+QTimer* gTemporizador = nullptr;
+bool gRenovando = false;
+
 } // namespace
+
+QString Arriendo::Titular::Texto() const
+{
+    QString texto = QStringLiteral("la computadora ") + computadora + QStringLiteral(" (proceso ") + QString::number(proceso);
+    if (desde.isValid())
+        texto += QStringLiteral(", desde ") + desde.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (hasta.isValid())
+        texto += QStringLiteral(", hasta ") + hasta.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return texto + QStringLiteral(" de su reloj)");
+}
 
 QString Arriendo::ProcesoDe(qint64 pid)
 {
     const QString inicio = InicioDeProceso(pid);
     if (inicio.isEmpty())
         return {};
-    return QSysInfo::machineHostName() + QLatin1Char('|') + Arranque() + QLatin1Char('|') +
-           QString::number(pid) + QLatin1Char('|') + inicio;
+    return EstaComputadora() + QLatin1Char('|') + EsteEspacio() + QLatin1Char('|') + QString::number(pid) +
+           QLatin1Char('|') + inicio;
+}
+
+QString Arriendo::Observador() { return EstaComputadora(); }
+
+qint64 Arriendo::Reloj()
+{
+    // Counted from this boot, so that setting the date on this computer does not age a lease.
+    timespec t{};
+    ::clock_gettime(CLOCK_BOOTTIME, &t);
+    return qint64(t.tv_sec);
 }
 
 namespace {
@@ -106,50 +240,54 @@ QString NuevoDueno()
 
 } // namespace
 
-bool Arriendo::Abandonado(const QString& dueno, qint64 vence)
+Arriendo::Arriendo(ado::Connection* cn, QString nombre, QString dueno, int segundos)
+    : cn_(cn), nombre_(std::move(nombre)), dueno_(std::move(dueno)), segundos_(segundos)
 {
-    const QStringList partes = dueno.split(QLatin1Char('|'));
-    if (partes.size() >= 4 && partes[0] == QSysInfo::machineHostName()) {
-        if (partes[1] != Arranque())
-            return true;   // held before this host last started
-        bool ok = false;
-        const qint64 pid = partes[2].toLongLong(&ok);
-        return !ok || InicioDeProceso(pid) != partes[3];
-    }
-    return vence < Ahora();
+    renovado_.start();
+    Registrar();
 }
 
-Arriendo Arriendo::Tomar(ado::Connection& cn, const QString& nombre, int segundos)
+Arriendo Arriendo::Tomar(ado::Connection& cn, const QString& nombre, int segundos, Titular* ocupante)
 {
-    CrearTabla(cn);
-    const QString yo = NuevoDueno();
-    // Another run may insert or take the row between our read and our write: each write
-    // checks what it read, and a lost race reads again.
-    for (int intento = 0; intento < 5; ++intento) {
-        const Fila f = Leer(cn, nombre);
-        const qint64 vence = Ahora() + segundos;
-        if (!f.existe) {
-            try {
-                cn.Execute(QStringLiteral("INSERT INTO ") + kTabla +
-                               QStringLiteral(" (NOMBRE, DUENO, VENCE) VALUES (?, ?, ?)"),
-                           {Valor(nombre), Valor(yo), Valor(vence)});
+    return EnTablas([&]() -> Arriendo {
+        const QString yo = NuevoDueno();
+        // Another run may insert or take the row between our read and our write: each write
+        // checks what it read, and a lost race reads again.
+        for (int intento = 0; intento < 5; ++intento) {
+            const Fila f = Leer(cn, nombre);
+            const QDateTime ahora = QDateTime::currentDateTime();
+            const std::vector<Valor> datos = {Valor(yo), Valor(ahora), Valor(ahora.addSecs(segundos)), Valor(segundos)};
+            if (!f.existe) {
+                try {
+                    cn.Execute(QStringLiteral("INSERT INTO ") + kTabla +
+                                   QStringLiteral(" (NOMBRE, DUENO, DESDE, VENCE, SEGUNDOS, RENOVACION) VALUES (?, ?, ?, ?, ?, 0)"),
+                               {Valor(nombre), datos[0], datos[1], datos[2], datos[3]});
+                } catch (const ErrorVB&) {
+                    if (!Leer(cn, nombre).existe)
+                        throw;   // not a race: the insert itself failed
+                    continue;
+                }
+                OlvidarVistas(cn, nombre);
                 return Arriendo(&cn, nombre, yo, segundos);
-            } catch (const ErrorVB&) {
-                if (!Leer(cn, nombre).existe)
-                    throw;   // not a race: the insert itself failed
-                continue;
+            }
+            if (!Abandonado(cn, nombre, f)) {
+                if (ocupante)
+                    *ocupante = TitularDe(f);
+                return {};
+            }
+            long tocadas = 0;
+            cn.Execute(QStringLiteral("UPDATE ") + kTabla +
+                           QStringLiteral(" SET DUENO = ?, DESDE = ?, VENCE = ?, SEGUNDOS = ?, RENOVACION = 0 "
+                                          "WHERE NOMBRE = ? AND DUENO = ? AND RENOVACION = ?"),
+                       {datos[0], datos[1], datos[2], datos[3], Valor(nombre), Valor(f.dueno), Valor(f.renovacion)},
+                       &tocadas);
+            if (tocadas == 1) {
+                OlvidarVistas(cn, nombre);
+                return Arriendo(&cn, nombre, yo, segundos);
             }
         }
-        if (!Abandonado(f.dueno, f.vence))
-            return {};
-        long tocadas = 0;
-        cn.Execute(QStringLiteral("UPDATE ") + kTabla +
-                       QStringLiteral(" SET DUENO = ?, VENCE = ? WHERE NOMBRE = ? AND DUENO = ? AND VENCE = ?"),
-                   {Valor(yo), Valor(vence), Valor(nombre), Valor(f.dueno), Valor(f.vence)}, &tocadas);
-        if (tocadas == 1)
-            return Arriendo(&cn, nombre, yo, segundos);
-    }
-    return {};
+        return {};
+    });
 }
 
 bool Arriendo::Renovar()
@@ -157,8 +295,12 @@ bool Arriendo::Renovar()
     if (!cn_)
         return false;
     long tocadas = 0;
-    cn_->Execute(QStringLiteral("UPDATE ") + kTabla + QStringLiteral(" SET VENCE = ? WHERE NOMBRE = ? AND DUENO = ?"),
-                 {Valor(Ahora() + segundos_), Valor(nombre_), Valor(dueno_)}, &tocadas);
+    EnTablas([&] {
+        cn_->Execute(QStringLiteral("UPDATE ") + kTabla +
+                         QStringLiteral(" SET RENOVACION = RENOVACION + 1, VENCE = ? WHERE NOMBRE = ? AND DUENO = ?"),
+                     {Valor(QDateTime::currentDateTime().addSecs(segundos_)), Valor(nombre_), Valor(dueno_)}, &tocadas);
+    });
+    renovado_.start();
     return tocadas == 1;
 }
 
@@ -166,10 +308,14 @@ void Arriendo::Soltar()
 {
     if (!cn_)
         return;
+    Olvidar();
     ado::Connection* cn = std::exchange(cn_, nullptr);
     const QString dueno = std::exchange(dueno_, QString());
+    long tocadas = 0;
     cn->Execute(QStringLiteral("DELETE FROM ") + kTabla + QStringLiteral(" WHERE NOMBRE = ? AND DUENO = ?"),
-                {Valor(nombre_), Valor(dueno)});
+                {Valor(nombre_), Valor(dueno)}, &tocadas);
+    if (tocadas == 1)
+        OlvidarVistas(*cn, nombre_);
 }
 
 void Arriendo::SoltarSinErrores() noexcept
@@ -177,23 +323,76 @@ void Arriendo::SoltarSinErrores() noexcept
     try {
         Soltar();
     } catch (...) {
-        // Released here all the same: the row expires, and a holder on this host is seen gone.
+        // Released here all the same: the row is freed once it is seen abandoned.
     }
 }
 
-bool Arriendo::EnUso(ado::Connection& cn, const QString& nombre)
+bool Arriendo::EnUso(ado::Connection& cn, const QString& nombre, Titular* ocupante)
 {
-    CrearTabla(cn);
-    const Fila f = Leer(cn, nombre);
-    return f.existe && !Abandonado(f.dueno, f.vence);
+    return EnTablas([&] {
+        const Fila f = Leer(cn, nombre);
+        if (!f.existe || Abandonado(cn, nombre, f))
+            return false;
+        if (ocupante)
+            *ocupante = TitularDe(f);
+        return true;
+    });
+}
+
+void Arriendo::Registrar()
+{
+    Vigentes().push_back(this);
+    if (!QCoreApplication::instance())
+        return;
+    if (!gTemporizador) {
+        gTemporizador = new QTimer(QCoreApplication::instance());
+        QObject::connect(gTemporizador, &QTimer::timeout, [] { RenovarPendientes(); });
+    }
+    // A quarter of the shortest lease: three renewals may be missed before anyone may take over.
+    int ms = segundos_ * 250;
+    if (gTemporizador->isActive())
+        ms = std::min(ms, gTemporizador->interval());
+    gTemporizador->start(std::max(ms, 1000));
+}
+
+void Arriendo::Olvidar()
+{
+    std::erase(Vigentes(), this);
+    if (Vigentes().empty() && gTemporizador)
+        gTemporizador->stop();
+}
+
+void Arriendo::RenovarPendientes() noexcept
+{
+    // The timer fires between the run's own statements; what the connection says of the last
+    // of them stays as it was for the code that reads it.
+    if (gRenovando)
+        return;
+    gRenovando = true;
+    const std::vector<Arriendo*> vigentes = Vigentes();
+    for (Arriendo* a : vigentes) {
+        if (!a->cn_ || a->renovado_.elapsed() < qint64(a->segundos_) * 250)
+            continue;
+        const ado::Errors errores = a->cn_->Errors();
+        try {
+            a->Renovar();
+        } catch (...) {
+            // Tried again at the next tick; a lease lost meanwhile is found by the run's own check.
+        }
+        a->cn_->Errors() = errores;
+    }
+    gRenovando = false;
 }
 
 Arriendo::~Arriendo() { SoltarSinErrores(); }
 
 Arriendo::Arriendo(Arriendo&& otro) noexcept
     : cn_(std::exchange(otro.cn_, nullptr)), nombre_(std::move(otro.nombre_)), dueno_(std::move(otro.dueno_)),
-      segundos_(otro.segundos_)
+      segundos_(otro.segundos_), renovado_(otro.renovado_)
 {
+    if (cn_) {
+        std::replace(Vigentes().begin(), Vigentes().end(), &otro, this);
+    }
 }
 
 Arriendo& Arriendo::operator=(Arriendo&& otro) noexcept
@@ -204,6 +403,26 @@ Arriendo& Arriendo::operator=(Arriendo&& otro) noexcept
         nombre_ = std::move(otro.nombre_);
         dueno_ = std::move(otro.dueno_);
         segundos_ = otro.segundos_;
+        renovado_ = otro.renovado_;
+        if (cn_)
+            std::replace(Vigentes().begin(), Vigentes().end(), &otro, this);
     }
     return *this;
+}
+
+namespace {
+bool gRechazado = false;
+}
+
+ErrorVB RechazoPorArriendo(const QString& linea)
+{
+    gRechazado = true;
+    return ErrorVB(kErrorArriendo, linea, QStringLiteral("Arriendo"));
+}
+
+bool HuboRechazoPorArriendo() { return gRechazado; }
+
+bool EsRechazoPorArriendo(const ErrorVB& e)
+{
+    return e.Numero() == kErrorArriendo && e.Fuente() == QLatin1String("Arriendo");
 }

@@ -21,13 +21,33 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 
 namespace {
 
-// The lease of the cycle on the head office database. A cycle renews it at each request, so
-// it lasts as long as it works; a cycle that died on another computer frees it once it expires.
+// The lease of the cycle on the head office database. A cycle renews it as it works, so it
+// lasts as long as the cycle does; a cycle that died on another computer frees it within the
+// lease's length of another computer's first sight of it.
 const QString kArriendoCiclo = QStringLiteral("CICLO");
-constexpr int kSegundosCiclo = 1800;
+
+// Whether the cycle still holds its lease, renewed now; when not, one line says so.
+bool CicloSigueSiendoNuestro(Arriendo& ciclo)
+{
+    bool nuestro = false;
+    QString motivo;
+    try {
+        nuestro = ciclo.Renovar();
+    } catch (const ErrorVB& e) {
+        motivo = QStringLiteral(": ") + e.Descripcion();
+    }
+    if (!nuestro)
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("CicloSincronizacion"),
+                      RechazoPorArriendo(QStringLiteral("el ciclo de sincronizacion perdio su arriendo en esta base de datos") + motivo +
+                                         QStringLiteral("; se detiene y deja las solicitudes restantes pendientes"))
+                          .Descripcion(),
+                      0);
+    return nuestro;
+}
 
 void DeslizarNotificacion(qint32 cerrar)
 {
@@ -60,10 +80,13 @@ void FrmRecepcionC5::CicloSincronizacion()
     if (!PorArchivo) {
         QString motivo;
         try {
-            ciclo = Arriendo::Tomar(gDBPrincipal->gCnn, kArriendoCiclo, kSegundosCiclo);
+            Arriendo::Titular quien;
+            ciclo = Arriendo::Tomar(gDBPrincipal->gCnn, kArriendoCiclo, Arriendo::kSegundos, &quien);
             if (!ciclo.Tomado()) {
-                motivo = QStringLiteral("otro ciclo de sincronizacion esta en curso en esta base de datos; este termina sin recibir");
                 OtraCorridaEnCurso = true;
+                motivo = RechazoPorArriendo(QStringLiteral("otro ciclo de sincronizacion esta en curso en esta base de datos, en ") +
+                                            quien.Texto() + QStringLiteral("; este termina sin recibir"))
+                             .Descripcion();
             }
         } catch (const ErrorVB& e) {
             motivo = QStringLiteral("no se pudo saber si otro ciclo esta en curso: ") + e.Descripcion();
@@ -82,6 +105,8 @@ void FrmRecepcionC5::CicloSincronizacion()
             return;
         }
     }
+    ArriendoCiclo = ciclo.Tomado() ? &ciclo : nullptr;
+    const auto sinCiclo = qScopeGuard([this] { ArriendoCiclo = nullptr; });
     bool listado = false;
     if (!PorArchivo)
         paso([&] { CargarListPendientes(); });
@@ -91,7 +116,12 @@ void FrmRecepcionC5::CicloSincronizacion()
     for (int i = 0; i < lineas; ++i) {
         const QString linea = LstPendientes->item(i)->text();
         listado = true;
-        paso([&] { ciclo.Renovar(); });
+        // A cycle whose lease another computer took over (it saw this one stand still) no
+        // longer owns the requests: it stops, leaving them to the cycle that took over.
+        if (ciclo.Tomado() && !CicloSigueSiendoNuestro(ciclo)) {
+            HuboFallo = true;
+            break;
+        }
         paso([] { DeslizarNotificacion(0); });
         paso([&] { Vista().FijarInfoNotificacion(QStringLiteral("Procesando...") + linea.trimmed()); });
         paso([&] {

@@ -110,6 +110,11 @@ void FrmRecepcionC5::Comando(const QString& rutina, const std::function<void()>&
 
 void FrmRecepcionC5::BotonBarra(const QString& clave)
 {
+    if (esperandoTurno_ && (clave.compare(QLatin1String("CANCELAR"), Qt::CaseInsensitive) == 0 ||
+                            clave.compare(QLatin1String("CERRAR"), Qt::CaseInsensitive) == 0)) {
+        desistir_ = true;
+        return;
+    }
     Comando(QStringLiteral("Barrakit1_click"), [&] { Barrakit1_click(clave); });
 }
 
@@ -153,6 +158,16 @@ bool FrmRecepcionC5::eventFilter(QObject* objeto, QEvent* evento)
     // While a command runs the window takes no input at all: a click on a date box would open
     // its picker and validate the box (clearing the run's failure flag), a template or an
     // option would change what the next ticked request receives.
+    // A reception waiting for its turn can be given up: the toolbar takes its clicks, and Esc
+    // gives up as CANCELAR does.
+    if (esperandoTurno_ && deVentana) {
+        if (tipo == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape) {
+            desistir_ = true;
+            return true;
+        }
+        if (w == Barrakit1 || Barrakit1->isAncestorOf(w))
+            return false;
+    }
     if (ocupada_ && deVentana && EsEntradaDePersona(tipo)) {
         // A shortcut (Alt+P ticks "&Permitir Solo ALTAS") is matched before any widget sees the
         // key; an override the focused control accepts is what keeps it from firing.

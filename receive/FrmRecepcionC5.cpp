@@ -144,6 +144,14 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsAPixeles(7200), TwipsAPixeles(8310));
 
+    estado_.DesistirEspera = [this](bool esperando) {
+        esperandoTurno_ = esperando;
+        const bool desistir = esperando && desistir_;
+        if (!esperando)
+            desistir_ = false;
+        return desistir;
+    };
+
     Barrakit1 = new Barrakit(this);
     Barrakit1->setGeometry(Twips(0, 0, 7200, 540));
     QFont letraBarra = Barrakit1->font();
@@ -379,8 +387,10 @@ bool FrmRecepcionC5::Disponible(int posicion) const
 
 void FrmRecepcionC5::closeEvent(QCloseEvent* evento)
 {
-    // A close asked for while a command runs would unload the members that command works on.
+    // A close asked for while a command runs would unload the members that command works on;
+    // while a reception waits for its turn it gives the wait up.
     if (ocupada_) {
+        desistir_ = desistir_ || esperandoTurno_;
         evento->ignore();
         return;
     }

@@ -36,6 +36,8 @@ class SkinFramework;
 // lists, the templates, the pending-request list of the remote queue, and the synchronisation
 // cycle its Load runs with a run parameter. The members the reception run and the import share
 // live in an EstadoRecepcion; the run and the import reach the widgets only through Vista().
+class Arriendo;
+
 class FrmRecepcionC5 : public QWidget {
     Q_OBJECT
 public:
@@ -119,6 +121,9 @@ public:
     // Another cycle holds this database: this one received nothing and ends with
     // kEstadoOtraCorrida.
     bool OtraCorridaEnCurso = false;
+    // The cycle's lease while the cycle runs (null otherwise): a request is closed only while
+    // it is still this cycle's.
+    Arriendo* ArriendoCiclo = nullptr;
     // Requests this run closed, and those it left open, for the run's summary.
     int SolicitudesCerradas = 0;
     int SolicitudesPendientes = 0;
@@ -231,6 +236,10 @@ private:
     std::unique_ptr<VistaVentana> vista_;
     bool descargada_ = false;
     bool ocupada_ = false;
+    // While a reception waits for its turn behind another one, a person may give the wait up
+    // (CANCELAR, CERRAR, Esc, closing the window): the run then ends without receiving.
+    bool esperandoTurno_ = false;
+    bool desistir_ = false;
     QString ultimoArchivo_;        // the file dialog's last choice in this run
     EventosCaja eventosCaja_;
     struct {

@@ -1,5 +1,6 @@
 // One request of the remote queue: download its archive (three tries), receive it through the
 // window's GRABAR, report the received accounting totals and close the request.
+#include "Arriendo.h"
 #include "ColaRemota.h"
 #include "FrmRecepcionC5.h"
 
@@ -259,6 +260,21 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     // earlier send is then cancelled and its rows travel in the new package, which the request
     // now names. The request closes only while it still names the archive received, in one
     // statement; otherwise it stays pending for the new package.
+    if (id > 0 && ArriendoCiclo) {
+        // Another cycle that took this one's lease over may be receiving the request anew.
+        bool nuestro = false;
+        try {
+            nuestro = ArriendoCiclo->Renovar();
+        } catch (const ErrorVB&) {
+            // Not confirmed: the request is not closed.
+        }
+        if (!nuestro) {
+            quedaPendiente(RechazoPorArriendo(QStringLiteral("el ciclo perdio su arriendo en esta base de datos antes de "
+                                                             "cerrar la solicitud"))
+                               .Descripcion());
+            return;
+        }
+    }
     if (id > 0) {
         DB_Dll& remota = *gDBRemota;
         QString cierre = QStringLiteral("UPDATE CONTROL_ENVIO SET PENDIENTE=0 WHERE ID=? AND PENDIENTE=1 AND Archivo=?");

@@ -204,6 +204,25 @@ CREATE TABLE PROCEDIMIENTOS (
   CUERPO text COLLATE SQLSERVER NOT NULL
 );
 
+-- The leases of the jobs running on this database (schema/arriendos.sql says what they hold).
+CREATE TABLE QL_ARRIENDOS (
+  NOMBRE     varchar(120) COLLATE SQLSERVER NOT NULL PRIMARY KEY,
+  DUENO      varchar(200) COLLATE SQLSERVER NOT NULL,
+  DESDE      datetime NOT NULL,
+  VENCE      datetime NOT NULL,
+  SEGUNDOS   int NOT NULL,
+  RENOVACION bigint NOT NULL
+);
+
+CREATE TABLE QL_ARRIENDOS_VISTOS (
+  NOMBRE     varchar(120) COLLATE SQLSERVER NOT NULL,
+  OBSERVADOR varchar(200) COLLATE SQLSERVER NOT NULL,
+  DUENO      varchar(200) COLLATE SQLSERVER NOT NULL,
+  RENOVACION bigint NOT NULL,
+  VISTO      bigint NOT NULL,
+  PRIMARY KEY (NOMBRE, OBSERVADOR)
+);
+
 ------------------------------------------------------------------------------------------------
 -- Accounting
 ------------------------------------------------------------------------------------------------

@@ -11,7 +11,7 @@ PAQUETES=(
   unixodbc unixodbc-dev libsqliteodbc tdsodbc
   libssl-dev libcurl4-openssl-dev libarchive-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev
-  python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl unar
+  python3 python3-pyftpdlib python3-aiosmtpd python3-openpyxl unar faketime
   fonts-crosextra-carlito fonts-liberation2 qt6-translations-l10n
   locales xvfb openbox
 )

@@ -308,11 +308,12 @@ void FrmEnvioC4::Form_Load()
                 controlesBien = false;
                 LineaLog(QStringLiteral("El envio no se completo: no se envian las filas de control"));
             } else {
-                bool numero = false;
+                // The send's own number: the box by now holds the next one, and another computer may
+                // have recorded a send in between.
                 const DatosControl datos{cuenta,
                                          envio.idSincro,
                                          tpv,
-                                         VistaDeEnvio().TextoCampo(QStringLiteral("Transmision")).trimmed().toLongLong(&numero),
+                                         resumen.transmision.toLongLong(),
                                          envio.Franquicia,
                                          VistaDeEnvio().TextoCampo(QStringLiteral("Fecha_Desde")),
                                          VistaDeEnvio().TextoCampo(QStringLiteral("Fecha_Hasta"))};

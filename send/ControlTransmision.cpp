@@ -63,7 +63,7 @@ void Progreso(VistaEnvio& vista, long posicion, long total)
 // voucher missing from V_MV_CPTE adds no amount but still counts.
 void FilasComprobantes(const DatosControl& datos, VistaEnvio& vista, ResultadoControl& r)
 {
-    ado::Recordset rs = gDBPrincipal->AbrirRecordset(ConsultaControlComprobantes(datos.transmision - 1));
+    ado::Recordset rs = gDBPrincipal->AbrirRecordset(ConsultaControlComprobantes(datos.transmision));
     const long total = rs.State() == ado::adStateClosed ? 0 : rs.RecordCount();
     bool abierto = false;
     FilaControl grupo;
@@ -83,7 +83,7 @@ void FilasComprobantes(const DatosControl& datos, VistaEnvio& vista, ResultadoCo
         if (!mismo) {
             enviar();
             grupo = FilaControl{QStringLiteral("A"), fecha, sucursal, codigo, {}, QStringLiteral("F_MOV"), {}, {},
-                                datos.transmision - 1};
+                                datos.transmision};
             abierto = true;
         }
         const Valor importe = gDBPrincipal->DatosTabla(
@@ -185,7 +185,7 @@ ResultadoControl EnviarControlTransmision(const DatosControl& datos, VistaEnvio&
     r.conectado = true;
     if (datos.franquicia) {
         FilasComprobantes(datos, vista, r);
-        FilasSimples(datos, vista, r, ConsultaControlCaja(), QStringLiteral("CAJA"), datos.transmision - 1);
+        FilasSimples(datos, vista, r, ConsultaControlCaja(), QStringLiteral("CAJA"), datos.transmision);
     } else {
         FilasSimples(datos, vista, r, ConsultaControlAsientos(datos.desde, datos.hasta), QStringLiteral("Asientos"),
                      datos.transmision);

@@ -14,7 +14,7 @@ struct DatosControl {
     QString codigoCta;        // FTP_CODIGOCTA, trimmed
     qint32 idSincro = 0;
     QString tpv;              // TPV_CODIGO, trimmed
-    qint64 transmision = 0;   // the Transmision box's number after the send
+    qint64 transmision = 0;   // the number the send reserved and recorded
     bool franquicia = false;
     QString desde;            // the date boxes (accounting rows)
     QString hasta;

@@ -19,6 +19,7 @@
 #include "PlanillaDatos.h"
 #include "Procesos.h"
 #include "RegistroTransmisiones.h"
+#include "ReservaEnvio.h"
 #include "RutinasComunes.h"
 #include "TransferenciaFTP.h"
 #include "Utilidades.h"
@@ -29,7 +30,10 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <QScopeGuard>
+
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -120,7 +124,7 @@ void EnvioC4::EjecutarEnvio()
     } alTerminar{*this};
     // One run at a time works in the installation's work folder: a reception emptying it or a
     // send cancelling the sends in doubt must not meet another send under way.
-    const UsoCarpetaTrabajo uso(DirTmpSincroAutomatica);
+    std::optional<UsoCarpetaTrabajo> uso(std::in_place, DirTmpSincroAutomatica);
 
     if (fallo([&] {
             vista_.FijarLblTitulo(kEnviando);
@@ -156,6 +160,8 @@ void EnvioC4::EjecutarEnvio()
             if (!n)
                 throw ErrorVB(ErroresVB::TiposNoCoinciden, QStringLiteral("No coinciden los tipos"),
                               QStringLiteral("EjecutarEnvio"));
+            if (!TransmisionEnRango(*n))
+                throw ErrorVB(ErroresVB::DesbordamientoNumero, kTransmisionFueraDeRango, QStringLiteral("EjecutarEnvio"));
             numero = *n;
         }))
         return;
@@ -163,12 +169,14 @@ void EnvioC4::EjecutarEnvio()
     // records a send under it; the reservation (a lease) is held until this run ends and tells
     // other runs this send is not in doubt. Unattended, a number another run took meanwhile
     // gives way to the next free one; a person is told, as for a number typed twice.
-    Arriendo reserva;
-    Arriendo solicitud;   // held while answering a request (below)
+    ReservaEnvio reserva;
+    reserva_ = &reserva;
+    const auto sinReserva = qScopeGuard([this] { reserva_ = nullptr; });
     const bool desatendido = CorridaDesatendida();
-    if (fallo([&] { reserva = ReservarEnvio(numero, desatendido); }))
+    bool reservado = false;
+    if (fallo([&] { reservado = reserva.Reservar(numero, desatendido); }))
         return;
-    if (!reserva.Tomado()) {
+    if (!reservado) {
         ErrorEnProceso = true;
         vista_.HabilitarSolapaTablas(true);
         MsgBox(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
@@ -177,16 +185,6 @@ void EnvioC4::EjecutarEnvio()
     TransmisionReservada = QString::number(numero);
     if (TransmisionReservada != vista_.TextoCampo(QStringLiteral("Transmision")).trimmed())
         vista_.FijarTextoCampo(QStringLiteral("Transmision"), TransmisionReservada);
-    // Kept while the send goes on; one taken over (it expired) means another run may have
-    // cancelled this send: it is not delivered as if nothing happened.
-    const auto renovar = [&] {
-        if (!reserva.Renovar())
-            throw ErrorVB(5, QStringLiteral("El env\u00edo ") + QString::number(numero) +
-                                 QStringLiteral(" perdi\u00f3 su reserva en la base de datos"),
-                          QStringLiteral("EjecutarEnvio"));
-        if (solicitud.Tomado())
-            solicitud.Renovar();
-    };
 
     // The archive's name and place are fixed now, before any file is written. A generated name
     // carries the send's number: two computers sending in the same second still name their
@@ -221,59 +219,8 @@ void EnvioC4::EjecutarEnvio()
             }))
             return;
 
-    // What earlier sends owe the head office goes with this one. An unattended send cancels
-    // every send in doubt (a person is asked at the window's first activation instead). A
-    // send answering a request whose earlier package was not received yet carries that
-    // package's rows as well: the request names only the newest package.
-    if (desatendido &&
-        fallo([&] {
-            for (const EnvioRegistrado& e : EnviosEnDuda())
-                AnularEnvio(e, QStringLiteral("no termino"));
-        }))
+    if (!SaldarEnviosAnteriores(reserva, desatendido))
         return;
-    // One run at a time answers a request, on whatever computer: two answers at once would
-    // each replace the other's package on the request.
-    if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
-        if (fallo([&] {
-                solicitud = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoSolicitud(idSincro), kSegundosArriendoEnvio);
-                OtraCorridaEnCurso = !solicitud.Tomado();
-                if (OtraCorridaEnCurso)
-                    throw ErrorVB(5, QStringLiteral("Otra computadora est\u00e1 respondiendo la solicitud ") +
-                                         QString::number(idSincro) + QStringLiteral(": no se responde de nuevo ahora"),
-                                  QStringLiteral("EjecutarEnvio"));
-            }))
-            return;
-        std::optional<QString> anterior;
-        if (fallo([&] {
-                ConectarEstadisticas();
-                anterior = ArchivoPendiente(idSincro);
-            }))
-            return;
-        if (!anterior) {
-            ErrorEnProceso = true;
-            vista_.HabilitarSolapaTablas(true);
-            MsgBox(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
-                       QStringLiteral(": el servidor de control remoto no responde"),
-                   vbCritical, QStringLiteral("EjecutarEnvio"));
-            return;
-        }
-        // The new answer replaces the earlier package on the request, so that package's send
-        // must be undone first; one that cannot be leaves the request as it was, still naming
-        // a package that holds those rows.
-        if (fallo([&] {
-                for (const EnvioRegistrado& e : EnviosDelArchivo(*anterior))
-                    if (!AnularEnvio(e, QStringLiteral("respondio la solicitud ") + QString::number(idSincro) +
-                                            QStringLiteral(" con ") + *anterior +
-                                            QStringLiteral(", que aun no se recibio: sus registros van con la nueva respuesta")))
-                        throw ErrorVB(5,
-                                      QStringLiteral("No se pudo anular la transmisi\u00f3n ") + QString::number(e.numero) +
-                                          QStringLiteral(", que respondi\u00f3 antes la solicitud ") +
-                                          QString::number(idSincro) + QStringLiteral(" con ") + *anterior +
-                                          QStringLiteral(": la solicitud no se responde de nuevo (ver QLERR.LOG)"),
-                                      QStringLiteral("EjecutarEnvio"));
-            }))
-            return;
-    }
 
     // Header row of the transmission.
     if (fallo([&] {
@@ -346,7 +293,7 @@ void EnvioC4::EjecutarEnvio()
     // send once every table has been tried.
     for (const QString& tabla : TablasDelEnvio(OrdenTablas::Exportacion, Franquicia, marcada))
         if (fallo([&] {
-                renovar();
+                reserva.Confirmar(QStringLiteral("exportar ") + tabla);
                 vista_.FijarLblTitulo(kEnviando);
                 vista_.FijarLblInfo(EsCuentaCorriente(tabla) ? QStringLiteral("Enviando CTA. CTE. CLIENTES")
                                                             : QStringLiteral("Enviando ") + tabla);
@@ -374,12 +321,13 @@ void EnvioC4::EjecutarEnvio()
         }))
         return fallida();
 
-    if (fallo(renovar) || !EmpaquetarYEntregar(nombreArchivo))
+    if (!EmpaquetarYEntregar(nombreArchivo))
         return fallida();
 
     // Closing of the row, once its package is delivered: a row left open is a transmission in
     // doubt, whose rows are sent again.
     if (fallo([&] {
+            reserva.Confirmar(QStringLiteral("cerrar su registro"));
             QString sql = SentenciaCierreTransmision(numero, TotalRegistrosEnviados, QDateTime::currentDateTime(),
                                                      TipoFila == QLatin1String("R"), RutaArchivoGenerado);
             gDBPrincipal->EjecutaConsultaSQL(sql);
@@ -389,7 +337,10 @@ void EnvioC4::EjecutarEnvio()
         }))
         return fallida();
     // The steps are done: the label no longer names one, also while the log sheet is open.
+    // Nobody waits for a person reading the sheet: the send's leases and the work folder are free.
     vista_.FijarLblActualizando(QStringLiteral("..."));
+    reserva = ReservaEnvio();
+    uso.reset();
 
     if (!CorridaDesatendida()) {
         PasoRun([&] {
@@ -403,6 +354,71 @@ void EnvioC4::EjecutarEnvio()
     }
 }
 
+bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
+{
+    const auto fallo = [this](const std::function<void()>& paso) { return PasoRun(paso) != Paso::Hecho; };
+    // What earlier sends owe the head office goes with this one. An unattended send cancels
+    // every send in doubt (a person is asked at the window's first activation instead). A
+    // send answering a request whose earlier package was not received yet carries that
+    // package's rows as well: the request names only the newest package.
+    if (desatendido &&
+        fallo([&] {
+            for (const EnvioRegistrado& e : EnviosEnDuda()) {
+                reserva.Confirmar(QStringLiteral("anular la transmisi\u00f3n ") + QString::number(e.numero));
+                AnularEnvio(e, QStringLiteral("no termino"));
+            }
+        }))
+        return false;
+    // One run at a time answers a request, on whatever computer: two answers at once would
+    // each replace the other's package on the request.
+    if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
+        if (fallo([&] {
+                try {
+                    reserva.TomarSolicitud(idSincro);
+                } catch (const ErrorVB& e) {
+                    OtraCorridaEnCurso = EsRechazoPorArriendo(e);
+                    throw;
+                }
+            }))
+            return false;
+        std::optional<QString> anterior, actual;
+        if (fallo([&] {
+                ConectarEstadisticas();
+                anterior = ArchivoPendiente(idSincro);
+                actual = ArchivoDeSolicitud(idSincro);
+            }))
+            return false;
+        if (!anterior || !actual) {
+            ErrorEnProceso = true;
+            vista_.HabilitarSolapaTablas(true);
+            MsgBox(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
+                       QStringLiteral(": el servidor de control remoto no responde"),
+                   vbCritical, QStringLiteral("EjecutarEnvio"));
+            return false;
+        }
+        reserva.archivoSolicitud = *actual;
+        // The new answer replaces the earlier package on the request, so that package's send
+        // must be undone first; one that cannot be leaves the request as it was, still naming
+        // a package that holds those rows.
+        if (fallo([&] {
+                for (const EnvioRegistrado& e : EnviosDelArchivo(*anterior)) {
+                    reserva.Confirmar(QStringLiteral("anular la transmisi\u00f3n ") + QString::number(e.numero));
+                    if (!AnularEnvio(e, QStringLiteral("respondio la solicitud ") + QString::number(idSincro) +
+                                            QStringLiteral(" con ") + *anterior +
+                                            QStringLiteral(", que aun no se recibio: sus registros van con la nueva respuesta")))
+                        throw ErrorVB(5,
+                                      QStringLiteral("No se pudo anular la transmisi\u00f3n ") + QString::number(e.numero) +
+                                          QStringLiteral(", que respondi\u00f3 antes la solicitud ") +
+                                          QString::number(idSincro) + QStringLiteral(" con ") + *anterior +
+                                          QStringLiteral(": la solicitud no se responde de nuevo (ver QLERR.LOG)"),
+                                      QStringLiteral("EjecutarEnvio"));
+                }
+            }))
+            return false;
+    }
+    return true;
+}
+
 void EnvioC4::FinFallido(qlonglong numero)
 {
     ErrorEnProceso = true;
@@ -410,7 +426,7 @@ void EnvioC4::FinFallido(qlonglong numero)
     vista_.FijarLblActualizando(QStringLiteral("..."));
     // A send undoes its own marks while it still can, a retransmission too (it marks the
     // unsent rows it exports); what a dying process cannot do, the next unattended send does.
-    AnularEnvio({numero, TipoFila}, QStringLiteral("fallo"));
+    AnularEnvioPropio({numero, TipoFila}, QStringLiteral("fallo"));
 }
 
 bool EnvioC4::SubidaActiva() const
@@ -520,6 +536,7 @@ bool EnvioC4::Subir(const QString& archivo)
         bool subido = false;
         QString motivo;
         if (PasoRun([&] {
+                reserva_->Confirmar(QStringLiteral("subir el paquete"));
                 vista_.FijarLblDestinoFTP(QStringLiteral("Subiendo el archivo..."));
                 vista_.FijarLblTitulo(kEnviando);
                 vista_.FijarLblInfo(QStringLiteral("Subiendo Archivo"));
@@ -537,6 +554,19 @@ bool EnvioC4::Subir(const QString& archivo)
         }
         // An upload the control server was not told of is never downloaded.
         if (PasoRun([&] {
+                reserva_->Confirmar(QStringLiteral("informar el paquete"));
+                // A newer answer of the request, given while this run was held up, is never replaced.
+                if (reserva_->ConSolicitud()) {
+                    const std::optional<QString> ahora = ArchivoDeSolicitud(idSincro);
+                    if (!ahora)
+                        throw ErrorVB(5, QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
+                                             QStringLiteral(": el servidor de control remoto no responde"),
+                                      QStringLiteral("EjecutarEnvio"));
+                    if (ahora->compare(reserva_->archivoSolicitud, Qt::CaseInsensitive) != 0)
+                        throw RechazoPorArriendo(QStringLiteral("La solicitud ") + QString::number(idSincro) +
+                                                 QStringLiteral(" ya fue respondida con ") + *ahora +
+                                                 QStringLiteral(" mientras este env\u00edo esperaba: no se informa ") + archivo);
+                }
                 motivo = ::AnalizaSQL({idSincro, cliente, archivo, vista_.TextoCampo(QStringLiteral("Fecha_Desde")),
                                        vista_.TextoCampo(QStringLiteral("Fecha_Hasta"))});
             }) != Paso::Hecho)

@@ -50,12 +50,13 @@ qint32 SolicitudAnunciada(const QString& cliente, const QString& archivo)
     }
 }
 
-std::optional<QString> ArchivoPendiente(qint32 solicitud)
+namespace {
+
+std::optional<QString> ArchivoDe(qint32 solicitud, const QString& condicion)
 {
     if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}))
         return std::nullopt;
-    QString sql = QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = ") + QString::number(solicitud) +
-                  QStringLiteral(" AND Pendiente = 1");
+    QString sql = QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = ") + QString::number(solicitud) + condicion;
     ado::Recordset rs;
     gDBRemota->AbrirRecordset(sql, rs);
     if (rs.State() == ado::adStateClosed)
@@ -63,4 +64,16 @@ std::optional<QString> ArchivoPendiente(qint32 solicitud)
     const QString archivo = rs.EOF_() ? QString() : Utilidades().NuloATexto(rs.Fields("Archivo").Value()).trimmed();
     gDBRemota->CierraRecordset(rs);
     return archivo;
+}
+
+} // namespace
+
+std::optional<QString> ArchivoPendiente(qint32 solicitud)
+{
+    return ArchivoDe(solicitud, QStringLiteral(" AND Pendiente = 1"));
+}
+
+std::optional<QString> ArchivoDeSolicitud(qint32 solicitud)
+{
+    return ArchivoDe(solicitud, QString());
 }

@@ -45,3 +45,6 @@ qint32 SolicitudAnunciada(const QString& cliente, const QString& archivo);
 // yet (the request pending and naming an archive); "" when there is none. nullopt when the
 // remote control server cannot be read.
 std::optional<QString> ArchivoPendiente(qint32 solicitud);
+// The archive request `solicitud` names now, pending or not ("" when none, or no such request);
+// nullopt when the control server cannot be read.
+std::optional<QString> ArchivoDeSolicitud(qint32 solicitud);

@@ -183,6 +183,8 @@ bool EnvioC4::ReglaCampo(const QString& campo, QString& mensaje)
         const auto numero = NumeroTransmisionValido(texto);
         if (!numero) {
             mensaje = QStringLiteral(" Debe informar el N\u00famero de Transmisi\u00f3n!!!");
+        } else if (Grabando && !TransmisionEnRango(*numero)) {
+            mensaje = kTransmisionFueraDeRango;
         } else {
             const bool existe = gDBPrincipal->ExisteEnTabla(
                 TablaActiva, QString::number(*numero), kTransmision, &RsTransmisiones, Valor(8),

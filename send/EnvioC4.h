@@ -12,6 +12,7 @@
 #include <vector>
 
 class EscritorLineas;
+class ReservaEnvio;
 
 // How MarcarTransmitidos marks one table: row by row through its key (the identifier ID, the
 // code, the entry key, the entry key with its cost centre), all at once, or, for MV_APLICACION,
@@ -112,6 +113,9 @@ private:
     friend struct PruebaMarcado;   // the tests reach MarcarTransmitidos, which nothing else calls
 
     VistaEnvio& vista_;
+    // What the running send holds (its number, its request): confirmed before each step that
+    // cannot be undone. Set only while EjecutarEnvio runs.
+    ReservaEnvio* reserva_ = nullptr;
 
     // One step of the run under its error handling: Retry runs it again, Ignore goes on (the
     // run has then failed), any other answer ends the run.
@@ -124,6 +128,10 @@ private:
     // Packing, mail, upload and its record; true only when each that is due was done.
     bool EmpaquetarYEntregar(const QString& archivo);
     bool Subir(const QString& archivo);
+    // What earlier sends owe the head office, before this send records anything: an unattended
+    // run cancels the sends in doubt; a run answering a request takes the request's lease and
+    // cancels the send of its earlier answer, which this one replaces. False when the run ends.
+    bool SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido);
     // The end of a run that failed after its register row was added.
     void FinFallido(qlonglong numero);
     // Whether the packed archive is uploaded: the key EnviaFTPZephran or the box ChkFtp.

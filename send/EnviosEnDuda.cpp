@@ -12,6 +12,7 @@
 #include "Utilidades.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -35,6 +36,12 @@ void Registrar(const QString& texto)
     LineaLogError(ArchivoLogErrores(), QStringLiteral("EjecutarEnvio"), texto, 0);
 }
 
+QString Nombrar(const EnvioRegistrado& envio)
+{
+    return (envio.tipo == QLatin1String("R") ? QStringLiteral("retransmision ") : QStringLiteral("transmision ")) +
+           QString::number(envio.numero);
+}
+
 // The sends of the register rows `condicion` picks, in number order; `incluir`, when given,
 // keeps only the rows it accepts.
 std::vector<EnvioRegistrado> Envios(const QString& condicion,
@@ -42,14 +49,14 @@ std::vector<EnvioRegistrado> Envios(const QString& condicion,
 {
     std::vector<EnvioRegistrado> envios;
     ado::Recordset rs = gDBPrincipal->AbrirRecordset(
-        QStringLiteral("SELECT TRANSMISION, TIPO, UBICACION_ARCHIVO FROM MV_TRANSMISIONES WHERE ") + condicion +
+        QStringLiteral("SELECT TRANSMISION, TIPO, UBICACION_ARCHIVO, FECHAFIN FROM MV_TRANSMISIONES WHERE ") + condicion +
         QStringLiteral(" ORDER BY TRANSMISION"));
     if (rs.State() == ado::adStateClosed)
         throw ado::AErrorVB(gDBPrincipal->gCnn.Errors().Item(0));
     for (; !rs.EOF_(); rs.MoveNext())
         if (!incluir || incluir(rs))
-            envios.push_back(
-                {rs.Fields("TRANSMISION").Value().Entero(), rs.Fields("TIPO").Value().Texto().trimmed().toUpper()});
+            envios.push_back({rs.Fields("TRANSMISION").Value().Entero(), rs.Fields("TIPO").Value().Texto().trimmed().toUpper(),
+                              !rs.Fields("FECHAFIN").Value().EsNuloOVacio()});
     gDBPrincipal->CierraRecordset(rs);
     return envios;
 }
@@ -86,8 +93,8 @@ Arriendo ReservarEnvio(qlonglong& numero, bool siguiente)
     // Far more tries than sends can run at once; a register this full of taken numbers is a
     // fault to report, not a reason to loop.
     constexpr int kIntentos = 1000;
-    for (int i = 0; i < kIntentos; ++i) {
-        Arriendo arriendo = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(numero), kSegundosArriendoEnvio);
+    for (int i = 0; i < kIntentos && TransmisionEnRango(numero); ++i) {
+        Arriendo arriendo = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(numero));
         // Taken first, looked up after: a run that holds the lease is the only one that may
         // add the number's row, so the look-up cannot be overtaken.
         if (arriendo.Tomado() && !ExisteEnvio(numero))
@@ -121,7 +128,10 @@ bool ArchivoYaUsado(const QString& archivo)
     return !EnviosConArchivo(archivo, QStringLiteral("1 = 1")).empty();
 }
 
-bool AnularEnvio(const EnvioRegistrado& envio, const QString& motivo)
+namespace {
+
+// The cancellation itself, once the caller knows nobody else works on the send.
+bool Anular(const EnvioRegistrado& envio, const QString& motivo)
 {
     const QString n = QString::number(envio.numero);
     QString falla;
@@ -134,11 +144,48 @@ bool AnularEnvio(const EnvioRegistrado& envio, const QString& motivo)
             falla = tabla + QStringLiteral(": ") + errores.Item(0).Description;
     }
     const bool anulada = falla.isEmpty() && AnulaTransmision(qint32(envio.numero), envio.tipo);
-    Registrar((envio.tipo == QLatin1String("R") ? QStringLiteral("retransmision ") : QStringLiteral("transmision ")) + n +
-              QStringLiteral(" ") + motivo +
+    Registrar(Nombrar(envio) + QStringLiteral(" ") + motivo +
               (anulada ? QStringLiteral(": anulada, sus registros se envian de nuevo")
                        : QStringLiteral(": no se pudo anular") +
                              (falla.isEmpty() ? QString() : QStringLiteral(" (") + falla + QStringLiteral(")")) +
                              QStringLiteral("; queda en duda y se intenta de nuevo")));
     return anulada;
+}
+
+// The row of `envio` as it is now, when it is not cancelled.
+std::optional<EnvioRegistrado> SinAnular(const EnvioRegistrado& envio)
+{
+    const std::vector<EnvioRegistrado> ahora =
+        Envios(QStringLiteral("TRANSMISION = ") + QString::number(envio.numero) + QStringLiteral(" AND TIPO = '") +
+               (envio.tipo == QLatin1String("R") ? QStringLiteral("R") : QStringLiteral("T")) + QStringLiteral("'") +
+               kSinAnular);
+    return ahora.size() == 1 ? std::optional(ahora.front()) : std::nullopt;
+}
+
+} // namespace
+
+bool AnularEnvio(const EnvioRegistrado& envio, const QString& motivo)
+{
+    if (!TransmisionEnRango(envio.numero))
+        return false;
+    Arriendo::Titular quien;
+    Arriendo suyo = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(envio.numero), Arriendo::kSegundos, &quien);
+    if (!suyo.Tomado()) {
+        Registrar(Nombrar(envio) + QStringLiteral(" ") + motivo + QStringLiteral(": no se anula, la tiene ") + quien.Texto());
+        return false;
+    }
+    const std::optional<EnvioRegistrado> ahora = SinAnular(envio);
+    if (!ahora || ahora->cerrado != envio.cerrado) {
+        // Cancelled meanwhile: nothing of it stays marked. Closed meanwhile: it was delivered.
+        Registrar(Nombrar(envio) + QStringLiteral(" ") + motivo +
+                  (ahora ? QStringLiteral(": no se anula, se cerro mientras tanto")
+                         : QStringLiteral(": ya estaba anulada")));
+        return !ahora;
+    }
+    return Anular(envio, motivo);
+}
+
+bool AnularEnvioPropio(const EnvioRegistrado& envio, const QString& motivo)
+{
+    return TransmisionEnRango(envio.numero) && Anular(envio, motivo);
 }

@@ -17,6 +17,7 @@
 struct EnvioRegistrado {
     qlonglong numero = 0;
     QString tipo;
+    bool cerrado = false;   // its row was closed (FECHAFIN) when it was listed
     bool operator==(const EnvioRegistrado&) const = default;
 };
 
@@ -26,7 +27,6 @@ struct EnvioRegistrado {
 // request's lease.
 QString ArriendoEnvio(qlonglong numero);
 QString ArriendoSolicitud(qint32 solicitud);
-inline constexpr int kSegundosArriendoEnvio = 3600;   // renewed as the send goes on
 
 // Reserves a number for a new send: its lease taken and no register row ('T' or 'R') holding
 // it, so no other run, on any computer, can record a send under it. With `siguiente` the
@@ -50,8 +50,13 @@ std::vector<EnvioRegistrado> EnviosDelArchivo(const QString& archivo);
 // letter case ignored). Raises the database's error.
 bool ArchivoYaUsado(const QString& archivo);
 
-// Cancels send `envio` so that its rows are sent again: the marks of the tables the export
-// marks beyond the cancellation's own list are reset first, then AnulaTransmision. One line
-// to the error log, saying `motivo` and the outcome. True when the send was flagged cancelled
-// (nothing of it stayed marked); otherwise it stays in doubt and is tried again.
+// Cancels send `envio` of another run, as it was listed, so that its rows are sent again. Its
+// lease is taken first and its row read again: a send that runs on some computer, or whose row
+// was closed or cancelled since it was listed, is left as it is. Then the marks of the tables
+// the export marks beyond the cancellation's own list are reset, then AnulaTransmision. One
+// line to the error log, saying `motivo` and the outcome. True when the send was flagged
+// cancelled (nothing of it stayed marked); otherwise it stays as it is and is tried again.
 bool AnularEnvio(const EnvioRegistrado& envio, const QString& motivo);
+// The same for this run's own send, whose lease it holds (or held until another computer took
+// it over: the marks are undone all the same, as that computer would).
+bool AnularEnvioPropio(const EnvioRegistrado& envio, const QString& motivo);

@@ -19,6 +19,12 @@ QString TextoFechaHoraEnvio(const QDateTime& momento); // "dd/MM/yyyy HH:mm:ss"
 // A transmission number as the boxes hold it: a whole number, surrounding blanks allowed.
 // Anything else ("5 OR 1=1", "", "1.5") is none, so no text ever reaches a statement as a number.
 std::optional<qlonglong> NumeroTransmisionValido(const QString& texto);
+// The register's column is an int: a send is recorded, reserved and cancelled only under a
+// number from 1 to 2,147,483,647.
+inline constexpr qlonglong kMayorTransmision = 2147483647;
+inline bool TransmisionEnRango(qlonglong numero) { return numero >= 1 && numero <= kMayorTransmision; }
+inline const QString kTransmisionFueraDeRango =
+    QStringLiteral("El n\u00famero de transmisi\u00f3n debe estar entre 1 y 2147483647");
 
 // The next send number: the highest TRANSMISION of the 'T' and 'R' rows plus 1; 1 when there is
 // none. Rows of receptions ('E') have their own sequence. Raises the database's error.

@@ -40,6 +40,10 @@ struct EstadoRecepcion {
     // Asked once the run has its turn (it may have waited for another run): false when the
     // package is no longer wanted, and the run then receives nothing (Descartada).
     std::function<bool()> SigueVigente;
+    // Asked with true at each look while the run waits for its turn behind another reception,
+    // and once with false when the wait ends: true when a person gave the wait up, and the run
+    // then receives nothing.
+    std::function<bool(bool esperando)> DesistirEspera;
     QString SeparadorCampos = QStringLiteral("\t");
     QString TablaCabecera = QStringLiteral("MV_TRANSMISIONES");
 

@@ -21,9 +21,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTime>
+
+#include <optional>
 
 namespace {
 
@@ -249,19 +253,47 @@ void CerrarCabecera(const EstadoRecepcion& estado, const QString& nroRecep)
 }
 
 // One reception at a time per database, whatever computer runs it: a reception that did not
-// finish is then surely over when the next one removes its log rows. The run waits its turn;
-// it renews the lease between tables, so a long one keeps it.
-constexpr int kSegundosRecepcion = 1800;
+// finish is then surely over when the next one removes its log rows. The run waits its turn,
+// saying who holds it; a person may give the wait up, and an unattended run waits twice a
+// lease's length at most: a holder that died is freed within one.
+constexpr qint64 kEsperaTurnoMs = 2 * qint64(Arriendo::kSegundos) * 1000;
 
-Arriendo TurnoDeRecepcion(VistaRecepcion& vista)
+Arriendo TurnoDeRecepcion(VistaRecepcion& vista, EstadoRecepcion& estado, bool desatendido)
 {
+    QElapsedTimer espera;
+    espera.start();
+    const auto finEspera = qScopeGuard([&] {
+        if (estado.DesistirEspera)
+            estado.DesistirEspera(false);
+    });
     for (;;) {
-        Arriendo turno = Arriendo::Tomar(gDBPrincipal->gCnn, QStringLiteral("RECEPCION"), kSegundosRecepcion);
+        Arriendo::Titular quien;
+        Arriendo turno = Arriendo::Tomar(gDBPrincipal->gCnn, QStringLiteral("RECEPCION"), Arriendo::kSegundos, &quien);
         if (turno.Tomado())
             return turno;
+        const QString ocupada = QStringLiteral("otra recepcion esta en curso en esta base de datos, en ") + quien.Texto();
+        vista.FijarActualizando(QStringLiteral("Esperando el turno: ") + ocupada);
+        if (estado.DesistirEspera && estado.DesistirEspera(true)) {
+            // A person's own choice: told on the status line, not as an error to retry.
+            estado.ErrorEnProceso = true;
+            estado.MotivoFallo = RechazoPorArriendo(ocupada + QStringLiteral("; la espera se cancelo y no se recibe nada")).Descripcion();
+            vista.FijarActualizando(QStringLiteral("Espera cancelada: no se recibio nada"));
+            return {};
+        }
+        if (desatendido && espera.hasExpired(kEsperaTurnoMs))
+            throw RechazoPorArriendo(ocupada + QStringLiteral("; esta no recibe ahora"));
         vista.ProcesarEventos();
         QThread::msleep(500);
     }
+}
+
+// Before a step that cannot be undone: the turn is still this run's.
+void ConfirmarTurno(Arriendo& turno, const QString& paso)
+{
+    if (!turno.Renovar())
+        throw RechazoPorArriendo(QStringLiteral("la recepcion perdio su turno en esta base de datos (otra computadora lo tomo "
+                                                "por abandonado) y se detiene antes de ") +
+                                 paso);
 }
 
 struct PasoImportacion {
@@ -566,7 +598,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
                                                                     : estado.DirTmpSincroAutomatica;
     const PlanDescompresion plan = PlanificarDescompresion(paquete, estado.EsManual, trabajo);
     // A send of the same installation packs in the same work folder: one run at a time.
-    const UsoCarpetaTrabajo uso(trabajo);
+    std::optional<UsoCarpetaTrabajo> uso(std::in_place, trabajo);
 
     // A file of 0 bytes is never an archive: it is named as such, before the unpack empties a
     // folder or the archiver reads it as damaged.
@@ -579,7 +611,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     }
 
     Arriendo turno;
-    if (!paso([&] { turno = TurnoDeRecepcion(vista); }) || !turno.Tomado())
+    if (!paso([&] { turno = TurnoDeRecepcion(vista, estado, !manual); }) || !turno.Tomado())
         return;
     if (estado.SigueVigente && !estado.SigueVigente()) {
         estado.Descartada = true;
@@ -629,6 +661,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     bool cabecera = false;
     if (!estado.ErrorEnProceso) {
         if (!paso([&] {
+                ConfirmarTurno(turno, QStringLiteral("borrar las filas de las recepciones inconclusas"));
                 AnularRecepcionesInconclusas();
                 EscribirCabecera(estado, vista, origen);
                 cabecera = true;
@@ -658,17 +691,18 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         // The bar's maximum is this run's number of imports, so it ends full.
         vista.FijarProgreso(0, std::max<int>(1, int(tablas.size())), 0);
         for (const QString& tabla : tablas) {
-            if (!paso([&] { importar(carpeta, tabla); }))
+            if (!paso([&] {
+                    ConfirmarTurno(turno, QStringLiteral("importar ") + tabla);
+                    importar(carpeta, tabla);
+                }))
                 return;
-            try {
-                turno.Renovar();
-            } catch (const ErrorVB&) {
-                // Not renewed: the lease still runs its time.
-            }
             vista.FijarValorProgreso(vista.ValorProgreso() + 1);
         }
 
-        if (!paso([&] { CerrarCabecera(estado, nroRecep); }))
+        if (!paso([&] {
+                ConfirmarTurno(turno, QStringLiteral("cerrar la recepcion"));
+                CerrarCabecera(estado, nroRecep);
+            }))
             return;
         estado.UltimoInformeHTML = GeneraInformeHTML(estado.Estadisticas, QDateTime::currentDateTime(), &estado.FalloInforme);
     }
@@ -677,6 +711,13 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     if (!paso([&] { diferencias = HayDiferenciasRecepcion(estado.NroTransmisionOrigen, nroRecep); }))
         return;
     const bool mostrar = manual && !estado.ProcesandoSolicitud;
+    // Nobody waits for a person reading the box or the sheet: the turn and the work folder are free.
+    try {
+        turno.Soltar();
+    } catch (const ErrorVB&) {
+        // Released here all the same: the row is freed once it is seen abandoned.
+    }
+    uso.reset();
     if (mostrar && diferencias)
         MsgBox(QStringLiteral("Se detectaron diferencias en la recepción!!!\r\nVerifique los datos de la recepción"),
                vbInformation + vbOKOnly, QStringLiteral("Aviso al Usuario"));

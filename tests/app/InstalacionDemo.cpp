@@ -59,10 +59,10 @@ InstalacionDemo::~InstalacionDemo()
     DetenerFtp();
 }
 
-bool InstalacionDemo::IniciarFtp(int bytesPorSegundo)
+bool InstalacionDemo::IniciarFtp(int bytesPorSegundo, int subidaPorSegundo)
 {
     ftp_.reset();
-    ftp_ = std::make_unique<ServidorFtp>(raizFtp_, kUsuarioFtp, kClaveFtp, bytesPorSegundo);
+    ftp_ = std::make_unique<ServidorFtp>(raizFtp_, kUsuarioFtp, kClaveFtp, bytesPorSegundo, subidaPorSegundo);
     puerto_ = ftp_->Puerto();
     if (puerto_ <= 0) {
         ADD_FAILURE() << "the FTP server did not start: " << ftp_->Diagnostico().toStdString();
@@ -112,7 +112,7 @@ QString InstalacionDemo::OtraInstalacion() const
 }
 
 std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const QString& base, const QString& parametro,
-                                                  const QString& home)
+                                                  const QString& home, const Computadora& en)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
@@ -123,8 +123,28 @@ std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p->setProcessEnvironment(entorno);
     p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start(Programa(programa), {QStringLiteral("@Server=sqlite:%1;@DbName=%2;@Usuario=ADMIN;@Password=;@ParametroAdicional=%3;")
-                                      .arg(datos_, base, parametro)});
+    QStringList orden = {Programa(programa),
+                         QStringLiteral("@Server=sqlite:%1;@DbName=%2;@Usuario=ADMIN;@Password=;@ParametroAdicional=%3;")
+                             .arg(datos_, base, parametro)};
+    if (!en.reloj.isEmpty())
+        orden = QStringList{QStringLiteral("faketime"), QStringLiteral("-f"), en.reloj} + orden;
+    if (!en.host.isEmpty() || !en.arranque.isEmpty()) {
+        // The boot id file lies beside the data, one per boot id.
+        const QString arranque = QDir(datos_).filePath(QStringLiteral("arranque-") + en.arranque);
+        QFile f(arranque);
+        if (!f.exists() && f.open(QIODevice::WriteOnly))
+            f.write(en.arranque.toUtf8() + '\n');
+        f.close();
+        const QString script = QStringLiteral("set -e; [ -z \"$H\" ] || hostname \"$H\"; "
+                                              "[ -z \"$A\" ] || mount --bind \"$A\" /proc/sys/kernel/random/boot_id; exec \"$@\"");
+        entorno.insert(QStringLiteral("H"), en.host);
+        entorno.insert(QStringLiteral("A"), en.arranque.isEmpty() ? QString() : arranque);
+        p->setProcessEnvironment(entorno);
+        orden = QStringList{QStringLiteral("unshare"), QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("sh"),
+                            QStringLiteral("-c"), script, QStringLiteral("sh")} +
+                orden;
+    }
+    p->start(QStringLiteral("setsid"), QStringList{QStringLiteral("-w")} + orden);
     return p;
 }
 
@@ -143,14 +163,15 @@ Corrida InstalacionDemo::Correr(const QString& programa, const QString& base, co
     return Esperar(*Lanzar(programa, base, parametro));
 }
 
-std::unique_ptr<QProcess> InstalacionDemo::LanzarEnvioMarcando(const QString& sucursal, long solicitud, const QString& home)
+std::unique_ptr<QProcess> InstalacionDemo::LanzarEnvioMarcando(const QString& sucursal, long solicitud, const QString& home,
+                                                               const Computadora& en)
 {
-    return Lanzar(QStringLiteral("corvexa4"), sucursal, QStringLiteral("0@%1@01/11/2026-30/11/2026").arg(solicitud), home);
+    return Lanzar(QStringLiteral("corvexa4"), sucursal, QStringLiteral("0@%1@01/11/2026-30/11/2026").arg(solicitud), home, en);
 }
 
-std::unique_ptr<QProcess> InstalacionDemo::LanzarRecepcion(const QString& home)
+std::unique_ptr<QProcess> InstalacionDemo::LanzarRecepcion(const QString& home, const Computadora& en)
 {
-    return Lanzar(QStringLiteral("intercambio"), QStringLiteral("CASA_CENTRAL"), QStringLiteral("AUTO"), home);
+    return Lanzar(QStringLiteral("intercambio"), QStringLiteral("CASA_CENTRAL"), QStringLiteral("AUTO"), home, en);
 }
 
 Corrida InstalacionDemo::EnviarMarcando(const QString& sucursal, long solicitud)

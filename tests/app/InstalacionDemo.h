@@ -20,6 +20,16 @@ struct Corrida {
     QString salida;   // standard output and error
 };
 
+// The computer a run is started on: this one by default. Another host name or boot id puts the
+// run in its own UTS and mount namespaces (host name set, boot id file bound over the kernel's);
+// a clock offset runs it under faketime ("+6m", "-2h"). Every run is the leader of a process
+// group of its own, so that a signal to it reaches its tools too.
+struct Computadora {
+    QString host;       // empty: this computer's
+    QString arranque;   // boot id; empty: this computer's
+    QString reloj;      // faketime offset; empty: the real clock
+};
+
 class InstalacionDemo {
 public:
     InstalacionDemo();
@@ -31,9 +41,10 @@ public:
     int PuertoFtp() const { return puerto_; }
 
     // The FTP server: stopped (a refused connection), and started again on a new port that
-    // QL_ESTADISTICAS then names; `bytesPorSegundo` > 0 makes its downloads that slow.
+    // QL_ESTADISTICAS then names; `bytesPorSegundo` > 0 makes its downloads that slow,
+    // `subidaPorSegundo` > 0 its uploads.
     void DetenerFtp();
-    bool IniciarFtp(int bytesPorSegundo = 0);
+    bool IniciarFtp(int bytesPorSegundo = 0, int subidaPorSegundo = 0);
 
     // A request of the head office's client account for a branch, as the central server queues it.
     long Solicitud(const QString& sucursal);
@@ -51,8 +62,9 @@ public:
 
     // The same runs started and left running; Esperar waits for one (bounded). `home` names
     // another installation's program folder; empty, the test's own.
-    std::unique_ptr<QProcess> LanzarEnvioMarcando(const QString& sucursal, long solicitud, const QString& home = {});
-    std::unique_ptr<QProcess> LanzarRecepcion(const QString& home = {});
+    std::unique_ptr<QProcess> LanzarEnvioMarcando(const QString& sucursal, long solicitud, const QString& home = {},
+                                                  const Computadora& en = {});
+    std::unique_ptr<QProcess> LanzarRecepcion(const QString& home = {}, const Computadora& en = {});
     static Corrida Esperar(QProcess& proceso);
 
     // Statements and rows ("|"-joined columns) on a database of the installation.
@@ -66,7 +78,7 @@ private:
     void FijarFtp();
     Corrida Correr(const QString& programa, const QString& base, const QString& parametro);
     std::unique_ptr<QProcess> Lanzar(const QString& programa, const QString& base, const QString& parametro,
-                                     const QString& home = {});
+                                     const QString& home = {}, const Computadora& en = {});
 
     bool lista_ = false;
     QString datos_, raizFtp_;

@@ -1,13 +1,16 @@
 #include "Arriendo.h"
+#include "ErrorVB.h"
 #include "BasesPrueba.h"
 #include "Fixtures.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSysInfo>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -48,17 +51,29 @@ protected:
     void SetUp() override
     {
         const QString archivo = CarpetaPruebaActual() + QStringLiteral("/B.db");
-        BaseSqlite(archivo).Correr(QStringLiteral("CREATE TABLE T (A int)"));
+        BaseSqlite(archivo).Correr(LeerEsquema(QStringLiteral("arriendos.sql")));
         cadena_ = GetParam() == Via::Directa
                       ? QStringLiteral("Provider=SQLOLEDB;Server=sqlite:") + CarpetaPruebaActual() + QStringLiteral(";Database=B")
                       : CadenaOdbcSqlite(archivo);
         cn_.Open(cadena_);
     }
-    void Escribir(const QString& nombre, const QString& dueno, qint64 vence)
+    // A lease row as a holder wrote it, with the given renewal count and its own clock's expiry.
+    void Escribir(const QString& nombre, const QString& dueno, qint64 renovacion = 0, qint64 venceEn = 300)
     {
+        const QDateTime ahora = QDateTime::currentDateTime();
         cn_.Execute(QStringLiteral("DELETE FROM QL_ARRIENDOS WHERE NOMBRE = ?"), {Valor(nombre)});
-        cn_.Execute(QStringLiteral("INSERT INTO QL_ARRIENDOS (NOMBRE, DUENO, VENCE) VALUES (?, ?, ?)"),
-                    {Valor(nombre), Valor(dueno), Valor(vence)});
+        cn_.Execute(QStringLiteral("INSERT INTO QL_ARRIENDOS (NOMBRE, DUENO, DESDE, VENCE, SEGUNDOS, RENOVACION) "
+                                   "VALUES (?, ?, ?, ?, 300, ?)"),
+                    {Valor(nombre), Valor(dueno), Valor(ahora), Valor(ahora.addSecs(venceEn)), Valor(renovacion)});
+    }
+    // What this computer saw of the lease `hace` seconds ago by its own clock.
+    void Visto(const QString& nombre, const QString& dueno, qint64 renovacion, qint64 hace)
+    {
+        cn_.Execute(QStringLiteral("DELETE FROM QL_ARRIENDOS_VISTOS WHERE NOMBRE = ?"), {Valor(nombre)});
+        cn_.Execute(QStringLiteral("INSERT INTO QL_ARRIENDOS_VISTOS (NOMBRE, OBSERVADOR, DUENO, RENOVACION, VISTO) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    {Valor(nombre), Valor(Arriendo::Observador()), Valor(dueno), Valor(renovacion),
+                     Valor(Arriendo::Reloj() - hace)});
     }
     // What the file holds, read beside the connection.
     static QString Leer(const char* sql)
@@ -86,33 +101,80 @@ TEST(ArriendoHijo, Contiende)
     }
 }
 
-TEST_P(Arriendos, UnDuenoVivoLoRetieneUnoIdoLoPierde)
+// Who may take a lease over. A holder that is provably this computer in this boot is judged by
+// its process, at once; every other one (another computer, a clone with our host name and
+// another boot, this computer before it started again) only once this computer has watched its
+// renewal stand still for the lease's length, whatever the holder's clock wrote.
+TEST_P(Arriendos, ElDuenoSeJuzgaPorSuProcesoSoloSiEsEstaComputadora)
 {
-    const qint64 ahora = QDateTime::currentSecsSinceEpoch();
-    const QString otroHost = QStringLiteral("otra-maquina|x|1|1|1");
     const QString padre = Arriendo::ProcesoDe(::getppid());
     ASSERT_FALSE(padre.isEmpty());
-    const QString muerto = QSysInfo::machineHostName() + QStringLiteral("|x|1|1|1");
+    const QStringList yo = padre.split(QLatin1Char('|'));   // host, boot, namespace, pid, start
+    const auto con = [&](const QString& host, const QString& arranque, const QString& espacio, const QString& proceso) {
+        return QStringList{host, arranque, espacio, proceso}.join(QLatin1Char('|')) + QStringLiteral("|1");
+    };
+    const QString vivo = yo[3] + QLatin1Char('|') + yo[4];
+    const QString muerto = QStringLiteral("1|1");
+    const QString clon = con(yo[0], QStringLiteral("otro-arranque"), yo[2], vivo);
+    const QString otra = con(QStringLiteral("otra-maquina"), yo[1], yo[2], vivo);
+    const QString contenedor = con(yo[0], yo[1], QStringLiteral("otro-espacio"), muerto);
+    constexpr qint64 kNoVisto = -1;
     struct Caso {
         const char* que;
         QString dueno;
-        qint64 vence;
+        qint64 vistoHace;       // seconds since this computer saw this renewal, kNoVisto: never
+        qint64 renovacionVista;  // the renewal it saw (the row holds 5)
+        qint64 venceEn;          // the expiry the holder wrote, by its clock
         bool enUso;
     } casos[] = {
-        {"another computer, not expired", otroHost, ahora + 600, true},
-        {"another computer, expired", otroHost, ahora - 1, false},
-        {"a live process here, expired", padre + QStringLiteral("|1"), ahora - 1, true},
-        {"a gone process here, not expired", muerto, ahora + 600, false},
+        {"this computer, live process, its row long expired", con(yo[0], yo[1], yo[2], vivo), kNoVisto, 5, -7200, true},
+        {"this computer, process gone, not expired", con(yo[0], yo[1], yo[2], muerto), kNoVisto, 5, 300, false},
+        {"a clone (our host name, another boot), first seen", clon, kNoVisto, 5, 300, true},
+        {"a clone whose process number is gone here, first seen", con(yo[0], QStringLiteral("otro"), yo[2], muerto), kNoVisto, 5,
+         300, true},
+        {"a clone seen standing still for less than its length", clon, 299, 5, -7200, true},
+        {"a clone seen standing still for its length", clon, 300, 5, 7200, false},
+        {"another computer two hours behind, first seen", otra, kNoVisto, 5, 300 - 7200, true},
+        {"another computer an hour ahead, standing still for its length", otra, 301, 5, 300 + 3600, false},
+        {"another computer that renewed since it was seen long ago", otra, 3600, 4, 300, true},
+        {"another process namespace with our host and boot, first seen", contenedor, kNoVisto, 5, 300, true},
     };
-    Arriendo::Tomar(cn_, QStringLiteral("crear")).Soltar();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
-        Escribir(QStringLiteral("X"), c.dueno, c.vence);
+        Escribir(QStringLiteral("X"), c.dueno, 5, c.venceEn);
+        cn_.Execute(QStringLiteral("DELETE FROM QL_ARRIENDOS_VISTOS"));
+        if (c.vistoHace != kNoVisto)
+            Visto(QStringLiteral("X"), c.dueno, c.renovacionVista, c.vistoHace);
         EXPECT_EQ(Arriendo::EnUso(cn_, QStringLiteral("X")), c.enUso);
-        Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"));
+        Arriendo::Titular quien;
+        Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"), 300, &quien);
         EXPECT_EQ(a.Tomado(), !c.enUso);
         EXPECT_EQ(Leer("SELECT DUENO FROM QL_ARRIENDOS WHERE NOMBRE = 'X'"), c.enUso ? c.dueno : a.Dueno());
+        if (c.enUso) {
+            EXPECT_EQ(quien.computadora, c.dueno.section(QLatin1Char('|'), 0, 0));
+            EXPECT_TRUE(quien.Texto().contains(QStringLiteral("proceso ") + c.dueno.section(QLatin1Char('|'), 3, 3)))
+                << quien.Texto().toStdString();
+        }
     }
+}
+
+// A run that looks again later counts from its first sight of the same renewal, on this
+// computer's clock; the holder's renewal starts the count again.
+TEST_P(Arriendos, LaVigilanciaCuentaDesdeLaPrimeraVistaYSeReiniciaAlRenovar)
+{
+    const QString otra = QStringLiteral("otra-maquina|b|e|1|1|1");
+    Escribir(QStringLiteral("X"), otra, 0);
+    EXPECT_FALSE(Arriendo::Tomar(cn_, QStringLiteral("X")).Tomado());   // first sight written down
+    EXPECT_FALSE(Arriendo::Tomar(cn_, QStringLiteral("X")).Tomado());   // a second look keeps it
+    const QString visto = Leer("SELECT VISTO FROM QL_ARRIENDOS_VISTOS WHERE NOMBRE = 'X'");
+    EXPECT_NEAR(visto.toLongLong(), Arriendo::Reloj(), 5);
+    cn_.Execute(QStringLiteral("UPDATE QL_ARRIENDOS_VISTOS SET VISTO = VISTO - 300"));   // its length passes here
+    cn_.Execute(QStringLiteral("UPDATE QL_ARRIENDOS SET RENOVACION = 1"));             // but the holder renewed
+    EXPECT_FALSE(Arriendo::Tomar(cn_, QStringLiteral("X")).Tomado());
+    cn_.Execute(QStringLiteral("UPDATE QL_ARRIENDOS_VISTOS SET VISTO = VISTO - 300"));
+    Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"));
+    ASSERT_TRUE(a.Tomado());
+    EXPECT_EQ(Leer("SELECT COUNT(*) FROM QL_ARRIENDOS_VISTOS"), QStringLiteral("0"));
 }
 
 TEST_P(Arriendos, SeRenuevaSeSueltaYNoSeRenuevaPerdido)
@@ -122,7 +184,7 @@ TEST_P(Arriendos, SeRenuevaSeSueltaYNoSeRenuevaPerdido)
     EXPECT_TRUE(Arriendo::EnUso(cn_, QStringLiteral("X")));   // held by this very process counts
     EXPECT_FALSE(Arriendo::Tomar(cn_, QStringLiteral("X")).Tomado());   // a second holder here waits too
     EXPECT_TRUE(a.Renovar());
-    Escribir(QStringLiteral("X"), QStringLiteral("otra-maquina|x|1|1|1"), 1);   // taken over elsewhere
+    Escribir(QStringLiteral("X"), QStringLiteral("otra-maquina|x|e|1|1|1"));   // taken over elsewhere
     EXPECT_FALSE(a.Renovar());
     a.Soltar();   // leaves the other holder's row
     EXPECT_EQ(Leer("SELECT COUNT(*) FROM QL_ARRIENDOS"), QStringLiteral("1"));
@@ -164,6 +226,38 @@ TEST_P(Arriendos, EntreProcesosUnoSoloYElMuertoLoDeja)
     dueno->waitForFinished();
     EXPECT_FALSE(Arriendo::EnUso(cn_, QStringLiteral("X")));
     EXPECT_TRUE(Arriendo::Tomar(cn_, QStringLiteral("X")).Tomado());
+}
+
+// A holder renews its leases whenever the event loop runs (between rows, while a tool or a box
+// waits), without the run asking: no step outlasts its lease unrenewed.
+TEST_P(Arriendos, ElDuenoLoRenuevaMientrasCorreElBucleDeEventos)
+{
+    Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"), 4);
+    ASSERT_TRUE(a.Tomado());
+    const QDeadlineTimer limite(20000);
+    while (Leer("SELECT RENOVACION FROM QL_ARRIENDOS WHERE NOMBRE = 'X'") == QStringLiteral("0") && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_NE(Leer("SELECT RENOVACION FROM QL_ARRIENDOS WHERE NOMBRE = 'X'"), QStringLiteral("0"));
+    EXPECT_TRUE(a.Renovar());
+}
+
+// A database without the lease tables (never given its creation script) says what to run,
+// whether a run takes a lease or only asks who holds one.
+TEST_P(Arriendos, SinLasTablasDiceQueEjecutar)
+{
+    cn_.Execute(QStringLiteral("DROP TABLE QL_ARRIENDOS_VISTOS"));
+    Escribir(QStringLiteral("X"), QStringLiteral("otra-maquina|b|e|1|1|1"));
+    cn_.Execute(QStringLiteral("DROP TABLE QL_ARRIENDOS"));
+    for (const auto& uso : std::vector<std::function<void()>>{[&] { Arriendo::Tomar(cn_, QStringLiteral("X")); },
+                                                               [&] { Arriendo::EnUso(cn_, QStringLiteral("X")); }}) {
+        try {
+            uso();
+            ADD_FAILURE() << "no error";
+        } catch (const ErrorVB& e) {
+            EXPECT_TRUE(e.Descripcion().contains(QLatin1String("schema/arriendos.sql"))) << e.Descripcion().toStdString();
+            EXPECT_FALSE(e.Descripcion().contains(QLatin1Char('\n')));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Vias, Arriendos, ::testing::Values(Via::Directa, Via::Odbc), NombreVia);

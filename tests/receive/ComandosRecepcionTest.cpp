@@ -3,6 +3,7 @@
 #include "BasesDePrueba.h"
 #include "EntornoCiclo.h"
 
+#include "Arriendo.h"
 #include "Barrakit.h"
 #include "ColaRemota.h"
 #include "Conexiones.h"
@@ -30,6 +31,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSysInfo>
+#include <QTimer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -472,6 +475,38 @@ TEST_F(FuentePendientes, CommandsArrivingDuringAReceptionAreIgnored)
     EXPECT_EQ(Pendiente(id), "0");     // the nested GRABAR of the request received it
     EXPECT_FALSE(f.Ocupada());
     EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
+}
+
+// A reception kept waiting by another one (here a lease this very process holds) says who
+// holds the turn, and CANCELAR gives the wait up: nothing is received, the request stays pending.
+TEST_F(FuentePendientes, AWaitForTheTurnNamesItsHolderAndCancelarGivesItUp)
+{
+    const long id = Solicitud("0002-SUCURSAL1", "buena.rar");
+    FrmRecepcionC5 f;
+    Listar(f);
+    Marcar(f, id);
+    Arriendo otra = Arriendo::Tomar(gDBPrincipal->gCnn, "RECEPCION");
+    ASSERT_TRUE(otra.Tomado());
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+        return QFile::copy(paquete, carpeta + archivo);
+    };
+    QString visto;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (visto.isEmpty() && f.lblActualizando->text().startsWith("Esperando el turno")) {
+            visto = f.lblActualizando->text();
+            f.Barrakit1->Boton("CANCELAR")->trigger();
+        }
+    });
+    vigia.start(10);
+    Mensajes::Responder(vbOK);
+    f.Barrakit1_click("GRABAR");
+    EXPECT_TRUE(visto.contains("la computadora " + QSysInfo::machineHostName() + " (proceso " + QString::number(::getpid())))
+        << visto.toStdString();
+    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));   // no error box to answer
+    EXPECT_EQ(Pendiente(id), "1");
+    EXPECT_EQ(bases::Valor("SUCURSAL1", "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'"), "0");
+    EXPECT_FALSE(f.Ocupada());
 }
 
 namespace {

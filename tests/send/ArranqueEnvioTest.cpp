@@ -264,9 +264,9 @@ TEST_F(ArranqueTest, UnattendedSendUploadsAndReportsItsControlRows)
     // The request is answered: its record names the uploaded archive.
     EXPECT_EQ(FilasDe("CONTROL", "SELECT Archivo FROM CONTROL_ENVIO WHERE ID = 37"),
               (std::vector<QStringList>{{subidos.value(0)}}));
-    // Accounting rows carry the number after the send: 58.
-    EXPECT_EQ(Llamadas(), (std::vector<QStringList>{{"V", "C0042-37", "1.1", "Asientos", "58"},
-                                                    {"V", "C0042-37", "FC", "Asientos", "58"}}));
+    // Accounting rows carry the number the send recorded, not the box's next one.
+    EXPECT_EQ(Llamadas(), (std::vector<QStringList>{{"V", "C0042-37", "1.1", "Asientos", "57"},
+                                                    {"V", "C0042-37", "FC", "Asientos", "57"}}));
     EXPECT_EQ(ventana.Envio().idSincro, 0);
     EXPECT_FALSE(ventana.ChkMovimientos->isChecked());
     EXPECT_TRUE(ventana.isHidden());

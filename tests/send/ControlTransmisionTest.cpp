@@ -130,6 +130,7 @@ TEST_F(ControlTest, FranchiseVouchersGroupedByTypeDateAndBranch)
         AbrirBaseNegocio(filas);
         PrepararRemota();
         datos.franquicia = true;
+        datos.transmision = 57;
 
         EnviarControlTransmision(datos, vista);
         std::vector<QStringList> vistas;
@@ -153,6 +154,7 @@ TEST_F(ControlTest, FranchiseCashRowsAfterTheVouchers)
                       "VALUES ('1.1', '2021-03-05 00:00:00', '3', '8', 'Caja', 1)"});
     PrepararRemota();
     datos.franquicia = true;
+    datos.transmision = 57;
     EnviarControlTransmision(datos, vista);
     EXPECT_EQ(Llamadas(), (std::vector<QStringList>{{"V", "C0042-37", "2021-03-05 00:00:00", "   7", "13.5", "2", "0", "0", " ",
                                                      "1.1", "   3", "CAJA", "57"}}));

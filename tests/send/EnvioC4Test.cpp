@@ -9,6 +9,7 @@
 #include "EnviosEnDuda.h"
 #include "Fixtures.h"
 #include "ImprimirQt.h"
+#include "LogError.h"
 #include "Mensajes.h"
 #include "OrdenTablas.h"
 #include "Pasos.h"
@@ -196,6 +197,12 @@ TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
          "La unidad de negocio solo puede modificarse desde configuracion del sistema, otros parametros, opciones"},
         {"number of a send", "TRANSMISION", " 40", "El numero informado ya existe"},
         {"number of a retransmission", "TRANSMISION", "41", "El numero informado ya existe"},
+        // The register's column is an int: a wider number would be cut on cancellation.
+        {"number 0", "TRANSMISION", "0", QString::fromUtf8("El número de transmisión debe estar entre 1 y 2147483647")},
+        {"number past an int", "TRANSMISION", "2147483648",
+         QString::fromUtf8("El número de transmisión debe estar entre 1 y 2147483647")},
+        {"number whose low bits name another", "TRANSMISION", "99999999999",
+         QString::fromUtf8("El número de transmisión debe estar entre 1 y 2147483647")},
     };
     for (const auto& c : casos) {
         envio.Inicializa();
@@ -247,6 +254,31 @@ TEST_F(EnvioTest, ASendNumberIsReservedInTheDatabase)
 
     otro.Soltar();
     EXPECT_EQ(EnviosEnDuda(), (std::vector<EnvioRegistrado>{{2, "T"}, {3, "R"}}));
+}
+
+// Cancelling another run's send takes that send's lease and reads its row again: a send that
+// runs on some computer, or that closed after it was listed, is left as it is.
+TEST_F(EnvioTest, ASendIsCancelledOnlyWhileNobodyRunsItAndItIsStillAsListed)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, ANULADO) VALUES (2, 'T', 0), (3, 'T', 0), (4, 'R', 0), "
+                      "(1215752191, 'T', 0)"});
+    const std::vector<EnvioRegistrado> enDuda = EnviosEnDuda();
+    ASSERT_EQ(enDuda.size(), 4u);
+    Arriendo otro = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(2), 60);   // send 2 runs elsewhere
+    ASSERT_TRUE(otro.Tomado());
+    Ejecutar("UPDATE MV_TRANSMISIONES SET FECHAFIN = '2026-12-01 00:00:00' WHERE TRANSMISION = 3");   // 3 closed
+    const struct {
+        EnvioRegistrado envio;
+        bool anulada;
+    } casos[] = {{{2, "T"}, false}, {{3, "T"}, false}, {{4, "R"}, true}, {{99999999999, "T"}, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.envio.numero);
+        EXPECT_EQ(AnularEnvio(c.envio, "en duda"), c.anulada);
+    }
+    EXPECT_EQ(Dato("SELECT group_concat(TRANSMISION) FROM MV_TRANSMISIONES WHERE ANULADO = 1"), "4");
+    const QString log = QString::fromLatin1(LeerArchivo(ArchivoLogErrores()));
+    EXPECT_TRUE(log.contains("transmision 2 en duda: no se anula, la tiene la computadora")) << log.toStdString();
+    EXPECT_FALSE(Arriendo::EnUso(gDBPrincipal->gCnn, ArriendoEnvio(4))) << "the lease taken to cancel is given back";
 }
 
 TEST_F(EnvioTest, AnExistingSendOrRetransmissionIsShown)

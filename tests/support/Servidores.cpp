@@ -49,8 +49,10 @@ QString ServidorPython::Diagnostico() const
     return QString::fromLocal8Bit(proceso_->readAllStandardError());
 }
 
-ServidorFtp::ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, int bytesPorSegundo)
-    : ServidorPython(QStringLiteral("servidor_ftp.py"), {raiz, usuario, clave, QString::number(bytesPorSegundo)})
+ServidorFtp::ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, int bytesPorSegundo,
+                         int subidaPorSegundo)
+    : ServidorPython(QStringLiteral("servidor_ftp.py"),
+                     {raiz, usuario, clave, QString::number(bytesPorSegundo), QString::number(subidaPorSegundo)})
 {
 }
 

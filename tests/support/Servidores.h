@@ -33,8 +33,9 @@ private:
 // The FTP server of tests/tools serving the folder `raiz` to one user.
 class ServidorFtp : public ServidorPython {
 public:
-    // `bytesPorSegundo` > 0 limits downloads to that rate.
-    ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, int bytesPorSegundo = 0);
+    // `bytesPorSegundo` > 0 limits downloads to that rate, `subidaPorSegundo` > 0 uploads.
+    ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, int bytesPorSegundo = 0,
+                int subidaPorSegundo = 0);
     QString Direccion() const;   // "127.0.0.1:<port>", as the FTP settings name a server
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Arriendo.h"
+
+#include <QString>
+
+// What one send run holds on the branch database while it runs: the number it records its send
+// under and, when it answers a request, that request; each by a lease, renewed as the run
+// works. Before each step that cannot be undone (cancelling another send, the upload, the
+// announcement, the closing) the run confirms that both are still its own: a lease another
+// computer took over means that computer may have cancelled this send or answered the request
+// anew, so the run stops there.
+class ReservaEnvio {
+public:
+    // Reserves a number for the send (see ReservarEnvio): false when it could not.
+    bool Reservar(qlonglong& numero, bool siguiente);
+    qlonglong Numero() const { return numero_; }
+    Arriendo& ArriendoEnvio() { return envio_; }
+
+    // Takes the lease of request `id`; when another run answers it now, raises the refusal
+    // naming who.
+    void TomarSolicitud(qint32 id);
+    bool ConSolicitud() const { return solicitud_.Tomado(); }
+    // The request's archive as this run found it; the announcement replaces only that.
+    QString archivoSolicitud;
+
+    // Right before the step `paso` (words that follow "antes de"): both leases renewed and
+    // still this run's, or the refusal saying the send stops there. Database errors come as
+    // ErrorVB.
+    void Confirmar(const QString& paso);
+
+private:
+    qlonglong numero_ = 0;
+    qint32 idSolicitud_ = 0;
+    Arriendo envio_;
+    Arriendo solicitud_;
+};

@@ -1,0 +1,264 @@
+// Leases between real computers, through the real executables: a run of another computer (its
+// own host name and boot id in UTS and mount namespaces of its own, its clock moved with
+// faketime) holds a send or a cycle, frozen or killed at some point of its work, while this
+// computer runs the same job. A clone of this computer (same host name) is not taken for this
+// computer; clocks hours apart decide nothing; a holder that stands still is taken over only
+// after the lease's length by the clock of the computer that watched it; a run whose lease was
+// taken over stops before it announces. Each case ends with every branch row at the head office
+// once, every request closed and the reception log equal to what was sent.
+#include "InstalacionDemo.h"
+
+#include "BasesPrueba.h"
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+
+#include <functional>
+
+#include <csignal>
+
+namespace {
+
+const QString kSucursal = QStringLiteral("SUCURSAL1");
+const QString kCentral = QStringLiteral("CASA_CENTRAL");
+const QStringList kTablas = {"V_MV_STOCK", "MV_ASIENTOS", "V_MV_CPTE", "V_MV_CPTEINSUMOS"};
+
+enum class Trabajo { Envio, Ciclo };
+// Where their run is stopped: once its send marked rows (only to kill it), while its package
+// uploads, while the cycle downloads.
+enum class Parada { Marcado, Subiendo, Descargando };
+
+// One run of this side: its clock, and whether it does the job (otherwise it is refused and
+// names the holder).
+struct Nuestra {
+    const char* reloj;
+    bool hace;
+};
+
+struct Caso {
+    const char* caso;
+    Computadora suya;   // where the holder runs
+    Trabajo trabajo;
+    Parada parada;
+    bool matar;         // killed; otherwise frozen, and continued at the end
+    Computadora nuestra;
+    std::vector<Nuestra> nuestras;
+    int finSuya = 0;    // the holder's status once continued (a frozen one)
+};
+
+// Whether a process named `nombre` runs in the session led by `lider` (every run leads its own).
+bool EnSesion(qint64 lider, const QByteArray& nombre)
+{
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray linea = stat.readAll();
+        const qsizetype fin = linea.lastIndexOf(')');
+        if (fin < 0 || !linea.mid(linea.indexOf('(') + 1, fin - linea.indexOf('(') - 1).startsWith(nombre))
+            continue;
+        const QList<QByteArray> campos = linea.mid(fin + 2).split(' ');   // state ppid pgrp session
+        if (campos.size() > 3 && campos[3].toLongLong() == lider)
+            return true;
+    }
+    return false;
+}
+
+// Polls `condicion` while `p` runs; true when it held before `p` ended.
+bool Mientras(QProcess& p, const std::function<bool()>& condicion)
+{
+    const QDeadlineTimer limite(120000);
+    while (!limite.hasExpired()) {
+        if (condicion())
+            return true;
+        if (p.waitForFinished(10))
+            return false;
+    }
+    return false;
+}
+
+QStringList ArchivosFtp(const QString& raiz)
+{
+    QStringList archivos;
+    QDirIterator it(raiz, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        archivos << it.next();
+    return archivos;
+}
+
+bool Disponible(const QStringList& orden)
+{
+    QProcess p;
+    p.start(orden.first(), orden.mid(1));
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+class ArriendosEntreComputadoras : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Disponible({"unshare", "-u", "-m", "true"}) || !Disponible({"faketime", "-f", "+0", "true"}))
+            GTEST_SKIP() << "needs unshare (root) and faketime";
+        ASSERT_TRUE(demo.Lista());
+        otra = demo.OtraInstalacion();
+        // The demo's own rows go first, so that each case's package holds only its new rows.
+        const Corrida envio = demo.EnviarMarcando(kSucursal, demo.Solicitud(kSucursal));
+        ASSERT_EQ(envio.codigo, 0) << envio.salida.toStdString();
+        ASSERT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
+    }
+
+    // Downloads that take a few seconds for the newest package on the server.
+    int RitmoDescarga() const
+    {
+        QFileInfo nuevo;
+        for (const QString& a : ArchivosFtp(demo.RaizFtp()))
+            if (!nuevo.exists() || QFileInfo(a).lastModified() > nuevo.lastModified())
+                nuevo = QFileInfo(a);
+        return int(std::max<qint64>(1024, nuevo.size() / 4));
+    }
+
+    void Correr(const Caso& c, int lote)
+    {
+        SCOPED_TRACE(c.caso);
+        const QString host = c.suya.host.isEmpty() ? QSysInfo::machineHostName() : c.suya.host;
+        NuevasFilasStock(demo, kSucursal, lote * 100000, c.parada == Parada::Marcado ? 40 : 2);
+        long id = demo.Solicitud(kSucursal);
+        if (c.trabajo == Trabajo::Ciclo) {
+            const Corrida envio = demo.EnviarMarcando(kSucursal, id);
+            ASSERT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+        }
+        if (c.parada == Parada::Subiendo) {
+            ASSERT_TRUE(demo.IniciarFtp(0, 8192));
+        }
+        if (c.parada == Parada::Descargando) {
+            ASSERT_TRUE(demo.IniciarFtp(RitmoDescarga()));
+        }
+
+        // Their run, stopped at its point.
+        const QStringList antes = ArchivosFtp(demo.RaizFtp());
+        auto suya = c.trabajo == Trabajo::Envio ? demo.LanzarEnvioMarcando(kSucursal, id, HomeDe(c.suya), c.suya)
+                                                : demo.LanzarRecepcion(HomeDe(c.suya), c.suya);
+        ASSERT_TRUE(suya->waitForStarted());
+        const qint64 lider = suya->processId();
+        const bool parada = Mientras(*suya, [&] {
+            switch (c.parada) {
+            case Parada::Marcado:
+                return demo.Valor(kSucursal, QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TRANSMISION > 0 AND SECUENCIA > %1")
+                                                 .arg(lote * 100000)) != "0";
+            case Parada::Subiendo:
+                for (const QString& a : ArchivosFtp(demo.RaizFtp()))
+                    if (!antes.contains(a) && QFileInfo(a).size() > 0)
+                        return true;
+                return false;
+            case Parada::Descargando:
+                return EnSesion(lider, "qlftp");
+            }
+            return false;
+        });
+        ASSERT_TRUE(parada) << "their run ended before its point: " << InstalacionDemo::Esperar(*suya).salida.toStdString();
+        ::kill(pid_t(-lider), c.matar ? SIGKILL : SIGSTOP);
+        if (c.matar)
+            suya->waitForFinished();
+
+        // This side's runs, one after the other.
+        for (const Nuestra& n : c.nuestras) {
+            SCOPED_TRACE(n.reloj);
+            Computadora en = c.nuestra;
+            en.reloj = QString::fromLatin1(n.reloj);
+            const qsizetype log = demo.Log().size();
+            auto nuestra = c.trabajo == Trabajo::Envio ? demo.LanzarEnvioMarcando(kSucursal, id, HomeDe(c.nuestra), en)
+                                                       : demo.LanzarRecepcion(HomeDe(c.nuestra), en);
+            const Corrida r = InstalacionDemo::Esperar(*nuestra);
+            const QString dicho = r.salida + demo.Log().mid(log);
+            if (n.hace) {
+                EXPECT_EQ(r.codigo, 0) << dicho.toStdString();
+            } else {
+                EXPECT_NE(r.codigo, 0) << dicho.toStdString();
+                EXPECT_TRUE(dicho.contains(QStringLiteral("la computadora ") + host + QStringLiteral(" (proceso ")))
+                    << "the holder is not named:\n"
+                    << dicho.toStdString();
+            }
+        }
+
+        if (!c.matar) {
+            ::kill(pid_t(-lider), SIGCONT);
+            const Corrida r = InstalacionDemo::Esperar(*suya);
+            EXPECT_EQ(r.codigo, c.finSuya) << r.salida.toStdString() << demo.Log().toStdString();
+        }
+        ASSERT_TRUE(demo.IniciarFtp());
+        const Corrida ciclo = demo.Recibir();
+        EXPECT_EQ(ciclo.codigo, 0) << ciclo.salida.toStdString() << demo.Log().toStdString();
+        ExpectTodoEntregado();
+    }
+
+    QString HomeDe(const Computadora& c) const { return c.host.isEmpty() && c.arranque.isEmpty() ? QString() : otra; }
+
+    // Every branch row at the head office once and marked by a delivered send, every request
+    // closed, and every finished reception's log equal to what its package declared.
+    void ExpectTodoEntregado()
+    {
+        for (const QString& tabla : kTablas) {
+            SCOPED_TRACE(tabla.toStdString());
+            const Diferencias d = Comparar(demo, kSucursal, tabla);
+            EXPECT_EQ(d.faltan, QStringList()) << "rows missing or different";
+            EXPECT_EQ(d.repetidas, QStringList()) << "rows held twice";
+            EXPECT_EQ(demo.Valor(kSucursal, QStringLiteral("SELECT COUNT(*) FROM [%1] x WHERE NOT EXISTS (SELECT 1 FROM "
+                                                           "MV_TRANSMISIONES t WHERE t.TIPO IN ('T', 'R') AND t.TRANSMISION = x.TRANSMISION "
+                                                           "AND NOT t.FECHAFIN IS NULL AND (t.ANULADO = 0 OR t.ANULADO IS NULL))")
+                                            .arg(tabla)),
+                      "0");
+        }
+        EXPECT_EQ(demo.Valor("CONTROL", "SELECT COUNT(*) FROM CONTROL_ENVIO WHERE Pendiente <> 0"), "0");
+        const QString validas = "SELECT TRANSMISION FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND ANULADO = 0 AND FECHAFIN IS NOT NULL";
+        EXPECT_EQ(demo.Filas(kCentral, "SELECT NRORECEP FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND TABLA = 'V_MV_STOCK' AND "
+                                       "NRORECEP IN (" + validas + ") GROUP BY NRORECEP HAVING SUM(REGISTROS) <> SUM(REGISTROSENVIADOS)"),
+                  QStringList());
+        EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NOT NRORECEP IN (" + validas + ")"),
+                  "0");
+    }
+
+    InstalacionDemo demo;
+    QString otra;
+};
+
+} // namespace
+
+TEST_F(ArriendosEntreComputadoras, NoRowIsLostWhateverTheOtherComputerIsAndDoes)
+{
+    const QString yo = QSysInfo::machineHostName();
+    const Computadora clon{yo, QStringLiteral("clon-arranque"), {}};
+    const Computadora otraCaja{QStringLiteral("caja-2"), QStringLiteral("caja-2-arranque"), {}};
+    const Computadora atrasada{QStringLiteral("caja-3"), QStringLiteral("caja-3-arranque"), QStringLiteral("-2h")};
+    const Computadora adelantada{QStringLiteral("caja-4"), QStringLiteral("caja-4-arranque"), {}};
+    // A frozen send is stopped in its upload, where it holds no transaction open on the branch
+    // database (a frozen open transaction would hold every other writer, leases included).
+    const Caso casos[] = {
+        {"a clone (same host name) sending: this computer answering the same request waits for it", clon, Trabajo::Envio,
+         Parada::Subiendo, false, {}, {{"", false}}},
+        {"a clone cycling: this computer's cycle waits for it", clon, Trabajo::Ciclo, Parada::Descargando, false, {},
+         {{"", false}}},
+        {"a clone whose upload outlasts its lease: this computer answers, the clone does not announce after it", clon,
+         Trabajo::Envio, Parada::Subiendo, false, {}, {{"+0", false}, {"+6m", true}}, 1},
+        {"another computer two hours behind sending", atrasada, Trabajo::Envio, Parada::Subiendo, false, {}, {{"", false}}},
+        {"this computer sending, seen by another computer two hours ahead", {}, Trabajo::Envio, Parada::Subiendo, false,
+         adelantada, {{"+2h", false}}},
+        {"a send killed on another computer: freed after its lease's length by this computer's clock", otraCaja,
+         Trabajo::Envio, Parada::Marcado, true, {}, {{"+0", false}, {"+4m", false}, {"+6m", true}}},
+        {"a cycle killed on another computer", otraCaja, Trabajo::Ciclo, Parada::Descargando, true, {},
+         {{"+0", false}, {"+6m", true}}},
+    };
+    int lote = 1;
+    for (const Caso& c : casos) {
+        Correr(c, lote++);
+        if (HasFatalFailure())
+            return;
+    }
+}
