@@ -1,6 +1,7 @@
 #include "Arriendo.h"
 
 #include "ErrorVB.h"
+#include "Errors.h"
 #include "Tipos.h"
 
 #include <QCoreApplication>
@@ -68,13 +69,8 @@ const QString& EsteEspacio()
 // database's creation script, and a login that may not write them cannot run any job.
 [[noreturn]] void Relanzar(const ErrorVB& e)
 {
-    const QString d = e.Descripcion().toLower();
-    const bool falta = e.Numero() == ado::err::TablaNoExiste || d.contains(QLatin1String("no such column")) ||
-                       d.contains(QLatin1String("invalid column name")) || d.contains(QLatin1String("ora-00904")) ||
-                       d.contains(QLatin1String("ora-00942"));
-    const bool sinPermiso = e.CodigoNativo() == 229 || e.CodigoNativo() == 230 || e.CodigoNativo() == 1031 ||
-                            e.EstadoSql() == QLatin1String("42501") || d.contains(QLatin1String("permission")) ||
-                            d.contains(QLatin1String("readonly")) || d.contains(QLatin1String("ora-01031"));
+    const bool falta = ado::FaltaTablaOColumna(e);
+    const bool sinPermiso = ado::FaltaPermiso(e);
     if (falta)
         throw ErrorVB(e.Numero(),
                       QStringLiteral("la base de datos no tiene las tablas de arriendos QL_ARRIENDOS y QL_ARRIENDOS_VISTOS "

@@ -23,6 +23,22 @@ ErrorVB AErrorVB(const Error& e)
     return ErrorVB(e.Number, e.Description, e.Source, e.SQLState, e.NativeError);
 }
 
+bool FaltaTablaOColumna(const ErrorVB& e)
+{
+    const QString d = e.Descripcion().toLower();
+    return e.Numero() == err::TablaNoExiste || d.contains(QLatin1String("no such column")) ||
+           d.contains(QLatin1String("invalid column name")) || d.contains(QLatin1String("ora-00904")) ||
+           d.contains(QLatin1String("ora-00942"));
+}
+
+bool FaltaPermiso(const ErrorVB& e)
+{
+    const QString d = e.Descripcion().toLower();
+    return e.CodigoNativo() == 229 || e.CodigoNativo() == 230 || e.CodigoNativo() == 1031 ||
+           e.EstadoSql() == QLatin1String("42501") || d.contains(QLatin1String("permission")) ||
+           d.contains(QLatin1String("readonly")) || d.contains(QLatin1String("ora-01031"));
+}
+
 namespace detalle {
 
 Error ErrorAdo(long numero, const QString& descripcion, const QString& estado, long nativo)

@@ -39,4 +39,9 @@ private:
 // The exception a failed operation throws, built from the first entry.
 ErrorVB AErrorVB(const Error& e);
 
+// What a failed statement says in each server's own words, for callers that tell the person what
+// to do about it: a table or column that is not there, and a login without the right to write.
+bool FaltaTablaOColumna(const ErrorVB& e);
+bool FaltaPermiso(const ErrorVB& e);
+
 } // namespace ado
