@@ -72,19 +72,6 @@ bool EnSesion(qint64 lider, const QByteArray& nombre)
     return false;
 }
 
-// Polls `condicion` while `p` runs; true when it held before `p` ended.
-bool Mientras(QProcess& p, const std::function<bool()>& condicion)
-{
-    const QDeadlineTimer limite(120000);
-    while (!limite.hasExpired()) {
-        if (condicion())
-            return true;
-        if (p.waitForFinished(10))
-            return false;
-    }
-    return false;
-}
-
 QStringList ArchivosFtp(const QString& raiz)
 {
     QStringList archivos;

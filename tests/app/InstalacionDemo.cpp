@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -260,4 +261,16 @@ Diferencias Comparar(const InstalacionDemo& demo, const QString& sucursal, const
          central.Filas(QStringLiteral("SELECT %1, COUNT(*) FROM main.[%2] GROUP BY %1 HAVING COUNT(*) > 1 LIMIT 5").arg(lista, tabla)))
         d.repetidas << f.join(QLatin1Char('|'));
     return d;
+}
+
+bool Mientras(QProcess& p, const std::function<bool()>& condicion)
+{
+    const QDeadlineTimer limite(120000);
+    while (!limite.hasExpired()) {
+        if (condicion())
+            return true;
+        if (p.waitForFinished(10))
+            return false;
+    }
+    return false;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,3 +109,6 @@ struct Diferencias {
     QStringList repetidas;
 };
 Diferencias Comparar(const InstalacionDemo& demo, const QString& sucursal, const QString& tabla);
+
+// Polls `condicion` while `p` runs (two minutes at most); true when it held before `p` ended.
+bool Mientras(QProcess& p, const std::function<bool()>& condicion);

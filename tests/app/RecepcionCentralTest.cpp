@@ -48,19 +48,6 @@ bool Descargando(const QProcess& recepcion)
     return false;
 }
 
-// Polls `condicion` while `p` runs; true when it held before `p` ended.
-bool Mientras(QProcess& p, const std::function<bool()>& condicion)
-{
-    const QDeadlineTimer limite(120000);
-    while (!limite.hasExpired()) {
-        if (condicion())
-            return true;
-        if (p.waitForFinished(20))
-            return false;
-    }
-    return false;
-}
-
 class RecepcionCentral : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(demo.Lista()); }
