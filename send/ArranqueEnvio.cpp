@@ -283,7 +283,7 @@ void FrmEnvioC4::Form_Load()
                 resumen.transmision = envio.TransmisionReservada;
         });
         resumen.enviado = enviado;
-        resumen.paquete = envio.RutaArchivoGenerado;
+        resumen.paquete = envio.PaqueteArmado();
         resumen.subidoA = envio.SubidoA;
         resumen.correoA = envio.CorreoA;
         if (envio.idSincro == 0)

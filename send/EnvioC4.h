@@ -5,6 +5,7 @@
 #include "Recordset.h"
 #include "VistaEnvio.h"
 
+#include <QFileInfo>
 #include <QObject>
 #include <QString>
 
@@ -44,6 +45,9 @@ public:
     // Full path of the archive the last run packed; "" until a run fixes it. The e-mail form
     // and the receiving window take the package from here.
     QString RutaArchivoGenerado;
+    // That archive's path while it is on disk, "" otherwise: the name is fixed before packing,
+    // so a send that failed earlier, or whose archive was removed as unreadable, made none.
+    QString PaqueteArmado() const { return QFileInfo::exists(RutaArchivoGenerado) ? RutaArchivoGenerado : QString(); }
     // Where the last run delivered its package, for an unattended run's summary: the server and
     // remote path it was uploaded to, and the address it was mailed to; "" when it was not.
     QString SubidoA;

@@ -51,7 +51,7 @@ int EnviarSucursal(const QString& lineaInicio, const QString& desde, const QStri
     const bool hecho = envio.PFinalizado;
     ResumenEnvio resumen;
     resumen.transmision = envio.TransmisionReservada.isEmpty() ? numero.trimmed() : envio.TransmisionReservada;
-    resumen.paquete = envio.RutaArchivoGenerado;
+    resumen.paquete = envio.PaqueteArmado();
     resumen.subidoA = envio.SubidoA;
     resumen.correoA = envio.CorreoA;
     resumen.anunciada = envio.SolicitudAnunciada;

@@ -35,3 +35,22 @@ TEST(EnviarSucursal, SendsEveryTableIntoTheWorkFolder)
     EXPECT_TRUE(texto.trimmed().endsWith("Fin del envio: transmision 1 enviada; estado 0")) << texto.toStdString();
     ReiniciarGlobales();
 }
+
+TEST(EnviarSucursal, ASendThatPackedNothingNamesNoPackage)
+{
+    ReiniciarGlobales();
+    CrearBase("SUCURSAL1", "negocio.sql",
+              {"INSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR, UNegocio) VALUES ('ADMIN', 'ADMIN', 1, '   2')",
+               "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+    CrearEstadisticasYRemota({});
+    // No archiver in the program folder: the archive's name is fixed, but nothing is packed.
+    QString texto;
+    QTextStream salida(&texto);
+    const int codigo = EnviarSucursal("@Server=sqlite:" + CarpetaPruebaActual() + ";@DbName=SUCURSAL1;@Usuario=ADMIN;",
+                                      "01/11/2021", "30/11/2021", salida);
+    Mensajes::FijarModo(Mensajes::Modo::Guion);
+    EXPECT_EQ(codigo, 1) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Envio 1: paquete sin armar\n")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("Archivos_")) << texto.toStdString();
+    ReiniciarGlobales();
+}
