@@ -1,6 +1,7 @@
 // The sending window's start-up offscreen: templates, the unattended send of a run parameter
 // with its control rows, the run lock and the end of a CORVEXA4 run.
 #include "ArranqueEnvio.h"
+#include "Arriendo.h"
 
 #include "BarraEstado.h"
 #include "BaseExportacion.h"
@@ -11,6 +12,7 @@
 #include "DB_Dll.h"
 #include "EstadoYSkin.h"
 #include "EnvioC4.h"
+#include "EnviosEnDuda.h"
 #include "EntornoEnvio.h"
 #include "Fixtures.h"
 #include "FrmEnvioC4.h"
@@ -342,6 +344,24 @@ TEST_F(ArranqueTest, WhatStopsASendBeforeItStarts)
     FrmEnvioC4 ventana;
     EXPECT_TRUE(Cargar(ventana, "corvexa4", ""));
     EXPECT_EQ(codigo, std::optional<int>(1));
+}
+
+TEST_F(ArranqueTest, ARequestAnotherRunIsAnsweringEndsTheSendAsAnOverlap)
+{
+    QTemporaryDir raiz;
+    ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
+    ASSERT_GT(ftp.Puerto(), 0);
+    Sucursal("", ftp.Direccion());
+    // Another run holds the request: a live process of this computer, as another installation's would be.
+    const Arriendo otra = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoSolicitud(5), Arriendo::kSegundos);
+    ASSERT_TRUE(otra.Tomado());
+    Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+    FrmEnvioC4 ventana;
+    EXPECT_TRUE(Cargar(ventana, "corvexa4", "0@5@01/03/2021-31/03/2021"));
+    EXPECT_EQ(codigo, std::optional<int>(kEstadoOtraCorrida)) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("respondiendo la solicitud 5")) << Log().toStdString();
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND FECHAFIN IS NOT NULL"), "0");
+    EXPECT_TRUE(QDir(raiz.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(ArranqueTest, ControlRowsOnlyWithBothCodesAndNeverForAPackageFile)
