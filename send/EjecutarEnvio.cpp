@@ -98,10 +98,10 @@ Paso EnvioC4::PasoRun(const std::function<void()>& paso)
 
 void EnvioC4::EjecutarEnvio()
 {
-    // A step that failed ends the run whatever the answer (Ignore included): a send is done
-    // only when every step of it was, and what a failed run would pack could lack a table's
-    // section or file, which the receiver passes over without a word.
-    const auto fallo = [this](const std::function<void()>& paso) { return PasoRun(paso) != Paso::Hecho; };
+    // The send reads as its phases, each false when the run ends there. A step that failed ends
+    // the run whatever the answer (Ignore included): a send is done only when every step of it
+    // was, and what a failed run would pack could lack a table's section or file, which the
+    // receiver passes over without a word.
     TablasConFalla = 0;
     TransmisionReservada.clear();
     SubidoA.clear();
@@ -125,45 +125,7 @@ void EnvioC4::EjecutarEnvio()
     // One run at a time works in the installation's work folder: a reception emptying it or a
     // send cancelling the sends in doubt must not meet another send under way.
     std::optional<UsoCarpetaTrabajo> uso(std::in_place, DirTmpSincroAutomatica);
-
-    if (fallo([&] {
-            vista_.FijarLblTitulo(kEnviando);
-            vista_.FijarLblInfo(QStringLiteral("Espere por favor..."));
-            vista_.AbrirNotificacion();
-        }))
-        return;
-    if (fallo([&] {
-            if (!UNegocioFija.trimmed().isEmpty())
-                vista_.FijarTextoCampo(QStringLiteral("UNEGOCIO"), UNegocioFija);
-            vista_.FijarRangoPBExportar(0, 3500);
-            TablasEnviadas = {QString()};
-            RegistrosPorTabla = {0.0};
-            vista_.HabilitarSolapaTablas(false);
-            vista_.MostrarSolapa(0);
-            TablasTransmitidas.clear();
-        }))
-        return;
-    if (fallo([&] {
-            if (vista_.TextoCampo(QStringLiteral("Fecha_Desde")).trimmed().isEmpty())
-                vista_.FijarTextoCampo(QStringLiteral("Fecha_Desde"), TextoFechaEnvio(QDate::currentDate()));
-            if (vista_.TextoCampo(QStringLiteral("Fecha_Hasta")).trimmed().isEmpty())
-                vista_.FijarTextoCampo(QStringLiteral("Fecha_Hasta"), vista_.TextoCampo(QStringLiteral("Fecha_Desde")));
-        }))
-        return;
-
-    // The number was checked by DatosValidos; a run started otherwise fails here, before any row.
-    // A number a send row already holds is refused: the closing statement would reach both rows
-    // and LOG.DAT would carry the other send's figures.
-    qlonglong numero = 0;
-    if (fallo([&] {
-            const auto n = NumeroTransmisionValido(vista_.TextoCampo(QStringLiteral("Transmision")));
-            if (!n)
-                throw ErrorVB(ErroresVB::TiposNoCoinciden, QStringLiteral("No coinciden los tipos"),
-                              QStringLiteral("EjecutarEnvio"));
-            if (!TransmisionEnRango(*n))
-                throw ErrorVB(ErroresVB::DesbordamientoNumero, kTransmisionFueraDeRango, QStringLiteral("EjecutarEnvio"));
-            numero = *n;
-        }))
+    if (!PrepararVista())
         return;
     // The number is reserved in the branch database, so that no other run on any computer
     // records a send under it; the reservation (a lease) is held until this run ends and tells
@@ -173,24 +135,104 @@ void EnvioC4::EjecutarEnvio()
     reserva_ = &reserva;
     const auto sinReserva = qScopeGuard([this] { reserva_ = nullptr; });
     const bool desatendido = CorridaDesatendida();
-    bool reservado = false;
-    if (fallo([&] { reservado = reserva.Reservar(numero, desatendido); }))
+    qlonglong numero = 0;
+    if (!ReservarNumero(reserva, numero, desatendido))
         return;
+    QString nombreArchivo;
+    const QString carpeta = vista_.CarpetaPaquete();
+    if (!PrepararPaquete(numero, carpeta, nombreArchivo))
+        return;
+    if (!SaldarEnviosAnteriores(reserva, desatendido))
+        return;
+    if (!GrabarCabecera(numero))
+        return;
+    // From here on the row exists: a failure cancels the transmission it started.
+    if (!EscribirPaquete(reserva, numero, carpeta) || !EmpaquetarYEntregar(nombreArchivo) || !CerrarEnvio(reserva, numero))
+        return FinFallido(numero);
+    // The steps are done: the label no longer names one, also while the log sheet is open.
+    // Nobody waits for a person reading the sheet: the send's leases and the work folder are free.
+    vista_.FijarLblActualizando(QStringLiteral("..."));
+    reserva = ReservaEnvio();
+    uso.reset();
+
+    if (!CorridaDesatendida()) {
+        PasoRun([&] {
+            const QString n = QString::number(numero);
+            vista_.CerrarNotificacion();
+            MostrarPlanillaDatos(QStringLiteral("SELECT Nro as Transmision, Tabla, TC, Fecha, Registros, Importe "
+                                                "FROM MV_TRANSMISIONESLOG WHERE NRO='") +
+                                     n + QStringLiteral("' AND TIPO='T'"),
+                                 QStringLiteral("ID"), QStringLiteral("Transmisi\u00f3n Nro: ") + n);
+        });
+    }
+}
+
+bool EnvioC4::PrepararVista()
+{
+    if (Fallo([&] {
+            vista_.FijarLblTitulo(kEnviando);
+            vista_.FijarLblInfo(QStringLiteral("Espere por favor..."));
+            vista_.AbrirNotificacion();
+        }))
+        return false;
+    if (Fallo([&] {
+            if (!UNegocioFija.trimmed().isEmpty())
+                vista_.FijarTextoCampo(QStringLiteral("UNEGOCIO"), UNegocioFija);
+            vista_.FijarRangoPBExportar(0, 3500);
+            TablasEnviadas = {QString()};
+            RegistrosPorTabla = {0.0};
+            vista_.HabilitarSolapaTablas(false);
+            vista_.MostrarSolapa(0);
+            TablasTransmitidas.clear();
+        }))
+        return false;
+    if (Fallo([&] {
+            if (vista_.TextoCampo(QStringLiteral("Fecha_Desde")).trimmed().isEmpty())
+                vista_.FijarTextoCampo(QStringLiteral("Fecha_Desde"), TextoFechaEnvio(QDate::currentDate()));
+            if (vista_.TextoCampo(QStringLiteral("Fecha_Hasta")).trimmed().isEmpty())
+                vista_.FijarTextoCampo(QStringLiteral("Fecha_Hasta"), vista_.TextoCampo(QStringLiteral("Fecha_Desde")));
+        }))
+        return false;
+    return true;
+}
+
+bool EnvioC4::ReservarNumero(ReservaEnvio& reserva, qlonglong& numero, bool desatendido)
+{
+    // The number was checked by DatosValidos; a run started otherwise fails here, before any row.
+    // A number a send row already holds is refused: the closing statement would reach both rows
+    // and LOG.DAT would carry the other send's figures.
+    if (Fallo([&] {
+            const auto n = NumeroTransmisionValido(vista_.TextoCampo(QStringLiteral("Transmision")));
+            if (!n)
+                throw ErrorVB(ErroresVB::TiposNoCoinciden, QStringLiteral("No coinciden los tipos"),
+                              QStringLiteral("EjecutarEnvio"));
+            if (!TransmisionEnRango(*n))
+                throw ErrorVB(ErroresVB::DesbordamientoNumero, kTransmisionFueraDeRango, QStringLiteral("EjecutarEnvio"));
+            numero = *n;
+        }))
+        return false;
+    bool reservado = false;
+    if (Fallo([&] { reservado = reserva.Reservar(numero, desatendido); }))
+        return false;
     if (!reservado) {
         ErrorEnProceso = true;
         vista_.HabilitarSolapaTablas(true);
         MsgBox(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
-        return;
+        return false;
     }
     TransmisionReservada = QString::number(numero);
     if (TransmisionReservada != vista_.TextoCampo(QStringLiteral("Transmision")).trimmed())
         vista_.FijarTextoCampo(QStringLiteral("Transmision"), TransmisionReservada);
 
+    return true;
+}
+
+bool EnvioC4::PrepararPaquete(qlonglong numero, const QString& carpeta, QString& nombreArchivo)
+{
     // The archive's name and place are fixed now, before any file is written. A generated name
     // carries the send's number: two computers sending in the same second still name their
     // archives apart.
-    QString nombreArchivo;
-    if (fallo([&] {
+    if (Fallo([&] {
             const auto conNumero = [&](const QString& nombre) {
                 return PorArchivo ? nombre : NombreConNumero(nombre, numero);
             };
@@ -199,31 +241,31 @@ void EnvioC4::EjecutarEnvio()
                 [&](const QString& nombre) { return ArchivoYaUsado(conNumero(nombre)); }, [] { QThread::msleep(250); }));
             RutaArchivoGenerado = gUtil->ConBarra(vista_.Dir1Path()) + nombreArchivo;
         }))
-        return;
+        return false;
 
     // The package folder holds only this send's files: emptying it touches nothing else. It
     // and the work folder (the archiver's list) must take files before anything is recorded
     // or marked.
-    const QString carpeta = vista_.CarpetaPaquete();
-    if (fallo([&] {
+    if (Fallo([&] {
             if (vista_.Dir1Path().trimmed().isEmpty())
                 throw ErrorVB(76, QStringLiteral("No se ha encontrado la ruta de acceso"), carpeta);
             AsegurarCarpetaEscribible(carpeta);
             AsegurarCarpetaEscribible(DirTmpSincroAutomatica);
         }))
-        return;
+        return false;
     for (const QString& dat : BuscarArchivos(carpeta, QStringLiteral("*.DAT")))
-        if (fallo([&] {
+        if (Fallo([&] {
                 if (!QFile::remove(dat))
                     throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo"), dat);
             }))
-            return;
+            return false;
+    return true;
+}
 
-    if (!SaldarEnviosAnteriores(reserva, desatendido))
-        return;
-
+bool EnvioC4::GrabarCabecera(qlonglong numero)
+{
     // Header row of the transmission.
-    if (fallo([&] {
+    if (Fallo([&] {
             RsTransmisiones.AddNew();
             try {
                 const QDateTime ahora = QDateTime::currentDateTime();
@@ -248,21 +290,23 @@ void EnvioC4::EjecutarEnvio()
                 throw;
             }
         }))
-        return;
+        return false;
+    return true;
+}
 
-    // From here on the row exists: a failure cancels the transmission it started.
-    const auto fallida = [&] { FinFallido(numero); };
-    if (fallo([&] {
+bool EnvioC4::EscribirPaquete(ReservaEnvio& reserva, qlonglong numero, const QString& carpeta)
+{
+    if (Fallo([&] {
             QString carpetaUltima, nombre, extension, unidad;
             gUtil->PartesRuta(vista_.TextoCampo(QStringLiteral("Ubicacion_Archivo")).trimmed(), carpetaUltima, nombre,
                               extension, unidad);
             GrabaDfg(QStringLiteral("CORVEXA_ENVIO_CONTABLE"), Valor::Texto(gUtil->ConBarra(carpetaUltima)));
         }))
-        return fallida();
+        return false;
 
     // CONTROL.DAT, complete and closed before any table is exported.
     std::unique_ptr<EscritorLineas> control;
-    if (fallo([&] {
+    if (Fallo([&] {
             vista_.FijarLblActualizando(QStringLiteral("Generando Archivo Control.txt..."));
             control = std::make_unique<EscritorLineas>(ResolverArchivo(carpeta, NombreControl));
             vista_.FijarPBExportar(0);
@@ -277,22 +321,22 @@ void EnvioC4::EjecutarEnvio()
                 control->Escribir(linea);
             vista_.FijarPBExportar(10);
         }))
-        return fallida();
+        return false;
     const auto marcada = [this](const QString& t, const QString& l) { return TablaSeleccionada(t, l); };
     for (const QString& tabla : TablasDelEnvio(OrdenTablas::Control, Franquicia, marcada))
-        if (fallo([&] { EscribirControlTabla(tabla, *control); }))
-            return fallida();
-    if (fallo([&] {
+        if (Fallo([&] { EscribirControlTabla(tabla, *control); }))
+            return false;
+    if (Fallo([&] {
             vista_.FijarPBExportar(100);
             control->Cerrar();
             control.reset();
         }))
-        return fallida();
+        return false;
 
     // The export, table by table; a table's own failure is shown by the export and fails the
     // send once every table has been tried.
     for (const QString& tabla : TablasDelEnvio(OrdenTablas::Exportacion, Franquicia, marcada))
-        if (fallo([&] {
+        if (Fallo([&] {
                 reserva.Confirmar(QStringLiteral("exportar ") + tabla);
                 vista_.FijarLblTitulo(kEnviando);
                 vista_.FijarLblInfo(EsCuentaCorriente(tabla) ? QStringLiteral("Enviando CTA. CTE. CLIENTES")
@@ -300,33 +344,34 @@ void EnvioC4::EjecutarEnvio()
                 QString copia = tabla;
                 ExportarTabla(copia);
             }))
-            return fallida();
+            return false;
     if (TablasConFalla > 0) {
         RegistrarEnLog(QStringLiteral("transmision ") + QString::number(numero) + QStringLiteral(": ") +
                        QString::number(TablasConFalla) + QStringLiteral(" tabla(s) no se pudieron exportar"));
-        return fallida();
+        return false;
     }
-    if (!Franquicia && fallo([&] {
+    if (!Franquicia && Fallo([&] {
             vista_.FijarLblTitulo(kEnviando);
             vista_.FijarLblInfo(QStringLiteral("Procesando..."));
         }))
-        return fallida();
+        return false;
 
     // LOG.DAT, only when the transmission has send rows.
-    if (fallo([&] {
+    if (Fallo([&] {
             vista_.FijarLblActualizando(QStringLiteral("Generando Archivo Log.dat..."));
             const QStringList lineas = LineasLogTransmision(numero);
             if (!lineas.isEmpty())
                 EscribirLineas(ResolverArchivo(carpeta, NombreLog), lineas);
         }))
-        return fallida();
+        return false;
+    return true;
+}
 
-    if (!EmpaquetarYEntregar(nombreArchivo))
-        return fallida();
-
+bool EnvioC4::CerrarEnvio(ReservaEnvio& reserva, qlonglong numero)
+{
     // Closing of the row, once its package is delivered: a row left open is a transmission in
     // doubt, whose rows are sent again.
-    if (fallo([&] {
+    if (Fallo([&] {
             reserva.Confirmar(QStringLiteral("cerrar su registro"));
             QString sql = SentenciaCierreTransmision(numero, TotalRegistrosEnviados, QDateTime::currentDateTime(),
                                                      TipoFila == QLatin1String("R"), RutaArchivoGenerado);
@@ -335,34 +380,18 @@ void EnvioC4::EjecutarEnvio()
             if (errores.Count() > 0)
                 throw ado::AErrorVB(errores.Item(0));
         }))
-        return fallida();
-    // The steps are done: the label no longer names one, also while the log sheet is open.
-    // Nobody waits for a person reading the sheet: the send's leases and the work folder are free.
-    vista_.FijarLblActualizando(QStringLiteral("..."));
-    reserva = ReservaEnvio();
-    uso.reset();
-
-    if (!CorridaDesatendida()) {
-        PasoRun([&] {
-            const QString n = QString::number(numero);
-            vista_.CerrarNotificacion();
-            MostrarPlanillaDatos(QStringLiteral("SELECT Nro as Transmision, Tabla, TC, Fecha, Registros, Importe "
-                                                "FROM MV_TRANSMISIONESLOG WHERE NRO='") +
-                                     n + QStringLiteral("' AND TIPO='T'"),
-                                 QStringLiteral("ID"), QStringLiteral("Transmisi\u00f3n Nro: ") + n);
-        });
-    }
+        return false;
+    return true;
 }
 
 bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
 {
-    const auto fallo = [this](const std::function<void()>& paso) { return PasoRun(paso) != Paso::Hecho; };
     // What earlier sends owe the head office goes with this one. An unattended send cancels
     // every send in doubt (a person is asked at the window's first activation instead). A
     // send answering a request whose earlier package was not received yet carries that
     // package's rows as well: the request names only the newest package.
     if (desatendido &&
-        fallo([&] {
+        Fallo([&] {
             for (const EnvioRegistrado& e : EnviosEnDuda()) {
                 reserva.Confirmar(QStringLiteral("anular la transmisi\u00f3n ") + QString::number(e.numero));
                 AnularEnvio(e, QStringLiteral("no termino"));
@@ -372,7 +401,7 @@ bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
     // One run at a time answers a request, on whatever computer: two answers at once would
     // each replace the other's package on the request.
     if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
-        if (fallo([&] {
+        if (Fallo([&] {
                 try {
                     reserva.TomarSolicitud(idSincro);
                 } catch (const ErrorVB& e) {
@@ -382,7 +411,7 @@ bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
             }))
             return false;
         std::optional<QString> anterior, actual;
-        if (fallo([&] {
+        if (Fallo([&] {
                 ConectarEstadisticas();
                 anterior = ArchivoPendiente(idSincro);
                 actual = ArchivoDeSolicitud(idSincro);
@@ -400,7 +429,7 @@ bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
         // The new answer replaces the earlier package on the request, so that package's send
         // must be undone first; one that cannot be leaves the request as it was, still naming
         // a package that holds those rows.
-        if (fallo([&] {
+        if (Fallo([&] {
                 for (const EnvioRegistrado& e : EnviosDelArchivo(*anterior)) {
                     reserva.Confirmar(QStringLiteral("anular la transmisi\u00f3n ") + QString::number(e.numero));
                     if (!AnularEnvio(e, QStringLiteral("respondio la solicitud ") + QString::number(idSincro) +

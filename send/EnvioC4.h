@@ -124,6 +124,8 @@ private:
     // One step of the run under its error handling: Retry runs it again, Ignore goes on (the
     // run has then failed), any other answer ends the run.
     Paso PasoRun(const std::function<void()>& paso);
+    // One step under PasoRun: true when it failed, which ends the run (Ignore included).
+    bool Fallo(const std::function<void()>& paso) { return PasoRun(paso) != Paso::Hecho; }
     // The rule of one box: false, with its message, when it refuses the value.
     bool ReglaCampo(const QString& campo, QString& mensaje);
     bool Retransmision() const;
@@ -132,6 +134,16 @@ private:
     // Packing, mail, upload and its record; true only when each that is due was done.
     bool EmpaquetarYEntregar(const QString& archivo);
     bool Subir(const QString& archivo);
+    // The phases of EjecutarEnvio, each false when the run ends there: the window set for the
+    // run; the number checked and reserved; the archive's name fixed and the folders ready; the
+    // register row; the package's files (CONTROL.DAT, the tables, LOG.DAT); the row's closing
+    // once the package is delivered.
+    bool PrepararVista();
+    bool ReservarNumero(ReservaEnvio& reserva, qlonglong& numero, bool desatendido);
+    bool PrepararPaquete(qlonglong numero, const QString& carpeta, QString& nombreArchivo);
+    bool GrabarCabecera(qlonglong numero);
+    bool EscribirPaquete(ReservaEnvio& reserva, qlonglong numero, const QString& carpeta);
+    bool CerrarEnvio(ReservaEnvio& reserva, qlonglong numero);
     // What earlier sends owe the head office, before this send records anything: an unattended
     // run cancels the sends in doubt; a run answering a request takes the request's lease and
     // cancels the send of its earlier answer, which this one replaces. False when the run ends.
