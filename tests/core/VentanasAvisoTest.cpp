@@ -445,6 +445,11 @@ TEST(EmergenteConMarco, ElMarcoQuedaDentroDeLaPantalla)
     entorno.insert(QStringLiteral("DISPLAY"), pantalla);
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     entorno.insert(QString::fromLatin1(kArchivoMarco), salida);
+    // Under the address sanitizer: the X keyboard library copies a counted, unterminated name
+    // with strndup, which the strict string checks take for an overflow.
+    if (entorno.contains(QStringLiteral("ASAN_OPTIONS")))
+        entorno.insert(QStringLiteral("ASAN_OPTIONS"),
+                       entorno.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
     QProcess gestor;
     gestor.setProcessEnvironment(entorno);
     gestor.setProcessChannelMode(QProcess::MergedChannels);
