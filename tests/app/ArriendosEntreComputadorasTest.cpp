@@ -192,24 +192,8 @@ protected:
     // closed, and every finished reception's log equal to what its package declared.
     void ExpectTodoEntregado()
     {
-        for (const QString& tabla : kTablas) {
-            SCOPED_TRACE(tabla.toStdString());
-            const Diferencias d = Comparar(demo, kSucursal, tabla);
-            EXPECT_EQ(d.faltan, QStringList()) << "rows missing or different";
-            EXPECT_EQ(d.repetidas, QStringList()) << "rows held twice";
-            EXPECT_EQ(demo.Valor(kSucursal, QStringLiteral("SELECT COUNT(*) FROM [%1] x WHERE NOT EXISTS (SELECT 1 FROM "
-                                                           "MV_TRANSMISIONES t WHERE t.TIPO IN ('T', 'R') AND t.TRANSMISION = x.TRANSMISION "
-                                                           "AND NOT t.FECHAFIN IS NULL AND (t.ANULADO = 0 OR t.ANULADO IS NULL))")
-                                            .arg(tabla)),
-                      "0");
-        }
-        EXPECT_EQ(demo.Valor("CONTROL", "SELECT COUNT(*) FROM CONTROL_ENVIO WHERE Pendiente <> 0"), "0");
-        const QString validas = "SELECT TRANSMISION FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND ANULADO = 0 AND FECHAFIN IS NOT NULL";
-        EXPECT_EQ(demo.Filas(kCentral, "SELECT NRORECEP FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND TABLA = 'V_MV_STOCK' AND "
-                                       "NRORECEP IN (" + validas + ") GROUP BY NRORECEP HAVING SUM(REGISTROS) <> SUM(REGISTROSENVIADOS)"),
-                  QStringList());
-        EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NOT NRORECEP IN (" + validas + ")"),
-                  "0");
+        ::ExpectTodoEntregado(demo, kSucursal, kTablas);
+        ExpectLogIgualAlEnviado(demo);
     }
 
     InstalacionDemo demo;

@@ -148,22 +148,7 @@ protected:
                 << tabla.toStdString();
     }
 
-    void ExpectTodoEntregado()
-    {
-        for (const QString& tabla : kTablas) {
-            SCOPED_TRACE(tabla.toStdString());
-            const Diferencias d = Comparar(demo, kSucursal, tabla);
-            EXPECT_EQ(d.faltan, QStringList()) << "rows missing or different";
-            EXPECT_EQ(d.repetidas, QStringList()) << "rows held twice";
-            // Every branch row is marked by a send that was delivered.
-            EXPECT_EQ(demo.Valor(kSucursal, QStringLiteral("SELECT COUNT(*) FROM [%1] x WHERE NOT EXISTS (SELECT 1 FROM "
-                                                           "MV_TRANSMISIONES t WHERE t.TIPO IN ('T', 'R') AND t.TRANSMISION = x.TRANSMISION "
-                                                           "AND NOT t.FECHAFIN IS NULL AND (t.ANULADO = 0 OR t.ANULADO IS NULL))")
-                                            .arg(tabla)),
-                      "0");
-        }
-        EXPECT_EQ(demo.Valor("CONTROL", "SELECT COUNT(*) FROM CONTROL_ENVIO WHERE Pendiente <> 0"), "0");
-    }
+    void ExpectTodoEntregado() { ::ExpectTodoEntregado(demo, kSucursal, kTablas); }
 
     InstalacionDemo demo;
 };

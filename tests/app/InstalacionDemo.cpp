@@ -274,3 +274,39 @@ bool Mientras(QProcess& p, const std::function<bool()>& condicion)
     }
     return false;
 }
+
+void ExpectFilasUnaVez(const InstalacionDemo& demo, const QString& sucursal, const QStringList& tablas)
+{
+    for (const QString& tabla : tablas) {
+        SCOPED_TRACE(tabla.toStdString());
+        const Diferencias d = Comparar(demo, sucursal, tabla);
+        EXPECT_EQ(d.faltan, QStringList()) << "rows missing or different";
+        EXPECT_EQ(d.repetidas, QStringList()) << "rows held twice";
+    }
+    EXPECT_EQ(demo.Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT COUNT(*) FROM CONTROL_ENVIO WHERE Pendiente <> 0")),
+              "0");
+}
+
+void ExpectTodoEntregado(const InstalacionDemo& demo, const QString& sucursal, const QStringList& tablas)
+{
+    ExpectFilasUnaVez(demo, sucursal, tablas);
+    for (const QString& tabla : tablas)
+        EXPECT_EQ(demo.Valor(sucursal, QStringLiteral("SELECT COUNT(*) FROM [%1] x WHERE NOT EXISTS (SELECT 1 FROM "
+                                                      "MV_TRANSMISIONES t WHERE t.TIPO IN ('T', 'R') AND t.TRANSMISION = x.TRANSMISION "
+                                                      "AND NOT t.FECHAFIN IS NULL AND (t.ANULADO = 0 OR t.ANULADO IS NULL))")
+                                       .arg(tabla)),
+                  "0")
+            << tabla.toStdString() << ": rows not marked by a delivered send";
+}
+
+void ExpectLogIgualAlEnviado(const InstalacionDemo& demo)
+{
+    const QString central = QStringLiteral("CASA_CENTRAL");
+    const QString validas = "SELECT TRANSMISION FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND ANULADO = 0 AND FECHAFIN IS NOT NULL";
+    EXPECT_EQ(demo.Filas(central, "SELECT NRORECEP, TABLA, SUM(REGISTROS), SUM(REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG "
+                                  "WHERE TIPO = 'R' AND TABLA = 'V_MV_STOCK' AND NRORECEP IN (" + validas + ") "
+                                  "GROUP BY NRORECEP, TABLA HAVING SUM(REGISTROS) <> SUM(REGISTROSENVIADOS)"),
+              QStringList());
+    EXPECT_EQ(demo.Valor(central, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NOT NRORECEP IN (" + validas + ")"),
+              "0");
+}

@@ -110,5 +110,14 @@ struct Diferencias {
 };
 Diferencias Comparar(const InstalacionDemo& demo, const QString& sucursal, const QString& tabla);
 
+// Each of `tablas` of `sucursal` at the head office CASA_CENTRAL once and whole (as Comparar
+// sees it), and no request left open.
+void ExpectFilasUnaVez(const InstalacionDemo& demo, const QString& sucursal, const QStringList& tablas);
+// The same, and every branch row marked by a send that was delivered.
+void ExpectTodoEntregado(const InstalacionDemo& demo, const QString& sucursal, const QStringList& tablas);
+// The head office's reception log: every finished reception received what its package declared,
+// and no log row of a reception that did not finish is left.
+void ExpectLogIgualAlEnviado(const InstalacionDemo& demo);
+
 // Polls `condicion` while `p` runs (two minutes at most); true when it held before `p` ended.
 bool Mientras(QProcess& p, const std::function<bool()>& condicion);

@@ -89,20 +89,8 @@ protected:
     // one's closing).
     void ExpectTodoRecibidoUnaVez()
     {
-        for (const QString& tabla : kTablas) {
-            SCOPED_TRACE(tabla.toStdString());
-            const Diferencias d = Comparar(demo, kSucursal, tabla);
-            EXPECT_EQ(d.faltan, QStringList()) << "rows missing or different";
-            EXPECT_EQ(d.repetidas, QStringList()) << "rows held twice";
-        }
-        EXPECT_EQ(Valor("CONTROL", "SELECT COUNT(*) FROM CONTROL_ENVIO WHERE Pendiente <> 0"), "0");
-        const QString validas = "SELECT TRANSMISION FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND ANULADO = 0 AND FECHAFIN IS NOT NULL";
-        EXPECT_EQ(demo.Filas(kCentral, "SELECT NRORECEP, TABLA, SUM(REGISTROS), SUM(REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG "
-                                       "WHERE TIPO = 'R' AND TABLA = 'V_MV_STOCK' AND NRORECEP IN (" + validas + ") "
-                                       "GROUP BY NRORECEP, TABLA HAVING SUM(REGISTROS) <> SUM(REGISTROSENVIADOS)"),
-                  QStringList());
-        EXPECT_EQ(Valor(kCentral, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NOT NRORECEP IN (" + validas + ")"),
-                  "0");
+        ExpectFilasUnaVez(demo, kSucursal, kTablas);
+        ExpectLogIgualAlEnviado(demo);
         EXPECT_EQ(demo.Filas(kCentral, "SELECT NRO FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND REGISTROSENVIADOS IS NOT NULL "
                                    "AND TABLA = 'V_MV_STOCK' GROUP BY NRO HAVING COUNT(DISTINCT NRORECEP) > 1"),
                   QStringList());
