@@ -12,19 +12,37 @@
 
 #include <gtest/gtest.h>
 
-TEST(EnviarSucursal, SendsEveryTableIntoTheWorkFolder)
+namespace {
+
+// A branch whose one table with rows is TA_ESTADOS (one row), with its statistics and remote
+// control databases.
+void SucursalConUnEstado()
 {
     ReiniciarGlobales();
     CrearBase("SUCURSAL1", "negocio.sql",
               {"INSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR, UNegocio) VALUES ('ADMIN', 'ADMIN', 1, '   2')",
                "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
     CrearEstadisticasYRemota({});
-    InstalarHerramientas();
-    QString texto;
+}
+
+// The unattended send of November 2021; its summary in `texto`.
+int Enviar(QString& texto)
+{
     QTextStream salida(&texto);
     const int codigo = EnviarSucursal("@Server=sqlite:" + CarpetaPruebaActual() + ";@DbName=SUCURSAL1;@Usuario=ADMIN;",
                                       "01/11/2021", "30/11/2021", salida);
     Mensajes::FijarModo(Mensajes::Modo::Guion);
+    return codigo;
+}
+
+} // namespace
+
+TEST(EnviarSucursal, SendsEveryTableIntoTheWorkFolder)
+{
+    SucursalConUnEstado();
+    InstalarHerramientas();
+    QString texto;
+    const int codigo = Enviar(texto);
     EXPECT_EQ(codigo, 0) << texto.toStdString();
     const QString trabajo = EnCarpeta(CarpetaPrograma(), "TMPSINCROAUTOMATICA");
     EXPECT_TRUE(QFileInfo::exists(trabajo + "/TMPSINCROAUTOMATICA/TA_ESTADOS.dat")) << texto.toStdString();
@@ -38,17 +56,10 @@ TEST(EnviarSucursal, SendsEveryTableIntoTheWorkFolder)
 
 TEST(EnviarSucursal, ASendThatPackedNothingNamesNoPackage)
 {
-    ReiniciarGlobales();
-    CrearBase("SUCURSAL1", "negocio.sql",
-              {"INSERT INTO TA_USUARIOS (NOMBRE, GRUPO, ADMINISTRADOR, UNegocio) VALUES ('ADMIN', 'ADMIN', 1, '   2')",
-               "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
-    CrearEstadisticasYRemota({});
+    SucursalConUnEstado();
     // No archiver in the program folder: the archive's name is fixed, but nothing is packed.
     QString texto;
-    QTextStream salida(&texto);
-    const int codigo = EnviarSucursal("@Server=sqlite:" + CarpetaPruebaActual() + ";@DbName=SUCURSAL1;@Usuario=ADMIN;",
-                                      "01/11/2021", "30/11/2021", salida);
-    Mensajes::FijarModo(Mensajes::Modo::Guion);
+    const int codigo = Enviar(texto);
     EXPECT_EQ(codigo, 1) << texto.toStdString();
     EXPECT_TRUE(texto.contains("Envio 1: paquete sin armar\n")) << texto.toStdString();
     EXPECT_FALSE(texto.contains("Archivos_")) << texto.toStdString();
