@@ -2,6 +2,7 @@
 
 #include "Ajustes.h"
 #include "ConfiguracionTabla.h"
+#include "Corrida.h"
 #include "DB_Dll.h"
 #include "Mensajes.h"
 #include "RegistroTransmisiones.h"
@@ -265,7 +266,7 @@ void EnvioC4::PrepararReintento()
     // a run parameter reports the failed number from the box afterwards.
     Pasos pasos(QStringLiteral("Barrakit1_click"), Pasos::Regla::OmitirFallidos, false);
     pasos([&] { vista_.FijarPBExportar(vista_.PBExportarMin()); });
-    if (!gParametroAdicional.trimmed().isEmpty())
+    if (CorridaDesatendida())
         return;
     pasos([&] {
         TransmisionExistente = false;

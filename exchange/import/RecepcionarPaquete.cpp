@@ -14,6 +14,7 @@
 #include "Procesos.h"
 #include "RutinasComunes.h"
 #include "TextoSql.h"
+#include "Tipos.h"
 #include "Utilidades.h"
 #include "ValoresGlobales.h"
 
@@ -393,7 +394,7 @@ QString RecepcionTerminadaDe(const QString& paquete, const QString& ruta)
                        "ESCAPE '!' ORDER BY TRANSMISION DESC")
             .arg(Texto(QLatin1Char('%') + patron)));
     if (rs.State() != ado::adStateOpen)
-        throw ErrorVB(3704, QStringLiteral("No se pudieron leer las recepciones anteriores"));
+        throw ErrorVB(ado::err::ObjetoCerrado, QStringLiteral("No se pudieron leer las recepciones anteriores"));
     const QString base = BaseDeRuta(ruta).trimmed();
     for (; !rs.EOF_(); rs.MoveNext()) {
         if (nombreDe(gUtil->NuloATexto(rs.Fields("UBICACION_ARCHIVO").Value())).compare(nombre, Qt::CaseInsensitive) != 0)
