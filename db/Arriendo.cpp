@@ -406,17 +406,10 @@ Arriendo& Arriendo::operator=(Arriendo&& otro) noexcept
     return *this;
 }
 
-namespace {
-bool gRechazado = false;
-}
-
 ErrorVB RechazoPorArriendo(const QString& linea)
 {
-    gRechazado = true;
     return ErrorVB(kErrorArriendo, linea, QStringLiteral("Arriendo"));
 }
-
-bool HuboRechazoPorArriendo() { return gRechazado; }
 
 bool EsRechazoPorArriendo(const ErrorVB& e)
 {

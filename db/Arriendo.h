@@ -108,7 +108,5 @@ private:
 // naming the job and its holder; the number is kErrorArriendo.
 inline constexpr long kErrorArriendo = 5;
 ErrorVB RechazoPorArriendo(const QString& linea);
-// Whether this process was refused or stopped by a lease.
-bool HuboRechazoPorArriendo();
 // Whether `e` is such a refusal.
 bool EsRechazoPorArriendo(const ErrorVB& e);
