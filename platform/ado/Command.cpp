@@ -64,7 +64,7 @@ Recordset Command::Execute(long* registrosAfectados)
         if (registrosAfectados)
             *registrosAfectados = -1;
         detalle::Resultado r = CommandType == adCmdStoredProc
-            ? s->EjecutarProcedimiento(CommandText, valores, registrosAfectados)
+            ? s->Cercado(true, [&] { return s->EjecutarProcedimiento(CommandText, valores, registrosAfectados); })
             : s->EjecutarLote(CommandText, valores, registrosAfectados);
         if (r.filas) {
             if (CommandType != adCmdStoredProc)

@@ -223,6 +223,7 @@ void Sesion::Confirmar()
         --nivelTransaccion;
         return;
     }
+    ProbarCerca();
     try {
         Vivo().Confirmar();
     } catch (...) {
@@ -232,6 +233,26 @@ void Sesion::Confirmar()
         throw;
     }
     nivelTransaccion = 0;
+}
+
+void Sesion::ProbarCerca()
+{
+    if (!cerca || sinCerca)
+        return;
+    sinCerca = true;
+    try {
+        cerca();
+    } catch (...) {
+        sinCerca = false;
+        nivelTransaccion = 0;
+        try {
+            Vivo().Deshacer();
+        } catch (...) {
+            // Already ended by the engine: nothing of it stays either way.
+        }
+        throw;
+    }
+    sinCerca = false;
 }
 
 void Sesion::Deshacer()
@@ -316,6 +337,11 @@ std::shared_ptr<const std::vector<Sentencia>> AdaptarLoteGuardado(const QString&
 
 Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& parametros, long* afectados)
 {
+    return Cercado(!EsConsulta(sql), [&] { return EjecutarLoteSinCerca(sql, parametros, afectados); });
+}
+
+Resultado Sesion::EjecutarLoteSinCerca(const QString& sql, const std::vector<Valor>& parametros, long* afectados)
+{
     Enlace& e = Vivo();
     if (afectados)
         *afectados = -1;
@@ -380,6 +406,12 @@ Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& par
 Resultado Sesion::EjecutarDirecta(const QString& sql, bool consulta, const std::vector<Valor>& parametros,
                                   long* afectados)
 {
+    return Cercado(!consulta, [&] { return EjecutarDirectaSinCerca(sql, consulta, parametros, afectados); });
+}
+
+Resultado Sesion::EjecutarDirectaSinCerca(const QString& sql, bool consulta, const std::vector<Valor>& parametros,
+                                          long* afectados)
+{
     Enlace& e = Vivo();
     if (afectados)
         *afectados = -1;
@@ -420,6 +452,8 @@ struct Connection::Datos {
     long aislamiento = adXactReadCommitted;
     int ubicacion = adUseServer;
     QString base;
+    std::function<void()> cerca;
+    std::shared_ptr<const int> vida = std::make_shared<const int>(0);
 
     Sesion* S() { return sesion.get(); }
 };
@@ -460,6 +494,7 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     auto s = std::make_shared<Sesion>();
     s->errores = d_->errores;
     s->tiempo = d_->tiempo;
+    s->cerca = d_->cerca;
     // Errors of the open go to this connection's collection through the new session.
     Operar(s.get(), [&] {
         s->destino = ResolverCadena(d_->cadena, user, password, DriversDeAjustes());
@@ -571,6 +606,27 @@ void Connection::CommitTrans()
         FalloConexion(*d_->errores, err::ObjetoCerrado);
     Operar(d_->S(), [&] { d_->sesion->Confirmar(); });
 }
+
+void Connection::FijarCerca(std::function<void()> cerca)
+{
+    d_->cerca = std::move(cerca);
+    if (d_->sesion)
+        d_->sesion->cerca = d_->cerca;
+}
+
+Connection::SinCerca::SinCerca(Connection& cn) : sesion_(cn.d_->sesion)
+{
+    if (sesion_)
+        antes_ = std::exchange(sesion_->sinCerca, true);
+}
+
+Connection::SinCerca::~SinCerca()
+{
+    if (sesion_)
+        sesion_->sinCerca = antes_;
+}
+
+std::weak_ptr<const void> Connection::Vida() const { return d_->vida; }
 
 void Connection::AsegurarEnDisco()
 {

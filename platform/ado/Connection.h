@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,30 @@ public:
     void RollbackTrans();
     // How many BeginTrans are open (0 when closed, or when a failure ended the transaction).
     long NivelTransaccion() const;
+    // What must still hold for a write of this connection to commit (the proof that the run
+    // still owns what it writes under): run inside the transaction right before the outermost
+    // commit. A statement that may write (one that does not begin with SELECT or WITH), run
+    // outside a transaction, gets a transaction of its own so that it carries the proof too.
+    // When the proof throws, the transaction is rolled back and its error is the commit's.
+    // Empty: nothing is checked.
+    void FijarCerca(std::function<void()> cerca);
+    // While it lives, the connection's statements and commits carry no proof: for the proof's
+    // own bookkeeping (a lease taken, renewed or given up), which must not prove itself.
+    class SinCerca {
+    public:
+        explicit SinCerca(Connection& cn);
+        ~SinCerca();
+        SinCerca(const SinCerca&) = delete;
+        SinCerca& operator=(const SinCerca&) = delete;
+
+    private:
+        std::shared_ptr<detalle::Sesion> sesion_;
+        bool antes_ = false;
+    };
+
+    // Alive while this connection object is: for work that outlives its caller (a release to
+    // be retried later) and must not reach a connection that is gone.
+    std::weak_ptr<const void> Vida() const;
 
     long CommandTimeout() const;               // seconds; 30 by default, 0 waits for ever
     void SetCommandTimeout(long segundos);

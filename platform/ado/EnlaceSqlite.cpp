@@ -1,5 +1,7 @@
 #include "EnlaceSqlite.h"
 
+#include "LogError.h"
+
 #include "ArchivoApartado.h"
 #include "Carpetas.h"
 #include "FormaSinLiterales.h"
@@ -8,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
@@ -550,7 +553,9 @@ public:
     void FijarTiempo(long segundos) override
     {
         tiempo_ = segundos;
-        EsperaOcupada(db_, segundos);
+        espera_.limiteMs = 1000 * qint64(segundos <= 0 ? kEsperaBloqueoMaxima : std::min(segundos, kEsperaBloqueoMaxima));
+        espera_.base = base_;
+        sqlite3_busy_handler(db_, &EsperaBloqueo::Reintentar, &espera_);
     }
     void FijarAislamiento(long) override {}   // one writer, readers see committed data
 
@@ -573,6 +578,7 @@ public:
         destino_ = otro;
         base_ = base;
         directas_.clear();
+        FijarTiempo(tiempo_);
     }
     QString Base() const override { return base_; }
 
@@ -591,6 +597,39 @@ public:
     {
         sqlite3_busy_timeout(db, segundos <= 0 ? INT_MAX : int(std::min<long>(segundos, INT_MAX / 1000) * 1000));
     }
+
+    // A statement waits for another connection's write at most the command's time-out, and
+    // never as long as a lease: a run frozen inside a write transaction must not keep every
+    // other run of the database from renewing its leases until they are taken over. A wait of
+    // some seconds is told once, naming the database.
+    static constexpr long kEsperaBloqueoMaxima = 120;
+    struct EsperaBloqueo {
+        qint64 limiteMs = 0;
+        QString base;
+        QElapsedTimer desde;
+        bool dicha = false;
+
+        static int Reintentar(void* datos, int veces)
+        {
+            auto* e = static_cast<EsperaBloqueo*>(datos);
+            if (veces == 0) {
+                e->desde.start();
+                e->dicha = false;
+            }
+            const qint64 pasado = e->desde.elapsed();
+            if (pasado >= e->limiteMs)
+                return 0;
+            if (!e->dicha && pasado >= 5000) {
+                e->dicha = true;
+                LineaTerminal(QStringLiteral("Esperando la base de datos %1: otra conexi\u00f3n tiene una escritura en curso "
+                                             "(se espera hasta %2 s)")
+                                  .arg(e->base)
+                                  .arg(e->limiteMs / 1000));
+            }
+            sqlite3_sleep(int(std::min<qint64>(veces < 10 ? 5 : 50, e->limiteMs - pasado)));
+            return 1;
+        }
+    };
 
 private:
     // The form prepared, or none when SQLite does not take it as one statement with a parameter
@@ -646,6 +685,7 @@ private:
     QString base_;
     std::shared_ptr<CacheSentencias> cache_;
     long tiempo_ = 0;
+    EsperaBloqueo espera_;
     int versionDirectas_ = -1;
     QHash<QString, bool> directas_;   // EscrituraDirecta's answers, by folded table name
 };
@@ -757,6 +797,8 @@ Error ErrorDeSqlite(int ext, const QString& mensaje, const QString& fuente)
                || m.contains(QLatin1String("database table is locked"))) {
         e.Number = err::TiempoAgotado;
         e.SQLState = QStringLiteral("HYT00");
+        e.Description = QStringLiteral("La base de datos sigue bloqueada por una escritura de otra conexi\u00f3n (") + mensaje +
+                        QLatin1Char(')');
     } else if (primario == SQLITE_CANTOPEN || primario == SQLITE_NOTADB || primario == SQLITE_IOERR) {
         e.Number = err::FalloGeneral;
         e.SQLState = QStringLiteral("08S01");

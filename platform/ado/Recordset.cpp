@@ -612,10 +612,13 @@ void Cursor::Actualizar()
         return;
     Operar(S(), [&] {
         sesion->Preparar(false);
-        if (forma_->oculto >= 0)
-            ActualizarPorRowid();
-        else
-            ActualizarPorClaves();
+        sesion->Cercado(true, [&] {
+            if (forma_->oculto >= 0)
+                ActualizarPorRowid();
+            else
+                ActualizarPorClaves();
+            return Resultado{};
+        });
     });
     editMode = adEditNone;
     edicion_.clear();

@@ -12,6 +12,7 @@
 
 #include <ErrorVB.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct Sesion {
     long tiempo = 30;
     int nivelTransaccion = 0;
     std::vector<std::weak_ptr<Cursor>> cursores;   // open streaming cursors
+    std::function<void()> cerca;   // see Connection::FijarCerca
+    bool sinCerca = false;         // see Connection::SinCerca
 
     Enlace& Vivo() const;   // the link, or error 3709 when the connection was closed
     Motor Dialecto() const { return Vivo().Dialecto(); }
@@ -39,6 +42,9 @@ struct Sesion {
     // consulta: whether it reads only.
     Resultado EjecutarDirecta(const QString& sql, bool consulta, const std::vector<Valor>& parametros,
                               long* afectados);
+    Resultado EjecutarLoteSinCerca(const QString& sql, const std::vector<Valor>& parametros, long* afectados);
+    Resultado EjecutarDirectaSinCerca(const QString& sql, bool consulta, const std::vector<Valor>& parametros,
+                                      long* afectados);
     // Runs a stored procedure with its arguments.
     Resultado EjecutarProcedimiento(const QString& nombre, const std::vector<Valor>& argumentos,
                                     long* afectados);
@@ -47,6 +53,14 @@ struct Sesion {
     void Confirmar();
     void Deshacer();
 
+    // The proof of the connection's fence inside the open transaction, right before its
+    // outermost commit; when it throws, the transaction is rolled back and the error goes on.
+    void ProbarCerca();
+    // Runs `f` (a statement that writes when `escribe`) in a transaction of its own when the
+    // connection has a fence and none is open, so that its commit carries the proof.
+    template <typename F>
+    Resultado Cercado(bool escribe, F&& f);
+
     // Before a statement runs: streaming recordsets still being read take the rest of their
     // rows now, so they keep showing what they showed when opened (see Connection.cpp).
     void Preparar(bool lectura);
@@ -54,6 +68,32 @@ struct Sesion {
     // Closes the streaming cursors (their statements go) and the link.
     void Cerrar();
 };
+
+template <typename F>
+Resultado Sesion::Cercado(bool escribe, F&& f)
+{
+    if (!cerca || sinCerca || nivelTransaccion > 0 || !escribe)
+        return f();
+    Comenzar();
+    Resultado r;
+    try {
+        r = f();
+    } catch (...) {
+        if (nivelTransaccion > 0) {
+            nivelTransaccion = 0;
+            try {
+                Vivo().Deshacer();
+            } catch (...) {
+                // Already ended by the engine.
+            }
+        }
+        throw;
+    }
+    // A batch may have ended the transaction itself.
+    if (nivelTransaccion > 0)
+        Confirmar();
+    return r;
+}
 
 // Runs f with the errors of the session cleared first; a failure is recorded there and
 // thrown as ErrorVB. Without a session the failure is only thrown.

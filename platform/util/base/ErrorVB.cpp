@@ -7,3 +7,13 @@ ErrorVB::ErrorVB(long numero, QString descripcion, QString fuente, QString estad
       what_(QStringLiteral("%1 (%2)").arg(descripcion_).arg(numero_).toStdString())
 {
 }
+
+ErrorVB RechazoPorArriendo(const QString& linea)
+{
+    return ErrorVB(kErrorArriendo, linea, QStringLiteral("Arriendo"));
+}
+
+bool EsRechazoPorArriendo(const ErrorVB& e)
+{
+    return e.Numero() == kErrorArriendo && e.Fuente() == QLatin1String("Arriendo");
+}

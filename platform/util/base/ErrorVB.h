@@ -37,3 +37,12 @@ inline constexpr long DesbordamientoNumero = 6;   // "Desbordamiento"
 inline constexpr long TiposNoCoinciden = 13;      // "No coinciden los tipos"
 inline constexpr long UsoInvalidoNulo = 94;       // "Uso no válido de Null"
 }
+
+// A run that does not start, or stops, because another run has its job (holds its lease, took
+// it over, answered its request, works in its folder): every such refusal comes through here,
+// so that the run's end can tell it from a failure. The error's text is one line naming the job
+// and, where it is known, who has it; the number is kErrorArriendo.
+inline constexpr long kErrorArriendo = 5;
+ErrorVB RechazoPorArriendo(const QString& linea);
+// Whether `e` is such a refusal.
+bool EsRechazoPorArriendo(const ErrorVB& e);
