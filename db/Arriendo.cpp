@@ -87,9 +87,11 @@ const QString& EsteEspacio()
     throw e;
 }
 
+// The lease's own statements: they are the proof of the connection's fence, never proven by it.
 template <typename F>
-auto EnTablas(F&& f) -> decltype(f())
+auto EnTablas(ado::Connection& cn, F&& f) -> decltype(f())
 {
+    const ado::Connection::SinCerca sinCerca(cn);
     try {
         return f();
     } catch (const ErrorVB& e) {
@@ -165,19 +167,6 @@ bool QuietoDemasiado(ado::Connection& cn, const QString& nombre, const Fila& f)
     return false;
 }
 
-// Whether the holder of row `f` is gone. Only a holder that is provably this computer in this
-// boot, in this process namespace, is judged by its process; every other one by its renewals.
-bool Abandonado(ado::Connection& cn, const QString& nombre, const Fila& f)
-{
-    const QStringList partes = f.dueno.split(QLatin1Char('|'));
-    if (partes.size() >= 5 && partes[0] + QLatin1Char('|') + partes[1] == EstaComputadora() && partes[2] == EsteEspacio()) {
-        bool ok = false;
-        const qint64 pid = partes[3].toLongLong(&ok);
-        return !ok || InicioDeProceso(pid) != partes[4];
-    }
-    return QuietoDemasiado(cn, nombre, f);
-}
-
 void OlvidarVistas(ado::Connection& cn, const QString& nombre)
 {
     cn.Execute(QStringLiteral("DELETE FROM ") + kVistos + QStringLiteral(" WHERE NOMBRE = ?"), {Valor(nombre)});
@@ -189,6 +178,53 @@ std::vector<Arriendo*>& Vigentes()
     static std::vector<Arriendo*> vigentes;
     return vigentes;
 }
+
+// Leases this process gave up whose row could not be deleted: tried again at each tick while
+// their connection lives, and free for this process meanwhile.
+struct PorSoltar {
+    std::weak_ptr<const void> vida;
+    ado::Connection* cn;
+    QString nombre, dueno;
+};
+
+std::vector<PorSoltar>& PendientesDeSoltar()
+{
+    static std::vector<PorSoltar> pendientes;
+    return pendientes;
+}
+
+bool SoltadoAqui(const QString& nombre, const QString& dueno)
+{
+    return std::any_of(PendientesDeSoltar().begin(), PendientesDeSoltar().end(),
+                       [&](const PorSoltar& p) { return p.nombre == nombre && p.dueno == dueno; });
+}
+
+// Deletes the row of a lease given up, with what computers saw of it.
+void BorrarFila(ado::Connection& cn, const QString& nombre, const QString& dueno)
+{
+    const ado::Connection::SinCerca sinCerca(cn);
+    long tocadas = 0;
+    cn.Execute(QStringLiteral("DELETE FROM ") + kTabla + QStringLiteral(" WHERE NOMBRE = ? AND DUENO = ?"),
+               {Valor(nombre), Valor(dueno)}, &tocadas);
+    if (tocadas == 1)
+        OlvidarVistas(cn, nombre);
+}
+
+// Whether the holder of row `f` is gone. Only a holder that is provably this computer in this
+// boot, in this process namespace, is judged by its process; every other one by its renewals.
+bool Abandonado(ado::Connection& cn, const QString& nombre, const Fila& f)
+{
+    if (SoltadoAqui(nombre, f.dueno))
+        return true;
+    const QStringList partes = f.dueno.split(QLatin1Char('|'));
+    if (partes.size() >= 5 && partes[0] + QLatin1Char('|') + partes[1] == EstaComputadora() && partes[2] == EsteEspacio()) {
+        bool ok = false;
+        const qint64 pid = partes[3].toLongLong(&ok);
+        return !ok || InicioDeProceso(pid) != partes[4];
+    }
+    return QuietoDemasiado(cn, nombre, f);
+}
+
 
 QTimer* gTemporizador = nullptr;
 bool gRenovando = false;
@@ -245,8 +281,15 @@ Arriendo::Arriendo(ado::Connection* cn, QString nombre, QString dueno, int segun
 
 Arriendo Arriendo::Tomar(ado::Connection& cn, const QString& nombre, int segundos, Titular* ocupante)
 {
-    return EnTablas([&]() -> Arriendo {
+    return EnTablas(cn, [&]() -> Arriendo {
         const QString yo = NuevoDueno();
+        // The row is this run's as soon as it is written: its owner comes first, so that a
+        // failure of what follows gives the row up instead of leaving it held by a live process.
+        const auto tomado = [&] {
+            Arriendo arriendo(&cn, nombre, yo, segundos);
+            OlvidarVistas(cn, nombre);
+            return arriendo;
+        };
         // Another run may insert or take the row between our read and our write: each write
         // checks what it read, and a lost race reads again.
         for (int intento = 0; intento < 5; ++intento) {
@@ -263,8 +306,7 @@ Arriendo Arriendo::Tomar(ado::Connection& cn, const QString& nombre, int segundo
                         throw;   // not a race: the insert itself failed
                     continue;
                 }
-                OlvidarVistas(cn, nombre);
-                return Arriendo(&cn, nombre, yo, segundos);
+                return tomado();
             }
             if (!Abandonado(cn, nombre, f)) {
                 if (ocupante)
@@ -278,8 +320,9 @@ Arriendo Arriendo::Tomar(ado::Connection& cn, const QString& nombre, int segundo
                        {datos[0], datos[1], datos[2], datos[3], Valor(nombre), Valor(f.dueno), Valor(f.renovacion)},
                        &tocadas);
             if (tocadas == 1) {
-                OlvidarVistas(cn, nombre);
-                return Arriendo(&cn, nombre, yo, segundos);
+                // A row this process gave up and could not delete is now the new holder's.
+                std::erase_if(PendientesDeSoltar(), [&](const PorSoltar& p) { return p.nombre == nombre && p.dueno == f.dueno; });
+                return tomado();
             }
         }
         return {};
@@ -288,16 +331,35 @@ Arriendo Arriendo::Tomar(ado::Connection& cn, const QString& nombre, int segundo
 
 bool Arriendo::Renovar()
 {
-    if (!cn_)
+    if (!cn_ || perdido_)
         return false;
     long tocadas = 0;
-    EnTablas([&] {
+    EnTablas(*cn_, [&] {
         cn_->Execute(QStringLiteral("UPDATE ") + kTabla +
                          QStringLiteral(" SET RENOVACION = RENOVACION + 1, VENCE = ? WHERE NOMBRE = ? AND DUENO = ?"),
                      {Valor(QDateTime::currentDateTime().addSecs(segundos_)), Valor(nombre_), Valor(dueno_)}, &tocadas);
     });
     renovado_.start();
-    return tocadas == 1;
+    // The holder's name is this take's alone: a row that no longer carries it never will again.
+    perdido_ = tocadas != 1;
+    return !perdido_;
+}
+
+void Arriendo::Confirmar(const QString& paso)
+{
+    if (!Renovar())
+        throw RechazoPorArriendo(QStringLiteral("Esta corrida perdi\u00f3 su arriendo ") + nombre_ +
+                                 QStringLiteral(" en la base de datos: otra computadora lo tom\u00f3 por abandonado y tiene el "
+                                                "trabajo; esta se detiene antes de ") +
+                                 paso + QStringLiteral(" sin cambiar nada m\u00e1s"));
+}
+
+void Arriendo::ConfirmarEn(ado::Connection& cn, const QString& paso)
+{
+    const std::vector<Arriendo*> vigentes = Vigentes();
+    for (Arriendo* a : vigentes)
+        if (a->cn_ == &cn)
+            a->Confirmar(paso);
 }
 
 void Arriendo::Soltar()
@@ -307,11 +369,14 @@ void Arriendo::Soltar()
     Olvidar();
     ado::Connection* cn = std::exchange(cn_, nullptr);
     const QString dueno = std::exchange(dueno_, QString());
-    long tocadas = 0;
-    cn->Execute(QStringLiteral("DELETE FROM ") + kTabla + QStringLiteral(" WHERE NOMBRE = ? AND DUENO = ?"),
-                {Valor(nombre_), Valor(dueno)}, &tocadas);
-    if (tocadas == 1)
-        OlvidarVistas(*cn, nombre_);
+    if (std::exchange(perdido_, false))
+        return;   // the row is another holder's
+    try {
+        BorrarFila(*cn, nombre_, dueno);
+    } catch (const ErrorVB&) {
+        PendientesDeSoltar().push_back({cn->Vida(), cn, nombre_, dueno});
+        throw;
+    }
 }
 
 void Arriendo::SoltarSinErrores() noexcept
@@ -319,13 +384,13 @@ void Arriendo::SoltarSinErrores() noexcept
     try {
         Soltar();
     } catch (...) {
-        // Released here all the same: the row is freed once it is seen abandoned.
+        // Kept for a later try; free for this process meanwhile.
     }
 }
 
 bool Arriendo::EnUso(ado::Connection& cn, const QString& nombre, Titular* ocupante)
 {
-    return EnTablas([&] {
+    return EnTablas(cn, [&] {
         const Fila f = Leer(cn, nombre);
         if (!f.existe || Abandonado(cn, nombre, f))
             return false;
@@ -335,9 +400,17 @@ bool Arriendo::EnUso(ado::Connection& cn, const QString& nombre, Titular* ocupan
     });
 }
 
+void Arriendo::Cercar(ado::Connection& cn)
+{
+    const bool cercada = std::any_of(Vigentes().begin(), Vigentes().end(), [&](const Arriendo* a) { return a->cn_ == &cn; });
+    cn.FijarCerca(cercada ? std::function<void()>([&cn] { ConfirmarEn(cn, QStringLiteral("grabar lo que estaba escribiendo")); })
+                          : std::function<void()>());
+}
+
 void Arriendo::Registrar()
 {
     Vigentes().push_back(this);
+    Cercar(*cn_);
     if (!QCoreApplication::instance())
         return;
     if (!gTemporizador) {
@@ -354,7 +427,9 @@ void Arriendo::Registrar()
 void Arriendo::Olvidar()
 {
     std::erase(Vigentes(), this);
-    if (Vigentes().empty() && gTemporizador)
+    Cercar(*cn_);
+    // Releases that failed are tried again at the ticks.
+    if (Vigentes().empty() && PendientesDeSoltar().empty() && gTemporizador)
         gTemporizador->stop();
 }
 
@@ -365,18 +440,44 @@ void Arriendo::RenovarPendientes() noexcept
     if (gRenovando)
         return;
     gRenovando = true;
-    const std::vector<Arriendo*> vigentes = Vigentes();
-    for (Arriendo* a : vigentes) {
-        if (!a->cn_ || a->renovado_.elapsed() < qint64(a->segundos_) * 250)
-            continue;
-        const ado::Errors errores = a->cn_->Errors();
+    const auto conservandoErrores = [](ado::Connection& cn, const auto& f) {
+        const ado::Errors errores = cn.Errors();
         try {
-            a->Renovar();
+            f();
         } catch (...) {
             // Tried again at the next tick; a lease lost meanwhile is found by the run's own check.
         }
-        a->cn_->Errors() = errores;
+        cn.Errors() = errores;
+    };
+    const std::vector<Arriendo*> vigentes = Vigentes();
+    for (Arriendo* a : vigentes) {
+        // Every tick renews: only a lease the run itself renewed within half a tick is left.
+        if (!a->cn_ || a->perdido_ || a->renovado_.elapsed() < qint64(a->segundos_) * 125)
+            continue;
+        conservandoErrores(*a->cn_, [a] { a->Renovar(); });
     }
+    std::vector<PorSoltar>& pendientes = PendientesDeSoltar();
+    for (size_t i = 0; i < pendientes.size();) {
+        PorSoltar& p = pendientes[i];
+        const auto vida = p.vida.lock();
+        if (!vida) {
+            pendientes.erase(pendientes.begin() + qsizetype(i));
+            continue;
+        }
+        // Inside a transaction of the run, the delete would share its fate: left for a later tick.
+        bool hecho = false;
+        if (p.cn->NivelTransaccion() == 0)
+            conservandoErrores(*p.cn, [&] {
+                BorrarFila(*p.cn, p.nombre, p.dueno);
+                hecho = true;
+            });
+        if (hecho)
+            pendientes.erase(pendientes.begin() + qsizetype(i));
+        else
+            ++i;
+    }
+    if (Vigentes().empty() && pendientes.empty() && gTemporizador)
+        gTemporizador->stop();
     gRenovando = false;
 }
 
@@ -384,7 +485,7 @@ Arriendo::~Arriendo() { SoltarSinErrores(); }
 
 Arriendo::Arriendo(Arriendo&& otro) noexcept
     : cn_(std::exchange(otro.cn_, nullptr)), nombre_(std::move(otro.nombre_)), dueno_(std::move(otro.dueno_)),
-      segundos_(otro.segundos_), renovado_(otro.renovado_)
+      segundos_(otro.segundos_), perdido_(std::exchange(otro.perdido_, false)), renovado_(otro.renovado_)
 {
     if (cn_) {
         std::replace(Vigentes().begin(), Vigentes().end(), &otro, this);
@@ -399,6 +500,7 @@ Arriendo& Arriendo::operator=(Arriendo&& otro) noexcept
         nombre_ = std::move(otro.nombre_);
         dueno_ = std::move(otro.dueno_);
         segundos_ = otro.segundos_;
+        perdido_ = std::exchange(otro.perdido_, false);
         renovado_ = otro.renovado_;
         if (cn_)
             std::replace(Vigentes().begin(), Vigentes().end(), &otro, this);
@@ -406,12 +508,18 @@ Arriendo& Arriendo::operator=(Arriendo&& otro) noexcept
     return *this;
 }
 
-ErrorVB RechazoPorArriendo(const QString& linea)
+void EnTransaccion(ado::Connection& cn, const std::function<void()>& escritura)
 {
-    return ErrorVB(kErrorArriendo, linea, QStringLiteral("Arriendo"));
-}
-
-bool EsRechazoPorArriendo(const ErrorVB& e)
-{
-    return e.Numero() == kErrorArriendo && e.Fuente() == QLatin1String("Arriendo");
+    cn.BeginTrans();
+    try {
+        escritura();
+    } catch (...) {
+        try {
+            cn.RollbackTrans();
+        } catch (const ErrorVB&) {
+            // Already ended by the engine.
+        }
+        throw;
+    }
+    cn.CommitTrans();
 }

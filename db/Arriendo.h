@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Connection.h"
+#include "ErrorVB.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
 #include <optional>
-
-class ErrorVB;
 
 // A named lease kept in the database itself (table QL_ARRIENDOS), so that every computer that
 // works one database knows whether a job is still running there: a folder or a lock file of
@@ -28,13 +28,23 @@ class ErrorVB;
 //
 // A holder renews its leases as it works: every held lease of the process is renewed by a
 // timer whenever the event loop runs (between rows, while an external program or a box waits),
-// and Renovar renews at once. A run checks with Renovar, right before each step that cannot be
-// undone, that the lease is still its own.
+// at least every quarter of its length, and Renovar renews at once. A run checks with Confirmar,
+// right before each step that cannot be undone, that the lease is still its own.
+//
+// A check is not a fence: a run can stall between the check and its write for longer than the
+// lease. So the leases of a connection are its fence too: every transaction committed on it
+// renews them inside that same transaction, right before the commit, and a transaction whose
+// lease is gone is rolled back instead (the refusal of Confirmar). A write under a lease that
+// would otherwise commit on its own goes into a transaction (EnTransaccion, LoteTransaccion)
+// so that it carries that proof. A lease once lost stays lost: a run that lost one changes
+// nothing on that connection until it gives the lease up.
 //
 // The lease lives on the caller's connection: statements run there, so inside the caller's
-// transaction when one is open. The connection must outlive the lease. The tables are made by
-// the database's creation script (schema/arriendos.sql); one that lacks them, or a login that
-// may not write them, fails with one line saying what to run.
+// transaction when one is open. The connection must outlive the lease; a release that failed
+// is tried again at each renewal while the connection lives, and this process counts that
+// lease as free meanwhile. The tables are made by the database's creation script
+// (schema/arriendos.sql); one that lacks them, or a login that may not write them, fails with
+// one line saying what to run.
 class Arriendo {
 public:
     Arriendo() = default;   // holds nothing
@@ -67,11 +77,14 @@ public:
     const QString& Nombre() const { return nombre_; }
 
     // Renews the lease now and tells whether it is still this run's: false when it was taken
-    // over (its holder seen gone) or never held. The check before a step that cannot be undone.
-    // Database errors come as ErrorVB.
+    // over (its holder seen gone), lost before, or never held. Database errors come as ErrorVB.
     bool Renovar();
-    // Gives it up. Database errors come as ErrorVB; the lease then counts as released here
-    // and is freed as an abandoned one.
+    // Right before the step `paso` (words that follow "antes de"): renewed and still this run's,
+    // or the refusal (RechazoPorArriendo) saying the run lost the lease and stops there.
+    // Database errors come as ErrorVB.
+    void Confirmar(const QString& paso);
+    // Gives it up. Database errors come as ErrorVB; the lease then counts as released in this
+    // process, and its row is deleted at a later renewal tick.
     void Soltar();
 
     // Whether someone alive holds `nombre` on cn (this process included); `ocupante`, when
@@ -89,24 +102,28 @@ public:
     static QString Observador();
     static qint64 Reloj();
 
+    // Every lease this process holds on `cn` confirmed (Confirmar) before the step `paso`. Inside
+    // the transaction about to commit, it is the connection's fence (see FijarCerca).
+    static void ConfirmarEn(ado::Connection& cn, const QString& paso);
+
 private:
     Arriendo(ado::Connection* cn, QString nombre, QString dueno, int segundos);
     void SoltarSinErrores() noexcept;
     void Registrar();
     void Olvidar();
     static void RenovarPendientes() noexcept;
+    static void Cercar(ado::Connection& cn);
 
     ado::Connection* cn_ = nullptr;
     QString nombre_;
     QString dueno_;
     int segundos_ = 0;
+    bool perdido_ = false;   // taken over: it is never this run's again
     QElapsedTimer renovado_;
 };
 
-// A run that does not start, or stops, because another holds its job: every such refusal comes
-// through here, so that the run's end can tell it from a failure. The error's text is one line
-// naming the job and its holder; the number is kErrorArriendo.
-inline constexpr long kErrorArriendo = 5;
-ErrorVB RechazoPorArriendo(const QString& linea);
-// Whether `e` is such a refusal.
-bool EsRechazoPorArriendo(const ErrorVB& e);
+// Runs `escritura` in one transaction of `cn`, so that a write under a lease commits only with
+// the proof that the lease is still this run's (see Arriendo): committed when it returns,
+// rolled back when it throws, and the error goes on. Inside a caller's transaction it joins it.
+void EnTransaccion(ado::Connection& cn, const std::function<void()>& escritura);
+

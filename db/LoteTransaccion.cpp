@@ -3,6 +3,7 @@
 #include <Connection.h>
 #include <ErrorVB.h>
 #include <Mensajes.h>
+#include <Programa.h>
 
 namespace {
 
@@ -75,8 +76,11 @@ void LoteTransaccion::Escritura()
     if (!activo_)
         return;
     if (!Perdido()) {
-        if (++escrituras_ < escriturasPorGrupo_ && reloj_.elapsed() < msPorGrupo_)
+        if (++escrituras_ < escriturasPorGrupo_ && reloj_.elapsed() < msPorGrupo_) {
+            if (escrituras_ == 1)
+                PausaDePrueba("lote-abierto");
             return;
+        }
         Retenidas();   // they may lose the group too
     }
     if (Perdido()) {
@@ -89,6 +93,7 @@ void LoteTransaccion::Escritura()
     // committed at a later call, or lost, which the next call reports.
     cn_.CommitTrans();
     Abrir();
+    PausaDePrueba("lote");
 }
 
 void LoteTransaccion::Terminar()

@@ -1,5 +1,6 @@
 #include "Arriendo.h"
 #include "ErrorVB.h"
+#include "LoteTransaccion.h"
 #include "BasesPrueba.h"
 #include "Fixtures.h"
 
@@ -57,9 +58,12 @@ protected:
                       : CadenaOdbcSqlite(archivo);
         cn_.Open(cadena_);
     }
-    // A lease row as a holder wrote it, with the given renewal count and its own clock's expiry.
+    // A lease row as a holder wrote it, with the given renewal count and its own clock's expiry:
+    // written as another computer writes it, on a connection of its own.
     void Escribir(const QString& nombre, const QString& dueno, qint64 renovacion = 0, qint64 venceEn = 300)
     {
+        ado::Connection cn_;
+        cn_.Open(cadena_);
         const QDateTime ahora = QDateTime::currentDateTime();
         cn_.Execute(QStringLiteral("DELETE FROM QL_ARRIENDOS WHERE NOMBRE = ?"), {Valor(nombre)});
         cn_.Execute(QStringLiteral("INSERT INTO QL_ARRIENDOS (NOMBRE, DUENO, DESDE, VENCE, SEGUNDOS, RENOVACION) "
@@ -69,6 +73,8 @@ protected:
     // What this computer saw of the lease `hace` seconds ago by its own clock.
     void Visto(const QString& nombre, const QString& dueno, qint64 renovacion, qint64 hace)
     {
+        ado::Connection cn_;
+        cn_.Open(cadena_);
         cn_.Execute(QStringLiteral("DELETE FROM QL_ARRIENDOS_VISTOS WHERE NOMBRE = ?"), {Valor(nombre)});
         cn_.Execute(QStringLiteral("INSERT INTO QL_ARRIENDOS_VISTOS (NOMBRE, OBSERVADOR, DUENO, RENOVACION, VISTO) "
                                    "VALUES (?, ?, ?, ?, ?)"),
@@ -230,15 +236,121 @@ TEST_P(Arriendos, EntreProcesosUnoSoloYElMuertoLoDeja)
 
 // A holder renews its leases whenever the event loop runs (between rows, while a tool or a box
 // waits), without the run asking: no step outlasts its lease unrenewed.
+// Every tick renews: within one lease's length a live holder has renewed three times, so that
+// a person or a watcher that looks twice a quarter apart sees it move.
 TEST_P(Arriendos, ElDuenoLoRenuevaMientrasCorreElBucleDeEventos)
 {
+    Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"), 8);
+    ASSERT_TRUE(a.Tomado());
+    const QDeadlineTimer largo(8000);
+    while (!largo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_GE(Leer("SELECT RENOVACION FROM QL_ARRIENDOS WHERE NOMBRE = 'X'").toInt(), 3);
+    EXPECT_TRUE(a.Renovar());
+}
+
+// A lease is the fence of the writes made under it: while it is the run's, every write commits
+// and proves it (the renewal counter moves inside the write's own transaction); once another
+// computer took it over, no write of the run commits, however it is made, until the run gives
+// the lost lease up.
+TEST_P(Arriendos, UnaCorridaQuePerdioSuArriendoNoGrabaNada)
+{
+    cn_.Execute(QStringLiteral("CREATE TABLE T (X varchar(20))"));
+    const auto insertar = [&](const QString& x) { cn_.Execute(QStringLiteral("INSERT INTO T (X) VALUES (?)"), {Valor(x)}); };
+    const struct {
+        const char* que;
+        std::function<void(const QString&)> escribir;
+    } formas[] = {
+        {"a statement on its own", insertar},
+        {"a transaction of the caller",
+         [&](const QString& x) {
+             cn_.BeginTrans();
+             insertar(x);
+             cn_.CommitTrans();
+         }},
+        {"EnTransaccion", [&](const QString& x) { EnTransaccion(cn_, [&] { insertar(x); }); }},
+        {"a group of writes",
+         [&](const QString& x) {
+             LoteTransaccion lote(cn_, 100, 60000);
+             insertar(x);
+             lote.Escritura();
+             lote.Terminar();
+         }},
+        {"a recordset's new row",
+         [&](const QString& x) {
+             ado::Recordset rs;
+             rs.Open(QStringLiteral("SELECT * FROM T"), cn_, ado::adOpenKeyset, ado::adLockOptimistic);
+             rs.AddNew();
+             rs.Fields("X") = Valor(x);
+             rs.Update();
+         }},
+    };
+    Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"), 60);
+    ASSERT_TRUE(a.Tomado());
+    int filas = 0;
+    for (const auto& f : formas) {
+        SCOPED_TRACE(f.que);
+        const QString antes = Leer("SELECT RENOVACION FROM QL_ARRIENDOS WHERE NOMBRE = 'X'");
+        f.escribir(QStringLiteral("nuestra"));
+        EXPECT_EQ(Leer("SELECT COUNT(*) FROM T"), QString::number(++filas));
+        EXPECT_GT(Leer("SELECT RENOVACION FROM QL_ARRIENDOS WHERE NOMBRE = 'X'").toInt(), antes.toInt());
+    }
+    Escribir(QStringLiteral("X"), QStringLiteral("otra-maquina|x|e|1|1|1"));   // taken over elsewhere
+    for (const auto& f : formas) {
+        SCOPED_TRACE(f.que);
+        try {
+            f.escribir(QStringLiteral("tarde"));
+            ADD_FAILURE() << "written after the lease was lost";
+        } catch (const ErrorVB& e) {
+            EXPECT_TRUE(EsRechazoPorArriendo(e)) << e.Descripcion().toStdString();
+            EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("perdi\u00f3 su arriendo X"))) << e.Descripcion().toStdString();
+        }
+        EXPECT_EQ(Leer("SELECT COUNT(*) FROM T"), QString::number(filas));
+        EXPECT_EQ(cn_.NivelTransaccion(), 0);
+        EXPECT_EQ(Leer("SELECT DUENO FROM QL_ARRIENDOS WHERE NOMBRE = 'X'"), QStringLiteral("otra-maquina|x|e|1|1|1"));
+    }
+    a.Soltar();
+    insertar(QStringLiteral("otra corrida"));
+    EXPECT_EQ(Leer("SELECT COUNT(*) FROM T"), QString::number(filas + 1));
+}
+
+// A take or a release the database refuses halfway never leaves this process holding a lease
+// it does not know of: the row written by a take that then failed is given up, and a release
+// that failed is free for this process at once and deleted at a later tick.
+TEST_P(Arriendos, UnFalloAlTomarOSoltarNoDejaElArriendoRetenido)
+{
+    BaseSqlite base(CarpetaPruebaActual() + QStringLiteral("/B.db"));
+    const auto impedir = [&](const char* tabla) {
+        base.Correr(QStringLiteral("CREATE TRIGGER IMPEDIR BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'impedido'); END")
+                        .arg(QLatin1String(tabla)));
+    };
+    const auto permitir = [&] { base.Correr(QStringLiteral("DROP TRIGGER IMPEDIR")); };
+    const auto filas = [&] { return Leer("SELECT COUNT(*) FROM QL_ARRIENDOS WHERE NOMBRE = 'X'"); };
+
+    // A take whose cleaning of old sightings fails: the row it wrote goes with it.
+    Visto(QStringLiteral("X"), QStringLiteral("otra-maquina|x|e|1|1|1"), 0, 10);
+    impedir("QL_ARRIENDOS_VISTOS");
+    EXPECT_THROW(Arriendo::Tomar(cn_, QStringLiteral("X")), ErrorVB);
+    EXPECT_EQ(filas(), QStringLiteral("0"));
+    permitir();
+
+    // A release whose delete fails: free here at once, deleted once the database lets it.
     Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"), 4);
     ASSERT_TRUE(a.Tomado());
+    impedir("QL_ARRIENDOS");
+    EXPECT_THROW(a.Soltar(), ErrorVB);
+    EXPECT_EQ(filas(), QStringLiteral("1"));
+    EXPECT_FALSE(Arriendo::EnUso(cn_, QStringLiteral("X")));
+    {
+        Arriendo b = Arriendo::Tomar(cn_, QStringLiteral("X"));
+        EXPECT_TRUE(b.Tomado());
+        b = Arriendo();   // its own release fails too, and is kept for later
+    }
+    permitir();
     const QDeadlineTimer limite(20000);
-    while (Leer("SELECT RENOVACION FROM QL_ARRIENDOS WHERE NOMBRE = 'X'") == QStringLiteral("0") && !limite.hasExpired())
+    while (filas() != QStringLiteral("0") && !limite.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    EXPECT_NE(Leer("SELECT RENOVACION FROM QL_ARRIENDOS WHERE NOMBRE = 'X'"), QStringLiteral("0"));
-    EXPECT_TRUE(a.Renovar());
+    EXPECT_EQ(filas(), QStringLiteral("0"));
 }
 
 // A database without the lease tables (never given its creation script) says what to run,

@@ -1,5 +1,8 @@
 #include "Programa.h"
 
+#include <csignal>
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
@@ -66,4 +69,16 @@ void FijarZonaLocal()
 void NumerosEnFormaC()
 {
     std::setlocale(LC_NUMERIC, "C");
+}
+
+void PausaDePrueba(const char* punto)
+{
+    static const QByteArrayList puntos = qgetenv("INTERCAMBIO_PAUSA").split(',');
+    static QByteArrayList hechos;
+    const QByteArray nombre(punto);
+    if (puntos.contains(nombre) && !hechos.contains(nombre)) {
+        hechos << nombre;
+        std::fflush(nullptr);
+        ::raise(SIGSTOP);
+    }
 }

@@ -39,3 +39,9 @@ std::unique_ptr<Aplicacion> CrearAplicacion(int& argc, char** argv)
     NumerosEnFormaC();
     return aplicacion;
 }
+
+// A point where the tests hold a run, to see what another computer does meanwhile and what
+// this run does once it is let go: with INTERCAMBIO_PAUSA naming `punto` (names joined by
+// ","), the process stops itself (SIGSTOP) the first time it gets there, and goes on when it
+// is continued. Without it, nothing.
+void PausaDePrueba(const char* punto);
