@@ -1,8 +1,15 @@
 #include "Carpetas.h"
 
+#include "ErrorVB.h"
+#include "LogError.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -150,26 +157,79 @@ namespace {
 
 int gDescriptorTrabajo = -1;
 int gUsosTrabajo = 0;
+QString gArchivoUso;
+
+// Beside the lock, who holds it: the runs that wait for the folder name it.
+const QString kArchivoUso = QStringLiteral(".en-uso");
+
+QString QuienUsa(const QString& carpeta)
+{
+    QFile f(EnCarpeta(carpeta, kArchivoUso));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readLine(512)).trimmed() : QString();
+}
 
 } // namespace
 
-UsoCarpetaTrabajo::UsoCarpetaTrabajo(const QString& carpeta)
+UsoCarpetaTrabajo::UsoCarpetaTrabajo(const QString& carpeta, const QString& quien,
+                                     const std::function<bool(const QString&)>& aviso)
 {
-    if (gUsosTrabajo++ > 0)
+    if (gUsosTrabajo > 0) {
+        ++gUsosTrabajo;
         return;
-    if (carpeta.trimmed().isEmpty() || !QDir().mkpath(carpeta))
-        return;
-    gDescriptorTrabajo = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (gDescriptorTrabajo < 0)
-        return;
-    while (::flock(gDescriptorTrabajo, LOCK_EX) != 0 && errno == EINTR) {
     }
+    if (carpeta.trimmed().isEmpty() || !QDir().mkpath(carpeta)) {
+        ++gUsosTrabajo;
+        return;
+    }
+    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        ++gUsosTrabajo;
+        return;
+    }
+    QElapsedTimer espera;
+    espera.start();
+    bool dicho = false;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        const QString holder = QuienUsa(carpeta);
+        const QString texto = QStringLiteral("Esperando la carpeta de trabajo ") + carpeta + QStringLiteral(": la usa ") +
+                              (holder.isEmpty() ? QStringLiteral("otra corrida de esta instalaci\u00f3n") : holder);
+        const bool desiste = aviso ? aviso(texto) : false;
+        if (!aviso && !dicho) {
+            LineaTerminal(texto + QStringLiteral(" (se espera hasta %1 minutos)").arg(kEsperaCarpetaMs / 60000));
+            dicho = true;
+        }
+        if (desiste || espera.hasExpired(kEsperaCarpetaMs)) {
+            ::close(fd);
+            throw RechazoPorArriendo(QStringLiteral("La carpeta de trabajo ") + carpeta + QStringLiteral(" est\u00e1 en uso por ") +
+                                     (holder.isEmpty() ? QStringLiteral("otra corrida de esta instalaci\u00f3n") : holder) +
+                                     (desiste ? QStringLiteral(" y se desisti\u00f3 de esperar")
+                                              : QStringLiteral(" desde hace m\u00e1s de %1 minutos").arg(kEsperaCarpetaMs / 60000)) +
+                                     QStringLiteral("; ") + quien + QStringLiteral(" no se hace ahora"));
+        }
+        // The event loop keeps running, so the run's leases are renewed while it waits.
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        QThread::msleep(200);
+    }
+    gDescriptorTrabajo = fd;
+    ++gUsosTrabajo;
+    gArchivoUso = EnCarpeta(carpeta, kArchivoUso);
+    QFile uso(gArchivoUso);
+    if (uso.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        uso.write((quien + QStringLiteral(" (proceso %1, desde %2)")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))))
+                      .toUtf8() +
+                  '\n');
 }
 
 UsoCarpetaTrabajo::~UsoCarpetaTrabajo()
 {
     if (--gUsosTrabajo > 0 || gDescriptorTrabajo < 0)
         return;
+    QFile::remove(gArchivoUso);
     ::close(gDescriptorTrabajo);   // closing the descriptor releases the lock
     gDescriptorTrabajo = -1;
 }

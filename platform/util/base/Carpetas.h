@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The program folder: INTERCAMBIO_HOME when set, else the folder of the running executable,
 // or, for an installed program, <XDG_DATA_HOME or ~/.local/share>/intercambio. Configuration
 // files, the settings file, the work folder, reports and locks live there.
@@ -44,9 +46,18 @@ bool EsSubcarpetaSimple(const QString& carpeta);
 // installation that shares the folder waits for it, whatever its name, and a process that
 // dies releases it. Uses nested in one process share it. A folder that cannot be made or
 // opened is not locked: the run then fails on the folder itself.
+//
+// The wait for it is bounded and says what it waits for: while another run holds the folder the
+// event loop keeps running (so this run's leases are renewed), `aviso` is told every half
+// second which run holds it and since when ("" when it cannot be known) and may give the wait
+// up by answering true; after kEsperaCarpetaMs the wait gives up by itself. A wait given up is
+// the refusal (RechazoPorArriendo) naming the holder. Without `aviso` the wait is told once on
+// standard output. `quien` names this run for the runs that wait for it ("el envio 12").
 class UsoCarpetaTrabajo {
 public:
-    explicit UsoCarpetaTrabajo(const QString& carpeta);
+    static constexpr qint64 kEsperaCarpetaMs = 10 * 60 * 1000;
+    UsoCarpetaTrabajo(const QString& carpeta, const QString& quien,
+                      const std::function<bool(const QString& espera)>& aviso = {});
     ~UsoCarpetaTrabajo();
     UsoCarpetaTrabajo(const UsoCarpetaTrabajo&) = delete;
     UsoCarpetaTrabajo& operator=(const UsoCarpetaTrabajo&) = delete;
