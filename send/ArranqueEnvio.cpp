@@ -331,12 +331,18 @@ void FrmEnvioC4::Form_Load()
     }
     // A parameter none of the forms is a wrong command line, not a failed send: nothing was tried.
     estadoDesatendido_ = parametro.modo == ModoEnvio::Invalido ? 2 : enviado && controlesBien ? 0 : 1;
-    // Another run answering the request: nothing was packed, nothing is owed, the next run answers.
+    // Another run has the work: it was answering the request when this one started (nothing
+    // was packed, nothing is owed), or it took this send's work over (whatever this one did is
+    // that run's to undo or deliver). The next run, or that one, does the job.
     if (envio.OtraCorridaEnCurso) {
         estadoDesatendido_ = kEstadoOtraCorrida;
-        resumen.transmision.clear();
         resumen.paquete.clear();
-        resumen.motivo = QStringLiteral("otra corrida esta respondiendo la solicitud %1, nada enviado").arg(resumen.solicitud);
+        if (!envio.Registrado) {
+            resumen.transmision.clear();
+            resumen.motivo = QStringLiteral("otra corrida esta respondiendo la solicitud %1, nada enviado").arg(resumen.solicitud);
+        } else {
+            resumen.motivo = QStringLiteral("otra corrida tiene el trabajo: ") + envio.MotivoOtraCorrida;
+        }
     }
     resumen.estado = estadoDesatendido_;
     ImprimirResumen(resumen);

@@ -18,6 +18,7 @@
 #include "OrdenTablas.h"
 #include "PlanillaDatos.h"
 #include "Procesos.h"
+#include "Programa.h"
 #include "RegistroTransmisiones.h"
 #include "ReservaEnvio.h"
 #include "RutinasComunes.h"
@@ -79,6 +80,15 @@ Paso EnvioC4::PasoRun(const std::function<void()>& paso)
             gUtil->RestaurarPuntero();
             ErrorEnProceso = true;
             vista_.FijarLblDestinoFTP(QStringLiteral("Error."));
+            // Another run has the work: trying again cannot change that, and nobody is asked
+            // while the run still holds its folder; a person is told once the run let go.
+            if (EsRechazoPorArriendo(e)) {
+                OtraCorridaEnCurso = true;
+                MotivoOtraCorrida = e.Descripcion();
+                RegistrarEnLog(e.Descripcion());
+                vista_.HabilitarSolapaTablas(true);
+                return Paso::Abortado;
+            }
             const int respuesta = MensajeErrorGrabacion(e, QString());
             if (respuesta == vbRetry)
                 continue;
@@ -98,6 +108,14 @@ Paso EnvioC4::PasoRun(const std::function<void()>& paso)
 
 void EnvioC4::EjecutarEnvio()
 {
+    EjecutarFases();
+    // A run that gave way to another tells a person so once it let go of everything it held.
+    if (OtraCorridaEnCurso && !CorridaDesatendida())
+        MsgBox(MotivoOtraCorrida, vbExclamation, QStringLiteral("EjecutarEnvio"));
+}
+
+void EnvioC4::EjecutarFases()
+{
     // The send reads as its phases, each false when the run ends there. A step that failed ends
     // the run whatever the answer (Ignore included): a send is done only when every step of it
     // was, and what a failed run would pack could lack a table's section or file, which the
@@ -107,6 +125,8 @@ void EnvioC4::EjecutarEnvio()
     SubidoA.clear();
     CorreoA.clear();
     OtraCorridaEnCurso = false;
+    MotivoOtraCorrida.clear();
+    Registrado = false;
     SolicitudAnunciada = 0;
     // The row's type is fixed once: the export flips the retransmit box for franchise rows,
     // and the closing statement and a cancellation must reach the row the run wrote.
@@ -122,9 +142,6 @@ void EnvioC4::EjecutarEnvio()
                 e.vista_.CerrarNotificacion();
         }
     } alTerminar{*this};
-    // One run at a time works in the installation's work folder: a reception emptying it or a
-    // send cancelling the sends in doubt must not meet another send under way.
-    std::optional<UsoCarpetaTrabajo> uso(std::in_place, DirTmpSincroAutomatica);
     if (!PrepararVista())
         return;
     // The number is reserved in the branch database, so that no other run on any computer
@@ -138,6 +155,19 @@ void EnvioC4::EjecutarEnvio()
     qlonglong numero = 0;
     if (!ReservarNumero(reserva, numero, desatendido))
         return;
+    // One run at a time works in the installation's work folder: a reception emptying it or a
+    // send cancelling the sends in doubt must not meet another send under way. Taken once the
+    // number is this run's (its box asked), and given up before any box that ends the run.
+    std::optional<UsoCarpetaTrabajo> uso;
+    const auto enVentana = [this](const QString& espera) {
+        vista_.FijarLblActualizando(espera);
+        return false;
+    };
+    if (Fallo([&] {
+            uso.emplace(DirTmpSincroAutomatica, QStringLiteral("el env\u00edo ") + QString::number(numero),
+                        desatendido ? std::function<bool(const QString&)>() : enVentana);
+        }))
+        return;
     QString nombreArchivo;
     const QString carpeta = vista_.CarpetaPaquete();
     if (!PrepararPaquete(numero, carpeta, nombreArchivo))
@@ -147,8 +177,9 @@ void EnvioC4::EjecutarEnvio()
     if (!GrabarCabecera(numero))
         return;
     // From here on the row exists: a failure cancels the transmission it started.
+    Registrado = true;
     if (!EscribirPaquete(reserva, numero, carpeta) || !EmpaquetarYEntregar(nombreArchivo) || !CerrarEnvio(reserva, numero))
-        return FinFallido(numero);
+        return FinFallido(reserva, numero);
     // The steps are done: the label no longer names one, also while the log sheet is open.
     // Nobody waits for a person reading the sheet: the send's leases and the work folder are free.
     vista_.FijarLblActualizando(QStringLiteral("..."));
@@ -401,14 +432,7 @@ bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
     // One run at a time answers a request, on whatever computer: two answers at once would
     // each replace the other's package on the request.
     if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
-        if (Fallo([&] {
-                try {
-                    reserva.TomarSolicitud(idSincro);
-                } catch (const ErrorVB& e) {
-                    OtraCorridaEnCurso = EsRechazoPorArriendo(e);
-                    throw;
-                }
-            }))
+        if (Fallo([&] { reserva.TomarSolicitud(idSincro); }))
             return false;
         std::optional<QString> anterior, actual;
         if (Fallo([&] {
@@ -448,14 +472,18 @@ bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
     return true;
 }
 
-void EnvioC4::FinFallido(qlonglong numero)
+void EnvioC4::FinFallido(ReservaEnvio& reserva, qlonglong numero)
 {
     ErrorEnProceso = true;
     vista_.HabilitarSolapaTablas(true);
     vista_.FijarLblActualizando(QStringLiteral("..."));
     // A send undoes its own marks while it still can, a retransmission too (it marks the
     // unsent rows it exports); what a dying process cannot do, the next unattended send does.
-    AnularEnvioPropio({numero, TipoFila}, QStringLiteral("fallo"));
+    // It no longer answers its request, so only its number's lease stands behind the undoing:
+    // a run whose number another computer took over changes nothing, that computer undoes it.
+    reserva.SoltarSolicitud();
+    AnularEnvioPropio({numero, TipoFila}, OtraCorridaEnCurso ? QStringLiteral("otra corrida tiene el trabajo")
+                                                             : QStringLiteral("fallo"));
 }
 
 bool EnvioC4::SubidaActiva() const
@@ -519,6 +547,9 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
     if (PasoRun([&] {
             vista_.FijarLblTitulo(kEnviando);
             vista_.FijarLblInfo(QStringLiteral("Procesando..."));
+            // Where the mail is the package's only way out it delivers it, which cannot be undone.
+            if (correo && !SubidaActiva())
+                reserva_->Confirmar(QStringLiteral("enviar el paquete por correo"));
             if (correo) {
                 if (FormularioCorreo)
                     correoAceptado = FormularioCorreo(*this);
@@ -581,23 +612,17 @@ bool EnvioC4::Subir(const QString& archivo)
                    vbCritical, QStringLiteral("EjecutarEnvio"));
             return false;
         }
-        // An upload the control server was not told of is never downloaded.
+        // An upload the control server was not told of is never downloaded. A newer answer of
+        // the request, given while this run was held up, is never replaced: the announcement
+        // replaces only the archive the run found when it took the request.
         if (PasoRun([&] {
                 reserva_->Confirmar(QStringLiteral("informar el paquete"));
-                // A newer answer of the request, given while this run was held up, is never replaced.
-                if (reserva_->ConSolicitud()) {
-                    const std::optional<QString> ahora = ArchivoDeSolicitud(idSincro);
-                    if (!ahora)
-                        throw ErrorVB(5, QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
-                                             QStringLiteral(": el servidor de control remoto no responde"),
-                                      QStringLiteral("EjecutarEnvio"));
-                    if (ahora->compare(reserva_->archivoSolicitud, Qt::CaseInsensitive) != 0)
-                        throw RechazoPorArriendo(QStringLiteral("La solicitud ") + QString::number(idSincro) +
-                                                 QStringLiteral(" ya fue respondida con ") + *ahora +
-                                                 QStringLiteral(" mientras este env\u00edo esperaba: no se informa ") + archivo);
-                }
-                motivo = ::AnalizaSQL({idSincro, cliente, archivo, vista_.TextoCampo(QStringLiteral("Fecha_Desde")),
-                                       vista_.TextoCampo(QStringLiteral("Fecha_Hasta"))});
+                PausaDePrueba("informar");
+                SubidaRealizada subida{idSincro, cliente, archivo, vista_.TextoCampo(QStringLiteral("Fecha_Desde")),
+                                       vista_.TextoCampo(QStringLiteral("Fecha_Hasta")), std::nullopt};
+                if (reserva_->ConSolicitud())
+                    subida.anterior = reserva_->archivoSolicitud;
+                motivo = ::AnalizaSQL(subida);
             }) != Paso::Hecho)
             return false;
         if (!motivo.isEmpty()) {

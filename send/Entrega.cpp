@@ -1,5 +1,6 @@
 #include "Entrega.h"
 
+#include "Arriendo.h"
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
@@ -27,10 +28,52 @@ std::vector<Valor> ArgumentosSubida(const SubidaRealizada& s, const QString& car
             Valor::Texto(s.hasta), Valor::Entero(1), Valor::Texto(QStringLiteral("A")), Valor::Entero(0)};
 }
 
+namespace {
+
+// The answer to an existing request, as a compare-and-set on the archive the run found there.
+// True when it replaced it; false when no such request of the client exists; the refusal when
+// the request names another archive now. "" in `fallo` unless the server refused.
+bool ResponderSolicitud(const SubidaRealizada& s, QString& fallo)
+{
+    DB_Dll& remota = *gDBRemota;
+    const Valor id = Valor::Entero(s.solicitud);
+    const Valor cliente = Valor::Texto(s.cliente);
+    long cambiadas = 0;
+    QString sql = QStringLiteral("UPDATE CONTROL_ENVIO SET Archivo = ?, Pendiente = 1 WHERE ID = ? AND IDCliente = ? AND Archivo = ?");
+    remota.EjecutaConsultaSQL(sql, {Valor::Texto(s.archivo), id, cliente, Valor::Texto(*s.anterior)}, &cambiadas);
+    if (remota.gCnn.Errors().Count() > 0) {
+        fallo = QStringLiteral("CONTROL_ENVIO: ") + remota.gCnn.Errors().Item(0).Description;
+        return false;
+    }
+    if (cambiadas > 0)
+        return true;
+    ado::Recordset rs = remota.gCnn.Execute(QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = ? AND IDCliente = ?"),
+                                            {id, cliente});
+    if (rs.EOF_())
+        return false;
+    const QString ahora = Utilidades().NuloATexto(rs.Fields(0).Value()).trimmed();
+    // A try whose answer was lost on the way, made again.
+    if (ahora.compare(s.archivo, Qt::CaseInsensitive) == 0)
+        return true;
+    const auto nombre = [](const QString& archivo) { return archivo.isEmpty() ? QStringLiteral("ninguno") : archivo; };
+    throw RechazoPorArriendo(QStringLiteral("La solicitud ") + QString::number(s.solicitud) + QStringLiteral(" nombra ahora ") +
+                             nombre(ahora) + QStringLiteral(" y no el archivo que encontr\u00f3 este env\u00edo (") +
+                             nombre(*s.anterior) +
+                             QStringLiteral("): otra corrida la respondi\u00f3 mientras \u00e9ste esperaba; no se informa ") +
+                             s.archivo);
+}
+
+} // namespace
+
 QString AnalizaSQL(const SubidaRealizada& subida)
 {
     if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}))
         return QStringLiteral("el servidor de control remoto no responde");
+    if (subida.solicitud > 0 && subida.anterior) {
+        QString fallo;
+        if (ResponderSolicitud(subida, fallo) || !fallo.isEmpty())
+            return fallo;
+    }
     gDBRemota->EjecutaConsultaSQL(SentenciaActualizaControl(ArgumentosSubida(subida, CarpetaClienteEnvio())));
     const ado::Errors& errores = gDBRemota->gCnn.Errors();
     if (errores.Count() > 0)

@@ -22,6 +22,9 @@ struct SubidaRealizada {
     QString archivo;
     QString desde;
     QString hasta;
+    // The archive the request named when this run took it (its lease): the answer replaces
+    // only that one. Unset: recorded as the procedure records it.
+    std::optional<QString> anterior;
 };
 
 // "exec sp_ActualizaControl" with its ten arguments as literals: texts quoted with every
@@ -34,7 +37,12 @@ std::vector<Valor> ArgumentosSubida(const SubidaRealizada& subida, const QString
 
 // Connects to the remote control server and records the upload. An upload nobody was told
 // of is never downloaded: "" when the record was made, else why not (the server cannot be
-// reached, or the procedure's own error).
+// reached, or the server's own error). With `anterior` set, an existing request is answered in
+// one statement that replaces its archive only while it still names that one, so that a run
+// held up since it took the request never puts its package over a newer answer or reopens a
+// request the head office closed; when the request names another archive by then, nothing is
+// recorded and the refusal (RechazoPorArriendo) says so. A request that does not exist (any
+// more) is recorded as one of its own, as the procedure does.
 QString AnalizaSQL(const SubidaRealizada& subida);
 
 // The request an announcement of a send nobody asked for made on the remote control server:

@@ -52,8 +52,14 @@ public:
     // remote path it was uploaded to, and the address it was mailed to; "" when it was not.
     QString SubidoA;
     QString CorreoA;
-    // The last run gave way to another run answering the same request: nothing was sent.
+    // The last run gave way to another run: one answering the same request (nothing was sent),
+    // or one that took the send's work over (its lease, or the request's answer): nothing more
+    // of it was recorded. `MotivoOtraCorrida` says which, in the refusal's own words.
     bool OtraCorridaEnCurso = false;
+    QString MotivoOtraCorrida;
+    // The last run wrote its register row: what it marked is then undone by it, by the run that
+    // took its work over, or by the next unattended send.
+    bool Registrado = false;
     // The request the last run's upload announced on the control server: the one it answered,
     // or the one the announcement made for a send nobody asked for; 0 when none.
     qint32 SolicitudAnunciada = 0;
@@ -138,6 +144,7 @@ private:
     // run; the number checked and reserved; the archive's name fixed and the folders ready; the
     // register row; the package's files (CONTROL.DAT, the tables, LOG.DAT); the row's closing
     // once the package is delivered.
+    void EjecutarFases();
     bool PrepararVista();
     bool ReservarNumero(ReservaEnvio& reserva, qlonglong& numero, bool desatendido);
     bool PrepararPaquete(qlonglong numero, const QString& carpeta, QString& nombreArchivo);
@@ -148,8 +155,8 @@ private:
     // run cancels the sends in doubt; a run answering a request takes the request's lease and
     // cancels the send of its earlier answer, which this one replaces. False when the run ends.
     bool SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido);
-    // The end of a run that failed after its register row was added.
-    void FinFallido(qlonglong numero);
+    // The end of a run that failed after its register row was added: its own send undone.
+    void FinFallido(ReservaEnvio& reserva, qlonglong numero);
     // Whether the packed archive is uploaded: the key EnviaFTPZephran or the box ChkFtp.
     bool SubidaActiva() const;
 

@@ -9,7 +9,8 @@
 // works. Before each step that cannot be undone (cancelling another send, the upload, the
 // announcement, the closing) the run confirms that both are still its own: a lease another
 // computer took over means that computer may have cancelled this send or answered the request
-// anew, so the run stops there.
+// anew, so the run stops there. Both leases are also the fence of every write the run makes on
+// the branch database (see Arriendo).
 class ReservaEnvio {
 public:
     // Reserves a number for the send (see ReservarEnvio): false when it could not.
@@ -21,17 +22,19 @@ public:
     // naming who.
     void TomarSolicitud(qint32 id);
     bool ConSolicitud() const { return solicitud_.Tomado(); }
+    // Gives the request up: a run that no longer answers it (its announcement was refused, or
+    // its lease lost) still undoes its own send, under its number's lease alone.
+    void SoltarSolicitud() noexcept;
     // The request's archive as this run found it; the announcement replaces only that.
     QString archivoSolicitud;
 
     // Right before the step `paso` (words that follow "antes de"): both leases renewed and
-    // still this run's, or the refusal saying the send stops there. Database errors come as
-    // ErrorVB.
+    // still this run's, or the refusal saying the send stops there (Arriendo::Confirmar).
+    // Database errors come as ErrorVB.
     void Confirmar(const QString& paso);
 
 private:
     qlonglong numero_ = 0;
-    qint32 idSolicitud_ = 0;
     Arriendo envio_;
     Arriendo solicitud_;
 };

@@ -53,13 +53,16 @@ QString Texto(ado::Recordset& rs, const char* campo)
 
 // A group of markings the database did not keep (it rolled the group back, or its commit
 // failed) costs no data: those rows are in the file and, left unmarked, they are sent again
-// with the next send, as a single refused marking is. The table has not failed.
+// with the next send, as a single refused marking is. The table has not failed. A send that
+// lost its lease stops, though: another run has its work.
 template <typename F>
 void SinPerderLaTabla(F&& paso)
 {
     try {
         paso();
-    } catch (const ErrorVB&) {
+    } catch (const ErrorVB& e) {
+        if (EsRechazoPorArriendo(e))
+            throw;
     }
 }
 
@@ -212,6 +215,11 @@ void ExportacionEnvio::ExportarTabla(QString& tabla)
         if (ExportarFilas(tabla, ll) && tabla.compare(QLatin1String("mv_asientos"), Qt::CaseInsensitive) == 0)
             PasoCuentas(tabla, ll);
     } catch (const ErrorVB& error) {
+        // Another run has the send's work: nothing more of it is written, nor asked.
+        if (EsRechazoPorArriendo(error)) {
+            CerrarSinAviso(ll.salida);
+            throw;
+        }
         // Shown once; what was written stays and is accounted for, and the send goes on with
         // its next table, but it has failed.
         ++TablasConFalla;
@@ -308,7 +316,13 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
     // Markings held back go into the group of the rows they mark; leaving on an error, the rows
     // already written are marked all the same, as when each was marked right after its line.
     lote.AntesDeConfirmar([&] { MarcarRetenidas(plan); });
-    const auto marcarAlSalir = qScopeGuard([&] { MarcarRetenidas(plan); });
+    const auto marcarAlSalir = qScopeGuard([&] {
+        try {
+            MarcarRetenidas(plan);
+        } catch (const ErrorVB&) {
+            // Leaving on an error: rows left unmarked go again with the next send.
+        }
+    });
     for (; !ll.origen.EOF_(); ll.origen.MoveNext(), SinPerderLaTabla([&] { lote.Escritura(); }), vista_.ProcesarEventos()) {
         if (acciones && AsientoDeAccionExiste(ll.origen))
             continue;   // an action is sent once its entry no longer exists
@@ -412,7 +426,9 @@ ExportacionEnvio::PlanMarca ExportacionEnvio::PlanDeMarca(const QString& tabla, 
         columnas << columna;
     };
     const QString marca = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET TRANSMISION = ? WHERE ");
-    QString cola;   // what the statement asks after the key
+    // Only a row no send marked meanwhile: a send another run took over never overwrites the
+    // marks of the send that took its rows.
+    const QString cola = QStringLiteral(" AND (TRANSMISION = 0 OR TRANSMISION IS NULL)");
 
     if (EsUna(tabla, {"C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS", "C_MV_CPTE_OBSERV"})) {
         return plan;   // they travel with their header, which is the one marked
@@ -445,7 +461,6 @@ ExportacionEnvio::PlanMarca ExportacionEnvio::PlanDeMarca(const QString& tabla, 
             campo.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
             igual(clave, campo);
         }
-        cola = QStringLiteral(" AND (TRANSMISION = 0 OR TRANSMISION IS NULL)");
     }
     if (!plan.aplicacion) {
         QStringList partes;

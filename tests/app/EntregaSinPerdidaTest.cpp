@@ -160,7 +160,6 @@ QString gVista;
 
 TEST_F(EntregaSinPerdida, EveryFailedSendIsMadeUpForAndNothingIsLost)
 {
-    const QString procedimiento = "UPDATE PROCEDIMIENTOS SET NOMBRE = '%1' WHERE NOMBRE = '%2'";
     const std::vector<Falla> fallas = {
         {"FTP server refuses the log-in",
          [](InstalacionDemo& d) { d.Sql("QL_ESTADISTICAS", "UPDATE TA_CONFIGURACION SET Valor = 'otra' WHERE Clave = 'FTP_PASS'"); },
@@ -169,9 +168,11 @@ TEST_F(EntregaSinPerdida, EveryFailedSendIsMadeUpForAndNothingIsLost)
          },
          "Error al subir el archivo"},
         {"announcement refused",
-         [&](InstalacionDemo& d) { d.Sql("CONTROL", procedimiento.arg("fuera", "sp_ActualizaControl")); },
-         [&](InstalacionDemo& d) { d.Sql("CONTROL", procedimiento.arg("sp_ActualizaControl", "fuera")); },
-         "Error al informar el archivo"},
+         [](InstalacionDemo& d) {
+             d.Sql("CONTROL", "CREATE TRIGGER fuera BEFORE UPDATE OF Archivo ON CONTROL_ENVIO "
+                              "BEGIN SELECT RAISE(ABORT, 'anuncio rechazado'); END");
+         },
+         [](InstalacionDemo& d) { d.Sql("CONTROL", "DROP TRIGGER fuera"); }, "Error al informar el archivo"},
         {"a section of CONTROL.DAT cannot be written",
          [](InstalacionDemo& d) {
              gVista = d.Valor(kSucursal, "SELECT sql FROM sqlite_master WHERE name = 'VT_APLICACION_FH'");

@@ -4,6 +4,7 @@
 
 #include "BaseExportacion.h"
 #include "Carpetas.h"
+#include "Conexiones.h"
 #include "DB_Dll.h"
 #include "Entrega.h"
 #include "EntornoEnvio.h"
@@ -81,7 +82,7 @@ protected:
 TEST(AnalizaSQL, TheTenArgumentsAsLiterals)
 {
     AbrirBaseNegocio({kSucursal});
-    const SubidaRealizada s{37, "C0'42", "Archivos_2021111513940.Rar", "01-11-2021", "15/11/2021"};
+    const SubidaRealizada s{37, "C0'42", "Archivos_2021111513940.Rar", "01-11-2021", "15/11/2021", std::nullopt};
     EXPECT_EQ(SentenciaActualizaControl(ArgumentosSubida(s, CarpetaClienteEnvio())),
               "exec sp_ActualizaControl 'C0''42','Archivos_2021111513940.Rar',37,'SUC01-SUCURSAL1',1,'01-11-2021',"
               "'15/11/2021',1,'A',0");
@@ -130,6 +131,54 @@ TEST_F(EntregaTest, UploadedAndRecordedUnderItsExactName)
 
 // Where the package is uploaded as well, the upload decides: a mail the server did not take
 // (told by the mail step) does not fail the send.
+// The answer to a request replaces only the archive the send found on it when it took the
+// request: a send held up meanwhile never puts its package over a newer answer, nor reopens a
+// request closed on one. A try made again after a lost answer finds its own archive there.
+TEST_F(EntregaTest, AnAnswerReplacesOnlyTheArchiveItFound)
+{
+    AbrirBaseNegocio({kSucursal});
+    CrearEstadisticasYRemota("127.0.0.1:1");
+    ConectarEstadisticas();
+    const struct {
+        const char* caso;
+        const char* fila;   // Archivo|Pendiente of request 37, "" when there is none
+        bool rechazada;
+        QStringList despues;   // every request's Archivo|Pendiente
+    } casos[] = {
+        {"it names what the send found", "A.Rar|1", false, {"N.Rar|1"}},
+        {"it was closed on what the send found", "A.Rar|0", false, {"N.Rar|1"}},
+        {"never answered", "|1", false, {"N.Rar|1"}},
+        {"answered anew meanwhile", "B.Rar|1", true, {"B.Rar|1"}},
+        {"closed on a newer answer", "B.Rar|0", true, {"B.Rar|0"}},
+        {"the send's own answer, made by a try whose answer was lost", "N.Rar|1", false, {"N.Rar|1"}},
+        {"no such request: one of its own", "", false, {"N.Rar|1"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        FilasDe("CONTROL", "DELETE FROM CONTROL_ENVIO");
+        const QStringList fila = QString::fromLatin1(c.fila).split('|');
+        if (fila.size() == 2)
+            FilasDe("CONTROL", QStringLiteral("INSERT INTO CONTROL_ENVIO (ID, IDCliente, Archivo, Ruta, Pendiente) "
+                                              "VALUES (37, 'C0042', '%1', 'SUC01-SUCURSAL1', %2)")
+                                   .arg(fila[0], fila[1]));
+        const SubidaRealizada s{37, "C0042", "N.Rar", "01/11/2021", "15/11/2021", QStringLiteral("A.Rar")};
+        SubidaRealizada nunca = s;
+        nunca.anterior = QString();
+        try {
+            EXPECT_EQ(AnalizaSQL(QByteArray(c.caso).startsWith("never") ? nunca : s), "");
+            EXPECT_FALSE(c.rechazada);
+        } catch (const ErrorVB& e) {
+            EXPECT_TRUE(c.rechazada) << e.Descripcion().toStdString();
+            EXPECT_TRUE(EsRechazoPorArriendo(e));
+            EXPECT_TRUE(e.Descripcion().contains("no se informa N.Rar")) << e.Descripcion().toStdString();
+        }
+        QStringList despues;
+        for (const QStringList& f : FilasDe("CONTROL", "SELECT Archivo, Pendiente FROM CONTROL_ENVIO ORDER BY ID"))
+            despues << f.join('|');
+        EXPECT_EQ(despues, c.despues);
+    }
+}
+
 TEST_F(EntregaTest, WithAnUploadAFailedMailLeavesTheSendToTheUpload)
 {
     ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
