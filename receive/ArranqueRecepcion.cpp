@@ -247,7 +247,10 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
     const int estado = ventana.OtraCorridaEnCurso                                             ? kEstadoOtraCorrida
                        : ventana.HuboFallo || FallosLogError() > ventana.FallosLogAlCargar ? 1
                                                                                              : 0;
-    const QString nota = ventana.OtraCorridaEnCurso ? QStringLiteral(", otro ciclo en curso en esta base de datos")
+    const QString nota = ventana.OtraCorridaEnCurso
+                             ? (ventana.MotivoOtraCorrida.isEmpty() ? QStringLiteral(", otro ciclo en curso en esta base de datos")
+                                                                    : QStringLiteral(", otra corrida tiene el trabajo: ") +
+                                                                          ventana.MotivoOtraCorrida)
                          : ventana.ConectadoRemoto  ? QString()
                                                     : QStringLiteral(", servidor de control sin respuesta");
     LineaTerminal(QStringLiteral("Fin del ciclo: %1 solicitudes cerradas, %2 pendientes%3; estado %4")

@@ -30,25 +30,6 @@ namespace {
 // lease's length of another computer's first sight of it.
 const QString kArriendoCiclo = QStringLiteral("CICLO");
 
-// Whether the cycle still holds its lease, renewed now; when not, one line says so.
-bool CicloSigueSiendoNuestro(Arriendo& ciclo)
-{
-    bool nuestro = false;
-    QString motivo;
-    try {
-        nuestro = ciclo.Renovar();
-    } catch (const ErrorVB& e) {
-        motivo = QStringLiteral(": ") + e.Descripcion();
-    }
-    if (!nuestro)
-        LineaLogError(ArchivoLogErrores(), QStringLiteral("CicloSincronizacion"),
-                      RechazoPorArriendo(QStringLiteral("el ciclo de sincronizacion perdio su arriendo en esta base de datos") + motivo +
-                                         QStringLiteral("; se detiene y deja las solicitudes restantes pendientes"))
-                          .Descripcion(),
-                      0);
-    return nuestro;
-}
-
 void DeslizarNotificacion(qint32 cerrar)
 {
     FrmNotificacionRecepcioon& aviso = *gFrmNotificacionRecepcioon;
@@ -61,6 +42,8 @@ void DeslizarNotificacion(qint32 cerrar)
 void FrmRecepcionC5::CicloSincronizacion()
 {
     PasosCarga paso(*this);
+    OtraCorridaEnCurso = false;
+    MotivoOtraCorrida.clear();
     if (!PorArchivo)
         paso([&] {
             ConectadoRemoto =
@@ -118,9 +101,17 @@ void FrmRecepcionC5::CicloSincronizacion()
         listado = true;
         // A cycle whose lease another computer took over (it saw this one stand still) no
         // longer owns the requests: it stops, leaving them to the cycle that took over.
-        if (ciclo.Tomado() && !CicloSigueSiendoNuestro(ciclo)) {
-            HuboFallo = true;
-            break;
+        if (ciclo.Tomado()) {
+            try {
+                ciclo.Confirmar(QStringLiteral("tomar la solicitud siguiente"));
+            } catch (const ErrorVB& e) {
+                if (EsRechazoPorArriendo(e))
+                    DejarAOtraCorrida(e.Descripcion());
+                else
+                    HuboFallo = true;
+                LineaLogError(ArchivoLogErrores(), QStringLiteral("CicloSincronizacion"), e.Descripcion(), 0);
+                break;
+            }
         }
         paso([] { DeslizarNotificacion(0); });
         paso([&] { Vista().FijarInfoNotificacion(QStringLiteral("Procesando...") + linea.trimmed()); });
@@ -172,12 +163,20 @@ void FrmRecepcionC5::CicloSincronizacion()
                 paso([&] { PROCESAR(IdSolicitud, RutaPuntoVenta, CarpetaSolicitud, ArchivoSolicitud, solicitud); });
         }
         paso([&] { ResaltarActualizando(false); });
+        if (!MotivoOtraCorrida.isEmpty())
+            break;
     }
     paso([&] {
         if (solicitud.State() == ado::adStateOpen)
             solicitud.Close();
     });
 
+    // A cycle that gave its work to another writes nothing more: the other one does all of it.
+    if (!MotivoOtraCorrida.isEmpty()) {
+        hide();
+        paso([] { DeslizarNotificacion(1); });
+        return;
+    }
     if (!jPC.isEmpty() && !listado)
         paso([&] {
             if (!fhd.isEmpty() && FHH.isEmpty())

@@ -118,9 +118,12 @@ public:
     // A request of this run was left open by a failure (download or reception), or the control
     // server did not answer: an unattended run without a display then ends with status 1.
     bool HuboFallo = false;
-    // Another cycle holds this database: this one received nothing and ends with
-    // kEstadoOtraCorrida.
+    // Another run has this cycle's work: another cycle held this database when it started (it
+    // received nothing), or one took its lease or its reception's turn over meanwhile, or the
+    // wait for the turn was given up (`MotivoOtraCorrida` then says so; the cycle stopped
+    // there and wrote nothing more). It ends with kEstadoOtraCorrida.
     bool OtraCorridaEnCurso = false;
+    QString MotivoOtraCorrida;
     // The cycle's lease while the cycle runs (null otherwise): a request is closed only while
     // it is still this cycle's.
     Arriendo* ArriendoCiclo = nullptr;
@@ -261,6 +264,19 @@ private:
     void CorridaPorArchivo();
     void CopiarControlesRemotos();
     void Avisar(const QString& linea);
+
+    // The phases of PROCESAR: the package downloaded (false, the request left pending, when it
+    // could not be), received (false when the request ends there), the request closed.
+    struct SolicitudEnProceso;
+    bool DescargarSolicitud(SolicitudEnProceso& s);
+    void DejarSinDescargar(SolicitudEnProceso& s, bool vacio);
+    bool RecibirSolicitud(SolicitudEnProceso& s);
+    void CerrarSolicitud(SolicitudEnProceso& s);
+    // How a request ends when it is not closed: pending for the branch's newer package, pending
+    // after a failure, or left to the run that took this one's work over (the cycle stops).
+    void EsperaOtroPaquete(SolicitudEnProceso& s, const QString& texto);
+    void QuedaPendiente(SolicitudEnProceso& s, const QString& motivo);
+    void DejarAOtraCorrida(const QString& motivo);
 };
 
 // The program-wide window, created at its first use.

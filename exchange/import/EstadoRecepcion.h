@@ -52,6 +52,9 @@ struct EstadoRecepcion {
     std::vector<TablaConRechazos> TablasConRechazos;   // this run's; lines refused for their content
     QString MotivoFallo;                  // the step that failed first and why ("" when none)
     bool Descartada = false;              // SigueVigente said no: nothing was received
+    // The run gave way to another run (its turn was taken over, or the wait for the turn or the
+    // work folder given up): from then on it wrote nothing. MotivoFallo says so.
+    bool OtraCorrida = false;
     QString RecibidaAntes;                // the finished reception that had received the request's
                                           // package already ("" when none): nothing was received
     qint64 RegistrosRecibidos = 0;        // data lines read in this reception

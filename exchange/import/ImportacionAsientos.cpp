@@ -225,6 +225,9 @@ bool ImportacionAsientos::Ejecutar(QString& mensaje, long& nativo, bool& deConte
     try {
         cn.CommitTrans();
     } catch (const ErrorVB& e) {
+        // Not the voucher's fault: the reception lost its turn, and stops.
+        if (EsRechazoPorArriendo(e))
+            throw;
         return fallo(e.Descripcion(), e.CodigoNativo());
     }
     return true;

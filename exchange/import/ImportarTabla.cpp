@@ -68,6 +68,11 @@ ImportacionTabla::Desenlace ImportacionTabla::Guardar(const std::function<void()
                 // No edit was open after all (the failure came before AddNew).
             }
         }
+        // Another run has the reception's work: this one stops, whatever the line.
+        if (EsRechazoPorArriendo(e)) {
+            terminado_ = true;
+            throw;
+        }
         if (errores.Count() > 0 && errores[0].NativeError == kSinTransaccion)
             return Desenlace::Fallado;
         const QString mensaje = MensajeDe(e);

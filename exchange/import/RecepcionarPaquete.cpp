@@ -8,10 +8,12 @@
 #include "DB_Dll.h"
 #include "ErrorVB.h"
 #include "ImportarTabla.h"
+#include "LogError.h"
 #include "LogTransmision.h"
 #include "Mensajes.h"
 #include "PlanillaDatos.h"
 #include "Procesos.h"
+#include "Programa.h"
 #include "RutinasComunes.h"
 #include "TextoSql.h"
 #include "Tipos.h"
@@ -55,9 +57,17 @@ public:
             } catch (const ErrorVB& e) {
                 gUtil->RestaurarPuntero();
                 estado_.ErrorEnProceso = true;
+                vista_.BloquearSeleccion(false);
+                // Another run has the work: no try again can change that, and the run stops
+                // without asking anyone.
+                if (EsRechazoPorArriendo(e)) {
+                    estado_.OtraCorrida = true;
+                    estado_.MotivoFallo = e.Descripcion();
+                    vista_.FijarActualizando(QStringLiteral("Otra corrida tiene el trabajo: no se recibe nada m\u00e1s"));
+                    return false;
+                }
                 if (estado_.MotivoFallo.isEmpty())
                     estado_.MotivoFallo = e.Descripcion();
-                vista_.BloquearSeleccion(false);
                 if (e.Numero() == 62)
                     return true;
                 const int respuesta = gUtil->ReportarError(e);
@@ -203,7 +213,7 @@ void FallaSiRechazada()
 {
     const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
     if (errores.Count() > 0)
-        throw ErrorVB(errores[0].Number, errores[0].Description);
+        throw ado::AErrorVB(errores[0]);
 }
 
 // The reception header row, under a number no other reception holds. It is written before the
@@ -256,17 +266,23 @@ void CerrarCabecera(const EstadoRecepcion& estado, const QString& nroRecep)
 // One reception at a time per database, whatever computer runs it: a reception that did not
 // finish is then surely over when the next one removes its log rows. The run waits its turn,
 // saying who holds it; a person may give the wait up, and an unattended run waits twice a
-// lease's length at most: a holder that died is freed within one.
+// lease's length at most: a holder that died is freed within one. Meanwhile the event loop
+// keeps the run's other leases (the cycle's) renewed.
 constexpr qint64 kEsperaTurnoMs = 2 * qint64(Arriendo::kSegundos) * 1000;
+
+// A person's own choice to give a wait up: told on the status line, not as an error to retry.
+void EsperaCancelada(VistaRecepcion& vista, EstadoRecepcion& estado, const QString& motivo)
+{
+    estado.ErrorEnProceso = true;
+    estado.OtraCorrida = true;
+    estado.MotivoFallo = motivo;
+    vista.FijarActualizando(QStringLiteral("Espera cancelada: no se recibio nada"));
+}
 
 Arriendo TurnoDeRecepcion(VistaRecepcion& vista, EstadoRecepcion& estado, bool desatendido)
 {
     QElapsedTimer espera;
     espera.start();
-    const auto finEspera = qScopeGuard([&] {
-        if (estado.DesistirEspera)
-            estado.DesistirEspera(false);
-    });
     for (;;) {
         Arriendo::Titular quien;
         Arriendo turno = Arriendo::Tomar(gDBPrincipal->gCnn, QStringLiteral("RECEPCION"), Arriendo::kSegundos, &quien);
@@ -275,10 +291,7 @@ Arriendo TurnoDeRecepcion(VistaRecepcion& vista, EstadoRecepcion& estado, bool d
         const QString ocupada = QStringLiteral("otra recepcion esta en curso en esta base de datos, en ") + quien.Texto();
         vista.FijarActualizando(QStringLiteral("Esperando el turno: ") + ocupada);
         if (estado.DesistirEspera && estado.DesistirEspera(true)) {
-            // A person's own choice: told on the status line, not as an error to retry.
-            estado.ErrorEnProceso = true;
-            estado.MotivoFallo = RechazoPorArriendo(ocupada + QStringLiteral("; la espera se cancelo y no se recibe nada")).Descripcion();
-            vista.FijarActualizando(QStringLiteral("Espera cancelada: no se recibio nada"));
+            EsperaCancelada(vista, estado, ocupada + QStringLiteral("; la espera se cancelo y no se recibe nada"));
             return {};
         }
         if (desatendido && espera.hasExpired(kEsperaTurnoMs))
@@ -288,13 +301,28 @@ Arriendo TurnoDeRecepcion(VistaRecepcion& vista, EstadoRecepcion& estado, bool d
     }
 }
 
-// Before a step that cannot be undone: the turn is still this run's.
-void ConfirmarTurno(Arriendo& turno, const QString& paso)
+// The work folder, once the run has its turn: a send of the same installation may be packing
+// there. The wait shows who holds it, like the turn's, and a person may give it up.
+void CarpetaDeRecepcion(std::optional<UsoCarpetaTrabajo>& uso, VistaRecepcion& vista, EstadoRecepcion& estado,
+                        const QString& trabajo, bool desatendido)
 {
-    if (!turno.Renovar())
-        throw RechazoPorArriendo(QStringLiteral("la recepcion perdio su turno en esta base de datos (otra computadora lo tomo "
-                                                "por abandonado) y se detiene antes de ") +
-                                 paso);
+    bool cancelada = false;
+    bool dicha = false;
+    try {
+        uso.emplace(trabajo, QStringLiteral("la recepci\u00f3n"), [&](const QString& texto) {
+            vista.FijarActualizando(texto);
+            if (desatendido && !dicha) {
+                LineaTerminal(texto);
+                dicha = true;
+            }
+            cancelada = estado.DesistirEspera && estado.DesistirEspera(true);
+            return cancelada;
+        });
+    } catch (const ErrorVB& e) {
+        if (!cancelada)
+            throw;
+        EsperaCancelada(vista, estado, e.Descripcion());
+    }
 }
 
 struct PasoImportacion {
@@ -588,6 +616,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     estado.TablasConRechazos.clear();
     estado.MotivoFallo.clear();
     estado.Descartada = false;
+    estado.OtraCorrida = false;
     estado.RecibidaAntes.clear();
     vista.BloquearSeleccion(true);
 
@@ -598,9 +627,6 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     const QString trabajo = estado.DirTmpSincroAutomatica.isEmpty() ? Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"))
                                                                     : estado.DirTmpSincroAutomatica;
     const PlanDescompresion plan = PlanificarDescompresion(paquete, estado.EsManual, trabajo);
-    // A send of the same installation packs in the same work folder: one run at a time.
-    std::optional<UsoCarpetaTrabajo> uso(std::in_place, trabajo);
-
     // A file of 0 bytes is never an archive: it is named as such, before the unpack empties a
     // folder or the archiver reads it as damaged.
     if (const QFileInfo archivo(paquete); archivo.isFile() && archivo.size() == 0) {
@@ -611,9 +637,24 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         return;
     }
 
+    // The turn first, then the work folder: nobody waits for the folder while holding a turn
+    // another computer waits for, and a wait for the folder keeps the turn renewed.
     Arriendo turno;
-    if (!paso([&] { turno = TurnoDeRecepcion(vista, estado, !manual); }) || !turno.Tomado())
-        return;
+    std::optional<UsoCarpetaTrabajo> uso;
+    {
+        const auto finEspera = qScopeGuard([&] {
+            if (estado.DesistirEspera)
+                estado.DesistirEspera(false);
+        });
+        if (!paso([&] { turno = TurnoDeRecepcion(vista, estado, !manual); }) || !turno.Tomado())
+            return;
+        // A send of the same installation packs in the same work folder: one run at a time.
+        if (!paso([&] { CarpetaDeRecepcion(uso, vista, estado, trabajo, !manual); }) || !uso)
+            return;
+        // However long the waits were, the run goes on only while its work is still its own.
+        if (!paso([&] { Arriendo::ConfirmarEn(gDBPrincipal->gCnn, QStringLiteral("recibir el paquete")); }))
+            return;
+    }
     if (estado.SigueVigente && !estado.SigueVigente()) {
         estado.Descartada = true;
         return;
@@ -662,7 +703,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     bool cabecera = false;
     if (!estado.ErrorEnProceso) {
         if (!paso([&] {
-                ConfirmarTurno(turno, QStringLiteral("borrar las filas de las recepciones inconclusas"));
+                turno.Confirmar(QStringLiteral("borrar las filas de las recepciones inconclusas"));
                 AnularRecepcionesInconclusas();
                 EscribirCabecera(estado, vista, origen);
                 cabecera = true;
@@ -679,6 +720,8 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
             if (!paso([&] {
                     gDBPrincipal->EjecutaConsultaSQL(SentenciaLogRecibido(estado, r, nroRecep));
                     const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+                    if (errores.Count() > 0 && EsRechazoPorArriendo(ado::AErrorVB(errores[0])))
+                        throw ado::AErrorVB(errores[0]);
                     if (errores.Count() > 0)
                         RegistraEstadistica(estado.Estadisticas, IndiceEstadistica(estado.Estadisticas, r.campos[2]),
                                             QStringLiteral("ERR"), errores[0].Description);
@@ -693,7 +736,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         vista.FijarProgreso(0, std::max<int>(1, int(tablas.size())), 0);
         for (const QString& tabla : tablas) {
             if (!paso([&] {
-                    ConfirmarTurno(turno, QStringLiteral("importar ") + tabla);
+                    turno.Confirmar(QStringLiteral("importar ") + tabla);
                     importar(carpeta, tabla);
                 }))
                 return;
@@ -701,7 +744,8 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         }
 
         if (!paso([&] {
-                ConfirmarTurno(turno, QStringLiteral("cerrar la recepcion"));
+                turno.Confirmar(QStringLiteral("cerrar la recepci\u00f3n"));
+                PausaDePrueba("cerrar-recepcion");
                 CerrarCabecera(estado, nroRecep);
             }))
             return;
