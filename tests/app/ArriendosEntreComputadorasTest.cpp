@@ -25,6 +25,10 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kSucursal = QStringLiteral("SUCURSAL1");
@@ -205,10 +209,10 @@ protected:
 TEST_F(ArriendosEntreComputadoras, NoRowIsLostWhateverTheOtherComputerIsAndDoes)
 {
     const QString yo = QSysInfo::machineHostName();
-    const Computadora clon{yo, QStringLiteral("clon-arranque"), {}};
-    const Computadora otraCaja{QStringLiteral("caja-2"), QStringLiteral("caja-2-arranque"), {}};
-    const Computadora atrasada{QStringLiteral("caja-3"), QStringLiteral("caja-3-arranque"), QStringLiteral("-2h")};
-    const Computadora adelantada{QStringLiteral("caja-4"), QStringLiteral("caja-4-arranque"), {}};
+    const Computadora clon{yo, QStringLiteral("clon-arranque"), {}, {}};
+    const Computadora otraCaja{QStringLiteral("caja-2"), QStringLiteral("caja-2-arranque"), {}, {}};
+    const Computadora atrasada{QStringLiteral("caja-3"), QStringLiteral("caja-3-arranque"), QStringLiteral("-2h"), {}};
+    const Computadora adelantada{QStringLiteral("caja-4"), QStringLiteral("caja-4-arranque"), {}, {}};
     // A frozen send is stopped in its upload, where it holds no transaction open on the branch
     // database (a frozen open transaction would hold every other writer, leases included).
     const Caso casos[] = {
@@ -217,7 +221,7 @@ TEST_F(ArriendosEntreComputadoras, NoRowIsLostWhateverTheOtherComputerIsAndDoes)
         {"a clone cycling: this computer's cycle waits for it", clon, Trabajo::Ciclo, Parada::Descargando, false, {},
          {{"", false}}},
         {"a clone whose upload outlasts its lease: this computer answers, the clone does not announce after it", clon,
-         Trabajo::Envio, Parada::Subiendo, false, {}, {{"+0", false}, {"+6m", true}}, 1},
+         Trabajo::Envio, Parada::Subiendo, false, {}, {{"+0", false}, {"+6m", true}}, 75},
         {"another computer two hours behind sending", atrasada, Trabajo::Envio, Parada::Subiendo, false, {}, {{"", false}}},
         {"this computer sending, seen by another computer two hours ahead", {}, Trabajo::Envio, Parada::Subiendo, false,
          adelantada, {{"+2h", false}}},
@@ -230,6 +234,121 @@ TEST_F(ArriendosEntreComputadoras, NoRowIsLostWhateverTheOtherComputerIsAndDoes)
     for (const Caso& c : casos) {
         Correr(c, lote++);
         if (HasFatalFailure())
+            return;
+    }
+}
+
+namespace {
+
+// One run of this computer while the other one's is held: its clock, the status it ends with,
+// and a text its output must hold.
+struct Durante {
+    const char* reloj;
+    int estado;
+    const char* dice;
+};
+
+struct CasoRetenido {
+    const char* caso;
+    Trabajo trabajo;
+    const char* pausa;              // the program's test point; "" holds it at its wait for the work folder
+    std::vector<Durante> nuestras;
+    bool cicloAntesDeSoltar = false;   // the head office receives and closes before the held run goes on
+    int finRetenida = 75;              // 75: it lost its lease and says so; 0: nobody could take its work
+};
+
+} // namespace
+
+// A check is not a fence: a run of another computer held between a check and its write for
+// longer than its lease (a debugger, a paused machine, a lock wait) while this computer takes
+// its work over and does it, then let go, changes nothing: it ends as an overlap saying another
+// run has the work, and every branch row reaches the head office once, every request closes,
+// each package is received once and the reception log is what was sent. A run held inside a
+// write transaction keeps its lease (nobody can write to take it), and the runs that wait for
+// the database say so and give up in time.
+TEST_F(ArriendosEntreComputadoras, ARunHeldPastItsLeaseChangesNothingOnceLetGo)
+{
+    const Computadora otraCaja{QStringLiteral("caja-5"), QStringLiteral("caja-5-arranque"), {}, {}};
+    // This computer's runs: refused while the held one stands still (its first sight of the
+    // leases), then one that has watched them long enough. A cycle's reception lease is first
+    // seen by the run that takes the cycle over: its clock runs ten times as fast.
+    const std::vector<Durante> envio = {{"+0", 75, "la computadora caja-5"}, {"+6m", 0, ""}};
+    const std::vector<Durante> ciclo = {{"+0", 75, "la computadora caja-5"}, {"+6m x10", 0, ""}};
+    const CasoRetenido casos[] = {
+        {"a send held right before it announces its package", Trabajo::Envio, "informar", envio},
+        {"the same, let go once the head office received the newer package and closed the request", Trabajo::Envio,
+         "informar", envio, true},
+        {"a send held in the middle of the export's marks", Trabajo::Envio, "lote", envio},
+        {"a cycle held before it closes its reception", Trabajo::Ciclo, "cerrar-recepcion", ciclo},
+        {"a cycle held in the middle of a table's import", Trabajo::Ciclo, "lote", ciclo},
+        {"a cycle held while it waits for its work folder", Trabajo::Ciclo, "", ciclo},
+        {"a cycle held inside a write transaction", Trabajo::Ciclo, "lote-abierto",
+         {{"+6m x10", 1, "Esperando la base de datos CASA_CENTRAL"}}, false, 0},
+    };
+    int lote = 20;
+    for (const CasoRetenido& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const bool muchas = QByteArray(c.pausa).startsWith("lote");
+        NuevasFilasStock(demo, kSucursal, lote++ * 100000, muchas ? 40 : 2);
+        const long id = demo.Solicitud(kSucursal);
+        if (c.trabajo == Trabajo::Ciclo) {
+            const Corrida r = demo.EnviarMarcando(kSucursal, id);
+            ASSERT_EQ(r.codigo, 0) << r.salida.toStdString() << demo.Log().toStdString();
+        }
+        // The held run's work folder, held here so that it waits for it.
+        int carpeta = -1;
+        if (QByteArray(c.pausa).isEmpty()) {
+            const QString trabajo = otra + QStringLiteral("/TMPSINCROAUTOMATICA");
+            QDir().mkpath(trabajo);
+            carpeta = ::open(QFile::encodeName(trabajo).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(carpeta, 0);
+            ASSERT_EQ(::flock(carpeta, LOCK_EX), 0);
+        }
+        Computadora en = otraCaja;
+        en.pausa = QString::fromLatin1(c.pausa);
+        auto suya = c.trabajo == Trabajo::Envio ? demo.LanzarEnvioMarcando(kSucursal, id, otra, en)
+                                                : demo.LanzarRecepcion(otra, en);
+        ASSERT_TRUE(suya->waitForStarted());
+        const qint64 lider = suya->processId();
+        const bool retenida = ::Mientras(*suya, [&] {
+            if (carpeta < 0)
+                return Detenida(*suya);
+            return suya->peek(suya->bytesAvailable()).contains("Esperando la carpeta de trabajo");
+        });
+        ASSERT_TRUE(retenida) << "their run ended before its point: " << InstalacionDemo::Esperar(*suya).salida.toStdString();
+        if (carpeta >= 0)
+            ::kill(pid_t(-lider), SIGSTOP);
+
+        for (const Durante& n : c.nuestras) {
+            SCOPED_TRACE(n.reloj);
+            const qsizetype log = demo.Log().size();
+            auto nuestra = c.trabajo == Trabajo::Envio
+                               ? demo.LanzarEnvioMarcando(kSucursal, id, {}, {{}, {}, QString::fromLatin1(n.reloj), {}})
+                               : demo.LanzarRecepcion({}, {{}, {}, QString::fromLatin1(n.reloj), {}});
+            const Corrida r = InstalacionDemo::Esperar(*nuestra);
+            const QString dicho = r.salida + demo.Log().mid(log);
+            EXPECT_EQ(r.codigo, n.estado) << dicho.toStdString();
+            EXPECT_TRUE(dicho.contains(QString::fromUtf8(n.dice))) << dicho.toStdString();
+        }
+        if (c.cicloAntesDeSoltar) {
+            const Corrida r = demo.Recibir();
+            EXPECT_EQ(r.codigo, 0) << r.salida.toStdString() << demo.Log().toStdString();
+        }
+
+        if (carpeta >= 0)
+            ::close(carpeta);
+        ::kill(pid_t(-lider), SIGCONT);
+        const Corrida r = InstalacionDemo::Esperar(*suya);
+        EXPECT_EQ(r.codigo, c.finRetenida) << r.salida.toStdString() << demo.Log().toStdString();
+        if (c.finRetenida == 75) {
+            EXPECT_TRUE(r.salida.trimmed().section(QLatin1Char('\n'), -1).contains(QStringLiteral("otra corrida tiene el trabajo")))
+                << r.salida.toStdString();
+        }
+
+        const Corrida final = demo.Recibir();
+        EXPECT_EQ(final.codigo, 0) << final.salida.toStdString() << demo.Log().toStdString();
+        ExpectTodoEntregado();
+        if (HasFatalFailure() || HasFailure())
             return;
     }
 }

@@ -129,6 +129,10 @@ std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const
                              .arg(datos_, base, parametro)};
     if (!en.reloj.isEmpty())
         orden = QStringList{QStringLiteral("faketime"), QStringLiteral("-f"), en.reloj} + orden;
+    if (!en.pausa.isEmpty()) {
+        entorno.insert(QStringLiteral("INTERCAMBIO_PAUSA"), en.pausa);
+        p->setProcessEnvironment(entorno);
+    }
     if (!en.host.isEmpty() || !en.arranque.isEmpty()) {
         // The boot id file lies beside the data, one per boot id.
         const QString arranque = QDir(datos_).filePath(QStringLiteral("arranque-") + en.arranque);
@@ -275,6 +279,24 @@ bool Mientras(QProcess& p, const std::function<bool()>& condicion)
     return false;
 }
 
+bool Detenida(const QProcess& p)
+{
+    const qint64 lider = p.processId();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray linea = stat.readAll();
+        const qsizetype fin = linea.lastIndexOf(')');
+        const QString nombre = QString::fromLatin1(linea.mid(linea.indexOf('(') + 1, fin - linea.indexOf('(') - 1));
+        const QList<QByteArray> campos = linea.mid(fin + 2).split(' ');   // state ppid pgrp session
+        if (campos.size() > 3 && campos[3].toLongLong() == lider && campos[0] == "T" &&
+            (nombre == QLatin1String("intercambio") || nombre == QLatin1String("corvexa4")))
+            return true;
+    }
+    return false;
+}
+
 void ExpectFilasUnaVez(const InstalacionDemo& demo, const QString& sucursal, const QStringList& tablas)
 {
     for (const QString& tabla : tablas) {
@@ -309,4 +331,8 @@ void ExpectLogIgualAlEnviado(const InstalacionDemo& demo)
               QStringList());
     EXPECT_EQ(demo.Valor(central, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NOT NRORECEP IN (" + validas + ")"),
               "0");
+    // Each package received once: a second finished reception of it would count its rows twice.
+    EXPECT_EQ(demo.Filas(central, "SELECT NRO, COUNT(DISTINCT NRORECEP) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NRORECEP IN (" +
+                                      validas + ") GROUP BY NRO HAVING COUNT(DISTINCT NRORECEP) > 1"),
+              QStringList());
 }

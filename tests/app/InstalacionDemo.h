@@ -28,7 +28,8 @@ struct Corrida {
 struct Computadora {
     QString host;       // empty: this computer's
     QString arranque;   // boot id; empty: this computer's
-    QString reloj;      // faketime offset; empty: the real clock
+    QString reloj;      // faketime offset ("+6m x10" also runs its clock ten times as fast); empty: the real clock
+    QString pausa;      // the program's test point where the run stops itself (SIGSTOP); empty: none
 };
 
 class InstalacionDemo {
@@ -121,3 +122,5 @@ void ExpectLogIgualAlEnviado(const InstalacionDemo& demo);
 
 // Polls `condicion` while `p` runs (two minutes at most); true when it held before `p` ended.
 bool Mientras(QProcess& p, const std::function<bool()>& condicion);
+// Whether the program run by `p` (the leader of its own session) stopped itself at its test point.
+bool Detenida(const QProcess& p);
