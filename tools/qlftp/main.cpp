@@ -51,17 +51,27 @@ size_t Descartar(char*, size_t, size_t n, void*)
     return n;
 }
 
-// What the kernel still holds to send on a connection that is up; nothing for one that never
-// came up (its unanswered SYN counts as a byte) or is gone.
+// What the kernel still holds to send on a connection that came up, its end included when it
+// was already shut down; nothing for one that never came up (its unanswered SYN counts as a
+// byte) or is gone.
 int PorEnviar(curl_socket_t conexion)
 {
     tcp_info info{};
     socklen_t largo = sizeof info;
-    if (::getsockopt(conexion, IPPROTO_TCP, TCP_INFO, &info, &largo) != 0 ||
-        (info.tcpi_state != TCP_ESTABLISHED && info.tcpi_state != TCP_CLOSE_WAIT))
+    if (::getsockopt(conexion, IPPROTO_TCP, TCP_INFO, &info, &largo) != 0)
         return 0;
-    int pendiente = 0;
-    return ::ioctl(conexion, SIOCOUTQ, &pendiente) == 0 ? pendiente : 0;
+    switch (info.tcpi_state) {
+    case TCP_ESTABLISHED:
+    case TCP_CLOSE_WAIT:
+    case TCP_FIN_WAIT1:
+    case TCP_CLOSING:
+    case TCP_LAST_ACK: {
+        int pendiente = 0;
+        return ::ioctl(conexion, SIOCOUTQ, &pendiente) == 0 ? pendiente : 0;
+    }
+    default:
+        return 0;
+    }
 }
 
 struct LiberarCurl {
