@@ -871,7 +871,8 @@ void QlDbGridUDB::Buscar()
             QStringList encabezados;
             for (int c = 1; c < MsFlexGrid1->Cols(); ++c)
                 encabezados << MsFlexGrid1->TextMatrix(0, c);
-            const auto condicion = CondicionBusqueda(e_, campo, CboFiltroCampo->currentIndex(), encabezados, texto);
+            const auto condicion = CondicionBusqueda(e_, campo, CboFiltroCampo->currentIndex(), encabezados, texto,
+                                                     LocalRegional());
             if (!condicion) {
                 MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), vbInformation,
                        QStringLiteral("Aviso al Usuario"));

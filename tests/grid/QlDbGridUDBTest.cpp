@@ -5,6 +5,7 @@
 #include "ImprimirQt.h"
 #include "Mensajes.h"
 #include "Oracle.h"
+#include "Regional.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,6 @@ TEST_F(PruebaGrilla, BusquedasConComillasYPalabrasClave)
                  "(2, 7, 'T', 'x = ''y'''), (3, 7, 'T', 'top 5 ventas'), (4, 7, 'T', 'nada'), (5, 7, 'T', '[Nro] = '''''), "
                  "(6, 7, 'T', 'Nro where 103')"});
     CadenaNegocio();
-    DB_Dll& db = *gDBPrincipal;
     const struct { const char* texto; QStringList ids; } busquedas[] = {
         {"top ", {"1", "3"}},     {"top 5", {"3"}},         {"= '", {"2", "5"}},     {"'", {"2", "5"}},
         {"= ''", {"5"}},          {"where 103", {"6"}},     {"order by", {}},
@@ -174,20 +174,10 @@ TEST_F(PruebaGrilla, BusquedasConComillasYPalabrasClave)
             e.TablaAlias = LeerAlias(e.sql);
             e.Campos = "[Transmision], [Tabla], ID";
             e.PageSize = 20;
-            e.FiltroBusqueda = CondicionBusqueda(e, "Tabla", 2, {"Transmision", "Tabla"}, b.texto).value();
-            ArmarOrden(e, QString("Tabla"));
-            ArmarWhere(e);
-            QString sentencia = SentenciaPagina(e, ArmarConsultaPagina(e, motor, "1"));
-            if (motor == ado::Motor::Oracle)
-                sentencia = TraducirOracle(sentencia).replace("TO_CHAR(", "TRIM(");
-            ado::Recordset rs;
-            db.AbrirRecordset(sentencia, rs);
-            ASSERT_EQ(rs.State(), ado::adStateOpen) << b.texto << " " << int(motor) << ": " << sentencia.toStdString();
-            QStringList ids;
-            for (; !rs.EOF_(); rs.MoveNext())
-                ids << rs.Fields("ID").Value().Texto();
+            e.FiltroBusqueda = CondicionBusqueda(e, "Tabla", 2, {"Transmision", "Tabla"}, b.texto, LocalRegional()).value();
+            QStringList ids = ValoresPagina(e, motor, "ID");
             ids.sort();
-            EXPECT_EQ(ids, b.ids) << b.texto << " " << int(motor) << ": " << sentencia.toStdString();
+            EXPECT_EQ(ids, b.ids) << b.texto << " " << int(motor);
         }
     }
 }
