@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -298,6 +299,24 @@ TEST_F(PruebaGrilla, TamanoEscritoSeVeEntero)
         EXPECT_LE(fin, texto->width()) << escrito.toStdString();
     }
     g->hide();
+}
+
+// A grid taken down while it is shown and a person is editing its page-size box: the box's
+// last signals (its edit ends as the focus goes) reach no handler of the grid.
+TEST_F(PruebaGrilla, DestruidaMientrasSeEditaElTamano)
+{
+    CrearLog(45);
+    auto g = GrillaCargada(Log, 20);
+    g->show();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+    QLineEdit* texto = g->CboRegistros->lineEdit();
+    texto->setFocus();
+    texto->clear();
+    Tecla(texto, Qt::Key_1, "1");
+    Tecla(texto, Qt::Key_5, "5");
+    ASSERT_EQ(texto->text(), "15");
+    g.reset();
 }
 
 TEST_F(PruebaGrilla, SentenciasEspeciales)
