@@ -13,6 +13,7 @@
 #include "MotorConsultas.h"
 #include "Pasos.h"
 #include "PreciosArticulo.h"
+#include "Regional.h"
 #include "RutinasComunes.h"
 #include "SentenciasArticulo.h"
 #include "Utilidades.h"
@@ -422,7 +423,7 @@ void FrmArtAlta::Inicializa()
         if (TasaIvaDefecto.escalado == 0)
             TasaIvaDefecto = gUtil->ANumero(Cfg(QStringLiteral("PIVA")));
     });
-    pasos([&] { Caja(QStringLiteral("TasaIva"))->setText(TasaIvaDefecto.Texto()); });
+    pasos([&] { Caja(QStringLiteral("TasaIva"))->setText(TextoMoneda(TasaIvaDefecto)); });
     pasos([&] {
         for (int i = 0; i < 3; ++i)
             TxtDesc[i]->clear();
@@ -914,7 +915,7 @@ void FrmArtAlta::AsignarDatos()
     pasos([&] {
         const Valor precio = RsArticulo.Fields(QStringLiteral("Precio") + ClasePrecio.trimmed()).Value();
         if (!precio.EsNulo())
-            Caja(QStringLiteral("Precio"))->setText(precio.Texto());
+            Caja(QStringLiteral("Precio"))->setText(NumeroRegional(precio.Texto()));
     });
     pasos([&] {
         // The box shows the article's own rate (saving writes it back); only an article
@@ -924,7 +925,7 @@ void FrmArtAlta::AsignarDatos()
         if (!texto.trimmed().isEmpty() && gUtil->ANumero(texto).escalado == 0)
             TasaIvaDefecto = gUtil->ANumero(Cfg(QStringLiteral("PIVA")));
         if (RsArticulo.Fields("TasaIVA").Value().EsNulo())
-            tasa->setText(TasaIvaDefecto.Texto());
+            tasa->setText(TextoMoneda(TasaIvaDefecto));
     });
     pasos([&] {
         PrecioVenta = gUtil->ANumero(Caja(QStringLiteral("Precio"))->text());

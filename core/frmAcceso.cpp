@@ -91,6 +91,23 @@ QPushButton* Boton(QWidget* padre, const char* nombre, const char* texto, bool n
     return boton;
 }
 
+// A key that chooses in the list: one that moves through it, Enter, or a typed character (the
+// list goes to the entry it begins). Tab and the keys held with Ctrl or Alt only take the focus
+// elsewhere, and leave what was typed in the boxes alone.
+bool EligeEnLista(const QKeyEvent& tecla)
+{
+    if (tecla.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (tecla.key()) {
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    case Qt::Key_Return: case Qt::Key_Enter:
+        return true;
+    default:
+        return !tecla.text().isEmpty() && tecla.text().at(0).isPrint();
+    }
+}
+
 } // namespace
 
 QString ClaveRegistro(const QString& base, const QString& servidor)
@@ -182,8 +199,12 @@ frmAcceso::frmAcceso(QWidget* padre)
         if (fila >= 0)
             lstBases_Click();
     });
+    // A click chooses its entry even when it is the one already selected.
+    connect(lstBases, &QListWidget::itemClicked, this, [this] { lstBases_Click(); });
     connect(lstBases, &QListWidget::itemDoubleClicked, this, [this] { lstBases_DblClick(); });
     lstBases->installEventFilter(this);
+    for (QPushButton* boton : {bcAceptar, bcCancelar, CmdRegistrar, CmdLineaComando})
+        boton->installEventFilter(this);
     for (QLineEdit* caja : {TxtUserId, TxtDbName, TxtServidor})
         caja->installEventFilter(this);
     for (QLineEdit* caja : {TxtDbName, TxtServidor, TxtUserPassword})
@@ -205,9 +226,19 @@ void frmAcceso::Form_Load()
 
 bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == lstBases && evento->type() == QEvent::KeyPress)
-        AsignarDatosBase();
-    else if (objeto == TxtUserId && evento->type() == QEvent::FocusIn)
+    if (evento->type() == QEvent::KeyPress) {
+        const auto& tecla = static_cast<const QKeyEvent&>(*evento);
+        // The buttons take no part in the dialog's default-button rule (Enter in a box presses
+        // nothing), so Enter on the focused one is handed to it here.
+        if (auto* boton = qobject_cast<QPushButton*>(objeto);
+            boton && (tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter)) {
+            boton->click();
+            return true;
+        }
+        if (objeto == lstBases && EligeEnLista(tecla))
+            AsignarDatosBase();
+    }
+    if (objeto == TxtUserId && evento->type() == QEvent::FocusIn)
         MensajeInicial(TxtUserId);
     // The hint is selected so that typing replaces it, but a click into the box drops the
     // selection: a typed character replaces a hint wherever the cursor stands.

@@ -382,7 +382,14 @@ QlDbGridUDB::QlDbGridUDB(QWidget* padre) : QlDbGridBase(padre)
     setEnabled(false);
 }
 
-QlDbGridUDB::~QlDbGridUDB() = default;
+QlDbGridUDB::~QlDbGridUDB()
+{
+    // The inner controls are taken down after this part of the control, and one of them can
+    // still signal then: the page-size box being edited ends its edit as the focus leaves it and
+    // reports its entry chosen. No handler of this control may run on what is already gone.
+    for (QObject* hijo : findChildren<QObject*>())
+        disconnect(hijo, nullptr, this, nullptr);
+}
 
 void QlDbGridUDB::AplicarGeometria()
 {
@@ -871,7 +878,8 @@ void QlDbGridUDB::Buscar()
             QStringList encabezados;
             for (int c = 1; c < MsFlexGrid1->Cols(); ++c)
                 encabezados << MsFlexGrid1->TextMatrix(0, c);
-            const auto condicion = CondicionBusqueda(e_, campo, CboFiltroCampo->currentIndex(), encabezados, texto);
+            const auto condicion = CondicionBusqueda(e_, campo, CboFiltroCampo->currentIndex(), encabezados, texto,
+                                                     LocalRegional());
             if (!condicion) {
                 MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), vbInformation,
                        QStringLiteral("Aviso al Usuario"));

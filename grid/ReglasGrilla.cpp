@@ -414,6 +414,22 @@ std::optional<QString> FechaComoSeGuarda(const QString& texto)
     return guardada;
 }
 
+// A number typed as the grid shows numbers (the regional decimal mark, no grouping: "7,5",
+// "-0,25", ",5") in the form the database writes a number in text ("7.5"); nothing for any other
+// text, nor where the regional mark is the point itself.
+std::optional<QString> NumeroComoSeGuarda(const QString& texto, const QLocale& local)
+{
+    const QString marca = local.decimalPoint();
+    if (marca == QLatin1String("."))
+        return std::nullopt;
+    const QRegularExpression mostrado(
+        QStringLiteral("^-?(?:\\d+%1\\d*|%1\\d+)$").arg(QRegularExpression::escape(marca)));
+    QString t = texto.trimmed();
+    if (!mostrado.match(t).hasMatch())
+        return std::nullopt;
+    return t.replace(marca, QStringLiteral("."));
+}
+
 QString CondicionLike(const QString& fuente, QString texto)
 {
     texto.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -422,23 +438,27 @@ QString CondicionLike(const QString& fuente, QString texto)
 
 } // namespace
 
-QString CondicionColumna(const QString& fuente, const QString& texto, bool fecha)
+QString CondicionColumna(const QString& fuente, const QString& texto, bool fecha, const QLocale& local)
 {
     if (fecha) {
         QString t = EsFecha(texto.trimmed()) ? TextoFecha(AFecha(texto.trimmed())) : texto;
         t.replace(QLatin1Char('\''), QStringLiteral("''"));
         return QLatin1Char(' ') + fuente + QStringLiteral(" = '") + t + QLatin1Char('\'');
     }
-    // A text column may hold dates as the database writes them, which the grid shows as the
-    // suite writes dates: a date typed as shown finds them too.
-    if (const std::optional<QString> guardada = FechaComoSeGuarda(texto))
-        return QStringLiteral(" (") + CondicionLike(fuente, texto) + QStringLiteral(" OR") + CondicionLike(fuente, *guardada)
+    // The grid shows a text column's dates as the suite writes dates, and numbers in the
+    // regional form, while the database compares what it holds: a date or a number typed as
+    // shown finds its stored form too.
+    std::optional<QString> guardado = FechaComoSeGuarda(texto);
+    if (!guardado)
+        guardado = NumeroComoSeGuarda(texto, local);
+    if (guardado)
+        return QStringLiteral(" (") + CondicionLike(fuente, texto) + QStringLiteral(" OR") + CondicionLike(fuente, *guardado)
                + QStringLiteral(") ");
     return CondicionLike(fuente, texto);
 }
 
 std::optional<QString> CondicionBusqueda(const EstadoGrilla& e, const QString& campo, int indice,
-                                         const QStringList& encabezados, const QString& texto)
+                                         const QStringList& encabezados, const QString& texto, const QLocale& local)
 {
     auto esFecha = [&](int posicion) {
         return e.CamposFecha.contains(QLatin1Char('|') + QString::number(posicion) + QLatin1Char('|'));
@@ -450,7 +470,7 @@ std::optional<QString> CondicionBusqueda(const EstadoGrilla& e, const QString& c
         const bool fecha = esFecha(indice - 1);
         if (fecha && !EsFecha(texto.trimmed()))
             return std::nullopt;
-        return CondicionColumna(fuente(campo), texto, fecha);
+        return CondicionColumna(fuente(campo), texto, fecha, local);
     }
     const bool textoFecha = EsFecha(texto.trimmed());
     QStringList partes;
@@ -458,7 +478,7 @@ std::optional<QString> CondicionBusqueda(const EstadoGrilla& e, const QString& c
         const bool fecha = esFecha(i);
         if (fecha && !textoFecha)
             continue;
-        partes << CondicionColumna(fuente(encabezados[i]), texto, fecha);
+        partes << CondicionColumna(fuente(encabezados[i]), texto, fecha, local);
     }
     return QStringLiteral(" (") + partes.join(QStringLiteral(" or ")) + QStringLiteral(") ");
 }

@@ -2,6 +2,7 @@
 
 #include "Tipos.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -109,13 +110,16 @@ int CantidadPaginas(long registros, long tamano);
 // The condition on one column: a date-time column asks for the typed date itself (written
 // dd/mm/yyyy, so "1/2/24" finds 01/02/2024 on every back end), any other column for the text
 // anywhere in it, or, for a date typed as the grid shows it (dd/mm/yyyy [hh:mm[:ss]]), also for
-// that date as the database writes it in text (yyyy-mm-dd [hh:mm[:ss]]). Apostrophes are doubled.
-QString CondicionColumna(const QString& fuente, const QString& texto, bool fecha);
+// that date as the database writes it in text (yyyy-mm-dd [hh:mm[:ss]]), and for a number typed
+// as the grid shows it (the decimal mark of `local`, the display form), also for that number
+// with a decimal point. Apostrophes are doubled.
+QString CondicionColumna(const QString& fuente, const QString& texto, bool fecha, const QLocale& local);
 // The condition an all-pages search adds: on the search field `campo` (entry `indice` of the
 // field list, "Todos" being 0) or, for "Todos", on every grid column (`encabezados`: headings
 // of columns 1 on). nullopt when the field is a date-time field and the text no date.
 std::optional<QString> CondicionBusqueda(const EstadoGrilla& e, const QString& campo, int indice,
-                                         const QStringList& encabezados, const QString& texto);
+                                         const QStringList& encabezados, const QString& texto,
+                                         const QLocale& local);
 // The chain of conditions with one more.
 QString AgregarCondicion(const QString& filtro, const QString& condicion);
 

@@ -31,8 +31,9 @@ public:
         return IndiceCampo(campo, ComoControles(cuadros));
     }
 
-    // Each bound box shows NuloATexto of its column of the current row (boxes whose column
-    // the recordset lacks are left alone). Error 3021 when there is no current row.
+    // Each bound box shows NuloATexto of its column of the current row, a number in the
+    // regional form (Regional.h); boxes whose column the recordset lacks are left alone.
+    // Error 3021 when there is no current row.
     void MostrarRegistro(const Controles& cuadros, ado::Recordset& rs) const;
     template <class W>
     void MostrarRegistro(const std::vector<W*>& cuadros, ado::Recordset& rs) const

@@ -3,6 +3,7 @@
 
 #include "Connection.h"
 #include "Recordset.h"
+#include "Regional.h"
 #include "Utilidades.h"
 
 #include <QLineEdit>
@@ -39,7 +40,11 @@ void AyudaCampos::MostrarRegistro(const Controles& cuadros, ado::Recordset& rs) 
         const QString campo = w ? w->property("DataField").toString().trimmed() : QString();
         if (campo.isEmpty() || !campos.Existe(campo))
             continue;
-        PonerTexto(w, gUtil->NuloATexto(campos[campo].Value()));
+        // A number in the regional form, as every amount a person reads; the boxes read either
+        // decimal mark back.
+        const Valor& valor = campos[campo].Value();
+        const QString texto = gUtil->NuloATexto(valor);
+        PonerTexto(w, valor.EsNumero() ? NumeroRegional(texto) : texto);
     }
 }
 

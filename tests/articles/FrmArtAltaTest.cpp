@@ -252,6 +252,25 @@ TEST_F(Articulo, ABarcodeShowsItsArticleOrStartsANewOne)
     EXPECT_EQ(f.Caja("Descripcion")->text(), "Yerba");
 }
 
+// Under the users' regional form every amount the window shows has its decimal comma: the
+// default rate, and an article's loaded cost, price and rate beside the margin computed from them.
+TEST_F(Articulo, AmountsShowInTheRegionalForm)
+{
+    FijarLocalRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
+    Sql("UPDATE TA_CONFIGURACION SET Valor = '10.5' WHERE Clave = 'PIVA'");
+    Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CODIGOBARRA, COSTO, PRECIO1, TASAIVA) VALUES "
+        "(printf('%25s', '20'), 'Cafe', printf('%25s', '7790020'), 1850.4, 2800.5, 10.7)");
+    FrmArtAlta f;
+    f.show();
+    EXPECT_EQ(S(f.Caja("TasaIva")->text()), "10,5");
+    f.txtFields[8]->setText(QStringLiteral("7790020"));
+    f.CampoValida(f.txtFields[8]);
+    ASSERT_TRUE(f.ArticuloExiste);
+    const QStringList montos = {f.Caja("Costo")->text(), f.Caja("Precio")->text(), f.Caja("TasaIva")->text(),
+                                f.Caja("Utl_P1")->text()};
+    EXPECT_EQ(montos, QStringList({"1850,4", "2800,5", "10,7", "51,35"}));
+}
+
 TEST_F(Articulo, AnUnknownBarcodeIsFilledFromTheWebService)
 {
     const QDir programa(CarpetaPruebaActual());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -21,6 +22,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -247,6 +251,62 @@ TEST_F(ConexionesRegistradas, ElegirUnaConexionRegistrada)
     EXPECT_EQ(datos.base, "emp");
     EXPECT_EQ(datos.usuario, "");
     EXPECT_EQ(datos.clave, "");
+}
+
+// What was typed stays when the focus leaves the registered list; a choice in the list fills
+// the boxes, and Enter on a focused button presses it, on the shown dialog.
+TEST_F(ConexionesRegistradas, SoloUnaEleccionEnLaListaCambiaLoEscrito)
+{
+    EscribirLineas(Bases(), {"SUCURSAL1 / SRV,sucursal1,x,Q1x,SRV", "CASA / SRV2,casa_central,x,Q1y,SRV2:1500"});
+    frmAcceso f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_EQ(f.lstBases->count(), 2);
+    const QStringList escrito = {"CASA_CENTRAL", "OTRO", "ADMIN"};
+    const auto cajas = [&] { return QStringList{f.TxtDbName->text(), f.TxtServidor->text(), f.TxtUserId->text()}; };
+    const auto escribir = [&] {
+        f.lstBases->setCurrentRow(0);
+        f.TxtDbName->setText(escrito[0]);
+        f.TxtServidor->setText(escrito[1]);
+        f.TxtUserId->setText(escrito[2]);
+        f.lstBases->setFocus();
+    };
+    const auto clic = [&](int fila) {
+        QTest::mouseClick(f.lstBases->viewport(), Qt::LeftButton, {},
+                          f.lstBases->visualItemRect(f.lstBases->item(fila)).center());
+    };
+    const struct {
+        const char* caso;
+        std::function<void()> accion;
+        QStringList cajas;
+    } casos[] = {
+        {"Tab", [&] { QTest::keyClick(f.lstBases, Qt::Key_Tab); }, escrito},
+        {"Mayusculas Tab", [&] { QTest::keyClick(f.lstBases, Qt::Key_Backtab, Qt::ShiftModifier); }, escrito},
+        {"flecha", [&] { QTest::keyClick(f.lstBases, Qt::Key_Down); }, {"casa_central", "SRV2", ""}},
+        {"Enter", [&] { QTest::keyClick(f.lstBases, Qt::Key_Return); }, {"sucursal1", "SRV", ""}},
+        {"letra", [&] { QTest::keyClick(f.lstBases, Qt::Key_C, Qt::NoModifier); }, {"casa_central", "SRV2", ""}},
+        {"clic en la elegida", [&] { clic(0); }, {"sucursal1", "SRV", ""}},
+        {"clic en otra", [&] { clic(1); }, {"casa_central", "SRV2", ""}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        escribir();
+        c.accion();
+        EXPECT_EQ(cajas(), c.cajas);
+    }
+    escribir();
+    QTest::keyClick(f.lstBases, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), f.lstBases) << "Tab takes the focus on";
+
+    // Enter in a box presses nothing; on a focused button it presses that one.
+    f.TxtDbName->setFocus();
+    QTest::keyClick(f.TxtDbName, Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible());
+    f.bcAceptar->setFocus();
+    QTest::keyClick(f.bcAceptar, Qt::Key_Return);
+    EXPECT_TRUE(f.Aceptar);
+    EXPECT_FALSE(f.isVisible());
 }
 
 TEST_F(ConexionesRegistradas, RegistrarEnSqlite)

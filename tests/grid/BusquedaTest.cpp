@@ -3,6 +3,7 @@
 #include "DB_Dll.h"
 #include "ImprimirQt.h"
 #include "Mensajes.h"
+#include "Regional.h"
 
 #include <gtest/gtest.h>
 
@@ -162,4 +163,45 @@ TEST_F(PruebaGrilla, MenusYOrden)
     QObject::connect(g.get(), &QlDbGridUDB::ColumnasAjustadas, g.get(), [&] { ++ajustes; });
     g->Toolbar1->actions().at(2)->trigger();
     EXPECT_EQ(ajustes, 1);
+}
+
+// The grid shows numbers in the regional form ("7,5" under es-AR) while the database compares
+// what it holds ("7.5"): a number typed either way finds its rows, through both back ends, on
+// the three page forms (the Oracle one run here through its translation) and in the grid's own
+// search box.
+TEST_F(PruebaGrilla, BuscarUnNumeroComoSeMuestra)
+{
+    const QStringList filas = {"INSERT INTO MV_TRANSMISIONESLOG (ID, NRO, TIPO, TABLA, IMPORTE) VALUES "
+                               "(1, 7, 'T', 'A', 7.5), (2, 7, 'T', 'B', 17.25), (3, 7, 'T', 'C', 75), "
+                               "(4, 7, 'T', 'D', -0.5), (5, 7, 'T', 'precio 7,5', 0)"};
+    const QString sql = "SELECT Tabla, Importe FROM MV_TRANSMISIONESLOG ";
+    const QLocale esAR(QLocale::Spanish, QLocale::Argentina);
+    const struct { const char* texto; QStringList tablas; } busquedas[] = {
+        {"7,5", {"A", "precio 7,5"}}, {"7.5", {"A"}}, {",25", {"B"}}, {"-0,5", {"D"}}};
+    for (const Via via : {Via::Directa, Via::Odbc}) {
+        SCOPED_TRACE(via == Via::Directa ? "directa" : "odbc");
+        CrearLog(0, filas);
+        CadenaNegocio(via);
+        for (const auto& b : busquedas)
+            for (const ado::Motor motor : {ado::Motor::SqlServer, ado::Motor::Oracle, ado::Motor::Sqlite}) {
+                EstadoGrilla e;
+                e.sql = sql;
+                e.Campos = "[Tabla], [Importe], ID";
+                e.PageSize = 20;
+                e.FiltroBusqueda = CondicionBusqueda(e, "Todos", 0, {"Tabla", "Importe"}, b.texto, esAR).value();
+                EXPECT_EQ(ValoresPagina(e, motor, "Tabla"), b.tablas) << b.texto << " " << int(motor);
+            }
+
+        // The grid's own search, the amount typed as its cell shows it.
+        auto g = GrillaCargada(sql, 20, via);
+        g->SetFind(2);
+        g->show();
+        const QString mostrado = Columna(*g->MsFlexGrid1, 2).first();
+        EXPECT_EQ(mostrado, NumeroRegional("7.5"));
+        for (const QString& texto : {mostrado, QString("7.5")}) {
+            g->Toolbar1->actions().at(1)->trigger();   // "Actualizar": the previous search goes
+            Buscar(*g, "IMPORTE", texto);
+            EXPECT_EQ(Columna(*g->MsFlexGrid1, 1), QStringList({"A"})) << texto.toStdString();
+        }
+    }
 }

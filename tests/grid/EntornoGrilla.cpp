@@ -2,6 +2,7 @@
 
 #include "DB_Dll.h"
 #include "Fixtures.h"
+#include "Oracle.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -50,6 +51,25 @@ std::unique_ptr<QlDbGridUDB> GrillaCargada(const QString& sql, long pageSize, Vi
     g->pConnString = CadenaNegocio(via);
     g->LoadQlDBGrid();
     return g;
+}
+
+QStringList ValoresPagina(EstadoGrilla e, ado::Motor motor, const QString& columna)
+{
+    ArmarOrden(e, columna);
+    ArmarWhere(e);
+    QString sentencia = SentenciaPagina(e, ArmarConsultaPagina(e, motor, QStringLiteral("1")));
+    if (motor == ado::Motor::Oracle)
+        sentencia = TraducirOracle(sentencia).replace(QStringLiteral("TO_CHAR("), QStringLiteral("TRIM("));
+    ado::Recordset rs;
+    gDBPrincipal->AbrirRecordset(sentencia, rs);
+    QStringList valores;
+    if (rs.State() != ado::adStateOpen) {
+        ADD_FAILURE() << "not opened: " << sentencia.toStdString();
+        return valores;
+    }
+    for (; !rs.EOF_(); rs.MoveNext())
+        valores << rs.Fields(columna).Value().Texto();
+    return valores;
 }
 
 QStringList Columna(const FlexGridInterno& g, int c)

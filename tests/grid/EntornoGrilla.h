@@ -29,6 +29,12 @@ protected:
 std::unique_ptr<QlDbGridUDB> GrillaCargada(const QString& sql, long pageSize, Via via = Via::Directa,
                                            const QString& clave = QStringLiteral("ID"));
 
+// The values of `columna` on the first page that the page form of `motor` reads for `e` (its
+// statement, select list and search condition set, its sort the natural one), through the
+// program's main connection; the Oracle form runs through its translation, TO_CHAR read as
+// SQLite's TRIM.
+QStringList ValoresPagina(EstadoGrilla e, ado::Motor motor, const QString& columna);
+
 // The texts of a flex grid's column `c`, rows 1 on.
 QStringList Columna(const FlexGridInterno& g, int c);
 QStringList Encabezados(const FlexGridInterno& g);   // row 0, columns 1 on

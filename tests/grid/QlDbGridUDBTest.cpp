@@ -5,6 +5,7 @@
 #include "ImprimirQt.h"
 #include "Mensajes.h"
 #include "Oracle.h"
+#include "Regional.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -162,7 +164,6 @@ TEST_F(PruebaGrilla, BusquedasConComillasYPalabrasClave)
                  "(2, 7, 'T', 'x = ''y'''), (3, 7, 'T', 'top 5 ventas'), (4, 7, 'T', 'nada'), (5, 7, 'T', '[Nro] = '''''), "
                  "(6, 7, 'T', 'Nro where 103')"});
     CadenaNegocio();
-    DB_Dll& db = *gDBPrincipal;
     const struct { const char* texto; QStringList ids; } busquedas[] = {
         {"top ", {"1", "3"}},     {"top 5", {"3"}},         {"= '", {"2", "5"}},     {"'", {"2", "5"}},
         {"= ''", {"5"}},          {"where 103", {"6"}},     {"order by", {}},
@@ -174,20 +175,10 @@ TEST_F(PruebaGrilla, BusquedasConComillasYPalabrasClave)
             e.TablaAlias = LeerAlias(e.sql);
             e.Campos = "[Transmision], [Tabla], ID";
             e.PageSize = 20;
-            e.FiltroBusqueda = CondicionBusqueda(e, "Tabla", 2, {"Transmision", "Tabla"}, b.texto).value();
-            ArmarOrden(e, QString("Tabla"));
-            ArmarWhere(e);
-            QString sentencia = SentenciaPagina(e, ArmarConsultaPagina(e, motor, "1"));
-            if (motor == ado::Motor::Oracle)
-                sentencia = TraducirOracle(sentencia).replace("TO_CHAR(", "TRIM(");
-            ado::Recordset rs;
-            db.AbrirRecordset(sentencia, rs);
-            ASSERT_EQ(rs.State(), ado::adStateOpen) << b.texto << " " << int(motor) << ": " << sentencia.toStdString();
-            QStringList ids;
-            for (; !rs.EOF_(); rs.MoveNext())
-                ids << rs.Fields("ID").Value().Texto();
+            e.FiltroBusqueda = CondicionBusqueda(e, "Tabla", 2, {"Transmision", "Tabla"}, b.texto, LocalRegional()).value();
+            QStringList ids = ValoresPagina(e, motor, "ID");
             ids.sort();
-            EXPECT_EQ(ids, b.ids) << b.texto << " " << int(motor) << ": " << sentencia.toStdString();
+            EXPECT_EQ(ids, b.ids) << b.texto << " " << int(motor);
         }
     }
 }
@@ -308,6 +299,24 @@ TEST_F(PruebaGrilla, TamanoEscritoSeVeEntero)
         EXPECT_LE(fin, texto->width()) << escrito.toStdString();
     }
     g->hide();
+}
+
+// A grid taken down while it is shown and a person is editing its page-size box: the box's
+// last signals (its edit ends as the focus goes) reach no handler of the grid.
+TEST_F(PruebaGrilla, DestruidaMientrasSeEditaElTamano)
+{
+    CrearLog(45);
+    auto g = GrillaCargada(Log, 20);
+    g->show();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+    QLineEdit* texto = g->CboRegistros->lineEdit();
+    texto->setFocus();
+    texto->clear();
+    Tecla(texto, Qt::Key_1, "1");
+    Tecla(texto, Qt::Key_5, "5");
+    ASSERT_EQ(texto->text(), "15");
+    g.reset();
 }
 
 TEST_F(PruebaGrilla, SentenciasEspeciales)

@@ -226,6 +226,7 @@ TEST(Busqueda, Condiciones)
         int indice;
         QString texto;
         std::optional<QString> condicion;
+        QLocale local = QLocale(QLocale::Spanish, QLocale::Argentina);   // the grid's display form
     } casos[] = {
         {"apostrofo y alias", "Cliente", 1, "O'Brien", " CONVERT(NVARCHAR,[Nombre]) LIKE '%O''Brien%'"},
         {"fecha escrita corta", "Alta", 2, "1/2/24", " [Alta] = '01/02/2024'"},
@@ -240,9 +241,23 @@ TEST(Busqueda, Condiciones)
         {"fecha con hora en texto", "Notas", 3, "5/3/2024 10:30",
          " ( CONVERT(NVARCHAR,[Notas]) LIKE '%5/3/2024 10:30%' OR CONVERT(NVARCHAR,[Notas]) LIKE '%2024-03-05 10:30%') "},
         {"dia inexistente en texto", "Notas", 3, "31/02/2024", " CONVERT(NVARCHAR,[Notas]) LIKE '%31/02/2024%'"},
+        // A number typed as shown (the regional decimal comma) also finds it as the database
+        // writes it; the point form, or any other text, is searched as typed.
+        {"numero con coma", "Notas", 3, "7,5",
+         " ( CONVERT(NVARCHAR,[Notas]) LIKE '%7,5%' OR CONVERT(NVARCHAR,[Notas]) LIKE '%7.5%') "},
+        {"numero negativo y decimales solos", "Todos", 0, "-0,25",
+         " ( ( CONVERT(NVARCHAR,[Nombre]) LIKE '%-0,25%' OR CONVERT(NVARCHAR,[Nombre]) LIKE '%-0.25%')  or  "
+         "( CONVERT(NVARCHAR,[Notas]) LIKE '%-0,25%' OR CONVERT(NVARCHAR,[Notas]) LIKE '%-0.25%') ) "},
+        {"solo decimales", "Notas", 3, ",5",
+         " ( CONVERT(NVARCHAR,[Notas]) LIKE '%,5%' OR CONVERT(NVARCHAR,[Notas]) LIKE '%.5%') "},
+        {"numero con punto", "Notas", 3, "7.5", " CONVERT(NVARCHAR,[Notas]) LIKE '%7.5%'"},
+        {"miles agrupados", "Notas", 3, "1.850,4", " CONVERT(NVARCHAR,[Notas]) LIKE '%1.850,4%'"},
+        {"coma sin numero", "Notas", 3, "a,b", " CONVERT(NVARCHAR,[Notas]) LIKE '%a,b%'"},
+        {"coma sola", "Notas", 3, ",", " CONVERT(NVARCHAR,[Notas]) LIKE '%,%'"},
+        {"forma con punto decimal", "Notas", 3, "7,5", " CONVERT(NVARCHAR,[Notas]) LIKE '%7,5%'", QLocale::c()},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(CondicionBusqueda(e, c.campo, c.indice, encabezados, c.texto), c.condicion) << c.caso;
+        EXPECT_EQ(CondicionBusqueda(e, c.campo, c.indice, encabezados, c.texto, c.local), c.condicion) << c.caso;
     EXPECT_EQ(AgregarCondicion(" A", " B"), " A and  B");
     EXPECT_EQ(AgregarCondicion(" ", " B"), " B");
 }

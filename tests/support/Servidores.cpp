@@ -56,6 +56,13 @@ ServidorFtp::ServidorFtp(const QString& raiz, const QString& usuario, const QStr
 {
 }
 
+ServidorFtp::ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, LineaLenta linea)
+    : ServidorPython(QStringLiteral("servidor_ftp.py"), {raiz, usuario, clave, QStringLiteral("0"), QStringLiteral("0"),
+                                                          QString::number(linea.bytesPorSegundo),
+                                                          QString::number(linea.silencioTras)})
+{
+}
+
 QString ServidorFtp::Direccion() const
 {
     return QStringLiteral("127.0.0.1:") + QString::number(Puerto());

@@ -30,12 +30,21 @@ private:
     int puerto_ = 0;
 };
 
+// A slow line to the FTP server's data connections: `bytesPorSegundo` each way in small even
+// steps, through kernel buffers too small to hide the pace from the client; after
+// `silencioTras` bytes of a transfer (when > 0) nothing more moves and the connection stays open.
+struct LineaLenta {
+    int bytesPorSegundo = 0;
+    qint64 silencioTras = 0;
+};
+
 // The FTP server of tests/tools serving the folder `raiz` to one user.
 class ServidorFtp : public ServidorPython {
 public:
     // `bytesPorSegundo` > 0 limits downloads to that rate, `subidaPorSegundo` > 0 uploads.
     ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, int bytesPorSegundo = 0,
                 int subidaPorSegundo = 0);
+    ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, LineaLenta linea);
     QString Direccion() const;   // "127.0.0.1:<port>", as the FTP settings name a server
 };
 

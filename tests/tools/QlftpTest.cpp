@@ -145,6 +145,54 @@ TEST(QlftpEspera, SilentServerTimesOutAsNoConnection)
     EXPECT_EQ(Archivos(local.path()), QStringList());
 }
 
+// The wait counts silence on the line, not the time a slow line takes. The line moves about
+// 16 KB a second, so the 64-KB package takes clearly longer than the wait to cross it (an upload
+// hands it all to the kernel at once, and the server's answer comes only once it crossed); a
+// line that stops moving fails after the wait either way.
+TEST(QlftpEspera, ASlowLineDeliversAndASilentOneFailsAfterTheWait)
+{
+    EscribirAjustes(QStringLiteral("[FTP]\nTiempoEspera=2\n"));
+    QByteArray paquete;
+    for (int i = 0; i < 64 * 1024; ++i)
+        paquete.append(static_cast<char>(i * 13));
+    const struct {
+        const char* caso;
+        bool descarga;
+        qint64 silencioTras;
+        int codigo;
+    } casos[] = {
+        {"slow upload", false, 0, 0},
+        {"slow download", true, 0, 0},
+        {"upload silent after 8 KB", false, 8192, 7},
+        {"download silent after 8 KB", true, 8192, 7},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir base;
+        const QString remota = base.filePath(QStringLiteral("servidor"));
+        const QString local = base.filePath(QStringLiteral("local"));
+        QDir().mkpath(remota);
+        QDir().mkpath(local);
+        EscribirArchivo((c.descarga ? remota : local) + QStringLiteral("/p.rar"), paquete);
+        ServidorFtp servidor(remota, kUsuario, kClave, LineaLenta{.bytesPorSegundo = 32000, .silencioTras = c.silencioTras});
+        ASSERT_GT(servidor.Puerto(), 0) << servidor.Diagnostico().toStdString();
+
+        const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")), {},
+                                 Parametros(c.descarga, servidor.Puerto(), kClave, "p.rar", "", local));
+        EXPECT_EQ(r.codigo, c.codigo) << r.error.toStdString();
+        if (c.codigo == 0) {
+            EXPECT_TRUE(LeerArchivo((c.descarga ? local : remota) + QStringLiteral("/p.rar")) == paquete)
+                << "the package arrived changed or cut";
+        } else {
+            EXPECT_EQ(QString::fromUtf8(r.error),
+                      QStringLiteral("qlftp: p.rar: sin respuesta en 2 s (se agot\u00f3 el tiempo de espera (libcurl 28))\n"));
+        }
+        if (c.descarga) {
+            EXPECT_EQ(Archivos(local), c.codigo == 0 ? QStringList{"p.rar"} : QStringList());
+        }
+    }
+}
+
 // A time-out that is no number is named, not quietly replaced by the default.
 TEST(QlftpEspera, ATimeOutThatIsNoNumberIsNamed)
 {

@@ -1,13 +1,64 @@
 # FTP server for the tests: serves <root> on a free loopback port to one user with every
 # right, prints the port on its first line and runs until its standard input closes. An
 # optional fourth argument limits downloads to that many bytes a second, a fifth uploads.
+# A sixth makes the data connection a slow line of that many bytes a second each way, and a
+# seventh silences that line for good after so many bytes of a transfer.
 import os
+import socket
 import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
+
+
+class LineaLenta(DTPHandler):
+    """Moves a small step every twentieth of a second, through kernel buffers too small to hide
+    the pace from the client; after `corte` bytes (when > 0) it moves nothing more and keeps
+    the connection open."""
+    ritmo = 0
+    corte = 0
+    paso = 0.05
+
+    def __init__(self, sock, cmd_channel):
+        for opcion in (socket.SO_RCVBUF, socket.SO_SNDBUF):
+            sock.setsockopt(socket.SOL_SOCKET, opcion, 4096)
+        super().__init__(sock, cmd_channel)
+        self.ac_in_buffer_size = self.ac_out_buffer_size = max(1, int(self.ritmo * self.paso))
+        self._movidos = 0
+        self._pausa = None
+
+    def use_sendfile(self):
+        return False
+
+    def recv(self, buffer_size):
+        datos = super().recv(buffer_size)
+        self._pausar(len(datos))
+        return datos
+
+    def send(self, datos):
+        enviados = super().send(datos)
+        self._pausar(enviados)
+        return enviados
+
+    def _pausar(self, movidos):
+        if movidos <= 0 or self._closed:
+            return
+        self._movidos += movidos
+        self.del_channel()
+        if self.corte and self._movidos >= self.corte:
+            return
+        self._pausa = self.ioloop.call_later(self.paso, self._seguir, _errback=self.handle_error)
+
+    def _seguir(self):
+        self.add_channel(events=self.ioloop.READ if self.receive else self.ioloop.WRITE)
+
+    def close(self):
+        if self._pausa is not None and not self._pausa.cancelled:
+            self._pausa.cancel()
+        super().close()
+
 
 raiz, usuario, clave = sys.argv[1:4]
 autorizador = DummyAuthorizer()
@@ -21,6 +72,10 @@ if len(sys.argv) > 4 and int(sys.argv[4]) > 0:
 if len(sys.argv) > 5 and int(sys.argv[5]) > 0:
     ThrottledDTPHandler.read_limit = int(sys.argv[5])
     FTPHandler.dtp_handler = ThrottledDTPHandler
+if len(sys.argv) > 6 and int(sys.argv[6]) > 0:
+    LineaLenta.ritmo = int(sys.argv[6])
+    LineaLenta.corte = int(sys.argv[7]) if len(sys.argv) > 7 else 0
+    FTPHandler.dtp_handler = LineaLenta
 servidor = FTPServer(("127.0.0.1", 0), FTPHandler)
 print(servidor.socket.getsockname()[1], flush=True)
 

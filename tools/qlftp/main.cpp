@@ -15,8 +15,17 @@
 
 #include <curl/curl.h>
 
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -42,13 +51,50 @@ size_t Descartar(char*, size_t, size_t n, void*)
     return n;
 }
 
+// What the kernel still holds to send on a connection that came up, its end included when it
+// was already shut down; nothing for one that never came up (its unanswered SYN counts as a
+// byte) or is gone.
+int PorEnviar(curl_socket_t conexion)
+{
+    tcp_info info{};
+    socklen_t largo = sizeof info;
+    if (::getsockopt(conexion, IPPROTO_TCP, TCP_INFO, &info, &largo) != 0)
+        return 0;
+    switch (info.tcpi_state) {
+    case TCP_ESTABLISHED:
+    case TCP_CLOSE_WAIT:
+    case TCP_FIN_WAIT1:
+    case TCP_CLOSING:
+    case TCP_LAST_ACK: {
+        int pendiente = 0;
+        return ::ioctl(conexion, SIOCOUTQ, &pendiente) == 0 ? pendiente : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
 struct LiberarCurl {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
+// A transfer fails when the line is silent for the wait, never because a slow line takes longer:
+// every byte that moves restarts the wait.
+class Silencio {
+public:
+    explicit Silencio(long segundos) : espera_(std::chrono::seconds(segundos)) {}
+    void Movimiento() { ultimo_ = Reloj::now(); }
+    bool Agotado() const { return Reloj::now() - ultimo_ >= espera_; }
+
+private:
+    using Reloj = std::chrono::steady_clock;
+    Reloj::duration espera_;
+    Reloj::time_point ultimo_ = Reloj::now();
+};
+
 class Sesion {
 public:
-    Sesion(const ParametrosFtp& p, long espera) : p_(p), espera_(espera), curl_(curl_easy_init()) {}
+    Sesion(const ParametrosFtp& p, long espera) : p_(p), espera_(espera), silencio_(espera), curl_(curl_easy_init()) {}
 
     // ftp://server/<segment>/.../ with every segment percent-encoded (a branch folder may
     // begin with a blank); a remote file or, with an empty name, the folder's listing.
@@ -76,11 +122,18 @@ public:
         }
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Descartar);
-        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, Descartar);
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, Respuesta);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, espera_);
         curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, espera_);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, espera_);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progreso);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, Cerrar);
+        curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, this);
+        silencio_.Movimiento();
+        bajados_ = subidos_ = 0;
+        callado_ = false;
         return c;
     }
 
@@ -89,6 +142,8 @@ public:
     {
         if (r == CURLE_OK)
             return kCompleta;
+        if (r == CURLE_ABORTED_BY_CALLBACK && callado_)
+            r = CURLE_OPERATION_TIMEDOUT;
         long respuesta = 0;
         curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &respuesta);
         QString porque = TextoErrorCurl(r);
@@ -122,8 +177,47 @@ public:
     CURL* Handle() const { return curl_.get(); }
 
 private:
+    // A reply of the server is a sign of life.
+    static size_t Respuesta(char*, size_t, size_t n, void* sesion)
+    {
+        static_cast<Sesion*>(sesion)->silencio_.Movimiento();
+        return n;
+    }
+
+    // Called about once a second even when nothing moves; a non-zero answer ends the transfer.
+    static int Progreso(void* sesion, curl_off_t, curl_off_t bajados, curl_off_t, curl_off_t subidos)
+    {
+        auto* s = static_cast<Sesion*>(sesion);
+        if (bajados != s->bajados_ || subidos != s->subidos_) {
+            s->bajados_ = bajados;
+            s->subidos_ = subidos;
+            s->silencio_.Movimiento();
+        }
+        s->callado_ = s->silencio_.Agotado();
+        return s->callado_ ? 1 : 0;
+    }
+
+    // libcurl has written the last byte of an upload when it closes the data connection and
+    // then waits for the server's answer; on a slow line the kernel may still hold most of the
+    // file. The wait for the answer starts only once the line has taken it all, and a queue
+    // that stops shrinking for the wait is silence like any other.
+    static int Cerrar(void* sesion, curl_socket_t conexion)
+    {
+        auto* s = static_cast<Sesion*>(sesion);
+        for (int antes = PorEnviar(conexion), ahora = antes; ahora > 0 && !s->silencio_.Agotado(); antes = ahora) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ahora = PorEnviar(conexion);
+            if (ahora < antes)
+                s->silencio_.Movimiento();
+        }
+        return ::close(conexion);
+    }
+
     const ParametrosFtp& p_;
     long espera_;
+    Silencio silencio_;
+    curl_off_t bajados_ = 0, subidos_ = 0;
+    bool callado_ = false;   // the transfer was ended for the silence
     std::unique_ptr<CURL, LiberarCurl> curl_;
     QByteArray url_, usuario_, clave_;
 };

@@ -2,6 +2,7 @@
 #include "Carpetas.h"
 #include "Connection.h"
 #include "ControlesVB.h"
+#include "Regional.h"
 
 #include "BasesPrueba.h"
 #include "Fixtures.h"
@@ -27,6 +28,7 @@ QString BaseDePrueba()
 
 TEST(AyudaCampos, PrepararCamposYMostrarRegistro)
 {
+    FijarLocalRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
     const QString cadena = BaseDePrueba();
     QWidget ventana;
     std::vector<QLineEdit*> txtFields;
@@ -49,7 +51,7 @@ TEST(AyudaCampos, PrepararCamposYMostrarRegistro)
     ado::Recordset rs = cn.Execute("SELECT * FROM ARTICULOS");
     gCampos->MostrarRegistro(txtFields, rs);
     EXPECT_EQ(txtFields[0]->text().toStdString(), "   A1");
-    EXPECT_EQ(txtFields[1]->text().toStdString(), "12.5");
+    EXPECT_EQ(txtFields[1]->text().toStdString(), "12,5");    // a number in the regional form
     EXPECT_EQ(txtFields[2]->text().toStdString(), "23/02/2021");
     EXPECT_EQ(txtFields[3]->text().toStdString(), "");       // Null shows as empty
     EXPECT_EQ(txtFields[4]->text().toStdString(), "viejo");  // no such column: left alone
