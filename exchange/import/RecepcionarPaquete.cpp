@@ -672,7 +672,9 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         std::vector<RegistroLog> registros;
         if (!paso([&] {
                 estado.ArchivoTexto = ResolverArchivo(carpeta, QStringLiteral("LOG.DAT"));
-                registros = LeerLogDat(estado.ArchivoTexto);
+                // A send without rows writes no LOG.DAT: its package is received as an empty one.
+                if (ExisteArchivo(estado.ArchivoTexto))
+                    registros = LeerLogDat(estado.ArchivoTexto);
             }))
             return;
         for (const RegistroLog& r : registros) {
