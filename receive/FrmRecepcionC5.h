@@ -261,6 +261,10 @@ private:
     void CorridaPorArchivo();
     void CopiarControlesRemotos();
     void Avisar(const QString& linea);
+    // One line of what became of a request: on the terminal in an unattended run; a person
+    // reads the lines of the listed requests in the box that ends GRABAR.
+    void Resumen(const QString& linea);
+    QStringList resumenSolicitudes_;
 };
 
 // The program-wide window, created at its first use.

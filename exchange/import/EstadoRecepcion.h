@@ -54,6 +54,7 @@ struct EstadoRecepcion {
     bool Descartada = false;              // SigueVigente said no: nothing was received
     QString RecibidaAntes;                // the finished reception that had received the request's
                                           // package already ("" when none): nothing was received
+    QString NroRecepcion;                 // the number of this run's header row ("" when it wrote none)
     qint64 RegistrosRecibidos = 0;        // data lines read in this reception
     QString NroTransmisionOrigen;         // line 2 of CONTROL.DAT, as the last table import read it
     QString ArchivoTexto;                 // the text file being read (LOG.DAT of the package)

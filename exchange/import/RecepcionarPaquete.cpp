@@ -589,6 +589,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     estado.MotivoFallo.clear();
     estado.Descartada = false;
     estado.RecibidaAntes.clear();
+    estado.NroRecepcion.clear();
     vista.BloquearSeleccion(true);
 
     // The reception number the log rows are written under (the header row makes it this
@@ -669,6 +670,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
             }))
             return;
         nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
+        estado.NroRecepcion = nroRecep;
         std::vector<RegistroLog> registros;
         if (!paso([&] {
                 estado.ArchivoTexto = ResolverArchivo(carpeta, QStringLiteral("LOG.DAT"));

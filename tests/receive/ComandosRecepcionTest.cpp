@@ -393,10 +393,21 @@ TEST_F(FuentePendientes, TickedRequestsAreReceivedInListOrder)
         }
         return archivo == "buena.rar" && QFile::copy(paquete, carpeta + archivo);
     };
+    f.lstMaestros->findItems("TA_PAISES", Qt::MatchExactly).first()->setCheckState(Qt::Checked);
     Mensajes::Responder(vbOK);   // the typed company is not registered
     Mensajes::Responder(vbOK);
     f.Barrakit1_click("GRABAR");
-    EXPECT_EQ(Preguntado(), QStringList({"Debe seleccionar una empresa...", "PROCESO FINALIZADO..."}));
+    ASSERT_EQ(Preguntado().size(), 2);
+    EXPECT_EQ(Preguntado()[0], "Debe seleccionar una empresa...");
+    // What became of each request, in list order, under the system's own text: one was received.
+    const QStringList caja = Preguntado()[1].split("\r\n");
+    EXPECT_EQ(caja.mid(0, 7),
+              QStringList({"PROCESO FINALIZADO...", "",
+                           QString("Solicitud %1 0002-SUCURSAL1: falla.rar: no se pudo descargar; queda pendiente").arg(falla),
+                           QString("Solicitud %1 0003-FRANQ: franq.rar: no se pudo descargar; queda pendiente").arg(franquicia),
+                           QString("Solicitud %1 0002-SUCURSAL1: buena.rar").arg(buena), "  Recepcion 1",
+                           "  TA_PAISES: 1 leidos, 0 insertados, 0 actualizados, 0 sin cambios, 1 rechazados"}));
+    EXPECT_EQ(caja.last(), "  Solicitud cerrada");
     EXPECT_EQ(Mensajes::Preguntas().back().titulo, "ATENCION");
     EXPECT_EQ(visitadas, QStringList({"falla.rar", "franq.rar", "buena.rar"}));
     ASSERT_EQ(puntos.size(), 3u);
@@ -474,11 +485,13 @@ TEST_F(FuentePendientes, CommandsArrivingDuringAReceptionAreIgnored)
     EXPECT_EQ(terminado, -1);          // no close ran
     EXPECT_EQ(Pendiente(id), "0");     // the nested GRABAR of the request received it
     EXPECT_FALSE(f.Ocupada());
-    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
+    ASSERT_EQ(Preguntado().size(), 1);
+    EXPECT_TRUE(Preguntado()[0].startsWith("PROCESO FINALIZADO...\r\n")) << Preguntado()[0].toStdString();
 }
 
 // A reception kept waiting by another one (here a lease this very process holds) says who
-// holds the turn, and CANCELAR gives the wait up: nothing is received, the request stays pending.
+// holds the turn, and CANCELAR gives the wait up: nothing is received, the request stays
+// pending, and the last box says so.
 TEST_F(FuentePendientes, AWaitForTheTurnNamesItsHolderAndCancelarGivesItUp)
 {
     const long id = Solicitud("0002-SUCURSAL1", "buena.rar");
@@ -503,10 +516,41 @@ TEST_F(FuentePendientes, AWaitForTheTurnNamesItsHolderAndCancelarGivesItUp)
     f.Barrakit1_click("GRABAR");
     EXPECT_TRUE(visto.contains("la computadora " + QSysInfo::machineHostName() + " (proceso " + QString::number(::getpid())))
         << visto.toStdString();
-    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));   // no error box to answer
+    // No error box to answer; the last one says the wait was given up and nothing came.
+    ASSERT_EQ(Preguntado().size(), 1);
+    const QStringList caja = Preguntado()[0].split("\r\n");
+    EXPECT_EQ(caja.mid(0, 3), QStringList({QString::fromUtf8("No se cerró ninguna solicitud: quedan pendientes."), "",
+                                           QString("Solicitud %1 0002-SUCURSAL1: buena.rar").arg(id)}));
+    EXPECT_TRUE(caja.last().startsWith("  Solicitud pendiente: otra recepcion esta en curso en esta base de datos, en la computadora "))
+        << caja.last().toStdString();
+    EXPECT_TRUE(caja.last().endsWith("; la espera se cancelo y no se recibe nada")) << caja.last().toStdString();
+    EXPECT_EQ(caja.size(), 4);   // no reception was recorded
     EXPECT_EQ(Pendiente(id), "1");
     EXPECT_EQ(bases::Valor("SUCURSAL1", "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'"), "0");
     EXPECT_FALSE(f.Ocupada());
+}
+
+// A request whose package cannot be unpacked stays pending, and the last box says why.
+TEST_F(FuentePendientes, AFailedReceptionIsToldWithItsReason)
+{
+    const long id = Solicitud("0002-SUCURSAL1", "danado.rar");
+    FrmRecepcionC5 f;
+    Listar(f);
+    Marcar(f, id);
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+        QFile danado(carpeta + archivo);
+        return danado.open(QIODevice::WriteOnly) && danado.write("no es un archivo") > 0;
+    };
+    Mensajes::Responder(vbOK);
+    f.Barrakit1_click("GRABAR");
+    ASSERT_EQ(Preguntado().size(), 1);
+    const QStringList caja = Preguntado()[0].split("\r\n");
+    EXPECT_EQ(caja.mid(0, 3), QStringList({QString::fromUtf8("No se cerró ninguna solicitud: quedan pendientes."), "",
+                                           QString("Solicitud %1 0002-SUCURSAL1: danado.rar").arg(id)}));
+    EXPECT_TRUE(caja.last().startsWith("  Solicitud pendiente: descompresion: ")) << Preguntado()[0].toStdString();
+    EXPECT_TRUE(caja.last().contains("danado.rar")) << caja.last().toStdString();
+    EXPECT_EQ(Mensajes::Preguntas().back().estilo, vbExclamation);
+    EXPECT_EQ(Pendiente(id), "1");
 }
 
 namespace {
@@ -567,7 +611,8 @@ TEST_F(FuentePendientes, InputDuringAReceptionChangesNothing)
     Mensajes::Responder(vbOK);
     f.Barrakit1->Boton("GRABAR")->trigger();
     EXPECT_EQ(Pendiente(id), "0");
-    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
+    ASSERT_EQ(Preguntado().size(), 1);
+    EXPECT_TRUE(Preguntado()[0].startsWith("PROCESO FINALIZADO...\r\n")) << Preguntado()[0].toStdString();
 
     // Outside a command a disabled box is still out of the mouse's reach.
     f.Inicializa();
