@@ -489,25 +489,46 @@ TEST_F(FuentePendientes, CommandsArrivingDuringAReceptionAreIgnored)
     EXPECT_TRUE(Preguntado()[0].startsWith("PROCESO FINALIZADO...\r\n")) << Preguntado()[0].toStdString();
 }
 
+namespace {
+// Whether a label of a shown window shows its whole text: its lines fit its contents, and no
+// frame or page around it cuts it off.
+bool MuestraEntero(const QLabel& l)
+{
+    const QRect adentro = l.contentsRect();
+    const QRect necesario = l.fontMetrics().boundingRect(QRect(0, 0, adentro.width(), 100000),
+                                                         l.wordWrap() ? int(Qt::TextWordWrap) : 0, l.text());
+    const QWidget* ventana = l.window();
+    QRect visible(l.mapTo(ventana, QPoint(0, 0)), l.size());
+    for (const QWidget* p = l.parentWidget(); p && p != ventana; p = p->parentWidget())
+        visible &= QRect(p->mapTo(ventana, QPoint(0, 0)), p->size());
+    visible &= ventana->rect();
+    return l.isVisible() && necesario.width() <= adentro.width() && necesario.height() <= adentro.height() &&
+           visible.size() == l.size();
+}
+} // namespace
+
 // A reception kept waiting by another one (here a lease this very process holds) says who
-// holds the turn, and CANCELAR gives the wait up: nothing is received, the request stays
-// pending, and the last box says so.
+// holds the turn and until when, whole on the shown window, and CANCELAR gives the wait up:
+// nothing is received, the request stays pending, and the last box says so.
 TEST_F(FuentePendientes, AWaitForTheTurnNamesItsHolderAndCancelarGivesItUp)
 {
     const long id = Solicitud("0002-SUCURSAL1", "buena.rar");
     FrmRecepcionC5 f;
     Listar(f);
     Marcar(f, id);
+    f.show();
     Arriendo otra = Arriendo::Tomar(gDBPrincipal->gCnn, "RECEPCION");
     ASSERT_TRUE(otra.Tomado());
     f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
         return QFile::copy(paquete, carpeta + archivo);
     };
     QString visto;
+    bool entero = false;
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
         if (visto.isEmpty() && f.lblActualizando->text().startsWith("Esperando el turno")) {
             visto = f.lblActualizando->text();
+            entero = MuestraEntero(*f.lblActualizando);
             f.Barrakit1->Boton("CANCELAR")->trigger();
         }
     });
@@ -516,6 +537,8 @@ TEST_F(FuentePendientes, AWaitForTheTurnNamesItsHolderAndCancelarGivesItUp)
     f.Barrakit1_click("GRABAR");
     EXPECT_TRUE(visto.contains("la computadora " + QSysInfo::machineHostName() + " (proceso " + QString::number(::getpid())))
         << visto.toStdString();
+    EXPECT_TRUE(visto.contains(", hasta ")) << visto.toStdString();
+    EXPECT_TRUE(entero) << visto.toStdString();
     // No error box to answer; the last one says the wait was given up and nothing came.
     ASSERT_EQ(Preguntado().size(), 1);
     const QStringList caja = Preguntado()[0].split("\r\n");
