@@ -312,6 +312,8 @@ void FrmRecepcionC5::Grabar()
     bool rechazada = false;
     const bool recibida = pasos([&] {
         Grabando = true;
+        // A refused check receives nothing: what an earlier reception reported is not this one's.
+        estado_.OlvidarResultado();
         if (!DatosValidos()) {
             rechazada = true;
             return;

@@ -75,4 +75,18 @@ struct EstadoRecepcion {
     // The report written by the last run ("" when none), and why it could not be written.
     QString UltimoInformeHTML;
     QString FalloInforme;
+
+    // What a run tells of itself, emptied as a reception starts: one refused before it ran
+    // (or never started) reports nothing of an earlier one.
+    void OlvidarResultado()
+    {
+        Conteos.clear();
+        UltimoInformeHTML.clear();
+        FalloInforme.clear();
+        TablasConRechazos.clear();
+        MotivoFallo.clear();
+        Descartada = false;
+        RecibidaAntes.clear();
+        NroRecepcion.clear();
+    }
 };

@@ -582,14 +582,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     const bool manual = !CorridaDesatendida();
     TratamientoRecepcion paso(estado, vista);
     InicializaEstadisticas(estado.Estadisticas);
-    estado.Conteos.clear();
-    estado.UltimoInformeHTML.clear();
-    estado.FalloInforme.clear();
-    estado.TablasConRechazos.clear();
-    estado.MotivoFallo.clear();
-    estado.Descartada = false;
-    estado.RecibidaAntes.clear();
-    estado.NroRecepcion.clear();
+    estado.OlvidarResultado();
     vista.BloquearSeleccion(true);
 
     // The reception number the log rows are written under (the header row makes it this

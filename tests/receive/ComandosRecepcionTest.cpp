@@ -576,6 +576,35 @@ TEST_F(FuentePendientes, AFailedReceptionIsToldWithItsReason)
     EXPECT_EQ(Pendiente(id), "1");
 }
 
+// A request whose reception the header checks refuse (nobody responsible) names no reception,
+// not even the one an earlier request of the same press was received in.
+TEST_F(FuentePendientes, ARequestRefusedByTheChecksNamesNoReception)
+{
+    const long buena = Solicitud("0002-SUCURSAL1", "buena.rar", "2026-12-13 09:00:00");
+    const long sinResponsable = Solicitud("0002-SUCURSAL1", "otra.rar", "2026-12-13 10:00:00");
+    FrmRecepcionC5 f;
+    Listar(f);
+    Marcar(f, buena);
+    Marcar(f, sinResponsable);
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+        if (archivo == "otra.rar") {
+            gUsuarioLogeado.clear();
+            f.CampoDe("Responsable_Recepcion")->clear();
+        }
+        return QFile::copy(paquete, carpeta + archivo);
+    };
+    Mensajes::Responder(vbOK);   // "Debe ingresar un Responsable ..."
+    Mensajes::Responder(vbOK);
+    f.Barrakit1_click("GRABAR");
+    ASSERT_EQ(Preguntado().size(), 2);
+    const QStringList caja = Preguntado()[1].split("\r\n");
+    const qsizetype otra = caja.indexOf(QString("Solicitud %1 0002-SUCURSAL1: otra.rar").arg(sinResponsable));
+    ASSERT_GT(otra, 0) << Preguntado()[1].toStdString();
+    EXPECT_EQ(caja.mid(otra + 1), QStringList({"  Solicitud pendiente: la recepcion fallo"}));
+    EXPECT_EQ(Pendiente(buena), "0");
+    EXPECT_EQ(Pendiente(sinResponsable), "1");
+}
+
 namespace {
 void Raton(QWidget* w, Qt::MouseButton boton)
 {
