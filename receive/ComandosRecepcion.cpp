@@ -13,6 +13,7 @@
 #include "EventosCaja.h"
 #include "Inicio.h"
 #include "Lib_ClsCons3.h"
+#include "LogError.h"
 #include "Mensajes.h"
 #include "MotorConsultas.h"
 #include "Carpetas.h"
@@ -259,6 +260,8 @@ void FrmRecepcionC5::Grabar()
         LstPendientes->count() > 0) {
         ado::Recordset solicitud;
         int procesadas = 0;
+        const int cerradasAntes = SolicitudesCerradas;
+        resumenSolicitudes_.clear();
         const int lineas = LstPendientes->count();
         for (int i = 0; i < lineas; ++i) {
             const QListWidgetItem* item = LstPendientes->item(i);
@@ -284,15 +287,21 @@ void FrmRecepcionC5::Grabar()
             ResaltarActualizando(false);
         }
         CargarListPendientes();
-        // A press that processed no request did nothing: "PROCESO FINALIZADO..." would read as
-        // a reception done, and a package chosen in the box is not received while requests are
-        // listed.
-        if (procesadas > 0)
-            MsgBox(QStringLiteral("PROCESO FINALIZADO..."), vbInformation, QStringLiteral("ATENCION"));
+        // The box says what became of each request: received (its reception and rows), given
+        // up, or failed and why. "PROCESO FINALIZADO..." heads it only when a request was
+        // received and closed; a press that processed none did nothing, and a package chosen
+        // in the box is not received while requests are listed.
+        const QString detalle = QStringLiteral("\r\n\r\n") + resumenSolicitudes_.join(QStringLiteral("\r\n"));
+        if (SolicitudesCerradas > cerradasAntes)
+            MsgBox(QStringLiteral("PROCESO FINALIZADO...") + detalle, vbInformation, QStringLiteral("ATENCION"));
+        else if (procesadas > 0)
+            MsgBox(QStringLiteral("No se cerr\u00f3 ninguna solicitud: quedan pendientes.") + detalle, vbExclamation,
+                   QStringLiteral("ATENCION"));
         else
             MsgBox(QStringLiteral("No se recepcion\u00f3 nada: ninguna solicitud pendiente est\u00e1 marcada. Mientras "
                                   "haya solicitudes pendientes en la lista, no se recepciona ning\u00fan archivo."),
                    vbInformation, QStringLiteral("ATENCION"));
+        resumenSolicitudes_.clear();
         if (solicitud.State() == ado::adStateOpen)
             solicitud.Close();
         return;
@@ -303,6 +312,8 @@ void FrmRecepcionC5::Grabar()
     bool rechazada = false;
     const bool recibida = pasos([&] {
         Grabando = true;
+        // A refused check receives nothing: what an earlier reception reported is not this one's.
+        estado_.OlvidarResultado();
         if (!DatosValidos()) {
             rechazada = true;
             return;
@@ -330,6 +341,14 @@ void FrmRecepcionC5::Grabar()
         Inicializa();
         FijarDisponible(1, true);
     });
+}
+
+void FrmRecepcionC5::Resumen(const QString& linea)
+{
+    if (CorridaDesatendida())
+        LineaTerminal(linea);
+    else
+        resumenSolicitudes_ << linea;
 }
 
 void FrmRecepcionC5::DatosPuntoVenta()

@@ -179,18 +179,22 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
 
     auto* frmZip = new QGroupBox(QStringLiteral("Recepcion de Informacion por archivo "), configuracion);
     frmZip->setObjectName(QStringLiteral("frmZIP"));
-    frmZip->setGeometry(Twips(120, 1440, 6720, 1200));
+    frmZip->setGeometry(Twips(120, 1440, 6720, 1440));
     auto* label5 = new QLabel(QStringLiteral("Ruta de Almacenamiento:"), frmZip);
     label5->setObjectName(QStringLiteral("Label5"));
-    label5->setGeometry(Twips(120, 300, 3000, 300));
+    label5->setGeometry(Twips(120, 240, 3000, 300));
     lblActualizando = new QLabel(QStringLiteral("..."), frmZip);
     lblActualizando->setObjectName(QStringLiteral("lblActualizando"));
-    lblActualizando->setGeometry(Twips(120, 840, 6400, 300));
+    // Three lines: the wait for the turn names who holds it and until when, which one line
+    // of the frame's width cannot show.
+    lblActualizando->setGeometry(Twips(120, 780, 6480, 600));
+    lblActualizando->setWordWrap(true);
+    lblActualizando->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* frmDb = new QGroupBox(QStringLiteral("Envio/Recepcion de Informacion directa de la base de datos origen "),
                                 configuracion);
     frmDb->setObjectName(QStringLiteral("FrmDb"));
-    frmDb->setGeometry(Twips(120, 2700, 6720, 1900));
+    frmDb->setGeometry(Twips(120, 2940, 6720, 1900));
     Frame1 = frame1;
     frmZIP = frmZip;
     FrmDb = frmDb;
@@ -206,7 +210,7 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     const DefCaja cajas[] = {
         {"Transmision", "", 0, frame1, Twips(1500, 120, 1500, 300)},
         {"Responsable_Recepcion", "", 0, frame1, Twips(1500, 480, 5000, 300)},
-        {"Ubicacion_Archivo", "Ruta", 0, frmZip, Twips(120, 540, 6000, 300)},
+        {"Ubicacion_Archivo", "Ruta", 0, frmZip, Twips(120, 480, 6000, 300)},
         {"Fecha_Hasta", "FECHA", 10, frmDb, Twips(4200, 300, 1300, 300)},
         {"Fecha_Desde", "FECHA", 10, frmDb, Twips(1500, 300, 1300, 300)},
         {"Unidad_Negocio", "", 10, frmDb, Twips(5160, 1500, 1300, 300)},
@@ -237,10 +241,10 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     QFont negrita = ChkSoloAltas->font();
     negrita.setBold(true);
     ChkSoloAltas->setFont(negrita);
-    ChkSoloAltas->setGeometry(Twips(3960, 4620, 2880, 240));
+    ChkSoloAltas->setGeometry(Twips(3960, 4860, 2880, 240));
     PBImportar = new QProgressBar(configuracion);
     PBImportar->setObjectName(QStringLiteral("PBImportar"));
-    PBImportar->setGeometry(Twips(3960, 4890, 2880, 210));
+    PBImportar->setGeometry(Twips(3960, 5130, 2880, 210));
     PBImportar->setRange(0, 100);
     PBImportar->setValue(0);
 
@@ -301,7 +305,7 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     });
     CmdBuscar = new QPushButton(QStringLiteral("..."), frmZip);
     CmdBuscar->setObjectName(QStringLiteral("CmdBuscar"));
-    CmdBuscar->setGeometry(Twips(6180, 540, 400, 300));
+    CmdBuscar->setGeometry(Twips(6180, 480, 400, 300));
     auto* label3 = new QLabel(QStringLiteral("Seleccionar Empresa Origen"), frmDb);
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setGeometry(Twips(120, 660, 2900, 300));
@@ -317,11 +321,11 @@ FrmRecepcionC5::FrmRecepcionC5(QWidget* padre) : QWidget(padre), vista_(std::mak
     ChkMovimientos->setGeometry(Twips(3420, 1080, 3200, 300));
     optZIP = new QRadioButton(QStringLiteral("Toma los datos desde un archivo .ZIP"), configuracion);
     optZIP->setObjectName(QStringLiteral("optZIP"));
-    optZIP->setGeometry(Twips(60, 4620, 3900, 240));
+    optZIP->setGeometry(Twips(60, 4860, 3900, 240));
     optZIP->setChecked(true);
     optDB = new QRadioButton(QStringLiteral("Toma los datos desde una base de datos"), configuracion);
     optDB->setObjectName(QStringLiteral("optDB"));
-    optDB->setGeometry(Twips(60, 4860, 3900, 240));
+    optDB->setGeometry(Twips(60, 5100, 3900, 240));
 
     // Below the tabs: the pending requests, their buttons and the status bar.
     LstPendientes = new QListWidget(this);

@@ -277,6 +277,10 @@ private:
     void EsperaOtroPaquete(SolicitudEnProceso& s, const QString& texto);
     void QuedaPendiente(SolicitudEnProceso& s, const QString& motivo);
     void DejarAOtraCorrida(const QString& motivo);
+    // One line of what became of a request: on the terminal in an unattended run; a person
+    // reads the lines of the listed requests in the box that ends GRABAR.
+    void Resumen(const QString& linea);
+    QStringList resumenSolicitudes_;
 };
 
 // The program-wide window, created at its first use.

@@ -45,13 +45,6 @@ bool SolicitudNombra(long id, const QString& archivo)
     }
 }
 
-// The run's summary on the terminal: unattended runs only, a person at the window sees it there.
-void Resumen(const QString& linea)
-{
-    if (CorridaDesatendida())
-        LineaTerminal(linea);
-}
-
 } // namespace
 
 // One request as PROCESAR works it: where its package is, and what every phase shows.
@@ -218,9 +211,9 @@ bool FrmRecepcionC5::RecibirSolicitud(SolicitudEnProceso& s)
         EsperaOtroPaquete(s, QStringLiteral("la sucursal la respondio con otro paquete; no se recibe este, queda pendiente"));
         return false;
     }
-    const QString recepcion = estado_.RecibidaAntes.isEmpty() ? Vista().TextoCampo(QStringLiteral("Transmision")).trimmed()
-                                                              : estado_.RecibidaAntes;
-    Resumen(QStringLiteral("  Recepcion ") + recepcion);
+    const QString recepcion = estado_.RecibidaAntes.isEmpty() ? estado_.NroRecepcion : estado_.RecibidaAntes;
+    if (!recepcion.isEmpty())
+        Resumen(QStringLiteral("  Recepcion ") + recepcion);
     // Received whole before, by a cycle that ended before closing the request: only the closing is left.
     if (!estado_.RecibidaAntes.isEmpty()) {
         const QString ya = QStringLiteral("el paquete ya se recibio entero en la recepcion ") + recepcion +

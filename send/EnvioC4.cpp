@@ -5,6 +5,7 @@
 #include "Corrida.h"
 #include "DB_Dll.h"
 #include "Mensajes.h"
+#include "OrdenTablas.h"
 #include "RegistroTransmisiones.h"
 #include "Utilidades.h"
 #include "ValoresGlobales.h"
@@ -239,7 +240,7 @@ void EnvioC4::Barrakit1_click(const QString& clave)
     if (k == QLatin1String("GRABAR")) {
         Grabando = true;
         bool exito = false;
-        if (DatosValidos()) {
+        if (DatosValidos() && ConfirmarSinTablas()) {
             EjecutarEnvio();
             if (!ErrorEnProceso) {
                 Inicializa();
@@ -257,6 +258,19 @@ void EnvioC4::Barrakit1_click(const QString& clave)
         vista_.EnfocarCampo(kTransmision);
         Grabando = false;
     }
+}
+
+bool EnvioC4::ConfirmarSinTablas()
+{
+    // With no table ticked the package holds CONTROL.DAT alone: a person who forgot to tick
+    // the tables is asked before it goes out. An unattended send goes on, so that its request
+    // is answered all the same (the head office closes it as an empty reception).
+    const auto marcada = [this](const QString& t, const QString& l) { return TablaSeleccionada(t, l); };
+    if (CorridaDesatendida() || !TablasDelEnvio(OrdenTablas::Exportacion, Franquicia, marcada).isEmpty())
+        return true;
+    return MsgBox(QStringLiteral("No hay ninguna tabla marcada: el env\u00edo no llevar\u00e1 datos.\r\n"
+                                 "\u00bfDesea enviarlo de todos modos?"),
+                  vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Aviso al operador...")) == vbYes;
 }
 
 void EnvioC4::PrepararReintento()

@@ -132,6 +132,9 @@ private:
     Paso PasoRun(const std::function<void()>& paso);
     // One step under PasoRun: true when it failed, which ends the run (Ignore included).
     bool Fallo(const std::function<void()>& paso) { return PasoRun(paso) != Paso::Hecho; }
+    // GRABAR with no table to send: true when the send goes on (a person said Yes, or nobody
+    // is there to ask).
+    bool ConfirmarSinTablas();
     // The rule of one box: false, with its message, when it refuses the value.
     bool ReglaCampo(const QString& campo, QString& mensaje);
     bool Retransmision() const;

@@ -57,6 +57,7 @@ struct EstadoRecepcion {
     bool OtraCorrida = false;
     QString RecibidaAntes;                // the finished reception that had received the request's
                                           // package already ("" when none): nothing was received
+    QString NroRecepcion;                 // the number of this run's header row ("" when it wrote none)
     qint64 RegistrosRecibidos = 0;        // data lines read in this reception
     QString NroTransmisionOrigen;         // line 2 of CONTROL.DAT, as the last table import read it
     QString ArchivoTexto;                 // the text file being read (LOG.DAT of the package)
@@ -77,4 +78,19 @@ struct EstadoRecepcion {
     // The report written by the last run ("" when none), and why it could not be written.
     QString UltimoInformeHTML;
     QString FalloInforme;
+
+    // What a run tells of itself, emptied as a reception starts: one refused before it ran
+    // (or never started) reports nothing of an earlier one.
+    void OlvidarResultado()
+    {
+        Conteos.clear();
+        UltimoInformeHTML.clear();
+        FalloInforme.clear();
+        TablasConRechazos.clear();
+        MotivoFallo.clear();
+        Descartada = false;
+        OtraCorrida = false;
+        RecibidaAntes.clear();
+        NroRecepcion.clear();
+    }
 };

@@ -610,14 +610,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     const bool manual = !CorridaDesatendida();
     TratamientoRecepcion paso(estado, vista);
     InicializaEstadisticas(estado.Estadisticas);
-    estado.Conteos.clear();
-    estado.UltimoInformeHTML.clear();
-    estado.FalloInforme.clear();
-    estado.TablasConRechazos.clear();
-    estado.MotivoFallo.clear();
-    estado.Descartada = false;
-    estado.OtraCorrida = false;
-    estado.RecibidaAntes.clear();
+    estado.OlvidarResultado();
     vista.BloquearSeleccion(true);
 
     // The reception number the log rows are written under (the header row makes it this
@@ -710,10 +703,13 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
             }))
             return;
         nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
+        estado.NroRecepcion = nroRecep;
         std::vector<RegistroLog> registros;
         if (!paso([&] {
                 estado.ArchivoTexto = ResolverArchivo(carpeta, QStringLiteral("LOG.DAT"));
-                registros = LeerLogDat(estado.ArchivoTexto);
+                // A send without rows writes no LOG.DAT: its package is received as an empty one.
+                if (ExisteArchivo(estado.ArchivoTexto))
+                    registros = LeerLogDat(estado.ArchivoTexto);
             }))
             return;
         for (const RegistroLog& r : registros) {

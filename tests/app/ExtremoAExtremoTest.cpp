@@ -392,6 +392,36 @@ TEST_F(FallaDeRonda, FtpServerDownDuringUploadThenDuringDownload)
     ExpectCompleta(id);
 }
 
+// A send with no table ticked answers its request with CONTROL.DAT alone (a send without rows
+// writes no LOG.DAT): the head office receives it as an empty reception and closes the request,
+// every other row as it was.
+TEST_F(FallaDeRonda, APackageWithoutTablesClosesItsRequestAndChangesNothing)
+{
+    Ronda();
+    demo.Sql(kSucursal1, "UPDATE MV_TRANSMISIONESCFG SET TMaestros = NULL, TMovimientos = NULL WHERE Nombre = 'ESINCRONIZACION'");
+    Antes();
+    const char* const filasLog = "SELECT * FROM MV_TRANSMISIONESLOG ORDER BY ID";
+    const QStringList logAntes = demo.Filas(kCentral, filasLog);
+    const long id = demo.Solicitud(kSucursal1);
+    const Corrida envio = demo.Enviar(kSucursal1, id);
+    ASSERT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_TRUE(envio.salida.contains("  Ningun registro para enviar")) << envio.salida.toStdString();
+    QTemporaryDir paquete;
+    ASSERT_EQ(Corre(Herramienta(QStringLiteral("rar")), {QStringLiteral("x"), ArchivoSubido(demo, id), paquete.path() + '/'}), 0);
+    EXPECT_EQ(QDir(paquete.filePath(QStringLiteral("TMPSINCROAUTOMATICA"))).entryList(QDir::Files), QStringList({"Control.dat"}));
+
+    const Corrida recepcion = demo.Recibir();
+    EXPECT_EQ(recepcion.codigo, 0) << recepcion.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_TRUE(recepcion.salida.trimmed().endsWith("Fin del ciclo: 1 solicitudes cerradas, 0 pendientes; estado 0"))
+        << recepcion.salida.toStdString();
+    EXPECT_EQ(Pendiente(demo, id), "0");
+    EXPECT_EQ(Diferencia(foto, Foto(demo)), "");
+    EXPECT_EQ(demo.Filas(kCentral, filasLog), logAntes);
+    EXPECT_EQ(demo.Filas(kCentral, "SELECT REGISTROS_RECIBIDOS, ANULADO, FECHAFIN IS NOT NULL FROM MV_TRANSMISIONES "
+                                   "WHERE TIPO = 'E' ORDER BY TRANSMISION DESC LIMIT 1"),
+              QStringList({"0|0|1"}));
+}
+
 // Packages damaged between the branch and the head office, each case on the installation the
 // previous one left complete. `entero`: the package must be refused whole; otherwise only the
 // damaged line is (the other rows of the package may be stored, none may be lost).

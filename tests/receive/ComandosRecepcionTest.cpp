@@ -393,10 +393,21 @@ TEST_F(FuentePendientes, TickedRequestsAreReceivedInListOrder)
         }
         return archivo == "buena.rar" && QFile::copy(paquete, carpeta + archivo);
     };
+    f.lstMaestros->findItems("TA_PAISES", Qt::MatchExactly).first()->setCheckState(Qt::Checked);
     Mensajes::Responder(vbOK);   // the typed company is not registered
     Mensajes::Responder(vbOK);
     f.Barrakit1_click("GRABAR");
-    EXPECT_EQ(Preguntado(), QStringList({"Debe seleccionar una empresa...", "PROCESO FINALIZADO..."}));
+    ASSERT_EQ(Preguntado().size(), 2);
+    EXPECT_EQ(Preguntado()[0], "Debe seleccionar una empresa...");
+    // What became of each request, in list order, under the system's own text: one was received.
+    const QStringList caja = Preguntado()[1].split("\r\n");
+    EXPECT_EQ(caja.mid(0, 7),
+              QStringList({"PROCESO FINALIZADO...", "",
+                           QString("Solicitud %1 0002-SUCURSAL1: falla.rar: no se pudo descargar; queda pendiente").arg(falla),
+                           QString("Solicitud %1 0003-FRANQ: franq.rar: no se pudo descargar; queda pendiente").arg(franquicia),
+                           QString("Solicitud %1 0002-SUCURSAL1: buena.rar").arg(buena), "  Recepcion 1",
+                           "  TA_PAISES: 1 leidos, 0 insertados, 0 actualizados, 0 sin cambios, 1 rechazados"}));
+    EXPECT_EQ(caja.last(), "  Solicitud cerrada");
     EXPECT_EQ(Mensajes::Preguntas().back().titulo, "ATENCION");
     EXPECT_EQ(visitadas, QStringList({"falla.rar", "franq.rar", "buena.rar"}));
     ASSERT_EQ(puntos.size(), 3u);
@@ -474,27 +485,50 @@ TEST_F(FuentePendientes, CommandsArrivingDuringAReceptionAreIgnored)
     EXPECT_EQ(terminado, -1);          // no close ran
     EXPECT_EQ(Pendiente(id), "0");     // the nested GRABAR of the request received it
     EXPECT_FALSE(f.Ocupada());
-    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
+    ASSERT_EQ(Preguntado().size(), 1);
+    EXPECT_TRUE(Preguntado()[0].startsWith("PROCESO FINALIZADO...\r\n")) << Preguntado()[0].toStdString();
 }
 
+namespace {
+// Whether a label of a shown window shows its whole text: its lines fit its contents, and no
+// frame or page around it cuts it off.
+bool MuestraEntero(const QLabel& l)
+{
+    const QRect adentro = l.contentsRect();
+    const QRect necesario = l.fontMetrics().boundingRect(QRect(0, 0, adentro.width(), 100000),
+                                                         l.wordWrap() ? int(Qt::TextWordWrap) : 0, l.text());
+    const QWidget* ventana = l.window();
+    QRect visible(l.mapTo(ventana, QPoint(0, 0)), l.size());
+    for (const QWidget* p = l.parentWidget(); p && p != ventana; p = p->parentWidget())
+        visible &= QRect(p->mapTo(ventana, QPoint(0, 0)), p->size());
+    visible &= ventana->rect();
+    return l.isVisible() && necesario.width() <= adentro.width() && necesario.height() <= adentro.height() &&
+           visible.size() == l.size();
+}
+} // namespace
+
 // A reception kept waiting by another one (here a lease this very process holds) says who
-// holds the turn, and CANCELAR gives the wait up: nothing is received, the request stays pending.
+// holds the turn and until when, whole on the shown window, and CANCELAR gives the wait up:
+// nothing is received, the request stays pending, and the last box says so.
 TEST_F(FuentePendientes, AWaitForTheTurnNamesItsHolderAndCancelarGivesItUp)
 {
     const long id = Solicitud("0002-SUCURSAL1", "buena.rar");
     FrmRecepcionC5 f;
     Listar(f);
     Marcar(f, id);
+    f.show();
     Arriendo otra = Arriendo::Tomar(gDBPrincipal->gCnn, "RECEPCION");
     ASSERT_TRUE(otra.Tomado());
     f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
         return QFile::copy(paquete, carpeta + archivo);
     };
     QString visto;
+    bool entero = false;
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
         if (visto.isEmpty() && f.lblActualizando->text().startsWith("Esperando el turno")) {
             visto = f.lblActualizando->text();
+            entero = MuestraEntero(*f.lblActualizando);
             f.Barrakit1->Boton("CANCELAR")->trigger();
         }
     });
@@ -503,10 +537,72 @@ TEST_F(FuentePendientes, AWaitForTheTurnNamesItsHolderAndCancelarGivesItUp)
     f.Barrakit1_click("GRABAR");
     EXPECT_TRUE(visto.contains("la computadora " + QSysInfo::machineHostName() + " (proceso " + QString::number(::getpid())))
         << visto.toStdString();
-    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));   // no error box to answer
+    EXPECT_TRUE(visto.contains(", hasta ")) << visto.toStdString();
+    EXPECT_TRUE(entero) << visto.toStdString();
+    // No error box to answer; the last one says the wait was given up and nothing came.
+    ASSERT_EQ(Preguntado().size(), 1);
+    const QStringList caja = Preguntado()[0].split("\r\n");
+    EXPECT_EQ(caja.mid(0, 3), QStringList({QString::fromUtf8("No se cerró ninguna solicitud: quedan pendientes."), "",
+                                           QString("Solicitud %1 0002-SUCURSAL1: buena.rar").arg(id)}));
+    EXPECT_TRUE(caja.last().startsWith("  Solicitud pendiente: otra recepcion esta en curso en esta base de datos, en la computadora "))
+        << caja.last().toStdString();
+    EXPECT_TRUE(caja.last().endsWith("; la espera se cancelo y no se recibe nada")) << caja.last().toStdString();
+    EXPECT_EQ(caja.size(), 4);   // no reception was recorded
     EXPECT_EQ(Pendiente(id), "1");
     EXPECT_EQ(bases::Valor("SUCURSAL1", "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'"), "0");
     EXPECT_FALSE(f.Ocupada());
+}
+
+// A request whose package cannot be unpacked stays pending, and the last box says why.
+TEST_F(FuentePendientes, AFailedReceptionIsToldWithItsReason)
+{
+    const long id = Solicitud("0002-SUCURSAL1", "danado.rar");
+    FrmRecepcionC5 f;
+    Listar(f);
+    Marcar(f, id);
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+        QFile danado(carpeta + archivo);
+        return danado.open(QIODevice::WriteOnly) && danado.write("no es un archivo") > 0;
+    };
+    Mensajes::Responder(vbOK);
+    f.Barrakit1_click("GRABAR");
+    ASSERT_EQ(Preguntado().size(), 1);
+    const QStringList caja = Preguntado()[0].split("\r\n");
+    EXPECT_EQ(caja.mid(0, 3), QStringList({QString::fromUtf8("No se cerró ninguna solicitud: quedan pendientes."), "",
+                                           QString("Solicitud %1 0002-SUCURSAL1: danado.rar").arg(id)}));
+    EXPECT_TRUE(caja.last().startsWith("  Solicitud pendiente: descompresion: ")) << Preguntado()[0].toStdString();
+    EXPECT_TRUE(caja.last().contains("danado.rar")) << caja.last().toStdString();
+    EXPECT_EQ(Mensajes::Preguntas().back().estilo, vbExclamation);
+    EXPECT_EQ(Pendiente(id), "1");
+}
+
+// A request whose reception the header checks refuse (nobody responsible) names no reception,
+// not even the one an earlier request of the same press was received in.
+TEST_F(FuentePendientes, ARequestRefusedByTheChecksNamesNoReception)
+{
+    const long buena = Solicitud("0002-SUCURSAL1", "buena.rar", "2026-12-13 09:00:00");
+    const long sinResponsable = Solicitud("0002-SUCURSAL1", "otra.rar", "2026-12-13 10:00:00");
+    FrmRecepcionC5 f;
+    Listar(f);
+    Marcar(f, buena);
+    Marcar(f, sinResponsable);
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+        if (archivo == "otra.rar") {
+            gUsuarioLogeado.clear();
+            f.CampoDe("Responsable_Recepcion")->clear();
+        }
+        return QFile::copy(paquete, carpeta + archivo);
+    };
+    Mensajes::Responder(vbOK);   // "Debe ingresar un Responsable ..."
+    Mensajes::Responder(vbOK);
+    f.Barrakit1_click("GRABAR");
+    ASSERT_EQ(Preguntado().size(), 2);
+    const QStringList caja = Preguntado()[1].split("\r\n");
+    const qsizetype otra = caja.indexOf(QString("Solicitud %1 0002-SUCURSAL1: otra.rar").arg(sinResponsable));
+    ASSERT_GT(otra, 0) << Preguntado()[1].toStdString();
+    EXPECT_EQ(caja.mid(otra + 1), QStringList({"  Solicitud pendiente: la recepcion fallo"}));
+    EXPECT_EQ(Pendiente(buena), "0");
+    EXPECT_EQ(Pendiente(sinResponsable), "1");
 }
 
 namespace {
@@ -567,7 +663,8 @@ TEST_F(FuentePendientes, InputDuringAReceptionChangesNothing)
     Mensajes::Responder(vbOK);
     f.Barrakit1->Boton("GRABAR")->trigger();
     EXPECT_EQ(Pendiente(id), "0");
-    EXPECT_EQ(Preguntado(), QStringList({"PROCESO FINALIZADO..."}));
+    ASSERT_EQ(Preguntado().size(), 1);
+    EXPECT_TRUE(Preguntado()[0].startsWith("PROCESO FINALIZADO...\r\n")) << Preguntado()[0].toStdString();
 
     // Outside a command a disabled box is still out of the mouse's reach.
     f.Inicializa();

@@ -33,6 +33,10 @@ protected:
         ReiniciarGlobales();
         InstalarHerramientas();
         QObject::connect(&envio, &EnvioC4::GrabarTerminado, [this](bool exito) { terminado = exito; });
+        // A table ticked, as a person sends (with none, GRABAR asks first); delivery does not
+        // depend on what the package holds.
+        for (auto& e : envio.lstMaestros)
+            e.marcada = e.texto == "TA_ESTADOS";
         // Every start of the FTP client is recorded: no argument may carry the password.
         gArranqueClienteFtp = [this](const QStringList& orden, const QByteArray& entrada, QString& mensaje, int* codigo) {
             ordenes << orden.join(' ');
@@ -208,8 +212,6 @@ TEST_F(EntregaTest, ASecondAnswerToAPendingRequestCarriesTheFirstPackagesRows)
     CrearEstadisticasYRemota(ftp.Direccion());
     FilasDe("CONTROL", "INSERT INTO CONTROL_ENVIO (ID, IDCliente, Archivo, Ruta, Pendiente) "
                        "VALUES (37, 'C0042', '', 'SUC01-SUCURSAL1', 1)");
-    for (auto& e : envio.lstMaestros)
-        e.marcada = e.texto == "TA_ESTADOS";
     gParametroAdicional = "0@37@01/11/2021-01/11/2021";
     envio.idSincro = 37;
     vista.ftp = 1;

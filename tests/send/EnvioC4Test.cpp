@@ -341,6 +341,8 @@ TEST_F(EnvioTest, ControlFileSectionsOfEachSelection)
         Marcar(c.maestros, c.movimientos);
         envio.Franquicia = c.franquicia;
         vista.infos.clear();
+        if (c.secciones.isEmpty())
+            Mensajes::Responder(vbYes);   // a send without tables goes once the person confirms it
         ASSERT_EQ(Grabar(), std::optional<bool>(true)) << c.caso << ": " << vista.destinoFtp.join(" / ").toStdString();
         const QString n = QString::number(Dato("SELECT MAX(TRANSMISION) FROM MV_TRANSMISIONES").toInt());
         const QStringList control = LineasDe(EnPaquete("Control.dat"));
@@ -379,6 +381,7 @@ TEST_F(EnvioTest, RegisterRowLogFileAndClosing)
                       "(15, 7, 'R', 'TA_ESTADOS', '', '', 9, 9), (16, 8, 'T', 'TA_ESTADOS', '', '', 9, 9)"});
     const QString destino = vista.destino;
     vista.maestros = 1;   // a retransmission: its row is 'R' and the log still lists 'T' rows
+    Mensajes::Responder(vbYes);   // no table ticked: the person confirms each send
     const auto r = Grabar("", "");
     QLocale::setDefault(antes);
     ASSERT_EQ(r, std::optional<bool>(true)) << vista.destinoFtp.join(" / ").toStdString();
@@ -400,6 +403,7 @@ TEST_F(EnvioTest, RegisterRowLogFileAndClosing)
 
     // Only Fecha_Desde given: Fecha_Hasta follows it.
     vista.maestros = 0;
+    Mensajes::Responder(vbYes);
     ASSERT_EQ(Grabar("03/11/2021", ""), std::optional<bool>(true));
     EXPECT_EQ(Filas("SELECT FECHA_DESDE, FECHA_HASTA FROM MV_TRANSMISIONES WHERE TRANSMISION = 8"),
               (std::vector<QStringList>{{"2021-11-03 00:00:00", "2021-11-03 00:00:00"}}));

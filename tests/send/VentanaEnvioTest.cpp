@@ -7,6 +7,7 @@
 #include "Barrakit.h"
 #include "ControlesPrueba.h"
 #include "ControlesVB.h"
+#include "Empaquetado.h"
 #include "EntornoEnvio.h"
 #include "EnvioC4.h"
 #include "ListaCarpetas.h"
@@ -26,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,6 +177,35 @@ TEST_F(VentanaEnvio, GrabarChecksTheBoxesAndSignalsEveryEnd)
     EXPECT_EQ(Caja(5)->text(), "1");
     EXPECT_EQ(Mensajes::Preguntas().back().texto,
               "La unidad de negocio solo puede modificarse desde configuracion del sistema, otros parametros, opciones");
+}
+
+// Every session starts with no table ticked: GRABAR then asks before a package without data
+// goes out. No sends nothing; Yes sends CONTROL.DAT alone (no rows, so no LOG.DAT).
+TEST_F(VentanaEnvio, GrabarWithNoTableTickedAsksBeforeSending)
+{
+    FrmEnvioC4& v = Cargar();
+    std::vector<bool> fines;
+    QObject::connect(&v.Envio(), &EnvioC4::GrabarTerminado, [&](bool exito) { fines.push_back(exito); });
+    v.Dir1->SetPath(CarpetaPaqueteDePrueba());
+    Enter(0);   // editing
+    const QString pregunta =
+        QString::fromUtf8("No hay ninguna tabla marcada: el envío no llevará datos.\r\n¿Desea enviarlo de todos modos?");
+
+    Mensajes::Responder(vbNo);
+    v.Barrakit1_click("GRABAR");
+    EXPECT_EQ(Preguntado(), QStringList({pregunta}));
+    EXPECT_EQ(Mensajes::Preguntas().back().estilo, vbYesNo + vbQuestion + vbDefaultButton2);
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
+    EXPECT_FALSE(v.Envio().PFinalizado);
+
+    Mensajes::Responder(vbYes);
+    v.Barrakit1_click("GRABAR");
+    EXPECT_EQ(Preguntado(), QStringList({pregunta, pregunta}));
+    EXPECT_EQ(fines, (std::vector<bool>{false, true}));
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND FECHAFIN IS NOT NULL"), "1");
+    EXPECT_EQ(QDir(CarpetaPaqueteEnvio(CarpetaPaqueteDePrueba())).entryList({"*.dat"}, QDir::Files),
+              QStringList({"Control.dat"}));
+    EXPECT_FALSE(v.Envio().PaqueteArmado().isEmpty());
 }
 
 TEST_F(VentanaEnvio, LookupsByTag)

@@ -631,14 +631,14 @@ TEST_F(Recepcion, ASecondReportShowsOnlyItsOwnCounts)
 
 namespace {
 
-TEST_F(Recepcion, AMissingLogDatGoesToTheErrorBoxAndTheRunGoesOn)
+// A send without rows writes no LOG.DAT: its package is received without the sender's figures,
+// with no error, and the run still goes through the tables.
+TEST_F(Recepcion, APackageWithoutLogDatIsReceivedWithoutSentFigures)
 {
     vista.maestros = {"TA_PAISES"};
-    Mensajes::Responder(vbIgnore);
     Recibir(PaqueteDeSucursal(home.filePath("sinlog.rar"), {{"Control.dat", Control("15", "SUCURSAL1").toLatin1()}}));
-    ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
-    EXPECT_TRUE(Mensajes::Preguntas()[0].texto.contains("(53)")) << Mensajes::Preguntas()[0].texto.toStdString();
-    EXPECT_TRUE(estado.ErrorEnProceso);
+    EXPECT_TRUE(Mensajes::Preguntas().empty());
+    EXPECT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
     EXPECT_EQ(llamadas, QStringList({"TA_PAISES"}));
     EXPECT_TRUE(LogR().empty());
 }
