@@ -335,6 +335,6 @@ void FrmRecepcionC5::DejarAOtraCorrida(const QString& motivo)
 {
     OtraCorridaEnCurso = true;
     MotivoOtraCorrida = motivo;
-    Resumen(QStringLiteral("  ") + motivo);
+    Resumen(QStringLiteral("  Solicitud pendiente, otra corrida tiene el trabajo: ") + motivo);
     Avisar(motivo);
 }

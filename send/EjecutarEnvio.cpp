@@ -647,5 +647,5 @@ bool EnvioC4::Subir(const QString& archivo)
 void EnvioC4::AnalizaSQL(qint32 solicitud, const QString& cliente, const QString& archivo, const QString& desde,
                          const QString& hasta) const
 {
-    ::AnalizaSQL({solicitud, cliente, archivo, desde, hasta});
+    ::AnalizaSQL({solicitud, cliente, archivo, desde, hasta, std::nullopt});
 }

@@ -544,7 +544,8 @@ TEST_F(FuentePendientes, AWaitForTheTurnNamesItsHolderAndCancelarGivesItUp)
     const QStringList caja = Preguntado()[0].split("\r\n");
     EXPECT_EQ(caja.mid(0, 3), QStringList({QString::fromUtf8("No se cerró ninguna solicitud: quedan pendientes."), "",
                                            QString("Solicitud %1 0002-SUCURSAL1: buena.rar").arg(id)}));
-    EXPECT_TRUE(caja.last().startsWith("  Solicitud pendiente: otra recepcion esta en curso en esta base de datos, en la computadora "))
+    EXPECT_TRUE(caja.last().startsWith("  Solicitud pendiente, otra corrida tiene el trabajo: otra recepcion esta en curso en esta base de datos, "
+                                       "en la computadora "))
         << caja.last().toStdString();
     EXPECT_TRUE(caja.last().endsWith("; la espera se cancelo y no se recibe nada")) << caja.last().toStdString();
     EXPECT_EQ(caja.size(), 4);   // no reception was recorded
