@@ -4,6 +4,7 @@
 
 #include "ArchivosTexto.h"
 #include "Carpetas.h"
+#include "ErrorSistema.h"
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
 #include "Corrida.h"
@@ -49,7 +50,7 @@ void AsegurarCarpetaEscribible(const QString& carpeta)
     QTemporaryFile prueba(QDir(carpeta).filePath(QStringLiteral(".prueba-XXXXXX")));
     if (!prueba.open())
         throw ErrorVB(75, QStringLiteral("No se puede escribir en la carpeta de trabajo: ") + carpeta +
-                              QStringLiteral(" (") + prueba.errorString() + QStringLiteral(")"));
+                              QStringLiteral(" (") + TextoErrorArchivo(prueba) + QStringLiteral(")"));
 }
 
 bool EsCuentaCorriente(const QString& tabla)

@@ -4,6 +4,7 @@
 #include "ArchivoCorreo.h"
 #include "ArchivosTexto.h"
 #include "ErrorCurl.h"
+#include "ErrorSistema.h"
 #include "Carpetas.h"
 #include "ErrorVB.h"
 #include "LogError.h"
@@ -218,7 +219,7 @@ int main(int argc, char** argv)
     const QString ruta = QString::fromLocal8Bit(argv[1]);
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
-        return Fallo(kParametros, ruta, archivo.errorString());
+        return Fallo(kParametros, ruta, TextoErrorArchivo(archivo));
     const ArchivoCorreo correo = LeerArchivoCorreo(archivo.readAll());
     if (!EsDireccion(correo.destinatario))
         return Fallo(kParametros, ruta, QStringLiteral("DESTINATARIO no es una direcci\u00f3n de correo"));

@@ -1,6 +1,7 @@
 #include "LogError.h"
 
 #include "ArchivosTexto.h"
+#include "ErrorSistema.h"
 #include "Programa.h"
 
 #include <QFile>
@@ -58,7 +59,7 @@ bool LineaLogError(const QString& archivo, const QString& rutina, const QString&
     // A log that lost a line is told once; the caller's run counts as failed (FallosLogError).
     if (!escrita && gFallosLog++ == 0)
         LineaTerminal(NombrePrograma().toLower() + QStringLiteral(": no se pudo escribir el registro de errores ") + archivo +
-                          QStringLiteral(": ") + log.errorString(),
+                          QStringLiteral(": ") + TextoErrorArchivo(log),
                       true);
     return escrita;
 }
