@@ -56,7 +56,8 @@ QString TextoAyuda(const QString& programa)
                "                     informes, bloqueos y copias de correo. Sin ella, la carpeta del\n"
                "                     ejecutable, o para un programa instalado\n"
                "                     $XDG_DATA_HOME/intercambio (~/.local/share/intercambio)\n"
-               "  TEMP               carpeta temporal (QLERR.LOG); si falta, TMP, TMPDIR o /tmp\n")
+               "  TEMP               carpeta temporal y de QLERR.LOG; si falta, TMP o TMPDIR; sin ninguna,\n"
+               "                     /tmp, y QLERR.LOG en la carpeta del programa\n")
         .arg(programa, base);
 }
 

@@ -1,6 +1,8 @@
 #include "Corrida.h"
 
+#include "Ajustes.h"
 #include "Carpetas.h"
+#include "ErrorSistema.h"
 #include "LineaSesion.h"
 #include "LogError.h"
 #include "Mensajes.h"
@@ -10,6 +12,7 @@
 #include "ValoresGlobales.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 bool EsNombreAnfitrion(const QString& programa)
@@ -72,8 +75,8 @@ QString LineaFinSinEmpezar(const QString& programa, const QString& motivo)
 
 void AvisarInicioFallido(const QString& rutina, const QString& motivo, bool desatendida)
 {
-    // The log lives in the temporary folder; when that is what is missing, standard error is all.
-    if (QFileInfo(CarpetaTemporal()).isDir())
+    // When the log's folder is what is missing, standard error is all.
+    if (QFileInfo(ArchivoLogErrores()).dir().exists())
         LineaLogError(ArchivoLogErrores(), rutina, motivo, 0);
     else
         LineaTerminal(NombrePrograma().toLower() + QStringLiteral(": ") + rutina + QStringLiteral(": ") + motivo, true);
@@ -95,17 +98,19 @@ int VerificarArranque(bool desatendida)
         AvisarInicioFallido(QStringLiteral("INTERCAMBIO_HOME"), motivoCarpeta, desatendida);
         return 1;
     }
-    const QString temporal = CarpetaTemporal();
-    if (!QFileInfo(temporal).isDir()) {
-        AvisarInicioFallido(QStringLiteral("TEMP"), QStringLiteral("la carpeta temporal ") + temporal + QStringLiteral(" no existe"),
+    const QFileInfo temporal(CarpetaTemporal());
+    if (!temporal.isDir()) {
+        AvisarInicioFallido(QStringLiteral("TEMP"),
+                            QStringLiteral("la carpeta temporal ") + temporal.filePath() +
+                                (temporal.exists() ? QStringLiteral(" no es una carpeta") : QStringLiteral(" no existe")),
                             desatendida);
         return 1;
     }
-    const QFileInfo ajustes(EnCarpeta(CarpetaPrograma(), QStringLiteral("intercambio.ini")));
-    if (ajustes.exists() && !QFile(ajustes.filePath()).open(QIODevice::ReadOnly)) {
+    QFile ajustes(Ajustes::Archivo());
+    if (ajustes.exists() && !ajustes.open(QIODevice::ReadOnly)) {
         AvisarInicioFallido(QStringLiteral("intercambio.ini"),
-                            QStringLiteral("el archivo de ajustes ") + ajustes.filePath() +
-                                QStringLiteral(" no se puede leer con este usuario"),
+                            QStringLiteral("el archivo de ajustes ") + ajustes.fileName() +
+                                QStringLiteral(" no se puede leer: ") + TextoErrorArchivo(ajustes),
                             desatendida);
         return 1;
     }

@@ -5,7 +5,6 @@
 #include "ArchivosTexto.h"
 #include "ErrorCurl.h"
 #include "ErrorSistema.h"
-#include "Carpetas.h"
 #include "ErrorVB.h"
 #include "LogError.h"
 #include "Programa.h"
@@ -38,7 +37,7 @@ constexpr long kEsperaSegundos = 60;
 // password.
 int Fallo(int codigo, const QString& que, const QString& porque)
 {
-    LineaLogError(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG")), que, porque, 0);
+    LineaLogError(ArchivoLogErrores(), que, porque, 0);
     return codigo;
 }
 
