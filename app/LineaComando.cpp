@@ -96,7 +96,11 @@ OrdenPrograma LeerOrdenPrograma(const QStringList& argumentos, const QString& pr
             opcionArticulo = a;
             orden.articulo << a << argumentos[++i];
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return error(QStringLiteral("argumento desconocido ") + a);
+            // What follows "=" is never shown: "--password=..." or "--tablas=@...;@Password=...;"
+            // carry a secret. No option takes its value that way.
+            const qsizetype igual = a.indexOf(QLatin1Char('='));
+            return error(QStringLiteral("argumento desconocido ") +
+                         (igual < 0 ? a : a.left(igual + 1) + QStringLiteral("...")));
         } else if (conLinea) {
             // The line is not shown: it may hold a password.
             return error(QStringLiteral("sobra un argumento: la linea de inicio va en uno solo, entre comillas"));

@@ -77,6 +77,11 @@ TEST(Intercambio, EveryArgumentIsRecognisedOrTheRunEndsWithStatus2)
         {"unknown option after the line", {linea, "--dry-run"},
          "intercambio: argumento desconocido --dry-run; la ayuda: intercambio --help"},
         {"short option before the line", {"-n", linea}, "intercambio: argumento desconocido -n; la ayuda: intercambio --help"},
+        // A refusal names the option, never what follows "=".
+        {"an option carrying a password", {"--password=S3creta", linea},
+         "intercambio: argumento desconocido --password=...; la ayuda: intercambio --help"},
+        {"the start-up line joined to its option", {"--tablas=" + linea},
+         "intercambio: argumento desconocido --tablas=...; la ayuda: intercambio --help"},
         {"a second start-up line", {linea, linea},
          "intercambio: sobra un argumento: la linea de inicio va en uno solo, entre comillas; la ayuda: intercambio --help"},
         {"a line split by the shell", {"@Server=sqlite:/datos;", "@DbName=X;"},
