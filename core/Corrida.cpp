@@ -6,13 +6,12 @@
 #include "LineaSesion.h"
 #include "LogError.h"
 #include "Mensajes.h"
-#include "Pasos.h"
 #include "Programa.h"
 #include "Tipos.h"
 #include "ValoresGlobales.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 bool EsNombreAnfitrion(const QString& programa)
@@ -76,8 +75,9 @@ QString LineaFinSinEmpezar(const QString& programa, const QString& motivo)
 void AvisarInicioFallido(const QString& rutina, const QString& motivo, bool desatendida)
 {
     // When the log's folder is what is missing, standard error is all.
-    if (QFileInfo(ArchivoLogErrores()).dir().exists())
-        LineaLogError(ArchivoLogErrores(), rutina, motivo, 0);
+    const QString log = ArchivoLogErrores();
+    if (QFileInfo(log).dir().exists())
+        LineaLogError(log, rutina, motivo, 0);
     else
         LineaTerminal(NombrePrograma().toLower() + QStringLiteral(": ") + rutina + QStringLiteral(": ") + motivo, true);
     if (desatendida)
@@ -100,9 +100,8 @@ int VerificarArranque(bool desatendida)
     }
     const QFileInfo temporal(CarpetaTemporal());
     if (!temporal.isDir()) {
-        AvisarInicioFallido(QStringLiteral("TEMP"),
-                            QStringLiteral("la carpeta temporal ") + temporal.filePath() +
-                                (temporal.exists() ? QStringLiteral(" no es una carpeta") : QStringLiteral(" no existe")),
+        const QString porque = temporal.exists() ? QStringLiteral(" no es una carpeta") : QStringLiteral(" no existe");
+        AvisarInicioFallido(QStringLiteral("TEMP"), QStringLiteral("la carpeta temporal ") + temporal.filePath() + porque,
                             desatendida);
         return 1;
     }
