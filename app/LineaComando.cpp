@@ -56,7 +56,8 @@ QString TextoAyuda(const QString& programa)
                "                     informes, bloqueos y copias de correo. Sin ella, la carpeta del\n"
                "                     ejecutable, o para un programa instalado\n"
                "                     $XDG_DATA_HOME/intercambio (~/.local/share/intercambio)\n"
-               "  TEMP               carpeta temporal (QLERR.LOG); si falta, TMP, TMPDIR o /tmp\n")
+               "  TEMP               carpeta temporal y de QLERR.LOG; si falta, TMP o TMPDIR; sin ninguna,\n"
+               "                     /tmp, y QLERR.LOG en la carpeta del programa\n")
         .arg(programa, base);
 }
 
@@ -95,7 +96,11 @@ OrdenPrograma LeerOrdenPrograma(const QStringList& argumentos, const QString& pr
             opcionArticulo = a;
             orden.articulo << a << argumentos[++i];
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return error(QStringLiteral("argumento desconocido ") + a);
+            // What follows "=" is never shown: "--password=..." or "--tablas=@...;@Password=...;"
+            // carry a secret. No option takes its value that way.
+            const qsizetype igual = a.indexOf(QLatin1Char('='));
+            return error(QStringLiteral("argumento desconocido ") +
+                         (igual < 0 ? a : a.left(igual + 1) + QStringLiteral("...")));
         } else if (conLinea) {
             // The line is not shown: it may hold a password.
             return error(QStringLiteral("sobra un argumento: la linea de inicio va en uno solo, entre comillas"));

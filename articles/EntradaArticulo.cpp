@@ -3,6 +3,7 @@
 #include "FrmArtAlta.h"
 #include "Inicio.h"
 #include "LineaSesion.h"
+#include "LogError.h"
 #include "Mensajes.h"
 
 std::optional<OrdenArticulo> LeerOrdenArticulo(const QStringList& argumentos)
@@ -44,7 +45,7 @@ int AltaDirectaArticulo(const OrdenArticulo& orden, QTextStream& salida, QTextSt
     }
     QString cadena;
     if (!InicializarSistema(false, orden.linea, cadena, 3)) {
-        errores << "intercambio: --articulo: fallo el inicio (ver QLERR.LOG)" << Qt::endl;
+        errores << "intercambio: --articulo: fallo el inicio (" << DondeVerErrores() << ")" << Qt::endl;
         return 1;
     }
     int estado = 1;

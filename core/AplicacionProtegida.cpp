@@ -7,7 +7,11 @@
 
 #include <QWidget>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <exception>
+#include <typeinfo>
 
 namespace {
 
@@ -18,6 +22,17 @@ QString Rutina(QObject* receptor)
         if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
             return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
     return receptor ? QString::fromLatin1(receptor->metaObject()->className()) : QString();
+}
+
+// The exception's type, as the code of a fault of the program: what it says of itself
+// (what()) is the C++ library's English, as "vector::at".
+QString TipoExcepcion(const std::exception& e)
+{
+    int estado = 0;
+    char* nombre = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &estado);
+    const QString r = QString::fromLatin1(estado == 0 && nombre ? nombre : typeid(e).name());
+    std::free(nombre);
+    return r;
 }
 
 // The report writes the error's line to the log and to standard error. A person is told and
@@ -52,7 +67,7 @@ bool EntregarProtegido(QObject* receptor, const std::function<bool()>& entregar)
     } catch (const ErrorVB& e) {
         Avisar(receptor, e);
     } catch (const std::exception& e) {
-        Avisar(receptor, ErrorVB(51, QStringLiteral("Error interno: %1").arg(QString::fromLocal8Bit(e.what()))));
+        Avisar(receptor, ErrorVB(51, QStringLiteral("Error interno (%1)").arg(TipoExcepcion(e))));
     } catch (...) {
         Avisar(receptor, ErrorVB(51, QStringLiteral("Error interno desconocido")));
     }

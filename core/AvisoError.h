@@ -9,7 +9,7 @@
 
 // The central error reporter. Shows the error in a box titled with the error's source, " - "
 // and the routine, and " Aviso al operador!!! - 2 " (Abort, Retry, Ignore and the critical
-// icon unless `botones` says otherwise), appends one line to QLERR.LOG in the temporary folder
+// icon unless `botones` says otherwise), appends one line to the error log QLERR.LOG
 // and returns the answer: 4 run the failing statement again, 5 go on with the next, any other
 // leave the routine. Error 0 shows and writes nothing and gives 0 (the log file is still
 // created). Unattended the box is not shown, the answer is the service's fixed one, and the

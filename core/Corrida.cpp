@@ -1,14 +1,16 @@
 #include "Corrida.h"
 
+#include "Ajustes.h"
 #include "Carpetas.h"
+#include "ErrorSistema.h"
 #include "LineaSesion.h"
 #include "LogError.h"
 #include "Mensajes.h"
-#include "Pasos.h"
 #include "Programa.h"
 #include "Tipos.h"
 #include "ValoresGlobales.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -72,9 +74,10 @@ QString LineaFinSinEmpezar(const QString& programa, const QString& motivo)
 
 void AvisarInicioFallido(const QString& rutina, const QString& motivo, bool desatendida)
 {
-    // The log lives in the temporary folder; when that is what is missing, standard error is all.
-    if (QFileInfo(CarpetaTemporal()).isDir())
-        LineaLogError(ArchivoLogErrores(), rutina, motivo, 0);
+    // When the log's folder is what is missing, standard error is all.
+    const QString log = ArchivoLogErrores();
+    if (QFileInfo(log).dir().exists())
+        LineaLogError(log, rutina, motivo, 0);
     else
         LineaTerminal(NombrePrograma().toLower() + QStringLiteral(": ") + rutina + QStringLiteral(": ") + motivo, true);
     if (desatendida)
@@ -95,17 +98,18 @@ int VerificarArranque(bool desatendida)
         AvisarInicioFallido(QStringLiteral("INTERCAMBIO_HOME"), motivoCarpeta, desatendida);
         return 1;
     }
-    const QString temporal = CarpetaTemporal();
-    if (!QFileInfo(temporal).isDir()) {
-        AvisarInicioFallido(QStringLiteral("TEMP"), QStringLiteral("la carpeta temporal ") + temporal + QStringLiteral(" no existe"),
+    const QFileInfo temporal(CarpetaTemporal());
+    if (!temporal.isDir()) {
+        const QString porque = temporal.exists() ? QStringLiteral(" no es una carpeta") : QStringLiteral(" no existe");
+        AvisarInicioFallido(QStringLiteral("TEMP"), QStringLiteral("la carpeta temporal ") + temporal.filePath() + porque,
                             desatendida);
         return 1;
     }
-    const QFileInfo ajustes(EnCarpeta(CarpetaPrograma(), QStringLiteral("intercambio.ini")));
-    if (ajustes.exists() && !QFile(ajustes.filePath()).open(QIODevice::ReadOnly)) {
+    QFile ajustes(Ajustes::Archivo());
+    if (ajustes.exists() && !ajustes.open(QIODevice::ReadOnly)) {
         AvisarInicioFallido(QStringLiteral("intercambio.ini"),
-                            QStringLiteral("el archivo de ajustes ") + ajustes.filePath() +
-                                QStringLiteral(" no se puede leer con este usuario"),
+                            QStringLiteral("el archivo de ajustes ") + ajustes.fileName() +
+                                QStringLiteral(" no se puede leer: ") + TextoErrorArchivo(ajustes),
                             desatendida);
         return 1;
     }

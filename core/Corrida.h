@@ -47,7 +47,7 @@ QString LineaInicioCorrida(const QString& programa, const QString& base, const Q
 // estado 1" for the sending program.
 QString LineaFinSinEmpezar(const QString& programa, const QString& motivo);
 
-// A run that cannot start: the reason on standard error and, where the temporary folder lets
+// A run that cannot start: the reason on standard error and, where the log's folder lets
 // it, in QLERR.LOG; then, for an unattended run, the last line on standard output.
 void AvisarInicioFallido(const QString& rutina, const QString& motivo, bool desatendida);
 
@@ -57,6 +57,6 @@ void AnunciarCorrida(const QString& linea);
 
 // The set-up a run needs before it opens anything: the program folder (created when it is the
 // default one), the temporary folder that TEMP names, a readable intercambio.ini. Each failure
-// is said on standard error and, where the temporary folder allows, in QLERR.LOG; an unattended
+// is said on standard error and, where the log's folder allows, in QLERR.LOG; an unattended
 // run then ends with its last line. Returns 0, or the exit status of the failed run.
 int VerificarArranque(bool desatendida);

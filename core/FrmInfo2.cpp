@@ -8,6 +8,7 @@
 #include "ControlesVB.h"
 #include "DB_Dll.h"
 #include "EstadoYSkin.h"
+#include "ErrorSistema.h"
 #include "ErrorVB.h"
 #include "GeometriaVB.h"
 #include "InfoSistema.h"
@@ -76,7 +77,7 @@ void AnotarActividad(const QString& linea)
     if (registro->write(bytes) != bytes.size() || !registro->flush()) {
         LineaLogError(ArchivoLogErrores(), QStringLiteral("AnotarActividad"),
                       QStringLiteral("no se pudo escribir el registro de actividad ") + registro->fileName() +
-                          QStringLiteral(": ") + registro->errorString(),
+                          QStringLiteral(": ") + TextoErrorArchivo(*registro),
                       0);
         registro->close();
     }

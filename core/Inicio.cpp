@@ -41,11 +41,6 @@ QString Ini()
     return QStringLiteral("KR482vd.INI");
 }
 
-qint64 TamanoLog()
-{
-    return QFileInfo(ArchivoLogErrores()).size();
-}
-
 // Programs whose start records no menu task.
 bool SinTareaDeMenu(const QString& proceso)
 {
@@ -63,14 +58,14 @@ bool CorridaSinPersona()
 
 // The business connection did not open: the run cannot go on. One line tells why, unless the
 // connection's own error box already wrote it.
-[[noreturn]] void LogInFallido(qint64 tamanoAntes, bool datosVacios)
+[[noreturn]] void LogInFallido(int lineasLogAntes, bool datosVacios)
 {
     const DB_Dll& db = *gDBPrincipal;
     const QString motivo = datosVacios ? QStringLiteral("faltan el servidor o el usuario de la conexion")
                                        : QStringLiteral("no se pudo abrir la base de datos ") + db.gDBName +
                                              QStringLiteral(" del servidor ") + db.gServidor;
     const bool desatendida = CorridaSinPersona();
-    if (TamanoLog() == tamanoAntes)
+    if (LineasLogError() == lineasLogAntes)
         AvisarInicioFallido(QStringLiteral("InicializarSistema"), motivo, desatendida);
     else if (desatendida)
         LineaTerminal(LineaFinSinEmpezar(NombrePrograma(), motivo));
@@ -104,9 +99,9 @@ void AbrirConexionPrincipal(const QString& linea, QString& cadenaConexion, long 
         DB_Dll::PedirDatosConexion = gDialogoConexion;
 
     const bool faltanDatos = d.servidor.trimmed().isEmpty() || d.usuario.trimmed().isEmpty();
-    const qint64 tamanoLog = TamanoLog();
+    const int lineasLog = LineasLogError();
     if (faltanDatos && Mensajes::ModoActual() == Mensajes::Modo::Desatendido)
-        LogInFallido(tamanoLog, true);
+        LogInFallido(lineasLog, true);
     db.OpenServerADODB(faltanDatos, ubicacionCursor, cadenaConexion, true, true);
     cadenaConexion = db.gConnString;
     // The reason is the data the open was tried with: the dialog may have supplied what the
@@ -114,7 +109,7 @@ void AbrirConexionPrincipal(const QString& linea, QString& cadenaConexion, long 
     const bool faltanAlFinal = db.gServidor.trimmed().isEmpty() ||
                                (db.gUsuario.trimmed().isEmpty() && !EsServidorEmbebido(db.gServidor));
     if (!db.gOpenFlag)
-        LogInFallido(tamanoLog, faltanAlFinal);
+        LogInFallido(lineasLog, faltanAlFinal);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "Pasos.h"
 
-#include "Carpetas.h"
 #include "LogError.h"
 #include "Mensajes.h"
 #include "Utilidades.h"
@@ -42,11 +41,6 @@ Paso ConReintento(const std::function<void()>& paso,
             return respuesta == vbIgnore ? Paso::Ignorado : Paso::Abortado;
         }
     }
-}
-
-QString ArchivoLogErrores()
-{
-    return EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG"));
 }
 
 void ComandoDeVentana(bool& ocupada, const QString& rutina, const std::function<void()>& accion)

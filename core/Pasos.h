@@ -11,7 +11,7 @@
 //  - OmitirFallidos: a failing step is skipped and the next one runs (the windows' Load);
 //  - PasarError5: error 5 (invalid procedure call or argument) is passed over and the next step
 //    runs; any other error stops the routine, so the later steps do not run (the start-up).
-// Every error caught is appended to QLERR.LOG in the temporary folder under the routine's name,
+// Every error caught is appended to the error log QLERR.LOG under the routine's name,
 // so a failing step is never silent. Only ErrorVB is caught: ProgramaTerminado and other
 // exceptions pass through.
 //
@@ -54,10 +54,6 @@ enum class Paso { Hecho, Ignorado, Abortado };
 // name; see ConAviso in AvisoError.h). An unattended run never answers Retry, so this ends.
 Paso ConReintento(const std::function<void()>& paso,
                   const std::function<int(const ErrorVB&)>& reportar);
-
-// The error log of the start-up, the error reporter and the step runner: QLERR.LOG in the
-// temporary folder (never a system folder).
-QString ArchivoLogErrores();
 
 // An operator's command of a window (a toolbar key, a button): ignored while another runs,
 // the window's busy flag held while it runs, an error reported under the routine's name.

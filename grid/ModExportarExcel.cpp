@@ -118,8 +118,8 @@ QString EscribirPlanilla(const DatosPlanilla& datos, const QString& ruta, const 
     lxw_workbook* libro = workbook_new(QFile::encodeName(temporal).constData());
     if (!libro)
         return QStringLiteral("no se puede crear el archivo");
-    lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
-    workbook_add_worksheet(libro, nullptr);   // a new workbook of two sheets
+    // Named: the library would call it "Sheet1".
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, "Hoja1");
 
     lxw_format* normal = Formato(libro);
     lxw_format* rojo = Formato(libro);

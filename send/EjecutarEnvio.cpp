@@ -10,6 +10,7 @@
 #include "DB_Dll.h"
 #include "Entrega.h"
 #include "EnviosEnDuda.h"
+#include "ErrorSistema.h"
 #include "Errors.h"
 #include "FormatoPaquete.h"
 #include "GeneradorSentencias.h"
@@ -50,7 +51,7 @@ void AsegurarCarpetaEscribible(const QString& carpeta)
     QTemporaryFile prueba(QDir(carpeta).filePath(QStringLiteral(".prueba-XXXXXX")));
     if (!prueba.open())
         throw ErrorVB(75, QStringLiteral("No se puede escribir en la carpeta de trabajo: ") + carpeta +
-                              QStringLiteral(" (") + prueba.errorString() + QStringLiteral(")"));
+                              QStringLiteral(" (") + TextoErrorArchivo(prueba) + QStringLiteral(")"));
 }
 
 bool EsCuentaCorriente(const QString& tabla)

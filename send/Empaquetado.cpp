@@ -2,8 +2,8 @@
 
 #include "ArchivosTexto.h"
 #include "Carpetas.h"
+#include "ErrorVB.h"
 #include "Procesos.h"
-#include "RutinasComunes.h"
 #include "Utilidades.h"
 
 #include <QFile>
@@ -68,8 +68,14 @@ bool Empaquetar(const PedidoEmpaquetado& pedido, const std::function<void()>& ca
 {
     motivo.clear();
     const QString lista = EnCarpeta(pedido.carpetaTrabajo, QStringLiteral("lista.lst"));
-    QFile::remove(lista);
-    GrabaLinea(lista, Utilidades().ConBarra(pedido.carpetaPaquete) + QStringLiteral("*.DAT"), true);
+    // Written whole or the packing stops here with its cause: an archiver given a list it
+    // cannot read fails later without saying why.
+    try {
+        EscribirLineas(lista, {Utilidades().ConBarra(pedido.carpetaPaquete) + QStringLiteral("*.DAT")});
+    } catch (const ErrorVB& e) {
+        motivo = e.Descripcion();
+        return false;
+    }
     if (QFileInfo::exists(pedido.rutaArchivo) && !QFile::remove(pedido.rutaArchivo)) {
         motivo = QStringLiteral("no se puede reemplazar ") + pedido.rutaArchivo;
         return false;

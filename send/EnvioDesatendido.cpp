@@ -3,6 +3,7 @@
 #include "EnvioC4.h"
 #include "Inicio.h"
 #include "LineaSesion.h"
+#include "LogError.h"
 #include "Procesos.h"
 #include "RegistroTransmisiones.h"
 #include "Utilidades.h"
@@ -102,7 +103,8 @@ QStringList LineasResumenEnvio(const ResumenEnvio& r)
     else if (!r.motivo.isEmpty())
         desenlace = r.motivo;
     else
-        desenlace = QStringLiteral("transmision ") + r.transmision + QStringLiteral(" no enviada (ver QLERR.LOG)");
+        desenlace = QStringLiteral("transmision ") + r.transmision + QStringLiteral(" no enviada (") + DondeVerErrores() +
+                    QLatin1Char(')');
     lineas << QStringLiteral("Fin del envio: %1; estado %2").arg(desenlace).arg(r.estado);
     return lineas;
 }

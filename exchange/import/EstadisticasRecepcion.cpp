@@ -2,6 +2,7 @@
 
 #include "ArchivosTexto.h"
 #include "Carpetas.h"
+#include "ErrorSistema.h"
 #include "ErrorVB.h"
 #include "Valor.h"
 
@@ -161,7 +162,7 @@ QString GeneraInformeHTML(const TablaEstadisticas& estadisticas, const QDateTime
             if (reserva.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 break;
             if (!QFileInfo::exists(ruta) || n >= 1000)
-                throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: %1: %2").arg(ruta, reserva.errorString()));
+                throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: %1: %2").arg(ruta, TextoErrorArchivo(reserva)));
         }
         EscribirLineas(ruta, LineasInformeHTML(estadisticas));
         return ruta;

@@ -1,6 +1,7 @@
 #include "ArchivoApartado.h"
 
 #include "EnlaceSqlite.h"
+#include "ErrorSistema.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ void ArchivoApartado::Fallar(int error, const QString& que) const
 {
     QString texto = QStringLiteral("No se pudieron apartar las filas pendientes: ") + que;
     if (error != 0)
-        texto += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')');
+        texto += QStringLiteral(" (") + TextoErrorSistema(error) + QLatin1Char(')');
     throw FalloBD(ErrorDeSqlite(CodigoDe(error), texto, QStringLiteral("SQLite")));
 }
 

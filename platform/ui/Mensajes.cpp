@@ -1,7 +1,6 @@
 #include "Mensajes.h"
 #include "CajasQt.h"
 
-#include "Carpetas.h"
 #include "LogError.h"
 #include "Regional.h"
 
@@ -165,14 +164,14 @@ QString TituloVisible(const QString& titulo)
     return titulo.isEmpty() ? QCoreApplication::applicationName() : titulo;
 }
 
-// Unattended: the box becomes one line of the temporary folder's error log, its title as the
+// Unattended: the box becomes one line of the error log, its title as the
 // routine. A text of several lines is joined with blanks so that the log keeps one line per box.
 void Registrar(const QString& rutina, const QString& texto, int respuesta)
 {
     static const QRegularExpression saltos(QStringLiteral("[\\r\\n]+"));
     QString linea = texto;
     linea.replace(saltos, QStringLiteral(" "));
-    LineaLogError(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG")), rutina, linea, respuesta);
+    LineaLogError(ArchivoLogErrores(), rutina, linea, respuesta);
 }
 
 int CajaInteractiva(const QString& texto, int estilo, const QString& titulo)

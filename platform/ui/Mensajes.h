@@ -38,7 +38,7 @@ inline constexpr int vbDefaultButton3 = 512;
 //  - Guion (tests): answers come from a queue the test fills, and every question is recorded;
 //    a question nobody queued an answer for fails the test at once and gets a "cancel" answer,
 //    so a test can never hang on a box;
-//  - Desatendido: nothing is shown, the question goes to QLERR.LOG in the temporary folder and
+//  - Desatendido: nothing is shown, the question goes to the error log QLERR.LOG and
 //    gets a fixed answer that never asks to try again (see RespuestaDesatendida).
 namespace Mensajes {
 

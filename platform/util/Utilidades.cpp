@@ -1,6 +1,5 @@
 #include "Utilidades.h"
 
-#include "Carpetas.h"
 #include "Cifrado.h"
 #include "ControlesVB.h"
 #include "LogError.h"
@@ -171,7 +170,7 @@ int Utilidades::ReportarError(const ErrorVB& error, int botones, const QString& 
     const QString mensaje = MensajeError(error.Numero(), error.Descripcion());
     const QString titulo = error.Fuente() + (rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina);
     const int respuesta = Mensajes::MsgBox(mensaje, botones, titulo, {.sinLineaLog = true});
-    LineaLogError(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG")), rutina, mensaje, respuesta);
+    LineaLogError(ArchivoLogErrores(), rutina, mensaje, respuesta);
     return respuesta;
 }
 

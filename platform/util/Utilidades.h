@@ -54,7 +54,7 @@ public:
                     QString& unidad) const;
 
     // The library's error box: "Ha ocurrido el Siguiente Error (n) desc" titled with the
-    // error's source, " - " and the routine; one line in QLERR.LOG of the temporary folder.
+    // error's source, " - " and the routine; one line in the error log QLERR.LOG.
     // Returns the answer (4 retry, 5 go on, other leave); 0, with nothing shown or written,
     // for error 0. Unattended: Ignore for the default buttons (Abort, Retry, Ignore).
     int ReportarError(const ErrorVB& error, int botones = 18, const QString& rutina = {}) const;

@@ -77,6 +77,11 @@ TEST(Intercambio, EveryArgumentIsRecognisedOrTheRunEndsWithStatus2)
         {"unknown option after the line", {linea, "--dry-run"},
          "intercambio: argumento desconocido --dry-run; la ayuda: intercambio --help"},
         {"short option before the line", {"-n", linea}, "intercambio: argumento desconocido -n; la ayuda: intercambio --help"},
+        // A refusal names the option, never what follows "=".
+        {"an option carrying a password", {"--password=S3creta", linea},
+         "intercambio: argumento desconocido --password=...; la ayuda: intercambio --help"},
+        {"the start-up line joined to its option", {"--tablas=" + linea},
+         "intercambio: argumento desconocido --tablas=...; la ayuda: intercambio --help"},
         {"a second start-up line", {linea, linea},
          "intercambio: sobra un argumento: la linea de inicio va en uno solo, entre comillas; la ayuda: intercambio --help"},
         {"a line split by the shell", {"@Server=sqlite:/datos;", "@DbName=X;"},
@@ -181,9 +186,14 @@ TEST(Intercambio, WithoutDisplayARunNeedingAPersonEndsWithStatus2)
 
 // A run that cannot start says why on standard error and in QLERR.LOG (unless the temporary
 // folder is what is missing), and an unattended one still has its first and last lines: the
-// program, database and time, then the outcome in the summaries' own form, with status 1.
+// program, database and time, then the outcome in the summaries' own form, with status 1. Run
+// as cron runs it, naming no temporary folder, it keeps its log in the program folder, never in
+// the /tmp every user shares; a log it cannot write leaves standard error to tell the error.
 TEST(Intercambio, AStartThatFailsSaysWhyAndEndsWithItsLastLine)
 {
+    const QString sinBase = "intercambio: Error de Conexion a Base de Datos: No se pudo abrir la base de datos NO_EXISTE "
+                            "del servidor sqlite:%1/datos: ";
+    const QString finSinBase = "Fin del ciclo: no se pudo abrir la base de datos NO_EXISTE del servidor sqlite:%1/datos";
     const struct {
         const char* caso;
         const char* programa;
@@ -191,22 +201,38 @@ TEST(Intercambio, AStartThatFailsSaysWhyAndEndsWithItsLastLine)
         std::function<void(QTemporaryDir&, QProcessEnvironment&)> preparar;
         QString error;       // the reason, as standard error and the log give it
         QString ultima;      // the last line on standard output, without the status
-        bool enLog;
+        QString log;         // where the log is, in the test's folder; "" for nowhere
+        QString aviso = {};  // the line after the reason on standard error, when there is one
     } casos[] = {
         {"temporary folder missing", "intercambio", "CASA_CENTRAL",
          [](QTemporaryDir& d, QProcessEnvironment& e) { e.insert("TEMP", d.filePath("no-existe")); },
          "intercambio: TEMP: la carpeta temporal %1/no-existe no existe", "Fin del ciclo: la carpeta temporal %1/no-existe no existe",
-         false},
+         ""},
+        {"temporary folder a file", "intercambio", "CASA_CENTRAL",
+         [](QTemporaryDir& d, QProcessEnvironment& e) {
+             QFile(d.filePath("archivo")).open(QIODevice::WriteOnly);
+             e.insert("TEMP", d.filePath("archivo"));
+         },
+         "intercambio: TEMP: la carpeta temporal %1/archivo no es una carpeta",
+         "Fin del ciclo: la carpeta temporal %1/archivo no es una carpeta", ""},
         // A folder where the settings file should be: unreadable whoever runs the test.
         {"settings unreadable", "corvexa4", "SUCURSAL1",
          [](QTemporaryDir& d, QProcessEnvironment&) { QDir().mkpath(d.filePath("programa/intercambio.ini")); },
-         "corvexa4: intercambio.ini: el archivo de ajustes %1/programa/intercambio.ini no se puede leer con este usuario",
-         "Fin del envio: el archivo de ajustes %1/programa/intercambio.ini no se puede leer con este usuario, nada enviado",
-         true},
-        {"database missing", "intercambio", "NO_EXISTE", [](QTemporaryDir&, QProcessEnvironment&) {},
-         "intercambio: Error de Conexion a Base de Datos: No se pudo abrir la base de datos NO_EXISTE del servidor "
-         "sqlite:%1/datos: ",
-         "Fin del ciclo: no se pudo abrir la base de datos NO_EXISTE del servidor sqlite:%1/datos", true},
+         "corvexa4: intercambio.ini: el archivo de ajustes %1/programa/intercambio.ini no se puede leer: es una carpeta (errno 21)",
+         "Fin del envio: el archivo de ajustes %1/programa/intercambio.ini no se puede leer: es una carpeta (errno 21), nada enviado",
+         "tmp/QLERR.LOG"},
+        {"database missing", "intercambio", "NO_EXISTE", [](QTemporaryDir&, QProcessEnvironment&) {}, sinBase, finSinBase,
+         "tmp/QLERR.LOG"},
+        {"no temporary folder named", "intercambio", "NO_EXISTE",
+         [](QTemporaryDir&, QProcessEnvironment& e) {
+             for (const char* v : {"TEMP", "TMP", "TMPDIR"})
+                 e.remove(v);
+         },
+         sinBase, finSinBase, "programa/QLERR.LOG"},
+        {"log unwritable", "intercambio", "NO_EXISTE",
+         [](QTemporaryDir& d, QProcessEnvironment&) { QDir().mkpath(d.filePath("tmp/QLERR.LOG")); }, sinBase, finSinBase, "",
+         "intercambio: no se pudo escribir el registro de errores: Error de acceso a la ruta o el archivo: "
+         "%1/tmp/QLERR.LOG: es una carpeta (errno 21)"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -234,12 +260,16 @@ TEST(Intercambio, AStartThatFailsSaysWhyAndEndsWithItsLastLine)
             << salida[0].toStdString();
         EXPECT_TRUE(salida[0].endsWith(", carpeta del programa " + dir.filePath("programa"))) << salida[0].toStdString();
         EXPECT_EQ(salida[1], QString(c.ultima).arg(dir.path()) + "; estado 1");
-        EXPECT_TRUE(error.startsWith(QString(c.error).arg(dir.path()))) << error.toStdString();
-        EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+        const QStringList lineas = error.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lineas.size(), c.aviso.isEmpty() ? 1 : 2) << error.toStdString();
+        EXPECT_TRUE(lineas[0].startsWith(QString(c.error).arg(dir.path()))) << error.toStdString();
+        if (!c.aviso.isEmpty())
+            EXPECT_EQ(lineas[1], c.aviso.arg(dir.path()));
         EXPECT_FALSE(error.contains("?")) << error.toStdString();   // a statement: nobody is there to answer
-        QFile log(dir.filePath("tmp/QLERR.LOG"));
-        EXPECT_EQ(log.exists(), c.enLog);
-        if (c.enLog && log.open(QIODevice::ReadOnly)) {
+        for (const QString lugar : {"tmp/QLERR.LOG", "programa/QLERR.LOG"})
+            EXPECT_EQ(QFileInfo(dir.filePath(lugar)).isFile(), lugar == c.log) << lugar.toStdString();
+        QFile log(dir.filePath(c.log));
+        if (!c.log.isEmpty() && log.open(QIODevice::ReadOnly)) {
             const QString linea = QString::fromLatin1(log.readAll());
             EXPECT_EQ(linea.count("\r\n"), 1) << linea.toStdString();
             EXPECT_TRUE(linea.contains(error.section(": ", 2).trimmed().left(40))) << linea.toStdString();

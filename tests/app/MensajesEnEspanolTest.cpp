@@ -2,7 +2,7 @@
 // The check reads the string literals of the program's own sources (comments left out, they are
 // no messages) and refuses those written in English prose, so that an English message added
 // anywhere later fails here; it refuses as well every call that hands on a library's own
-// English text.
+// English text, the database layer's included.
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -37,11 +37,15 @@ const QSet<QString> kComoEstan = {
     "Invalid Key at position %1 : %2",
 };
 
-// The program's sources. The database layer (platform/ado) is left out: its messages are the
+// The program's sources. The database layer's literals are left alone: its messages are the
 // database servers' own, repeated as the servers word them.
 const char* const kCarpetas[] = {"app", "core", "db", "exchange", "send", "receive", "lookup",
                                  "grid", "articles", "platform/ui", "platform/util", "platform/proc",
-                                 "platform/http", "tools"};
+                                 "platform/http", "tools", "platform/ado"};
+const char kCapaDatos[] = "platform/ado/";
+
+// The one helper that puts Qt's text of a failed file in Spanish reads that text to do it.
+const QSet<QString> kTraducen = {"platform/util/base/ErrorSistema.cpp"};
 
 struct Literal {
     int linea;
@@ -110,9 +114,35 @@ QString Codigo(const QString& fuente)
 }
 
 // Calls that hand on a library's own English text (libcurl's, the archive library's, the C
-// library's, the spreadsheet writer's): what they say reaches people only put in Spanish.
-const QRegularExpression kTextoDeLibreria(
-    QStringLiteral(R"(\b(curl_easy_strerror|CURLOPT_ERRORBUFFER|archive_error_string|strerror|lxw_strerror)\b)"));
+// library's, the spreadsheet writer's, Qt's text of a failed file or process, the what() of a
+// C++ exception): what they say reaches people only put in Spanish. A sheet added without a
+// name takes the spreadsheet writer's English one ("Sheet1").
+const QRegularExpression kTextoDeLibreria(QStringLiteral(
+    R"(\b(curl_easy_strerror|CURLOPT_ERRORBUFFER|archive_error_string|strerror|lxw_strerror)\b)"
+    R"(|(\.|->)\s*(errorString|what)\s*\()"
+    R"(|\bworkbook_add_worksheet\s*\([^,;]*,\s*(nullptr|NULL)\b)"));
+
+struct QueBuscar {
+    bool literales = true;   // English string literals
+    bool llamadas = true;    // calls that hand on a library's English
+};
+
+// What the check refuses in one source, as "<line>: <text>".
+QStringList Hallazgos(const QString& fuente, QueBuscar que = {})
+{
+    QStringList r;
+    if (que.literales)
+        for (const Literal& l : Literales(fuente))
+            if (EsIngles(l.texto) && !kComoEstan.contains(l.texto))
+                r << QString::number(l.linea) + QStringLiteral(": ") + l.texto;
+    const QString codigo = Codigo(fuente);
+    for (auto it = kTextoDeLibreria.globalMatch(codigo); que.llamadas && it.hasNext();) {
+        const auto m = it.next();
+        r << QString::number(codigo.left(m.capturedStart()).count('\n') + 1) + QStringLiteral(": el texto en ingles de ") +
+                 m.captured().simplified();
+    }
+    return r;
+}
 
 } // namespace
 
@@ -159,6 +189,31 @@ TEST(MensajesEnEspanol, TheCheckTellsEnglishFromSpanishAndCode)
     EXPECT_EQ(codigo.count(kTextoDeLibreria), 1) << codigo.toStdString();
 }
 
+// Each English text people met, put back as it was written, is refused: Qt's text of a failed
+// file ("No such file or directory" under es_AR, "Permission denied") in the archiver, the FTP
+// client, the send, the reception report, the activity and error logs; the C++ library's text
+// of an exception ("Error interno: vector::at"); the C library's; the archiver's own "CRC error";
+// "no space left on device"; the spreadsheet's "Sheet1".
+TEST(MensajesEnEspanol, TheCheckRefusesEachEnglishTextPeopleMet)
+{
+    const char* const fuentes[] = {
+        "AvisoRar(a.ruta, archivo.errorString());",
+        "AvisoFtp(temporal.fileName(), temporal.error() != QFileDevice::NoError ? temporal.errorString()",
+        "QStringLiteral(\": \") + registro->errorString(),",
+        "Avisar(receptor, ErrorVB(51, QStringLiteral(\"Error interno: %1\").arg(QString::fromLocal8Bit(e.what()))));",
+        "texto += QString::fromLocal8Bit(std::strerror(error));",
+        "AvisoRar(nombre, QStringLiteral(\"CRC error\"));",
+        "throw ErrorVB(61, QStringLiteral(\"Disco lleno (no space left on device): \") + ruta);",
+        "lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);",
+    };
+    for (const char* f : fuentes)
+        EXPECT_FALSE(Hallazgos(QString::fromUtf8(f)).isEmpty()) << f;
+    // Their Spanish forms pass.
+    for (const char* f : {"AvisoRar(a.ruta, TextoErrorArchivo(archivo));", "workbook_add_worksheet(libro, \"Hoja1\");",
+                          "ErrorVB(61, QStringLiteral(\"Disco lleno: \") + ruta + motivo);"})
+        EXPECT_EQ(Hallazgos(QString::fromUtf8(f)), QStringList()) << f;
+}
+
 TEST(MensajesEnEspanol, NoMessageOfTheProgramIsInEnglish)
 {
     const QString raiz = QStringLiteral(INTERCAMBIO_FUENTES);
@@ -176,15 +231,9 @@ TEST(MensajesEnEspanol, NoMessageOfTheProgramIsInEnglish)
                                                     QRegularExpression::MultilineOption);
             const QString fuente = QString::fromUtf8(f.readAll()).replace(incluir, QString());
             const QString nombre = f.fileName().mid(raiz.size() + 1);
-            for (const Literal& l : Literales(fuente))
-                if (EsIngles(l.texto) && !kComoEstan.contains(l.texto))
-                    ingles << nombre + QLatin1Char(':') + QString::number(l.linea) + QStringLiteral(": ") + l.texto;
-            const QString codigo = Codigo(fuente);
-            for (auto it = kTextoDeLibreria.globalMatch(codigo); it.hasNext();) {
-                const auto m = it.next();
-                ingles << nombre + QLatin1Char(':') + QString::number(codigo.left(m.capturedStart()).count('\n') + 1) +
-                              QStringLiteral(": el texto en ingles de ") + m.captured();
-            }
+            for (const QString& h : Hallazgos(fuente, {.literales = !nombre.startsWith(QLatin1String(kCapaDatos)),
+                                                       .llamadas = !kTraducen.contains(nombre)}))
+                ingles << nombre + QLatin1Char(':') + h;
         }
     }
     EXPECT_GT(archivos, 100);

@@ -147,7 +147,7 @@ SOLICITUD=$(sql CONTROL "INSERT INTO CONTROL_ENVIO (IDCliente, Archivo, Ruta, Fe
            '2026-11-30 00:00:00', 0, 'A' FROM CONTROL_ENVIO LIMIT 1; SELECT last_insert_rowid();")
 adaptar() {
   sed -e "s|/usr/local/bin/|$PREFIJO/bin/|g" -e "s|/var/lib/intercambio/datos|$DEMO/datos|g" \
-      -e "s|/var/lib/intercambio|$DEMO/programa|g" -e "s|@37@|@$SOLICITUD@|g"
+      -e "s|/var/lib/intercambio|$DEMO/programa|g" -e "s|/var/log/intercambio|$TEMPORAL|g" -e "s|@37@|@$SOLICITUD@|g"
 }
 mapfile -t variables < <(grep -E '^    [A-Z_]+=[^ ]*$' "$RAIZ/README.md" | sed 's/^    //' | adaptar)
 mapfile -t lineas < <(grep -E '^    .*/usr/local/bin/(intercambio|corvexa4) ' "$RAIZ/README.md" | sed 's/^    //' | adaptar)

@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -35,8 +35,9 @@ TEST(AplicacionProtegida, UnErrorQueSaleDeUnEventoSeMuestraYElProgramaSigue)
     } casos[] = {
         {"ErrorVB", [] { throw ErrorVB(6, QStringLiteral("Desbordamiento"), QStringLiteral("Utilidades")); },
          "Ha ocurrido el Siguiente Error (6) Desbordamiento"},
-        {"otra excepcion", [] { throw std::runtime_error("vector::at"); },
-         "Ha ocurrido el Siguiente Error (51) Error interno: vector::at"},
+        // What the C++ library says of itself is English: the box names the kind of fault.
+        {"otra excepcion", [] { (void)std::vector<int>().at(1); },
+         "Ha ocurrido el Siguiente Error (51) Error interno (std::out_of_range)"},
         {"cualquier cosa", [] { throw 3; }, "Ha ocurrido el Siguiente Error (51) Error interno desconocido"},
     };
     for (const auto& c : casos) {

@@ -70,7 +70,7 @@ TEST(Exportar, CeldasFormatosYAnchos)
     const QString ruta = QDir(CarpetaPruebaActual()).filePath("a.xlsx");
     ASSERT_EQ(EscribirPlanilla(datos, ruta), "");
     const QStringList l = Leer(ruta);
-    EXPECT_EQ(l.value(0), "sheets 2");
+    EXPECT_EQ(l.value(0), "sheets Hoja1");
     for (size_t i = 0; i < std::size(casos); ++i) {
         const QString fila = QString::number(i + 2);
         const QStringList celda = Con(l, "cell B" + fila + " ");

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Prints what the tests check of a workbook's first sheet, one line per item:
-   sheets <n>
+   sheets <name> ...
    cell <ref> <type> <value> | fmt=<number format> font=<size>,<bold>,<rgb> fill=<rgb> border=<style>
    width <column letter> <width>"""
 import sys
@@ -8,7 +8,7 @@ import sys
 import openpyxl
 
 libro = openpyxl.load_workbook(sys.argv[1])
-print("sheets", len(libro.worksheets))
+print("sheets", *libro.sheetnames)
 hoja = libro.worksheets[0]
 for fila in hoja.iter_rows():
     for c in fila:

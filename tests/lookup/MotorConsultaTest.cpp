@@ -10,6 +10,7 @@
 #include "Lib_ClsCons3.h"
 #include "Lib_FrmCons3.h"
 #include "Lib_FrmCons3Tree.h"
+#include "LogError.h"
 #include "MascarasConsultas.h"
 #include "Mensajes.h"
 #include "Pasos.h"

@@ -8,6 +8,7 @@
 #include "ControlesPrueba.h"
 #include "DB_Dll.h"
 #include "Fixtures.h"
+#include "LogError.h"
 #include "Pasos.h"
 #include "Programa.h"
 #include "ValoresGlobales.h"

@@ -19,6 +19,7 @@
 #include "FrmEnvioC4.h"
 #include "LBM_Common.h"
 #include "GuionPrueba.h"
+#include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
 #include "ValoresGlobales.h"

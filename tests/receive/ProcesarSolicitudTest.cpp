@@ -6,6 +6,7 @@
 #include "Conexiones.h"
 #include "DB_Dll.h"
 #include "Fixtures.h"
+#include "LogError.h"
 #include "Pasos.h"
 #include "Terminar.h"
 #include "ValoresGlobales.h"

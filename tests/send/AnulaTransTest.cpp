@@ -7,6 +7,7 @@
 #include "EntornoEnvio.h"
 #include "Fixtures.h"
 #include "Lbf_CtrlDisplay.h"
+#include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
 

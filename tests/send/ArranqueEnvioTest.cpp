@@ -19,6 +19,7 @@
 #include "FrmNotificacionRecepcioon.h"
 #include "ListaCarpetas.h"
 #include "ImprimirQt.h"
+#include "LogError.h"
 #include "Mensajes.h"
 #include "ParametroEjecucion.h"
 #include "Pasos.h"

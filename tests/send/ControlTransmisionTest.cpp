@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "Conexiones.h"
 #include "EntornoEnvio.h"
+#include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
 

@@ -8,6 +8,7 @@
 #include "EntornoEnvio.h"
 #include "EnvioC4.h"
 #include "Fixtures.h"
+#include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
 

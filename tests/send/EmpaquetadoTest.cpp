@@ -152,6 +152,19 @@ TEST_F(EmpaquetarTest, NoArchiverOrAFailingOneIsAFailureAndLeavesNoArchive)
     }
 }
 
+// A list the archiver cannot be given fails the packing with its cause, before the archiver
+// runs: given no list, it would fail without saying why.
+TEST_F(EmpaquetarTest, AListThatCannotBeWrittenFailsWithItsCause)
+{
+    Preparar("destino");
+    QDir().mkpath(trabajo + "/lista.lst");   // a folder where the list goes
+    const QString archivo = destino + "/Archivos_1.zip";
+    QString motivo;
+    EXPECT_FALSE(Empaquetar({gRutaRar, trabajo, paquete, archivo}, {}, motivo));
+    EXPECT_TRUE(motivo.startsWith("Error de acceso a la ruta o el archivo: " + trabajo + "/lista.lst")) << motivo.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(archivo));
+}
+
 TEST(BorrarZipAnterior, RemovesOnlyTheFixedName)
 {
     QTemporaryDir d;

@@ -9,6 +9,7 @@
 #include "Entrega.h"
 #include "EntornoEnvio.h"
 #include "Fixtures.h"
+#include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
 #include "TransferenciaFTP.h"

@@ -22,7 +22,7 @@ const QSet<QString> kIngles = {
     "parameter", "connect", "connection", "denied", "permission", "allowed", "accept", "accepted", "refused",
     "reply", "timeout", "timed", "resolve", "host", "warning", "size", "modified", "save", "cancel", "yes",
     "look", "computer", "back", "forward", "create", "new", "detail", "hidden", "today", "unsupported",
-    "supported", "wrong", "empty", "already",
+    "supported", "wrong", "empty", "already", "space", "device",
     // month names only English writes
     "jan", "apr", "aug", "dec", "january", "february", "april", "june", "july", "august", "october",
     "november", "december",
@@ -31,9 +31,11 @@ const QSet<QString> kIngles = {
 // Words that count only in lower case: capitalised they are names (the mail header "To:").
 const QSet<QString> kInglesMinuscula = {"to", "out"};
 
-// Phrases whose words each pass alone.
-const QRegularExpression kFrases(QStringLiteral(R"(\bnot (set|found|allowed|supported)\b)"),
-                                 QRegularExpression::CaseInsensitiveOption);
+// Phrases whose words each pass alone ("error" is Spanish too, but Spanish puts it first:
+// "error de CRC").
+const QRegularExpression kFrases(
+    QStringLiteral(R"(\bnot (set|found|allowed|supported)\b|\b(crc|checksum|disk|read|write|internal) error\b)"),
+    QRegularExpression::CaseInsensitiveOption);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "FormatoRar4.h"
 #include "Herramientas.h"
+#include "Ingles.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,9 @@ TEST_F(Rar, FailedPackingLeavesTheOldArchiveAndNoTemporaryFile)
         EXPECT_TRUE(r.error.startsWith("rar: ")) << c.caso;
         EXPECT_EQ(LeerArchivo(archivo), "old") << c.caso;
     }
+    // In Spanish under any locale, the system's number kept.
+    EXPECT_EQ(QString::fromUtf8(Correr(rar, {"a", archivo, "@" + Ruta("falta.lst")}).error),
+              "rar: " + Ruta("falta.lst") + ": no existe el archivo o la carpeta (errno 2)\n");
     EXPECT_EQ(Contenido(base.path()), QStringList({"P", "P/Control.dat", "p.rar", "una.lst", "vacia.lst"}));
 }
 
@@ -297,6 +301,7 @@ TEST_F(Rar, DamagedArchiveLeavesNoFileBehind)
         const Corrida r = Correr(Herramienta("rar"), {"x", Ruta(archivo), destino});
         EXPECT_NE(r.codigo, 0);
         EXPECT_TRUE(r.error.startsWith("rar: ")) << r.error.toStdString();
+        EXPECT_FALSE(EsIngles(QString::fromUtf8(r.error).section(": ", 2))) << r.error.toStdString();
         EXPECT_EQ(Contenido(destino), QStringList({"P"}));
         // Its test reads every entry back and fails the same, writing nothing.
         const Corrida t = Correr(Herramienta("rar"), {"t", Ruta(archivo)});

@@ -4,7 +4,7 @@
 #include "ArchivoCorreo.h"
 #include "ArchivosTexto.h"
 #include "ErrorCurl.h"
-#include "Carpetas.h"
+#include "ErrorSistema.h"
 #include "ErrorVB.h"
 #include "LogError.h"
 #include "Programa.h"
@@ -37,7 +37,7 @@ constexpr long kEsperaSegundos = 60;
 // password.
 int Fallo(int codigo, const QString& que, const QString& porque)
 {
-    LineaLogError(EnCarpeta(CarpetaTemporal(), QStringLiteral("QLERR.LOG")), que, porque, 0);
+    LineaLogError(ArchivoLogErrores(), que, porque, 0);
     return codigo;
 }
 
@@ -218,7 +218,7 @@ int main(int argc, char** argv)
     const QString ruta = QString::fromLocal8Bit(argv[1]);
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
-        return Fallo(kParametros, ruta, archivo.errorString());
+        return Fallo(kParametros, ruta, TextoErrorArchivo(archivo));
     const ArchivoCorreo correo = LeerArchivoCorreo(archivo.readAll());
     if (!EsDireccion(correo.destinatario))
         return Fallo(kParametros, ruta, QStringLiteral("DESTINATARIO no es una direcci\u00f3n de correo"));

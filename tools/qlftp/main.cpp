@@ -3,6 +3,7 @@
 #include "Aviso.h"
 #include "Ajustes.h"
 #include "ErrorCurl.h"
+#include "ErrorSistema.h"
 #include "Parametros.h"
 #include "Programa.h"
 
@@ -307,7 +308,7 @@ int Bajar(Sesion& s, const ParametrosFtp& p)
     // of the requested name for a finished download.
     QTemporaryFile temporal(QDir(p.carpetaLocal).filePath(QStringLiteral(".qlftp-XXXXXX")));
     if (!temporal.open()) {
-        AvisoFtp(p.carpetaLocal, temporal.errorString());
+        AvisoFtp(p.carpetaLocal, TextoErrorArchivo(temporal));
         return kArchivoLocal;
     }
 
@@ -337,7 +338,7 @@ int Bajar(Sesion& s, const ParametrosFtp& p)
     curl_easy_getinfo(s.Handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &esperado);
     // Every byte taken (the position after the writes) is on disk: the file holds as many.
     if (!temporal.flush() || temporal.size() != temporal.pos()) {
-        AvisoFtp(temporal.fileName(), temporal.error() != QFileDevice::NoError ? temporal.errorString()
+        AvisoFtp(temporal.fileName(), temporal.error() != QFileDevice::NoError ? TextoErrorArchivo(temporal)
                                                                               : QStringLiteral("el archivo no quedo entero en el disco"));
         return kArchivoLocal;
     }

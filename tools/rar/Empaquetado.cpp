@@ -2,6 +2,7 @@
 
 #include "Aviso.h"
 #include "ArchivosTexto.h"
+#include "ErrorSistema.h"
 #include "ErrorVB.h"
 #include "EscrituraCompleta.h"
 #include "FormatoRar4.h"
@@ -47,7 +48,7 @@ bool GuardarEntrada(EscrituraCompleta& salida, const ArchivoListado& a)
 {
     QFile archivo(a.ruta);
     if (!archivo.open(QIODevice::ReadOnly)) {
-        AvisoRar(a.ruta, archivo.errorString());
+        AvisoRar(a.ruta, TextoErrorArchivo(archivo));
         return false;
     }
     rar4::EntradaArchivo entrada;
@@ -59,7 +60,7 @@ bool GuardarEntrada(EscrituraCompleta& salida, const ArchivoListado& a)
             crc = rar4::Crc32(crc, d, static_cast<std::size_t>(n));
             return true;
         })) {
-        AvisoRar(a.ruta, archivo.errorString());
+        AvisoRar(a.ruta, TextoErrorArchivo(archivo));
         return false;
     }
     entrada.tamano = tamano;
@@ -81,7 +82,7 @@ bool GuardarEntrada(EscrituraCompleta& salida, const ArchivoListado& a)
         return true;
     });
     if (!leido) {
-        AvisoRar(a.ruta, archivo.errorString());
+        AvisoRar(a.ruta, TextoErrorArchivo(archivo));
         return false;
     }
     if (copiados != tamano || crcCopia != crc) {
@@ -145,7 +146,7 @@ int Empaquetar(const QString& archivo, const QString& lista)
 {
     QFile archivoLista(lista);
     if (!archivoLista.open(QIODevice::ReadOnly)) {
-        AvisoRar(lista, archivoLista.errorString());
+        AvisoRar(lista, TextoErrorArchivo(archivoLista));
         return 1;
     }
     const QString texto = DeCp1252(archivoLista.readAll());

@@ -101,7 +101,7 @@ bool LeerEntrada(archive* ar, archive_entry* e, const QString& nombre, std::opti
         return false;
     }
     if (esperado && (esperado->crc != crc || esperado->tamano != static_cast<std::uint64_t>(leido))) {
-        AvisoRar(nombre, QStringLiteral("CRC error"));
+        AvisoRar(nombre, QStringLiteral("los datos no coinciden con el CRC de su cabecera: entrada da\u00f1ada"));
         return false;
     }
     return true;

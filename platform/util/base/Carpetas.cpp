@@ -93,14 +93,20 @@ QString PrepararCarpetaPrograma()
     return {};
 }
 
-QString CarpetaTemporal()
+QString CarpetaTemporalNombrada()
 {
     for (const char* nombre : {"TEMP", "TMP", "TMPDIR"}) {
         const QString valor = Variable(nombre);
         if (!valor.isEmpty())
             return QDir::cleanPath(valor);
     }
-    return QStringLiteral("/tmp");
+    return {};
+}
+
+QString CarpetaTemporal()
+{
+    const QString nombrada = CarpetaTemporalNombrada();
+    return nombrada.isEmpty() ? QStringLiteral("/tmp") : nombrada;
 }
 
 QString EnCarpeta(const QString& carpeta, const QString& nombre)

@@ -23,6 +23,8 @@ QString PrepararCarpetaPrograma();
 
 // The temporary folder: TEMP, else TMP, else TMPDIR, else /tmp (blank values count as unset).
 QString CarpetaTemporal();
+// The temporary folder the environment names (TEMP, TMP, TMPDIR); "" when none does.
+QString CarpetaTemporalNombrada();
 
 // A path inside a folder, with exactly one "/" between them.
 QString EnCarpeta(const QString& carpeta, const QString& nombre);

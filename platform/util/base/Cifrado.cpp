@@ -41,7 +41,7 @@ QByteArray LeerClave(const QString& ruta)
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        ClaveInvalida(ruta, f.errorString());
+        ClaveInvalida(ruta, TextoErrorArchivo(f));
     const QByteArray clave = f.read(kLargoClave + 1);
     if (clave.size() != kLargoClave)
         ClaveInvalida(ruta, QStringLiteral("no tiene 32 bytes"));

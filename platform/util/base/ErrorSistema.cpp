@@ -1,5 +1,8 @@
 #include "ErrorSistema.h"
 
+#include <QFileDevice>
+#include <QFileInfo>
+
 #include <cerrno>
 
 namespace {
@@ -33,9 +36,38 @@ QString Motivo(int numero)
     }
 }
 
+QString MotivoArchivo(QFileDevice::FileError tipo)
+{
+    switch (tipo) {
+    case QFileDevice::ReadError: return QStringLiteral("no se pudo leer el archivo");
+    case QFileDevice::WriteError: return QStringLiteral("no se pudo escribir el archivo");
+    case QFileDevice::OpenError: return QStringLiteral("no se pudo abrir el archivo");
+    case QFileDevice::ResourceError: return QStringLiteral("faltan recursos del sistema");
+    case QFileDevice::RemoveError: return QStringLiteral("no se pudo borrar el archivo");
+    case QFileDevice::RenameError: return QStringLiteral("no se pudo renombrar el archivo");
+    case QFileDevice::PositionError: return QStringLiteral("no se pudo ubicar la posici\u00f3n en el archivo");
+    case QFileDevice::ResizeError: return QStringLiteral("no se pudo cambiar el tama\u00f1o del archivo");
+    case QFileDevice::PermissionsError: return QStringLiteral("no se pudieron cambiar los permisos del archivo");
+    case QFileDevice::CopyError: return QStringLiteral("no se pudo copiar el archivo");
+    default: return QStringLiteral("error del archivo");
+    }
+}
+
 } // namespace
 
 QString TextoErrorSistema(int numero)
 {
     return Motivo(numero) + QStringLiteral(" (errno %1)").arg(numero);
+}
+
+QString TextoErrorArchivo(const QFileDevice& archivo)
+{
+    const QString dicho = archivo.errorString();
+    for (int numero = 1; numero < 134; ++numero)   // the numbers Linux gives errno
+        if (qt_error_string(numero) == dicho)
+            return TextoErrorSistema(numero);
+    // Qt refuses a folder in its own words.
+    if (archivo.error() == QFileDevice::OpenError && QFileInfo(archivo.fileName()).isDir())
+        return TextoErrorSistema(EISDIR);
+    return MotivoArchivo(archivo.error()) + QStringLiteral(" (QFileDevice %1)").arg(int(archivo.error()));
 }

@@ -1,5 +1,6 @@
 #include "EscrituraCompleta.h"
 
+#include "ErrorSistema.h"
 #include "ErrorVB.h"
 
 #include <QDir>
@@ -12,14 +13,15 @@
 
 void ErrorEscrituraArchivo(const QString& ruta, int sistema)
 {
+    const QString motivo = sistema != 0 ? QStringLiteral(": ") + TextoErrorSistema(sistema) : QString();
     // A full disk says so, since "access" would send the reader after permissions.
     if (sistema == ENOSPC || sistema == EDQUOT)
-        throw ErrorVB(61, QStringLiteral("Disco lleno (no space left on device): ") + ruta);
+        throw ErrorVB(61, QStringLiteral("Disco lleno: ") + ruta + motivo);
     if (sistema == EFBIG)
         throw ErrorVB(61, QStringLiteral("Disco lleno: el archivo supera el tamaño permitido: ") + ruta);
     if (!QFileInfo(ruta).absoluteDir().exists())
         throw ErrorVB(76, QStringLiteral("No se ha encontrado la ruta de acceso: ") + ruta);
-    throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + ruta);
+    throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + ruta + motivo);
 }
 
 EscrituraCompleta::EscrituraCompleta(const QString& ruta, Modo modo) : ruta_(ruta)

@@ -1,13 +1,15 @@
 #include "LogError.h"
 
 #include "ArchivosTexto.h"
+#include "Carpetas.h"
+#include "ErrorVB.h"
+#include "EscrituraCompleta.h"
 #include "Programa.h"
-
-#include <QFile>
 
 #include <cstdio>
 
 namespace {
+int gLineasLog = 0;
 int gFallosLog = 0;
 } // namespace
 
@@ -39,33 +41,50 @@ QString TextoLineaLogError(const QDateTime& momento, const QString& rutina, cons
            QStringLiteral(" Respondió : ") + PalabraRespuesta(respuesta);
 }
 
+QString ArchivoLogErrores()
+{
+    const QString temporal = CarpetaTemporalNombrada();
+    return EnCarpeta(temporal.isEmpty() ? CarpetaPrograma() : temporal, QStringLiteral("QLERR.LOG"));
+}
+
 bool LineaLogError(const QString& archivo, const QString& rutina, const QString& mensaje,
                    int respuesta)
 {
+    ++gLineasLog;
     // Told on the terminal first: a log that cannot be written must not silence the error.
     const QString rutinaVisible = rutina.trimmed().isEmpty() ? QString() : rutina.trimmed() + QStringLiteral(": ");
     LineaTerminal(NombrePrograma().toLower() + QStringLiteral(": ") + rutinaVisible + mensaje.trimmed(), true);
-    // One open, write and close per line: two reporters may append to the same file.
-    QFile log(archivo);
-    bool escrita = log.open(QIODevice::WriteOnly | QIODevice::Append);
-    if (escrita) {
-        const QByteArray linea =
-            ACp1252(TextoLineaLogError(QDateTime::currentDateTime(), rutina, mensaje, respuesta)) + "\r\n";
-        escrita = log.write(linea) == linea.size() && log.flush();
-        log.close();
-        escrita = escrita && log.error() == QFileDevice::NoError;
+    // One open, write and close per line, since two reporters may append to the same file; a
+    // line the disk took in part is taken back, as half a line would spoil the next one.
+    try {
+        EscrituraCompleta log(archivo, EscrituraCompleta::Modo::Anexar);
+        log.Escribir(ACp1252(TextoLineaLogError(QDateTime::currentDateTime(), rutina, mensaje, respuesta)) + "\r\n");
+        log.Confirmar();
+        return true;
+    } catch (const ErrorVB& e) {
+        // A log that lost a line is told once; the caller's run counts as failed (FallosLogError).
+        if (gFallosLog++ == 0)
+            LineaTerminal(NombrePrograma().toLower() + QStringLiteral(": no se pudo escribir el registro de errores: ") +
+                              e.Descripcion(),
+                          true);
+        return false;
     }
-    // A log that lost a line is told once; the caller's run counts as failed (FallosLogError).
-    if (!escrita && gFallosLog++ == 0)
-        LineaTerminal(NombrePrograma().toLower() + QStringLiteral(": no se pudo escribir el registro de errores ") + archivo +
-                          QStringLiteral(": ") + log.errorString(),
-                      true);
-    return escrita;
+}
+
+int LineasLogError()
+{
+    return gLineasLog;
 }
 
 int FallosLogError()
 {
     return gFallosLog;
+}
+
+QString DondeVerErrores()
+{
+    return gFallosLog == 0 ? QStringLiteral("ver QLERR.LOG")
+                           : QStringLiteral("ver la salida de errores: QLERR.LOG no se pudo escribir");
 }
 
 void LineaTerminal(const QString& texto, bool error)

@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,9 +33,12 @@ TEST(Carpetas, ProgramaYTemporal)
         EXPECT_EQ(CarpetaTemporal(), "/var/tmp/x");  // a blank TEMP counts as unset
         VariableEntorno tmp2("TMP", "/otra");
         EXPECT_EQ(CarpetaTemporal(), "/otra");
+        EXPECT_EQ(ArchivoLogErrores(), "/otra/QLERR.LOG");
         VariableEntorno tmpdir2("TMPDIR", QByteArray());
         VariableEntorno tmp3("TMP", QByteArray());
         EXPECT_EQ(CarpetaTemporal(), "/tmp");
+        // Never the /tmp every user shares: the error log stays with the program.
+        EXPECT_EQ(ArchivoLogErrores(), CarpetaPrograma() + "/QLERR.LOG");
     }
     EXPECT_EQ(EnCarpeta("/a/b/", "c.txt"), "/a/b/c.txt");
     EXPECT_EQ(EnCarpeta("C:\\x\\", "c.txt"), "C:\\x/c.txt");
@@ -125,6 +131,27 @@ TEST(LogError, AnexaEnCp1252ConCrLf)
     EXPECT_TRUE(bytes.endsWith(" Respondi\xF3 : No\r\n"));
     EXPECT_TRUE(bytes.contains("Mensaje uno Respondi\xF3 : S\xED\r\n"));
     EXPECT_FALSE(LineaLogError(EnCarpeta(CarpetaTemporal(), "no/existe/QLERR.LOG"), "A", "x", 1));
+}
+
+// A line the disk takes only in part is taken back, as half a line would spoil the next one;
+// the error is on standard error all the same, and from then on the run's summary sends its
+// reader there instead of to the log.
+TEST(LogError, UnaLineaQueNoEntraEnteraNoQuedaEnElRegistro)
+{
+    const QString log = EnCarpeta(CarpetaTemporal(), "QLERR.LOG");
+    ASSERT_TRUE(LineaLogError(log, "A", "uno", 0));
+    const QByteArray antes = LeerArchivo(log);
+    // In a child, where the file may grow by a few bytes only.
+    const auto escribir = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t tope = rlim_t(antes.size() + 10);
+        const rlimit limite{tope, tope};
+        setrlimit(RLIMIT_FSIZE, &limite);
+        const bool escrita = LineaLogError(log, "B", "una linea que no entra en diez bytes", 0);
+        _exit(escrita ? 1 : LeerArchivo(log) != antes ? 2 : !DondeVerErrores().contains("salida de errores") ? 3 : 0);
+    };
+    EXPECT_EXIT(escribir(), ::testing::ExitedWithCode(0), "B: una linea que no entra en diez bytes");
+    EXPECT_EQ(LeerArchivo(log), antes);
 }
 
 TEST(Terminar, FuncionDePruebaYExcepcion)

@@ -74,7 +74,7 @@ TEST(ArchivosTexto, UnaExcepcionDejaElArchivoAnterior)
 }
 
 // A full disk is told as such, with the file: the generic access error would send the reader
-// after permissions. (/dev/full refuses every write with "no space left".)
+// after permissions, in Spanish. (/dev/full refuses every write with ENOSPC.)
 TEST(ArchivosTexto, UnDiscoLlenoSeDiceConSuRuta)
 {
     if (!QFileInfo::exists("/dev/full"))
@@ -87,8 +87,7 @@ TEST(ArchivosTexto, UnDiscoLlenoSeDiceConSuRuta)
         FAIL() << "the writes were taken";
     } catch (const ErrorVB& error) {
         EXPECT_EQ(error.Numero(), 61);
-        EXPECT_TRUE(error.Descripcion().contains("no space left")) << error.what();
-        EXPECT_TRUE(error.Descripcion().contains("/dev/full")) << error.what();
+        EXPECT_EQ(error.Descripcion(), "Disco lleno: /dev/full: no queda espacio en el disco (errno 28)");
     }
 }
 
