@@ -263,8 +263,9 @@ TEST(Intercambio, AStartThatFailsSaysWhyAndEndsWithItsLastLine)
         const QStringList lineas = error.split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lineas.size(), c.aviso.isEmpty() ? 1 : 2) << error.toStdString();
         EXPECT_TRUE(lineas[0].startsWith(QString(c.error).arg(dir.path()))) << error.toStdString();
-        if (!c.aviso.isEmpty())
+        if (!c.aviso.isEmpty()) {
             EXPECT_EQ(lineas[1], c.aviso.arg(dir.path()));
+        }
         EXPECT_FALSE(error.contains("?")) << error.toStdString();   // a statement: nobody is there to answer
         for (const QString lugar : {"tmp/QLERR.LOG", "programa/QLERR.LOG"})
             EXPECT_EQ(QFileInfo(dir.filePath(lugar)).isFile(), lugar == c.log) << lugar.toStdString();
