@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <thread>
 
 namespace {
@@ -132,8 +133,11 @@ public:
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, Cerrar);
         curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, this);
+        curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, Abierta);
+        curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, this);
         silencio_.Movimiento();
         bajados_ = subidos_ = 0;
+        cola_ = 0;
         callado_ = false;
         return c;
     }
@@ -186,16 +190,28 @@ private:
     }
 
     // Called about once a second even when nothing moves; a non-zero answer ends the transfer.
+    // While libcurl waits for room in the kernel's queue of a slow line, what the line takes
+    // from that queue is movement too: an upload counts its bytes only as the queue makes room.
     static int Progreso(void* sesion, curl_off_t, curl_off_t bajados, curl_off_t, curl_off_t subidos)
     {
         auto* s = static_cast<Sesion*>(sesion);
-        if (bajados != s->bajados_ || subidos != s->subidos_) {
+        int cola = 0;
+        for (const curl_socket_t c : s->conexiones_)
+            cola += PorEnviar(c);
+        if (bajados != s->bajados_ || subidos != s->subidos_ || cola < s->cola_) {
             s->bajados_ = bajados;
             s->subidos_ = subidos;
             s->silencio_.Movimiento();
         }
+        s->cola_ = cola;
         s->callado_ = s->silencio_.Agotado();
         return s->callado_ ? 1 : 0;
+    }
+
+    static int Abierta(void* sesion, curl_socket_t conexion, curlsocktype)
+    {
+        static_cast<Sesion*>(sesion)->conexiones_.insert(conexion);
+        return CURL_SOCKOPT_OK;
     }
 
     // libcurl has written the last byte of an upload when it closes the data connection and
@@ -205,6 +221,7 @@ private:
     static int Cerrar(void* sesion, curl_socket_t conexion)
     {
         auto* s = static_cast<Sesion*>(sesion);
+        s->conexiones_.erase(conexion);
         for (int antes = PorEnviar(conexion), ahora = antes; ahora > 0 && !s->silencio_.Agotado(); antes = ahora) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             ahora = PorEnviar(conexion);
@@ -218,7 +235,9 @@ private:
     long espera_;
     Silencio silencio_;
     curl_off_t bajados_ = 0, subidos_ = 0;
-    bool callado_ = false;   // the transfer was ended for the silence
+    int cola_ = 0;                         // what the open connections held to send at the last look
+    std::set<curl_socket_t> conexiones_;   // the connections libcurl opened and has not closed
+    bool callado_ = false;                 // the transfer was ended for the silence
     std::unique_ptr<CURL, LiberarCurl> curl_;
     QByteArray url_, usuario_, clave_;
 };
