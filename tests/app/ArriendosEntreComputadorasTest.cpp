@@ -10,18 +10,21 @@
 
 #include "BasesPrueba.h"
 #include "Fixtures.h"
+#include "Servidores.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 
 #include <functional>
+#include <map>
 
 #include <csignal>
 
@@ -350,5 +353,49 @@ TEST_F(ArriendosEntreComputadoras, ARunHeldPastItsLeaseChangesNothingOnceLetGo)
         ExpectTodoEntregado();
         if (HasFatalFailure() || HasFailure())
             return;
+    }
+}
+
+// A holder renews its leases at least every quarter of their length, also while its work waits
+// on another program: a send whose upload takes five minutes of its clock (ten times as fast as
+// this test's) renews its number's and its request's leases at every quarter, so that a
+// computer watching it never sees it stand still and a person looking twice a minute or two
+// apart sees RENOVACION move.
+TEST_F(ArriendosEntreComputadoras, AFiveMinuteUploadRenewsTheSendsLeasesEveryQuarterOfTheirLength)
+{
+    NuevasFilasStock(demo, kSucursal, 95 * 100000, 10);
+    const long id = demo.Solicitud(kSucursal);
+    ASSERT_TRUE(demo.IniciarFtp(LineaLenta{16000, 0}));
+    const QStringList antes = ArchivosFtp(demo.RaizFtp());
+    auto envio = demo.LanzarEnvioMarcando(kSucursal, id, {}, {{}, {}, QStringLiteral("+0 x10"), {}});
+    ASSERT_TRUE(envio->waitForStarted());
+    // Each renewal moves a lease's VENCE to the holder's clock plus the lease's length.
+    std::map<QString, QStringList> vistos;
+    QElapsedTimer subida;
+    while (!envio->waitForFinished(100)) {
+        if (!subida.isValid())
+            for (const QString& a : ArchivosFtp(demo.RaizFtp()))
+                if (!antes.contains(a) && QFileInfo(a).size() > 0)
+                    subida.start();
+        if (!subida.isValid())
+            continue;
+        for (const QString& fila : demo.Filas(kSucursal, QStringLiteral("SELECT NOMBRE, VENCE FROM QL_ARRIENDOS"))) {
+            const QString nombre = fila.section(QLatin1Char('|'), 0, 0);
+            const QString vence = fila.section(QLatin1Char('|'), 1);
+            if (vistos[nombre].isEmpty() || vistos[nombre].last() != vence)
+                vistos[nombre] << vence;
+        }
+    }
+    ASSERT_EQ(envio->exitCode(), 0) << envio->readAll().toStdString() << demo.Log().toStdString();
+    ASSERT_TRUE(subida.isValid());
+    ASSERT_GE(subida.elapsed(), 30000) << "the upload took less than five minutes of the holder's clock";
+    ASSERT_EQ(vistos.size(), 2u);   // ENVIO_<n> and SOLICITUD_<id>
+    for (const auto& [nombre, vences] : vistos) {
+        SCOPED_TRACE(nombre.toStdString());
+        EXPECT_GE(vences.size(), 5) << vences.join(QStringLiteral(", ")).toStdString();
+        for (qsizetype i = 1; i < vences.size(); ++i) {
+            const qint64 hueco = QDateTime::fromString(vences[i - 1], Qt::ISODate).secsTo(QDateTime::fromString(vences[i], Qt::ISODate));
+            EXPECT_LE(hueco, 90) << vences.join(QStringLiteral(", ")).toStdString();
+        }
     }
 }

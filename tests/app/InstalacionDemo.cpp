@@ -64,6 +64,18 @@ bool InstalacionDemo::IniciarFtp(int bytesPorSegundo, int subidaPorSegundo)
 {
     ftp_.reset();
     ftp_ = std::make_unique<ServidorFtp>(raizFtp_, kUsuarioFtp, kClaveFtp, bytesPorSegundo, subidaPorSegundo);
+    return FtpIniciado();
+}
+
+bool InstalacionDemo::IniciarFtp(LineaLenta linea)
+{
+    ftp_.reset();
+    ftp_ = std::make_unique<ServidorFtp>(raizFtp_, kUsuarioFtp, kClaveFtp, linea);
+    return FtpIniciado();
+}
+
+bool InstalacionDemo::FtpIniciado()
+{
     puerto_ = ftp_->Puerto();
     if (puerto_ <= 0) {
         ADD_FAILURE() << "the FTP server did not start: " << ftp_->Diagnostico().toStdString();
@@ -331,8 +343,10 @@ void ExpectLogIgualAlEnviado(const InstalacionDemo& demo)
               QStringList());
     EXPECT_EQ(demo.Valor(central, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NOT NRORECEP IN (" + validas + ")"),
               "0");
-    // Each package received once: a second finished reception of it would count its rows twice.
-    EXPECT_EQ(demo.Filas(central, "SELECT NRO, COUNT(DISTINCT NRORECEP) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NRORECEP IN (" +
-                                      validas + ") GROUP BY NRO HAVING COUNT(DISTINCT NRORECEP) > 1"),
+    // Each package received once: a second finished reception of it (by its archive's name, in
+    // whatever folder it was unpacked) would count it twice in the register's totals.
+    EXPECT_EQ(demo.Filas(central, "SELECT archivo, COUNT(*) FROM (SELECT REPLACE(u, RTRIM(u, REPLACE(u, '/', '')), '') AS archivo "
+                                  "FROM (SELECT UBICACION_ARCHIVO AS u FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND ANULADO = 0 "
+                                  "AND FECHAFIN IS NOT NULL)) GROUP BY archivo HAVING COUNT(*) > 1"),
               QStringList());
 }

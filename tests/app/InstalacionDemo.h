@@ -9,6 +9,7 @@
 
 class QProcess;
 class ServidorFtp;
+struct LineaLenta;
 
 // A demo installation for the end-to-end tests: the demo databases from schema/demo beside the
 // test's program folder, the built rar and qlftp in that folder, intercambio.ini naming the
@@ -47,6 +48,8 @@ public:
     // `subidaPorSegundo` > 0 its uploads.
     void DetenerFtp();
     bool IniciarFtp(int bytesPorSegundo = 0, int subidaPorSegundo = 0);
+    // The same as a slow, steady line (see LineaLenta).
+    bool IniciarFtp(LineaLenta linea);
 
     // A request of the head office's client account for a branch, as the central server queues it.
     long Solicitud(const QString& sucursal);
@@ -78,6 +81,7 @@ public:
 
 private:
     void FijarFtp();
+    bool FtpIniciado();
     Corrida Correr(const QString& programa, const QString& base, const QString& parametro);
     std::unique_ptr<QProcess> Lanzar(const QString& programa, const QString& base, const QString& parametro,
                                      const QString& home = {}, const Computadora& en = {});
