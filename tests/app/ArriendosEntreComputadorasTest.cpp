@@ -61,24 +61,6 @@ struct Caso {
     int finSuya = 0;    // the holder's status once continued (a frozen one)
 };
 
-// Whether a process named `nombre` runs in the session led by `lider` (every run leads its own).
-bool EnSesion(qint64 lider, const QByteArray& nombre)
-{
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray linea = stat.readAll();
-        const qsizetype fin = linea.lastIndexOf(')');
-        if (fin < 0 || !linea.mid(linea.indexOf('(') + 1, fin - linea.indexOf('(') - 1).startsWith(nombre))
-            continue;
-        const QList<QByteArray> campos = linea.mid(fin + 2).split(' ');   // state ppid pgrp session
-        if (campos.size() > 3 && campos[3].toLongLong() == lider)
-            return true;
-    }
-    return false;
-}
-
 QStringList ArchivosFtp(const QString& raiz)
 {
     QStringList archivos;

@@ -291,22 +291,37 @@ bool Mientras(QProcess& p, const std::function<bool()>& condicion)
     return false;
 }
 
-bool Detenida(const QProcess& p)
+bool HayProceso(const std::function<bool(const ProcesoVisto&)>& es)
 {
-    const qint64 lider = p.processId();
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
+        // "pid (name) state ppid pgrp session ...": the name may hold blanks, the fields follow its end.
         const QByteArray linea = stat.readAll();
+        const qsizetype inicio = linea.indexOf('(');
         const qsizetype fin = linea.lastIndexOf(')');
-        const QString nombre = QString::fromLatin1(linea.mid(linea.indexOf('(') + 1, fin - linea.indexOf('(') - 1));
-        const QList<QByteArray> campos = linea.mid(fin + 2).split(' ');   // state ppid pgrp session
-        if (campos.size() > 3 && campos[3].toLongLong() == lider && campos[0] == "T" &&
-            (nombre == QLatin1String("intercambio") || nombre == QLatin1String("corvexa4")))
+        if (inicio < 0 || fin < inicio)
+            continue;
+        const QList<QByteArray> campos = linea.mid(fin + 2).split(' ');
+        if (campos.size() < 4 || campos[0].isEmpty())
+            continue;
+        if (es({linea.mid(inicio + 1, fin - inicio - 1), campos[0][0], campos[1].toLongLong(), campos[3].toLongLong()}))
             return true;
     }
     return false;
+}
+
+bool EnSesion(qint64 lider, const QByteArray& nombre)
+{
+    return HayProceso([&](const ProcesoVisto& p) { return p.sesion == lider && p.nombre.startsWith(nombre); });
+}
+
+bool Detenida(const QProcess& p)
+{
+    return HayProceso([lider = p.processId()](const ProcesoVisto& v) {
+        return v.sesion == lider && v.estado == 'T' && (v.nombre == "intercambio" || v.nombre == "corvexa4");
+    });
 }
 
 void ExpectFilasUnaVez(const InstalacionDemo& demo, const QString& sucursal, const QStringList& tablas)

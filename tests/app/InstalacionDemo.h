@@ -126,5 +126,16 @@ void ExpectLogIgualAlEnviado(const InstalacionDemo& demo);
 
 // Polls `condicion` while `p` runs (two minutes at most); true when it held before `p` ended.
 bool Mientras(QProcess& p, const std::function<bool()>& condicion);
+// A process of this machine as /proc/<pid>/stat tells it.
+struct ProcesoVisto {
+    QByteArray nombre;   // the command's name
+    char estado = 0;     // 'R', 'S', 'T' (stopped), ...
+    qint64 padre = 0;
+    qint64 sesion = 0;
+};
+// Whether a process of this machine matches `es`.
+bool HayProceso(const std::function<bool(const ProcesoVisto&)>& es);
+// Whether a process named `nombre` runs in the session led by `lider` (every run leads its own).
+bool EnSesion(qint64 lider, const QByteArray& nombre);
 // Whether the program run by `p` (the leader of its own session) stopped itself at its test point.
 bool Detenida(const QProcess& p);

@@ -31,21 +31,8 @@ const QStringList kTablas = {"V_MV_STOCK", "MV_ASIENTOS", "V_MV_CPTE", "V_MV_CPT
 // under a file without a name, so the work folder does not show it).
 bool Descargando(const QProcess& recepcion)
 {
-    const QString padre = QString::number(recepcion.processId());
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray linea = stat.readAll();
-        // "pid (name) state ppid ...": the name may hold blanks, the fields follow its end.
-        const qsizetype fin = linea.lastIndexOf(')');
-        if (fin < 0 || !linea.mid(linea.indexOf('(') + 1, fin - linea.indexOf('(') - 1).startsWith("qlftp"))
-            continue;
-        const QList<QByteArray> campos = linea.mid(fin + 2).split(' ');
-        if (campos.size() > 1 && campos[1] == padre.toLatin1())
-            return true;
-    }
-    return false;
+    return HayProceso(
+        [padre = recepcion.processId()](const ProcesoVisto& p) { return p.padre == padre && p.nombre.startsWith("qlftp"); });
 }
 
 class RecepcionCentral : public ::testing::Test {
