@@ -375,6 +375,7 @@ void Arriendo::Soltar()
         BorrarFila(*cn, nombre_, dueno);
     } catch (const ErrorVB&) {
         PendientesDeSoltar().push_back({cn->Vida(), cn, nombre_, dueno});
+        Latir(segundos_ * 250);
         throw;
     }
 }
@@ -411,14 +412,18 @@ void Arriendo::Registrar()
 {
     Vigentes().push_back(this);
     Cercar(*cn_);
+    // A quarter of the shortest lease: three renewals may be missed before anyone may take over.
+    Latir(segundos_ * 250);
+}
+
+void Arriendo::Latir(int ms)
+{
     if (!QCoreApplication::instance())
         return;
     if (!gTemporizador) {
         gTemporizador = new QTimer(QCoreApplication::instance());
         QObject::connect(gTemporizador, &QTimer::timeout, [] { RenovarPendientes(); });
     }
-    // A quarter of the shortest lease: three renewals may be missed before anyone may take over.
-    int ms = segundos_ * 250;
     if (gTemporizador->isActive())
         ms = std::min(ms, gTemporizador->interval());
     gTemporizador->start(std::max(ms, 1000));

@@ -111,6 +111,8 @@ private:
     void SoltarSinErrores() noexcept;
     void Registrar();
     void Olvidar();
+    // The renewal timer ticking at least every `ms` milliseconds.
+    static void Latir(int ms);
     static void RenovarPendientes() noexcept;
     static void Cercar(ado::Connection& cn);
 
