@@ -345,19 +345,17 @@ QString SinBlancos(const QString& s)
 // literals not counted; empty when there is none.
 QString ConsultaDeGuardia(const QString& guardia)
 {
-    const int abre = guardia.indexOf(QLatin1Char('('));
+    const SinLiterales partes = ApartarLiterales(guardia);
+    const QString& forma = partes.forma;
+    const qsizetype abre = forma.indexOf(QLatin1Char('('));
     if (abre < 0)
         return {};
     int nivel = 0;
-    bool enTexto = false;
-    for (int i = abre; i < guardia.size(); ++i) {
-        const QChar c = guardia[i];
-        if (c == QLatin1Char('\''))
-            enTexto = !enTexto;
-        else if (!enTexto && c == QLatin1Char('('))
+    for (qsizetype i = abre; i < forma.size(); ++i) {
+        if (forma[i] == QLatin1Char('('))
             ++nivel;
-        else if (!enTexto && c == QLatin1Char(')') && --nivel == 0)
-            return guardia.mid(abre + 1, i - abre - 1).trimmed();
+        else if (forma[i] == QLatin1Char(')') && --nivel == 0)
+            return ConLiterales(forma.mid(abre + 1, i - abre - 1).trimmed(), partes.literales);
     }
     return {};
 }

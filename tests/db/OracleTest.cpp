@@ -115,11 +115,13 @@ TEST(TraducirOracle, LoEscritoNuncaSeTomaPorMarca)
 
     // The script runner cuts and hands back the same way.
     Grabador g;
-    QString script = "UPDATE T SET [A" + marca + "] = 'b" + inicio + "'\rDELETE FROM T WHERE [O'B] = 'c" + marca + "'";
+    QString script = "UPDATE T SET [A" + marca + "] = 'b" + inicio + "'\rDELETE FROM T WHERE [O'B] = 'c" + marca + "'\r"
+                     "IF NOT EXISTS (SELECT 1 FROM T WHERE [O'B] = ')') INSERT INTO T VALUES (1)";
     long filas = 0;
     EjecutaScriptOracle(script, filas, g);
     EXPECT_EQ(g.registro, QStringList({"EXEC UPDATE T SET \"A" + marca + "\" = 'b" + inicio + "'",
-                                       "EXEC DELETE FROM T WHERE \"O'B\" = 'c" + marca + "'"}));
+                                       "EXEC DELETE FROM T WHERE \"O'B\" = 'c" + marca + "'",
+                                       "GUARDA SELECT 1 FROM T WHERE \"O'B\" = ')'", "EXEC INSERT INTO T VALUES (1)"}));
     EXPECT_EQ(NormalizarScriptOracle("SELECT [A" + marca + "] FROM T WHERE B = 'x'"), "SELECT [A" + marca + "] FROM T WHERE B = 'x'");
 }
 
