@@ -54,15 +54,23 @@ QString LimiteDeFilas(const QString& s)
 // A statement with its text literals set aside, so that no rule can take a search text for a
 // keyword, a condition or a name. Each literal that is not empty stands in the form as one
 // mark: characters of the private-use area, which no rule looks for, holding its index. The
-// empty literal stays, since the empty-text rule is about it.
+// empty literal stays, since the empty-text rule is about it. A character of the statement
+// that marks are made of is set aside the same way, as itself: every mark in the form is then
+// one written here, and a name or a search text holding such a character keeps it.
 struct SinLiterales {
     QString forma;
-    QStringList literales;   // each with its quotes, doubled quotes as written
+    QStringList literales;   // each with its quotes, doubled quotes as written; or one such character
 };
 
 constexpr char16_t kInicioMarca = 0xE000;   // then the index in digits kDigito + 0..9
 constexpr char16_t kDigito = 0xE010;
 constexpr char16_t kFinMarca = 0xE001;
+
+bool EsDeMarca(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == kInicioMarca || u == kFinMarca || (u >= kDigito && u < kDigito + 10);
+}
 
 QString Marca(qsizetype indice)
 {
@@ -72,39 +80,93 @@ QString Marca(qsizetype indice)
     return marca + QChar(kFinMarca);
 }
 
+// Where the literal that opens at `inicio` closes; a doubled quote is part of it.
+qsizetype FinDeLiteral(const QString& s, qsizetype inicio)
+{
+    for (qsizetype fin = inicio + 1; fin < s.size(); ++fin) {
+        if (s[fin] != QLatin1Char('\''))
+            continue;
+        if (fin + 1 < s.size() && s[fin + 1] == QLatin1Char('\'')) {
+            ++fin;
+            continue;
+        }
+        return fin;
+    }
+    ArgumentoInvalido();
+}
+
 SinLiterales ApartarLiterales(const QString& s)
 {
     SinLiterales r;
-    for (qsizetype i = 0; i < s.size();) {
-        if (s[i] != QLatin1Char('\'')) {
-            r.forma += s[i++];
-            continue;
-        }
-        qsizetype fin = i + 1;
-        for (;; ++fin) {
-            if (fin >= s.size())
-                ArgumentoInvalido();
-            if (s[fin] == QLatin1Char('\'')) {
-                if (fin + 1 < s.size() && s[fin + 1] == QLatin1Char('\'')) {
-                    ++fin;
-                    continue;
-                }
-                break;
-            }
-        }
-        const QString literal = s.mid(i, fin - i + 1);
-        i = fin + 1;
-        if (literal.size() == 2) {
-            r.forma += literal;
-            continue;
-        }
+    const auto apartar = [&r](const QString& texto) {
         r.forma += Marca(r.literales.size());
-        r.literales << literal;
+        r.literales << texto;
+    };
+    // An apostrophe opens a literal in the statement's own text only: in a quoted name or a
+    // comment it is one of its letters.
+    enum class Zona { Sentencia, Corchetes, Comillas, Linea, Bloque } zona = Zona::Sentencia;
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s[i];
+        if (EsDeMarca(c)) {
+            apartar(QString(c));
+            ++i;
+            continue;
+        }
+        const QStringView par = QStringView(s).mid(i, 2);
+        switch (zona) {
+        case Zona::Sentencia:
+            if (c == QLatin1Char('\'')) {
+                const qsizetype fin = FinDeLiteral(s, i);
+                const QString literal = s.mid(i, fin - i + 1);
+                i = fin + 1;
+                if (literal.size() == 2)
+                    r.forma += literal;
+                else
+                    apartar(literal);
+                continue;
+            }
+            if (c == QLatin1Char('['))
+                zona = Zona::Corchetes;
+            else if (c == QLatin1Char('"'))
+                zona = Zona::Comillas;
+            else if (par == u"--")
+                zona = Zona::Linea;
+            else if (par == u"/*") {
+                zona = Zona::Bloque;
+                r.forma += par;   // its "*" opens, it does not also close ("/*/")
+                i += 2;
+                continue;
+            }
+            break;
+        case Zona::Corchetes:
+            if (c == QLatin1Char(']'))
+                zona = Zona::Sentencia;
+            break;
+        case Zona::Comillas:
+            if (c == QLatin1Char('"'))
+                zona = Zona::Sentencia;
+            break;
+        case Zona::Linea:
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                zona = Zona::Sentencia;
+            break;
+        case Zona::Bloque:
+            if (par == u"*/") {
+                zona = Zona::Sentencia;
+                r.forma += par;
+                i += 2;
+                continue;
+            }
+            break;
+        }
+        r.forma += c;
+        ++i;
     }
     return r;
 }
 
-// Each mark of the form as its literal, through `literal` (index, literal) -> text.
+// Each mark of the form as what it stands for: a literal through `literal` (index, literal)
+// -> text, a character of the statement as itself.
 QString DevolverLiterales(const SinLiterales& s, const std::function<QString(int, const QString&)>& literal)
 {
     QString r;
@@ -116,7 +178,8 @@ QString DevolverLiterales(const SinLiterales& s, const std::function<QString(int
         int indice = 0;
         for (++i; s.forma[i] != QChar(kFinMarca); ++i)
             indice = indice * 10 + (s.forma[i].unicode() - kDigito);
-        r += literal(indice, s.literales[indice]);
+        const QString& apartado = s.literales[indice];
+        r += apartado.startsWith(QLatin1Char('\'')) ? literal(indice, apartado) : apartado;
     }
     return r;
 }
@@ -282,19 +345,17 @@ QString SinBlancos(const QString& s)
 // literals not counted; empty when there is none.
 QString ConsultaDeGuardia(const QString& guardia)
 {
-    const int abre = guardia.indexOf(QLatin1Char('('));
+    const SinLiterales partes = ApartarLiterales(guardia);
+    const QString& forma = partes.forma;
+    const qsizetype abre = forma.indexOf(QLatin1Char('('));
     if (abre < 0)
         return {};
     int nivel = 0;
-    bool enTexto = false;
-    for (int i = abre; i < guardia.size(); ++i) {
-        const QChar c = guardia[i];
-        if (c == QLatin1Char('\''))
-            enTexto = !enTexto;
-        else if (!enTexto && c == QLatin1Char('('))
+    for (qsizetype i = abre; i < forma.size(); ++i) {
+        if (forma[i] == QLatin1Char('('))
             ++nivel;
-        else if (!enTexto && c == QLatin1Char(')') && --nivel == 0)
-            return guardia.mid(abre + 1, i - abre - 1).trimmed();
+        else if (forma[i] == QLatin1Char(')') && --nivel == 0)
+            return ConLiterales(forma.mid(abre + 1, i - abre - 1).trimmed(), partes.literales);
     }
     return {};
 }

@@ -197,9 +197,14 @@ bool EnvioC4::ReglaCampo(const QString& campo, QString& mensaje)
                 TransmisionExistente = false;
             } else if (existe && Grabando) {
                 // A send is never recorded under the number of another, retransmissions
-                // included: LOG.DAT and a cancellation go by the number alone.
-                TransmisionExistente = true;
-                mensaje = QStringLiteral("El numero informado ya existe");
+                // included: LOG.DAT and a cancellation go by the number alone. A person is
+                // told; an unattended run's number is only the one proposed, which another
+                // run may have recorded since: its reservation passes over it to the next
+                // free one.
+                if (!CorridaDesatendida()) {
+                    TransmisionExistente = true;
+                    mensaje = QStringLiteral("El numero informado ya existe");
+                }
             } else if (existe) {
                 MsgBox(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
                 TransmisionExistente = true;

@@ -87,6 +87,44 @@ public:
 
 } // namespace
 
+// The translation sets literals aside under marks of the private-use area: the statement's own
+// characters of that area are never taken for one, and an apostrophe in a quoted name or a
+// comment opens no literal. Each hostile statement keeps its name's text in the name and its
+// literal's in the literal.
+TEST(TraducirOracle, LoEscritoNuncaSeTomaPorMarca)
+{
+    const QString inicio(QChar(0xE000)), fin(QChar(0xE001)), cero(QChar(0xE010)), uno(QChar(0xE011));
+    const QString marca = inicio + cero + fin;   // what the first literal's mark looks like
+    const struct { QString entrada; QString salida; } casos[] = {
+        {"SELECT A" + inicio + " FROM T WHERE B = 'x'", "SELECT A" + inicio + " FROM T WHERE B = 'x'"},
+        {"SELECT [A" + inicio + fin + "] FROM T WHERE B = 'x'", "SELECT \"A" + inicio + fin + "\" FROM T WHERE B = 'x'"},
+        {"SELECT [A" + marca + "], " + inicio + uno + fin + " FROM T WHERE B = 'secreto'",
+         "SELECT \"A" + marca + "\", " + inicio + uno + fin + " FROM T WHERE B = 'secreto'"},
+        {"SELECT A" + cero + fin + " FROM T WHERE B = '" + inicio + "'", "SELECT A" + cero + fin + " FROM T WHERE B = '" + inicio + "'"},
+        // A search text typed with marks in it, after an apostrophe that opens no literal.
+        {"SELECT [O'Brien] FROM T WHERE B = 'x" + marca + "'", "SELECT \"O'BRIEN\" FROM T WHERE B = 'x" + marca + "'"},
+        {"SELECT \"O'Brien\" FROM T WHERE B = 'top 5 " + marca + "'", "SELECT \"O'Brien\" FROM T WHERE B = 'top 5 " + marca + "'"},
+        {"SELECT A -- it's\nFROM T WHERE B = '" + marca + " = '''", "SELECT A -- it's\nFROM T WHERE B = '" + marca + " = '''"},
+        {"SELECT A /* it's */ FROM T WHERE B = 'ISNULL(" + marca + "' /*/ it's */ AND C = ''",
+         "SELECT A /* it's */ FROM T WHERE B = 'ISNULL(" + marca + "' /*/ it's */ AND C  IS NULL "},
+        {"SELECT TOP 1 A FROM T WHERE [B'] = '" + marca + "' AND F = '23/02/2021'",
+         "SELECT A FROM T WHERE \"B'\" = '" + marca + "' AND F = TO_DATE('23/02/2021','DD/MM/YYYY') AND ROWNUM <= 1"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Compacto(TraducirOracle(c.entrada)), Compacto(c.salida)) << c.entrada.toStdString();
+
+    // The script runner cuts and hands back the same way.
+    Grabador g;
+    QString script = "UPDATE T SET [A" + marca + "] = 'b" + inicio + "'\rDELETE FROM T WHERE [O'B] = 'c" + marca + "'\r"
+                     "IF NOT EXISTS (SELECT 1 FROM T WHERE [O'B] = ')') INSERT INTO T VALUES (1)";
+    long filas = 0;
+    EjecutaScriptOracle(script, filas, g);
+    EXPECT_EQ(g.registro, QStringList({"EXEC UPDATE T SET \"A" + marca + "\" = 'b" + inicio + "'",
+                                       "EXEC DELETE FROM T WHERE \"O'B\" = 'c" + marca + "'",
+                                       "GUARDA SELECT 1 FROM T WHERE \"O'B\" = ')'", "EXEC INSERT INTO T VALUES (1)"}));
+    EXPECT_EQ(NormalizarScriptOracle("SELECT [A" + marca + "] FROM T WHERE B = 'x'"), "SELECT [A" + marca + "] FROM T WHERE B = 'x'");
+}
+
 TEST(EjecutaScriptOracle, SentenciasTransaccionesYGuardas)
 {
     Grabador g;

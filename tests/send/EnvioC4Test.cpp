@@ -512,6 +512,29 @@ TEST_F(EnvioTest, AnUnattendedSendFirstCancelsTheSendsInDoubt)
     EXPECT_TRUE(log.contains("retransmision 4 no termino: anulada")) << log.toStdString();
 }
 
+// An unattended send's number is only the one proposed: a send another run recorded under it
+// since (finished, or still running on another computer) makes it take the next free one,
+// where a person would be told that the number exists.
+TEST_F(EnvioTest, AnUnattendedSendWhoseNumberWasTakenSinceTakesTheNextFreeOne)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, ANULADO) VALUES (1, 'T', '2021-11-01 10:00:00', 0)"});
+    Marcar({"TA_ESTADOS"}, {});
+    gParametroAdicional = "AUTO";
+    envio.Inicializa();
+    ASSERT_EQ(vista.campos["TRANSMISION"], "2");
+    Ejecutar("INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, ANULADO) VALUES "
+             "(2, 'T', '2021-11-01 11:00:00', 0), (3, 'T', NULL, 0)");
+    const Arriendo otro = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(3), 60);
+    ASSERT_TRUE(otro.Tomado());
+    vista.campos["RESPONSABLE_ENVIO"] = "Ana";
+    vista.campos["FECHA_DESDE"] = "01/11/2021";
+    vista.campos["FECHA_HASTA"] = "01/11/2021";
+    ASSERT_EQ(GrabarTal(), std::optional<bool>(true)) << LeerArchivo(ArchivoLogErrores()).toStdString();
+    EXPECT_EQ(envio.TransmisionReservada, "4");
+    EXPECT_EQ(Filas("SELECT TRANSMISION, ANULADO, FECHAFIN IS NULL FROM MV_TRANSMISIONES ORDER BY TRANSMISION"),
+              (std::vector<QStringList>{{"1", "0", "0"}, {"2", "0", "0"}, {"3", "0", "1"}, {"4", "0", "0"}}));
+}
+
 // A package folder on a full disk: CONTROL.DAT, a table's file or LOG.DAT that the disk cannot
 // take whole fails the send, which names the file once, leaves nothing under its name and
 // cancels what it marked; with the disk freed, the next send takes the row once.

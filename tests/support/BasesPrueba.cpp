@@ -1,5 +1,6 @@
 #include "BasesPrueba.h"
 
+#include "Connection.h"
 #include "Fixtures.h"
 #include "FuncionesSqlite.h"
 
@@ -14,6 +15,11 @@ BaseSqlite::BaseSqlite(const QString& archivo)
 {
     if (sqlite3_open(archivo.toUtf8().constData(), &db_) != SQLITE_OK)
         ADD_FAILURE() << "cannot open " << archivo.toStdString() << ": " << sqlite3_errmsg(db_);
+    // A program running beside the test writes, checkpoints and changes the journal mode of
+    // these files, and its connections wait for such a lock: the test's connection waits as long,
+    // from before its first statement, or it is refused a read the program would make.
+    static const int espera = int(ado::Connection().CommandTimeout() * 1000);
+    sqlite3_busy_timeout(db_, espera);
     ado::tsql::RegistrarFuncionesTSql(db_);
 }
 

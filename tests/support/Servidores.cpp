@@ -22,9 +22,8 @@ ServidorPython::ServidorPython(const QString& script, const QStringList& argumen
     proceso_->start(Python(), QStringList{ruta} + argumentos);
     if (!proceso_->waitForStarted(10000))
         return;
-    while (!proceso_->canReadLine() && proceso_->state() == QProcess::Running)
-        proceso_->waitForReadyRead(10000);
-    puerto_ = proceso_->readLine().trimmed().toInt();
+    // Bounded: a server that never tells its port fails the test instead of holding it.
+    puerto_ = SiguienteLinea(60000).toInt();
 }
 
 ServidorPython::~ServidorPython()
