@@ -191,11 +191,7 @@ bool EnvioC4::ReglaCampo(const QString& campo, QString& mensaje)
             const bool existe = gDBPrincipal->ExisteEnTabla(
                 TablaActiva, QString::number(*numero), kTransmision, &RsTransmisiones, Valor(8),
                 QStringLiteral(" TRANSMISION= ") + QString::number(*numero) + QStringLiteral(" AND (TIPO='T' OR TIPO='R')"), false);
-            if (existe && Grabando && CorridaDesatendida()) {
-                // Another run on another computer recorded its send under this number since it
-                // was offered: the reservation passes on to the next free one.
-                TransmisionExistente = false;
-            } else if (existe && Grabando) {
+            if (existe && Grabando) {
                 // A send is never recorded under the number of another, retransmissions
                 // included: LOG.DAT and a cancellation go by the number alone. A person is
                 // told; an unattended run's number is only the one proposed, which another

@@ -228,16 +228,6 @@ TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
     EXPECT_EQ(Mensajes::Preguntas().back().texto, "El numero informado ya existe");
     EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "3");
     EXPECT_FALSE(QFileInfo::exists(EnPaquete("Control.dat")));
-
-    // Unattended, a number recorded since it was offered (another computer's send at the same
-    // moment) is no refusal: the reservation passes on to the next free one.
-    gParametroAdicional = "AUTO";
-    const qsizetype preguntas = Mensajes::Preguntas().size();
-    envio.Grabando = true;
-    EXPECT_TRUE(envio.DatosValidos());
-    envio.Grabando = false;
-    gParametroAdicional.clear();
-    EXPECT_EQ(Mensajes::Preguntas().size(), preguntas);
 }
 
 // A send's number is reserved in the database: a number another run holds, here or on another
