@@ -464,7 +464,8 @@ bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
                                       QStringLiteral("No se pudo anular la transmisi\u00f3n ") + QString::number(e.numero) +
                                           QStringLiteral(", que respondi\u00f3 antes la solicitud ") +
                                           QString::number(idSincro) + QStringLiteral(" con ") + *anterior +
-                                          QStringLiteral(": la solicitud no se responde de nuevo (ver QLERR.LOG)"),
+                                          QStringLiteral(": la solicitud no se responde de nuevo (") +
+                                          DondeVerErrores() + QStringLiteral(")"),
                                       QStringLiteral("EjecutarEnvio"));
                 }
             }))
