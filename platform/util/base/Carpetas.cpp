@@ -1,6 +1,7 @@
 #include "Carpetas.h"
 
 #include "ErrorVB.h"
+#include "EscrituraCompleta.h"
 #include "LogError.h"
 
 #include <QCoreApplication>
@@ -179,28 +180,21 @@ QString QuienUsa(const QString& carpeta)
 UsoCarpetaTrabajo::UsoCarpetaTrabajo(const QString& carpeta, const QString& quien,
                                      const std::function<bool(const QString&)>& aviso)
 {
-    if (gUsosTrabajo > 0) {
-        ++gUsosTrabajo;
+    if (gUsosTrabajo++ > 0 || carpeta.trimmed().isEmpty() || !QDir().mkpath(carpeta))
         return;
-    }
-    if (carpeta.trimmed().isEmpty() || !QDir().mkpath(carpeta)) {
-        ++gUsosTrabajo;
-        return;
-    }
     const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        ++gUsosTrabajo;
+    if (fd < 0)
         return;
-    }
     QElapsedTimer espera;
     espera.start();
     bool dicho = false;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
-        const QString holder = QuienUsa(carpeta);
-        const QString texto = QStringLiteral("Esperando la carpeta de trabajo ") + carpeta + QStringLiteral(": la usa ") +
-                              (holder.isEmpty() ? QStringLiteral("otra corrida de esta instalaci\u00f3n") : holder);
+        QString holder = QuienUsa(carpeta);
+        if (holder.isEmpty())
+            holder = QStringLiteral("otra corrida de esta instalaci\u00f3n");
+        const QString texto = QStringLiteral("Esperando la carpeta de trabajo ") + carpeta + QStringLiteral(": la usa ") + holder;
         const bool desiste = aviso ? aviso(texto) : false;
         if (!aviso && !dicho) {
             LineaTerminal(texto + QStringLiteral(" (se espera hasta %1 minutos)").arg(kEsperaCarpetaMs / 60000));
@@ -208,8 +202,9 @@ UsoCarpetaTrabajo::UsoCarpetaTrabajo(const QString& carpeta, const QString& quie
         }
         if (desiste || espera.hasExpired(kEsperaCarpetaMs)) {
             ::close(fd);
+            --gUsosTrabajo;   // a constructor that throws has no destructor to give the use back
             throw RechazoPorArriendo(QStringLiteral("La carpeta de trabajo ") + carpeta + QStringLiteral(" est\u00e1 en uso por ") +
-                                     (holder.isEmpty() ? QStringLiteral("otra corrida de esta instalaci\u00f3n") : holder) +
+                                     holder +
                                      (desiste ? QStringLiteral(" y se desisti\u00f3 de esperar")
                                               : QStringLiteral(" desde hace m\u00e1s de %1 minutos").arg(kEsperaCarpetaMs / 60000)) +
                                      QStringLiteral("; ") + quien + QStringLiteral(" no se hace ahora"));
@@ -220,15 +215,18 @@ UsoCarpetaTrabajo::UsoCarpetaTrabajo(const QString& carpeta, const QString& quie
         QThread::msleep(200);
     }
     gDescriptorTrabajo = fd;
-    ++gUsosTrabajo;
     gArchivoUso = EnCarpeta(carpeta, kArchivoUso);
-    QFile uso(gArchivoUso);
-    if (uso.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        uso.write((quien + QStringLiteral(" (proceso %1, desde %2)")
-                               .arg(QCoreApplication::applicationPid())
-                               .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))))
-                      .toUtf8() +
-                  '\n');
+    // Only a name for the runs that wait: written whole or not at all, and without it they say
+    // "otra corrida de esta instalación".
+    try {
+        EscribirArchivoCompleto(gArchivoUso, (quien + QStringLiteral(" (proceso %1, desde %2)")
+                                                          .arg(QCoreApplication::applicationPid())
+                                                          .arg(QDateTime::currentDateTime().toString(
+                                                              QStringLiteral("dd/MM/yyyy HH:mm:ss"))))
+                                                 .toUtf8() +
+                                             '\n');
+    } catch (const ErrorVB&) {
+    }
 }
 
 UsoCarpetaTrabajo::~UsoCarpetaTrabajo()

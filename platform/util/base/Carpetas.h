@@ -50,9 +50,9 @@ bool EsSubcarpetaSimple(const QString& carpeta);
 // opened is not locked: the run then fails on the folder itself.
 //
 // The wait for it is bounded and says what it waits for: while another run holds the folder the
-// event loop keeps running (so this run's leases are renewed), `aviso` is told every half
-// second which run holds it and since when ("" when it cannot be known) and may give the wait
-// up by answering true; after kEsperaCarpetaMs the wait gives up by itself. A wait given up is
+// event loop keeps running (so this run's leases are renewed), `aviso` is told a few times a
+// second which run holds it and since when ("otra corrida de esta instalación" when that
+// cannot be known) and may give the wait up by answering true; after kEsperaCarpetaMs the wait gives up by itself. A wait given up is
 // the refusal (RechazoPorArriendo) naming the holder. Without `aviso` the wait is told once on
 // standard output. `quien` names this run for the runs that wait for it ("el envio 12").
 class UsoCarpetaTrabajo {

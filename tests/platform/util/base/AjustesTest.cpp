@@ -1,6 +1,8 @@
 #include "Ajustes.h"
 #include "ArchivosTexto.h"
 #include "Carpetas.h"
+#include "ErrorVB.h"
+#include "EscrituraCompleta.h"
 #include "Ini.h"
 #include "LogError.h"
 #include "Terminar.h"
@@ -12,8 +14,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -42,6 +47,50 @@ TEST(Carpetas, ProgramaYTemporal)
     }
     EXPECT_EQ(EnCarpeta("/a/b/", "c.txt"), "/a/b/c.txt");
     EXPECT_EQ(EnCarpeta("C:\\x\\", "c.txt"), "C:\\x/c.txt");
+}
+
+// The work folder is one run's at a time: a wait for it names the run that holds it and may
+// be given up, and a wait given up leaves nothing behind, so that the next use locks the folder
+// and names itself to the runs that wait.
+TEST(Carpetas, UnaEsperaDeLaCarpetaDeTrabajoDesistidaNoDejaNadaTomado)
+{
+    const QString carpeta = CarpetaPruebaActual() + "/trabajo";
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const auto libre = [&] {
+        const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool tomada = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        return tomada;
+    };
+    // Another run holds it and says who it is.
+    const int otra = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(otra, LOCK_EX), 0);
+    EscribirArchivoCompleto(carpeta + "/.en-uso", "el env\xc3\xado 12 (proceso 7, desde 01/02/2026 10:00:00)\n");
+    QStringList avisos;
+    try {
+        UsoCarpetaTrabajo uso(carpeta, QString::fromUtf8("la recepción"), [&](const QString& texto) {
+            avisos << texto;
+            return avisos.size() == 2;
+        });
+        ADD_FAILURE() << "the folder was taken while another run held it";
+    } catch (const ErrorVB& e) {
+        EXPECT_TRUE(EsRechazoPorArriendo(e));
+        EXPECT_EQ(e.Descripcion(), QString::fromUtf8("La carpeta de trabajo %1 está en uso por el envío 12 (proceso 7, desde "
+                                                     "01/02/2026 10:00:00) y se desistió de esperar; la recepción no se hace ahora")
+                                       .arg(carpeta));
+    }
+    EXPECT_EQ(avisos.value(0), QString::fromUtf8("Esperando la carpeta de trabajo %1: la usa el envío 12 (proceso 7, desde "
+                                                 "01/02/2026 10:00:00)")
+                                   .arg(carpeta));
+    ::close(otra);
+
+    {
+        UsoCarpetaTrabajo uso(carpeta, QString::fromUtf8("el envío 13"));
+        EXPECT_FALSE(libre());
+        EXPECT_TRUE(QString::fromUtf8(LeerArchivo(carpeta + "/.en-uso")).startsWith(QString::fromUtf8("el envío 13 (proceso ")));
+    }
+    EXPECT_TRUE(libre());
+    EXPECT_FALSE(QFileInfo::exists(carpeta + "/.en-uso"));
 }
 
 TEST(Ini, SeccionesClavesYComentarios)
