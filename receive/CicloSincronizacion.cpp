@@ -105,11 +105,12 @@ void FrmRecepcionC5::CicloSincronizacion()
             try {
                 ciclo.Confirmar(QStringLiteral("tomar la solicitud siguiente"));
             } catch (const ErrorVB& e) {
-                if (EsRechazoPorArriendo(e))
+                if (EsRechazoPorArriendo(e)) {
                     DejarAOtraCorrida(e.Descripcion());
-                else
+                } else {
                     HuboFallo = true;
-                LineaLogError(ArchivoLogErrores(), QStringLiteral("CicloSincronizacion"), e.Descripcion(), 0);
+                    LineaLogError(ArchivoLogErrores(), QStringLiteral("CicloSincronizacion"), e.Descripcion(), 0);
+                }
                 break;
             }
         }

@@ -276,6 +276,9 @@ private:
     // after a failure, or left to the run that took this one's work over (the cycle stops).
     void EsperaOtroPaquete(SolicitudEnProceso& s, const QString& texto);
     void QuedaPendiente(SolicitudEnProceso& s, const QString& motivo);
+    void SolicitudAOtraCorrida(SolicitudEnProceso& s, const QString& motivo);
+    // This run gives its work to the run that took it over: it stops, and its end says why
+    // (logged once).
     void DejarAOtraCorrida(const QString& motivo);
     // One line of what became of a request: on the terminal in an unattended run; a person
     // reads the lines of the listed requests in the box that ends GRABAR.

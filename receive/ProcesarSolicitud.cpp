@@ -203,8 +203,7 @@ bool FrmRecepcionC5::RecibirSolicitud(SolicitudEnProceso& s)
     // Another run has this request's work (it took this reception's turn or the cycle's lease,
     // or this one gave its wait up): the request is that run's, and this cycle stops.
     if (estado_.OtraCorrida) {
-        DejarAOtraCorrida(estado_.MotivoFallo);
-        s.Terminar(QStringLiteral("Finalizado: otra corrida tiene el trabajo"));
+        SolicitudAOtraCorrida(s, estado_.MotivoFallo);
         return false;
     }
     if (estado_.Descartada) {
@@ -276,12 +275,10 @@ void FrmRecepcionC5::CerrarSolicitud(SolicitudEnProceso& s)
         try {
             ArriendoCiclo->Confirmar(QStringLiteral("cerrar la solicitud ") + QString::number(s.id));
         } catch (const ErrorVB& e) {
-            if (EsRechazoPorArriendo(e)) {
-                DejarAOtraCorrida(e.Descripcion());
-                s.Terminar(QStringLiteral("Finalizado: otra corrida tiene el trabajo"));
-            } else {
+            if (EsRechazoPorArriendo(e))
+                SolicitudAOtraCorrida(s, e.Descripcion());
+            else
                 QuedaPendiente(s, e.Descripcion());
-            }
             return;
         }
     }
@@ -335,6 +332,13 @@ void FrmRecepcionC5::DejarAOtraCorrida(const QString& motivo)
 {
     OtraCorridaEnCurso = true;
     MotivoOtraCorrida = motivo;
-    Resumen(QStringLiteral("  Solicitud pendiente, otra corrida tiene el trabajo: ") + motivo);
     Avisar(motivo);
+}
+
+// The request stays pending for the run that took this one's work over.
+void FrmRecepcionC5::SolicitudAOtraCorrida(SolicitudEnProceso& s, const QString& motivo)
+{
+    Resumen(QStringLiteral("  Solicitud pendiente, otra corrida tiene el trabajo: ") + motivo);
+    DejarAOtraCorrida(motivo);
+    s.Terminar(QStringLiteral("Finalizado: otra corrida tiene el trabajo"));
 }
