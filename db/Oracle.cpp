@@ -51,15 +51,23 @@ QString LimiteDeFilas(const QString& s)
            QLatin1Char(' ') + orden;
 }
 
-// A statement with its text literals set aside, so that no rule can take a search text for a
-// keyword, a condition or a name. Each literal that is not empty stands in the form as one
-// mark: characters of the private-use area, which no rule looks for, holding its index. The
-// empty literal stays, since the empty-text rule is about it. A character of the statement
-// that marks are made of is set aside the same way, as itself: every mark in the form is then
-// one written here, and a name or a search text holding such a character keeps it.
-struct SinLiterales {
+// A statement with what is not its own text set aside, so that no rule can take a search text,
+// a name or a comment for a keyword, a condition or the start of a statement. Each text literal
+// that is not empty, each quoted name and each comment stands in the form as one mark:
+// characters of the private-use area, which no rule looks for, holding its index. The empty
+// literal stays, since the empty-text rule is about it. A character of the statement that
+// marks are made of is set aside the same way, as itself: every mark in the form is then one
+// written here, and a name or a search text holding such a character keeps it.
+enum class Clase { Literal, Corchetes, Comillas, Linea, Bloque, Caracter };
+
+struct Apartado {
+    Clase clase;
+    QString texto;   // as written: quotes, doubled quotes and an N prefix included
+};
+
+struct TextoPropio {
     QString forma;
-    QStringList literales;   // each with its quotes, doubled quotes as written; or one such character
+    QList<Apartado> apartados;
 };
 
 constexpr char16_t kInicioMarca = 0xE000;   // then the index in digits kDigito + 0..9
@@ -80,13 +88,28 @@ QString Marca(qsizetype indice)
     return marca + QChar(kFinMarca);
 }
 
-// Where the literal that opens at `inicio` closes; a doubled quote is part of it.
-qsizetype FinDeLiteral(const QString& s, qsizetype inicio)
+// The index held by the mark that starts at `inicio`.
+int IndiceDeMarca(const QString& forma, qsizetype inicio)
+{
+    int indice = 0;
+    for (qsizetype i = inicio + 1; forma[i] != QChar(kFinMarca); ++i)
+        indice = indice * 10 + (forma[i].unicode() - kDigito);
+    return indice;
+}
+
+bool EsComentario(Clase clase)
+{
+    return clase == Clase::Linea || clase == Clase::Bloque;
+}
+
+// Where the quoted text that opens at `inicio` closes with `cierre`; a doubled `cierre` is part
+// of it (the server reads it as one such character).
+qsizetype FinDeCita(const QString& s, qsizetype inicio, QChar cierre)
 {
     for (qsizetype fin = inicio + 1; fin < s.size(); ++fin) {
-        if (s[fin] != QLatin1Char('\''))
+        if (s[fin] != cierre)
             continue;
-        if (fin + 1 < s.size() && s[fin + 1] == QLatin1Char('\'')) {
+        if (fin + 1 < s.size() && s[fin + 1] == cierre) {
             ++fin;
             continue;
         }
@@ -95,100 +118,146 @@ qsizetype FinDeLiteral(const QString& s, qsizetype inicio)
     ArgumentoInvalido();
 }
 
-SinLiterales ApartarLiterales(const QString& s)
+// Where the comment that opens at `inicio` ends (the character after its "*/"). T-SQL nests
+// block comments: what an inner "*/" closes is the inner one only.
+qsizetype FinDeBloque(const QString& s, qsizetype inicio)
 {
-    SinLiterales r;
-    const auto apartar = [&r](const QString& texto) {
-        r.forma += Marca(r.literales.size());
-        r.literales << texto;
+    int nivel = 0;
+    for (qsizetype i = inicio; i + 1 < s.size();) {
+        const QStringView par = QStringView(s).mid(i, 2);
+        if (par == u"/*") {
+            ++nivel;
+            i += 2;
+        } else if (par == u"*/") {
+            i += 2;
+            if (--nivel == 0)
+                return i;
+        } else
+            ++i;
+    }
+    ArgumentoInvalido();
+}
+
+// An N right before a literal's quote, not ending a longer word, makes it a national-character
+// literal: it belongs to the literal.
+bool PrefijoNacional(const QString& s, qsizetype comilla)
+{
+    const auto esDeNombre = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
+               c == QLatin1Char('$');
     };
-    // An apostrophe opens a literal in the statement's own text only: in a quoted name or a
-    // comment it is one of its letters.
-    enum class Zona { Sentencia, Corchetes, Comillas, Linea, Bloque } zona = Zona::Sentencia;
+    return comilla > 0 && s[comilla - 1].toUpper() == QLatin1Char('N') && (comilla == 1 || !esDeNombre(s[comilla - 2]));
+}
+
+// Throws ErrorVB 5 when a literal, a quoted name or a block comment is not closed: the server
+// would refuse the whole text, so no part of it is taken for a statement.
+TextoPropio Apartar(const QString& s)
+{
+    TextoPropio r;
+    const auto apartar = [&r](Clase clase, const QString& texto) {
+        r.forma += Marca(r.apartados.size());
+        r.apartados.append({clase, texto});
+    };
     for (qsizetype i = 0; i < s.size();) {
         const QChar c = s[i];
+        const QStringView par = QStringView(s).mid(i, 2);
+        qsizetype fin = -1;   // where what is set aside from `i` ends (exclusive)
+        Clase clase = Clase::Caracter;
         if (EsDeMarca(c)) {
-            apartar(QString(c));
+            fin = i + 1;
+        } else if (c == QLatin1Char('\'')) {
+            fin = FinDeCita(s, i, c) + 1;
+            const bool nacional = PrefijoNacional(s, i) && r.forma.endsWith(s[i - 1]);
+            const QString literal = s.mid(i, fin - i);
+            if (nacional)
+                r.forma.chop(1);
+            if (literal.size() == 2)
+                r.forma += (nacional ? QString(s[i - 1]) : QString()) + literal;
+            else
+                apartar(Clase::Literal, (nacional ? QString(s[i - 1]) : QString()) + literal);
+            i = fin;
+            continue;
+        } else if (c == QLatin1Char('[')) {
+            fin = FinDeCita(s, i, QLatin1Char(']')) + 1;
+            clase = Clase::Corchetes;
+        } else if (c == QLatin1Char('"')) {
+            fin = FinDeCita(s, i, c) + 1;
+            clase = Clase::Comillas;
+        } else if (par == u"--") {
+            fin = i + 2;
+            while (fin < s.size() && s[fin] != QLatin1Char('\n') && s[fin] != QLatin1Char('\r'))
+                ++fin;
+            clase = Clase::Linea;
+        } else if (par == u"/*") {
+            fin = FinDeBloque(s, i);
+            clase = Clase::Bloque;
+        }
+        if (fin < 0) {
+            r.forma += c;
             ++i;
             continue;
         }
-        const QStringView par = QStringView(s).mid(i, 2);
-        switch (zona) {
-        case Zona::Sentencia:
-            if (c == QLatin1Char('\'')) {
-                const qsizetype fin = FinDeLiteral(s, i);
-                const QString literal = s.mid(i, fin - i + 1);
-                i = fin + 1;
-                if (literal.size() == 2)
-                    r.forma += literal;
-                else
-                    apartar(literal);
-                continue;
-            }
-            if (c == QLatin1Char('['))
-                zona = Zona::Corchetes;
-            else if (c == QLatin1Char('"'))
-                zona = Zona::Comillas;
-            else if (par == u"--")
-                zona = Zona::Linea;
-            else if (par == u"/*") {
-                zona = Zona::Bloque;
-                r.forma += par;   // its "*" opens, it does not also close ("/*/")
-                i += 2;
-                continue;
-            }
-            break;
-        case Zona::Corchetes:
-            if (c == QLatin1Char(']'))
-                zona = Zona::Sentencia;
-            break;
-        case Zona::Comillas:
-            if (c == QLatin1Char('"'))
-                zona = Zona::Sentencia;
-            break;
-        case Zona::Linea:
-            if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-                zona = Zona::Sentencia;
-            break;
-        case Zona::Bloque:
-            if (par == u"*/") {
-                zona = Zona::Sentencia;
-                r.forma += par;
-                i += 2;
-                continue;
-            }
-            break;
-        }
-        r.forma += c;
-        ++i;
+        apartar(clase, s.mid(i, fin - i));
+        i = fin;
     }
     return r;
 }
 
-// Each mark of the form as what it stands for: a literal through `literal` (index, literal)
-// -> text, a character of the statement as itself.
-QString DevolverLiterales(const SinLiterales& s, const std::function<QString(int, const QString&)>& literal)
+// The text back, each mark as what `devolver` (index, what was set aside) makes of it. A line
+// comment that the form no longer follows with a line break (normalisation turns a carriage
+// return into a blank) gets one, so that it never takes in the text after it.
+QString Devolver(const TextoPropio& t, const std::function<QString(int, const Apartado&)>& devolver)
 {
     QString r;
-    for (qsizetype i = 0; i < s.forma.size(); ++i) {
-        if (s.forma[i] != QChar(kInicioMarca)) {
-            r += s.forma[i];
+    const QString& forma = t.forma;
+    for (qsizetype i = 0; i < forma.size(); ++i) {
+        if (forma[i] != QChar(kInicioMarca)) {
+            r += forma[i];
             continue;
         }
-        int indice = 0;
-        for (++i; s.forma[i] != QChar(kFinMarca); ++i)
-            indice = indice * 10 + (s.forma[i].unicode() - kDigito);
-        const QString& apartado = s.literales[indice];
-        r += apartado.startsWith(QLatin1Char('\'')) ? literal(indice, apartado) : apartado;
+        const int indice = IndiceDeMarca(forma, i);
+        i = forma.indexOf(QChar(kFinMarca), i);
+        const Apartado& apartado = t.apartados[indice];
+        r += devolver(indice, apartado);
+        if (apartado.clase == Clase::Linea && i + 1 < forma.size() && forma[i + 1] != QLatin1Char('\n') &&
+            forma[i + 1] != QLatin1Char('\r'))
+            r += QLatin1Char('\n');
     }
     return r;
+}
+
+QString ComoSeEscribio(const TextoPropio& t)
+{
+    return Devolver(t, [](int, const Apartado& a) { return a.texto; });
+}
+
+// Where the statement's own text ends: the comments after it, and the blanks among them, are
+// not part of it. The end of the form when no comment trails it.
+qsizetype FinDeLoPropio(const TextoPropio& t)
+{
+    const QString& forma = t.forma;
+    qsizetype fin = forma.size();
+    bool hayComentario = false;
+    for (;;) {
+        while (fin > 0 && forma[fin - 1].isSpace())
+            --fin;
+        if (fin == 0 || forma[fin - 1] != QChar(kFinMarca))
+            break;
+        const qsizetype inicio = forma.lastIndexOf(QChar(kInicioMarca), fin - 1);
+        if (!EsComentario(t.apartados[IndiceDeMarca(forma, inicio)].clase))
+            break;
+        hayComentario = true;
+        fin = inicio;
+    }
+    return hayComentario ? fin : forma.size();
 }
 
 // A date literal becomes Oracle's date of that day, unless it already is the first argument of
-// a TO_DATE the statement wrote.
+// a TO_DATE the statement wrote. A national-character date is the same day: its N goes.
 QString LiteralOracle(const QString& forma, int indice, const QString& literal)
 {
-    const QString contenido = literal.mid(1, literal.size() - 2);
+    const qsizetype comilla = literal.indexOf(QLatin1Char('\''));
+    const QString contenido = literal.mid(comilla + 1, literal.size() - comilla - 2);
     if (!EsFecha(contenido))
         return literal;
     static const QRegularExpression dentroDeToDate(QStringLiteral("TO_DATE\\s*\\(\\s*$"),
@@ -201,20 +270,13 @@ QString LiteralOracle(const QString& forma, int indice, const QString& literal)
 
 // A bracketed name is the same column on every engine: Oracle keeps unquoted names in capitals,
 // so the quoted name is written in capitals too (a quoted name is taken letter for letter).
-QString NombresEntreCorchetes(const QString& s)
+// "]]" is how T-SQL writes a "]" in it; Oracle writes a double quote in it doubled.
+QString NombreOracle(const QString& corchetes)
 {
-    static const QRegularExpression corchetes(QStringLiteral("\\[([^\\]]*)\\]"));
-    QString r;
-    qsizetype desde = 0;
-    for (auto it = corchetes.globalMatch(s); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        r += s.mid(desde, m.capturedStart() - desde) + QLatin1Char('"') + m.captured(1).toUpper() + QLatin1Char('"');
-        desde = m.capturedEnd();
-    }
-    r += s.mid(desde);
-    r.replace(QLatin1Char('['), QLatin1Char('"'));
-    r.replace(QLatin1Char(']'), QLatin1Char('"'));
-    return r;
+    QString nombre = corchetes.mid(1, corchetes.size() - 2).toUpper();
+    nombre.replace(QLatin1String("]]"), QLatin1String("]"));
+    nombre.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + nombre + QLatin1Char('"');
 }
 
 QString PruebasDeTextoVacio(const QString& s)
@@ -225,6 +287,9 @@ QString PruebasDeTextoVacio(const QString& s)
     QString resto = s.mid(where);
     resto.replace(QLatin1String("= ''"), QLatin1String(" IS NULL "), CI);
     resto.replace(QLatin1String("=''"), QLatin1String(" IS NULL "), CI);
+    // The national-character empty text is the same empty text.
+    resto.replace(QLatin1String("= N''"), QLatin1String(" IS NULL "), CI);
+    resto.replace(QLatin1String("=N''"), QLatin1String(" IS NULL "), CI);
     return s.left(where) + resto;
 }
 
@@ -252,16 +317,21 @@ QString TraducirOracle(const QString& valor)
     static const QRegularExpression sinBloqueo(QStringLiteral("with\\s*\\(\\s*nolock\\s*\\)"),
                                                QRegularExpression::CaseInsensitiveOption);
     // The rules rewrite the statement's own text only: what a literal holds (a typed search
-    // text with "top " or "= '" in it) is data, and goes back as it came.
-    SinLiterales partes = ApartarLiterales(valor);
+    // text with "top " or "= '" in it) is data, a quoted name is a name and a comment is a
+    // comment, and each goes back as it came (a bracketed name in Oracle's quotes).
+    TextoPropio partes = Apartar(valor);
     QString& s = partes.forma;
+    // What a rule adds at the end goes before the comments that close the statement, not into them.
+    const QString cola = s.mid(FinDeLoPropio(partes));
+    s.chop(cola.size());
     s.replace(sinBloqueo, QString());
 
     if (s.contains(QLatin1String("top "), CI))
         s = LimiteDeFilas(s);
     for (const char* len : {" LEN(", " LEN (", " LEN  (", " LEN   (", " LEN    ("})
         s.replace(QLatin1String(len), QLatin1String(" LENGTH("), CI);
-    s = NombresEntreCorchetes(s);
+    // A "]" left in the statement's own text is a stray one: bracketed names are set aside whole.
+    s.replace(QLatin1Char(']'), QLatin1Char('"'));
     s.replace(QLatin1String("Charindex"), QLatin1String("InStr"), CI);
     s.replace(QLatin1String("CONVERT(NVARCHAR,"), QLatin1String("TO_CHAR("), CI);
     s.replace(QLatin1String("CONVERT(INT,"), QLatin1String("TO_NUMBER("), CI);
@@ -269,20 +339,47 @@ QString TraducirOracle(const QString& valor)
     s = Estilo103(s);
     s.replace(QLatin1String("SUBSTRING("), QLatin1String("SUBSTR("), CI);
     s.replace(QLatin1String("ISNULL("), QLatin1String("NVL("), CI);
-    return DevolverLiterales(partes, [&](int indice, const QString& literal) { return LiteralOracle(s, indice, literal); });
+    s += cola;
+    return Devolver(partes, [&](int indice, const Apartado& a) {
+        if (a.clase == Clase::Literal)
+            return LiteralOracle(s, indice, a.texto);
+        return a.clase == Clase::Corchetes ? NombreOracle(a.texto) : a.texto;
+    });
 }
+
+namespace {
+
+// The form without its comments: what decides what a statement is.
+QString SinComentarios(const TextoPropio& t, const QString& forma)
+{
+    QString r;
+    for (qsizetype i = 0; i < forma.size(); ++i) {
+        if (forma[i] != QChar(kInicioMarca)) {
+            r += forma[i];
+            continue;
+        }
+        const qsizetype fin = forma.indexOf(QChar(kFinMarca), i);
+        if (!EsComentario(t.apartados[IndiceDeMarca(forma, i)].clase))
+            r += forma.mid(i, fin - i + 1);
+        i = fin;
+    }
+    return r;
+}
+
+} // namespace
 
 QString FiltraSentenciaOracle(QString& sentencia)
 {
-    if (sentencia.contains(QLatin1String("SET NOCOUNT"), CI) ||
-        sentencia.contains(QLatin1String("IF NOT EXIST"), CI))
+    const TextoPropio partes = Apartar(sentencia);
+    const QString propio = SinComentarios(partes, partes.forma);
+    if (propio.contains(QLatin1String("SET NOCOUNT"), CI) || propio.contains(QLatin1String("IF NOT EXIST"), CI))
         sentencia.clear();
     return sentencia;
 }
 
 namespace {
 
-// The first step of the runner on a script's own text (its literals set aside).
+// The first step of the runner on a script's own text (its literals, names and comments set aside).
 QString NormalizarForma(QString s)
 {
     s.replace(QLatin1String("SET NOCOUNT ON"), QString(), CI);
@@ -300,19 +397,15 @@ QString NormalizarForma(QString s)
     return s;
 }
 
-QString ConLiterales(const QString& forma, const QStringList& literales)
-{
-    return DevolverLiterales({forma, literales}, [](int, const QString& literal) { return literal; });
-}
-
 } // namespace
 
 QString NormalizarScriptOracle(QString s)
 {
-    // Batch separators, transaction words and line breaks are the script's own: a literal that
-    // holds " GO " or a line break keeps it.
-    const SinLiterales partes = ApartarLiterales(s);
-    return ConLiterales(NormalizarForma(partes.forma), partes.literales);
+    // Batch separators, transaction words and line breaks are the script's own: a literal or a
+    // comment that holds " GO " or a line break keeps it.
+    TextoPropio partes = Apartar(s);
+    partes.forma = NormalizarForma(partes.forma);
+    return ComoSeEscribio(partes);
 }
 
 namespace {
@@ -342,11 +435,11 @@ QString SinBlancos(const QString& s)
 }
 
 // The query between the guard's first "(" and its matching ")", parentheses inside text
-// literals not counted; empty when there is none.
+// literals, names and comments not counted; empty when there is none.
 QString ConsultaDeGuardia(const QString& guardia)
 {
-    const SinLiterales partes = ApartarLiterales(guardia);
-    const QString& forma = partes.forma;
+    TextoPropio partes = Apartar(guardia);
+    const QString forma = partes.forma;
     const qsizetype abre = forma.indexOf(QLatin1Char('('));
     if (abre < 0)
         return {};
@@ -355,7 +448,10 @@ QString ConsultaDeGuardia(const QString& guardia)
         if (forma[i] == QLatin1Char('('))
             ++nivel;
         else if (forma[i] == QLatin1Char(')') && --nivel == 0)
-            return ConLiterales(forma.mid(abre + 1, i - abre - 1).trimmed(), partes.literales);
+        {
+            partes.forma = forma.mid(abre + 1, i - abre - 1).trimmed();
+            return ComoSeEscribio(partes);
+        }
     }
     return {};
 }
@@ -365,26 +461,28 @@ QString ConsultaDeGuardia(const QString& guardia)
 void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ejecutor)
 {
     // The script is cut where its own text starts a statement: a literal that holds "DROP " or
-    // "COMMIT" is data, not the start of one.
-    const SinLiterales partes = ApartarLiterales(sentencia);
-    QString script = NormalizarForma(partes.forma);
+    // "COMMIT" is data and a commented-out statement is a comment, not the start of one.
+    TextoPropio partes = Apartar(sentencia);
+    partes.forma = NormalizarForma(partes.forma);
+    QString& script = partes.forma;
     // What is left of the script reaches the caller however the run ends.
     struct Resto {
         QString& sentencia;
-        const QString& script;
-        const QStringList& literales;
-        ~Resto() { sentencia = ConLiterales(script, literales); }
-    } resto{sentencia, script, partes.literales};
+        const TextoPropio& partes;
+        ~Resto() { sentencia = ComoSeEscribio(partes); }
+    } resto{sentencia, partes};
     bool correSiguiente = true;   // a guard decides whether the statement after it runs
     for (int inicio; (inicio = ProximaPalabraClave(script, 0)) >= 0;) {
         const int siguiente = ProximaPalabraClave(script, inicio + 1);
         const int fin = siguiente < 0 ? int(script.size()) : siguiente;
-        const QString orden = ConLiterales(SinBlancos(script.mid(inicio, fin - inicio)), partes.literales);
+        const QString trozo = SinBlancos(script.mid(inicio, fin - inicio));
+        const QString orden = ComoSeEscribio({trozo, partes.apartados});
         script = siguiente < 0 ? QString() : script.mid(siguiente);
 
         const bool corre = correSiguiente;
         correSiguiente = true;
-        const QString palabra = orden.trimmed().toUpper();
+        // What the statement is, its comments aside ("COMMIT -- fin" is a commit).
+        const QString palabra = SinComentarios(partes, trozo).trimmed().toUpper();
         const bool esGuardia = palabra.startsWith(QLatin1String("IF NOT EXIST")) ||
                                palabra.startsWith(QLatin1String("IF EXIST"));
         if (esGuardia) {

@@ -6,11 +6,15 @@
 // that sends a T-SQL script to Oracle one statement at a time. Pure text: the runner reaches
 // the database only through the executor it is given.
 
-// One statement translated (no test of the connection: the caller decides it is Oracle).
-// Throws ErrorVB 5 when a row limit has no blank after its count or a quote is not closed.
+// One statement translated (no test of the connection: the caller decides it is Oracle). The
+// rules act on the statement's own text: what literals, quoted names and comments hold stays as
+// it came, and what a rule adds at the end goes before a trailing comment.
+// Throws ErrorVB 5 when a row limit has no blank after its count, or a quote, a bracket or a
+// block comment is not closed.
 QString TraducirOracle(const QString& valor);
 
-// "" (and the argument emptied) for statements Oracle has no counterpart for.
+// "" (and the argument emptied) for statements Oracle has no counterpart for, as their own text
+// says (a comment or a literal that names one does not count).
 QString FiltraSentenciaOracle(QString& sentencia);
 
 // What the script runner needs of a connection. Every call may throw ErrorVB, which stops
@@ -30,6 +34,9 @@ public:
 };
 
 // Runs the script: `sentencia` keeps what is left of it, `registros` grows by the rows touched.
+// Statements start at keywords of the script's own text: a comment never becomes, cuts or
+// starts one, nor does a literal or a quoted name. A script with an unclosed quote or comment
+// throws ErrorVB 5 before anything runs.
 // An "IF [NOT] EXISTS (query)" guard runs its translated query and the statement after it
 // runs only when the guard holds.
 void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ejecutor);

@@ -1,4 +1,5 @@
 #include "ErrorVB.h"
+#include "ImprimirQt.h"
 #include "Oracle.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,70 @@ TEST(TraducirOracle, LoEscritoNuncaSeTomaPorMarca)
                                        "EXEC DELETE FROM T WHERE \"O'B\" = 'c" + marca + "'",
                                        "GUARDA SELECT 1 FROM T WHERE \"O'B\" = ')'", "EXEC INSERT INTO T VALUES (1)"}));
     EXPECT_EQ(NormalizarScriptOracle("SELECT [A" + marca + "] FROM T WHERE B = 'x'"), "SELECT [A" + marca + "] FROM T WHERE B = 'x'");
+}
+
+namespace {
+
+// What reaches the connection: a query through the translation, as it is opened; anything else
+// through the script runner. Runs of blanks are one blank; line breaks stay, since a line
+// comment ends at one.
+QStringList LoQueCorre(const QString& entrada)
+{
+    Grabador g;
+    try {
+        if (entrada.startsWith("SELECT")) {
+            g.registro << "QUERY " + TraducirOracle(entrada);
+        } else {
+            QString script = entrada;
+            long filas = 0;
+            EjecutaScriptOracle(script, filas, g);
+        }
+    } catch (const ErrorVB& e) {
+        g.registro << "ERROR " + QString::number(e.Numero());
+    }
+    for (QString& linea : g.registro)
+        linea = linea.replace(QRegularExpression(" +"), " ").trimmed();
+    return g.registro;
+}
+
+} // namespace
+
+// A comment is never a statement, never cuts one, never opens a literal, and no rule acts inside
+// it; a quoted name or a literal is never cut either. What a rule adds goes before a trailing
+// comment.
+TEST(EjecutaScriptOracle, ComentariosNombresYLiterales)
+{
+    const struct { QString entrada; QStringList corre; } casos[] = {
+        {"-- DROP TABLE VIEJA\rINSERT INTO T VALUES (1)", {"EXEC INSERT INTO T VALUES (1)"}},
+        {"/* DROP it's */ INSERT INTO T VALUES ('it''s')", {"EXEC INSERT INTO T VALUES ('it''s')"}},
+        {"/* a /* b */ DROP TABLE T */ INSERT INTO T VALUES (1)", {"EXEC INSERT INTO T VALUES (1)"}},
+        {"/* INSERT INTO T VALUES (1) */ -- DELETE FROM T", {}},
+        {"INSERT INTO T VALUES ('--', '/*', '[')\rDELETE FROM T", {"EXEC INSERT INTO T VALUES ('--', '/*', '[')", "EXEC DELETE FROM T"}},
+        // Batch and transaction words in a comment stay in it; one after a transaction word
+        // leaves it a transaction word.
+        {"BEGIN TRANSACTION\r/* GO\r\nCOMMIT TRANSACTION\r\nDELETE FROM T */\rUPDATE T SET A = 1 -- IF NOT EXISTS, SET NOCOUNT ON\r"
+         "COMMIT TRANSACTION -- fin",
+         {"BEGIN", "EXEC UPDATE T SET A = 1 -- IF NOT EXISTS, SET NOCOUNT ON", "COMMIT"}},
+        // A line comment that normalisation leaves without its line break gets one back.
+        {"INSERT INTO T -- it's [x]\r VALUES (N'23/02/2021', N'', N'x')",
+         {"EXEC INSERT INTO T -- it's [x]\n VALUES (TO_DATE('23/02/2021','DD/MM/YYYY'), N'', N'x')"}},
+        {"UPDATE [DROP TABLE] SET [A\"B] = 'x', [C]]D] = 1 WHERE \"DELETE \" = N''",
+         {"EXEC UPDATE \"DROP TABLE\" SET \"A\"\"B\" = 'x', \"C]D\" = 1 WHERE \"DELETE \" IS NULL"}},
+        {"IF NOT EXISTS (SELECT 1 FROM T /* ) */ WHERE A = ')') -- DROP X\rINSERT INTO T VALUES (1)",
+         {"GUARDA SELECT 1 FROM T /* ) */ WHERE A = ')'", "EXEC INSERT INTO T VALUES (1)"}},
+        // An unclosed comment or name is refused whole, as the server would: nothing runs.
+        {"INSERT INTO T VALUES (1) /* DROP TABLE T", {"ERROR 5"}},
+        {"INSERT INTO T VALUES (1)\rDELETE FROM [T", {"ERROR 5"}},
+        {"SELECT TOP 5 A FROM T WHERE B = 'x' -- newest first",
+         {"QUERY SELECT A FROM T WHERE B = 'x' AND ROWNUM <= 5 -- newest first"}},
+        {"SELECT TOP 2 A FROM T ORDER BY A /* top 9 */ -- [y]", {"QUERY SELECT A FROM T WHERE ROWNUM <= 2 ORDER BY A /* top 9 */ -- [y]"}},
+        {"SELECT TOP 3 A -- top 9\nFROM T /* WHERE */", {"QUERY SELECT A -- top 9\nFROM T WHERE ROWNUM <= 3 /* WHERE */"}},
+        {"SELECT A FROM T WHERE B = 1 -- top 5 rows, [x] = '', ISNULL(", {"QUERY SELECT A FROM T WHERE B = 1 -- top 5 rows, [x] = '', ISNULL("}},
+        {"SELECT A FROM T WHERE F = N'23/02/2021' AND G = N'' AND H=n'' AND I = N'abc' AND J = 'N'",
+         {"QUERY SELECT A FROM T WHERE F = TO_DATE('23/02/2021','DD/MM/YYYY') AND G IS NULL AND H IS NULL AND I = N'abc' AND J = 'N'"}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(LoQueCorre(c.entrada), c.corre) << c.entrada.toStdString();
 }
 
 TEST(EjecutaScriptOracle, SentenciasTransaccionesYGuardas)
