@@ -588,8 +588,27 @@ void FrmArtAlta::txtFields_KeyDown(int indice, int tecla, int shift)
         gCampos->PasarFoco(tecla, shift, caja);
 }
 
+bool FrmArtAlta::ImportesLegibles()
+{
+    for (const char* campo : {"Costo", "Precio", "TasaIVA"}) {
+        QLineEdit* caja = Caja(QLatin1String(campo));
+        if (!caja || NumeroEscrito(caja->text()))
+            continue;
+        MsgBox(AvisoNoEsNumero(caja->text(), NombreImporte(QLatin1String(campo))), vbCritical,
+               QStringLiteral("Aviso al operador..."));
+        if (caja->isVisible())
+            caja->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void FrmArtAlta::CmdAlta_Click()
 {
+    // An amount the save cannot read whole is refused before anything is written or the
+    // window closes: the operator corrects it and saves again.
+    if (!txtFields[1]->text().trimmed().isEmpty() && !ImportesLegibles())
+        return;
     pAceptar = true;
     Grabado = false;
     Grabando = true;
@@ -712,6 +731,10 @@ void FrmArtAlta::CampoValida(QLineEdit* campo)
             Label1->setVisible(!DesdeConsulta);
         if (!PicLogo->TieneFoto() && !paso([&] { DescargarImagen(); }))
             return;
+    } else if (!NumeroEscrito(texto) && EsImporte(dato)) {
+        // A text the amount boxes cannot read whole is refused: read as its leading number
+        // it would recalculate and save another amount.
+        rechazar(AvisoNoEsNumero(texto, NombreImporte(dato)));
     } else if (Igual(dato, QStringLiteral("Utl_P1"))) {
         // A number too large for an amount is an error of the statement that reads it.
         if (!paso([&] { texto = TextoMoneda(gUtil->ANumero(texto)); }))

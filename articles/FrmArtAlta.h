@@ -168,6 +168,9 @@ private:
     bool Ejecutar(const std::function<void()>& comando);
     // Whether any article already answers to a candidate id (by id or any other code).
     bool CodigoEnUso(const QString& candidato);
+    // Whether every amount the save writes reads whole; the first that does not is refused
+    // with a line and gets the focus.
+    bool ImportesLegibles();
 
     bool ocupado_ = false;
     bool validando_ = false;

@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -96,6 +97,30 @@ QString FmtMoneda(const QString& valor, int decimales, bool separarMiles)
     return paso == Paso::Hecho ? texto : QString();
 }
 
+namespace {
+
+struct NombreDeImporte {
+    const char* campo;
+    const char* nombre;
+};
+constexpr NombreDeImporte kImportes[] = {
+    {"Costo", "Costo"}, {"Precio", "Precio de venta"}, {"Utl_P1", "Utilidad"}, {"TasaIVA", "Alicuota de IVA"}};
+
+} // namespace
+
+bool EsImporte(const QString& campo)
+{
+    return !NombreImporte(campo).isEmpty();
+}
+
+QString NombreImporte(const QString& campo)
+{
+    for (const NombreDeImporte& i : kImportes)
+        if (Igual(campo.trimmed(), i.campo))
+            return QString::fromLatin1(i.nombre);
+    return {};
+}
+
 bool PrecioIncluyeIva(const QString& campo, bool exento, bool clase2ConIva, bool maestroConIva)
 {
     if (exento)
@@ -117,6 +142,16 @@ SalidaPrecios CalcularPrecios(const EntradaPrecios& e)
             return false;
         }
     };
+    // A box whose text is no number refuses the change: its leading number would give a price
+    // nobody asked for.
+    const bool conMargen = e.modo || Igual(campo, "Costo");
+    for (const auto& [texto, nombre] : {std::pair{&e.costo, "Costo"}, std::pair{&e.precio, "Precio"},
+                                        std::pair{&e.tasa, "TasaIVA"}, std::pair{&e.margen, "Utl_P1"}}) {
+        if ((conMargen || texto != &e.margen) && !NumeroEscrito(*texto)) {
+            s.rechazo = AvisoNoEsNumero(*texto, NombreImporte(QLatin1String(nombre)));
+            return s;
+        }
+    }
     paso([&] { costo = gUtil->ANumero(e.costo); });
     paso([&] { precio = gUtil->ANumero(e.precio); });
     paso([&] { tasa = gUtil->ANumero(e.tasa); });
@@ -125,7 +160,7 @@ SalidaPrecios CalcularPrecios(const EntradaPrecios& e)
     const bool conIva = PrecioIncluyeIva(campo, e.exento, e.clase2ConIva, e.maestroConIva);
     const Moneda cien = Moneda::DesdeEntero(100);
 
-    if (e.modo || Igual(campo, "Costo")) {
+    if (conMargen) {
         Moneda margen;
         paso([&] { margen = gUtil->ANumero(e.margen); });
         if (margen.escalado <= 0)

@@ -41,6 +41,11 @@ struct SalidaPrecios {
     QString rechazo;   // why the change is refused (nothing else changes); "" when it is not
 };
 
+// Whether the field is one of the window's amounts ("Costo", "Precio", "Utl_P1", "TasaIVA",
+// letter case ignored), and the name the window shows beside its box.
+bool EsImporte(const QString& campo);
+QString NombreImporte(const QString& campo);
+
 // Whether a price of the field includes VAT: not exempt, and the field of price class 2 under
 // Clase2ConIva, or every price under MaestroArticuloConIva.
 bool PrecioIncluyeIva(const QString& campo, bool exento, bool clase2ConIva, bool maestroConIva);
@@ -48,8 +53,8 @@ bool PrecioIncluyeIva(const QString& campo, bool exento, bool clase2ConIva, bool
 // Cost, margin and price kept consistent after one of them changed. A margin or cost change
 // with a margin above 0 gives the price (with VAT when included); a price change gives the
 // margin over the net price ("0" in the box when the cost is not below it). A step that fails
-// (a zero cost) is passed over, except a price too large for the money columns, which is
-// refused.
+// (a zero cost) is passed over, except a box whose text is no number and a price too large for
+// the money columns, which are refused.
 SalidaPrecios CalcularPrecios(const EntradaPrecios& e);
 
 // Whether `tasa` is one of the configured VAT rates (PIVA, PIVAREC, PIVADIF, PIVADIF1,

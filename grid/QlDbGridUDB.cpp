@@ -1123,9 +1123,19 @@ void QlDbGridUDB::CboRegistros_Click()
 
 void QlDbGridUDB::CboRegistros_Enter()
 {
+    // A size that is no number (pasted: the keys type digits only) is refused, not read as its
+    // leading number; the box shows the size in force again.
+    const QString escrito = CboRegistros->currentText();
+    const std::optional<double> leido = NumeroEscrito(escrito);
+    if (!leido) {
+        MsgBox(AvisoNoEsNumero(escrito, QStringLiteral("Registros por página")), vbInformation,
+               QStringLiteral("Aviso al Usuario"));
+        CboRegistros->setEditText(QString::number(e_.PageSize));
+        return;
+    }
     Pasos pasos(QStringLiteral("CboRegistros_KeyDown"), Pasos::Regla::OmitirFallidos);
     pasos([&] {
-        const double valor = NumeroInicial(CboRegistros->currentText());
+        const double valor = *leido;
         if (valor < 1) {
             MsgBox(QStringLiteral("El tamaño de la página en registos no puede ser menor a 1 por página."),
                    vbInformation, QStringLiteral("Aviso al Usuario"));
@@ -1135,7 +1145,7 @@ void QlDbGridUDB::CboRegistros_Enter()
                    vbInformation, QStringLiteral("Aviso al Usuario"));
             FijarPageSize(2000);
         } else {
-            FijarPageSize(long(Valor(CboRegistros->currentText()).CLng()));
+            FijarPageSize(long(Valor(valor).CLng()));
         }
     });
     pasos([&] { cancelarCarga_ = false; });

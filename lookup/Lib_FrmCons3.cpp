@@ -585,11 +585,18 @@ void Lib_FrmCons3::CambiarCantidad(int KeyCode, int Shift)
         throw ErrorVB(35600, QStringLiteral("El índice está fuera de los límites"));
     const QLocale local = LocalRegional();
     Cantidad nueva;
-    if (KeyCode == vbKeyInsert && Shift == vbShiftMask)
-        nueva = CantidadIngresada(InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
-                                           QStringLiteral("Carga de Datos"), fila->text(c)),
-                                  local);
-    else if (KeyCode == vbKeyInsert)
+    if (KeyCode == vbKeyInsert && Shift == vbShiftMask) {
+        const QString respuesta = InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
+                                           QStringLiteral("Carga de Datos"), fila->text(c));
+        const std::optional<Cantidad> ingresada = CantidadIngresada(respuesta, local);
+        if (!ingresada) {
+            // Read as its leading number it would be another quantity: the row keeps its own.
+            MsgBox(AvisoNoEsNumero(respuesta, QStringLiteral("Cantidad")), vbCritical + vbOKOnly,
+                   QStringLiteral("Aviso al Operador"));
+            return;
+        }
+        nueva = *ingresada;
+    } else if (KeyCode == vbKeyInsert)
         nueva = CantidadMas(fila->text(c), local);
     else
         nueva = CantidadMenos(fila->text(c), fila->checkState(0) == Qt::Checked, local);

@@ -271,13 +271,15 @@ std::optional<QString> TextoTecleado(const QString& texto, int codigo, bool chec
     }
 }
 
-// NumeroInicial reads "2,5" and "2.5" alike, so a quantity shown in either form reads back.
-Cantidad CantidadIngresada(const QString& respuesta, const QLocale& local)
+// NumeroEscrito reads "2,5" and "2.5" alike, so a quantity shown in either form reads back.
+std::optional<Cantidad> CantidadIngresada(const QString& respuesta, const QLocale& local)
 {
-    const double v = NumeroInicial(respuesta);
-    if (v == 0)
-        return {kCantidadCero, false};
-    return {FormatoCantidad(v, 2, local), true};
+    const std::optional<double> v = NumeroEscrito(respuesta);
+    if (!v)
+        return std::nullopt;
+    if (*v == 0)
+        return Cantidad{kCantidadCero, false};
+    return Cantidad{FormatoCantidad(*v, 2, local), true};
 }
 
 Cantidad CantidadMas(const QString& actual, const QLocale& local)

@@ -104,7 +104,9 @@ struct Cantidad {
     QString texto;
     bool marcada = false;
 };
-Cantidad CantidadIngresada(const QString& respuesta, const QLocale& local);   // the quantity prompt
+// The quantity prompt's answer: a blank (the prompt cancelled) or 0 is no quantity; a text that
+// is no number gives nothing, to be refused.
+std::optional<Cantidad> CantidadIngresada(const QString& respuesta, const QLocale& local);
 Cantidad CantidadMas(const QString& actual, const QLocale& local);             // Insert
 // Delete: the tick stays as it is (`marcada`) unless the quantity reaches 0.
 Cantidad CantidadMenos(const QString& actual, bool marcada, const QLocale& local);

@@ -66,6 +66,7 @@ TEST(CalcularPrecios, KeepsCostMarginAndPriceConsistent)
         {"costo cero", "Precio", false, "0", "50", "21", "", false, false, "-", "0", "0"},
         {"costo sobre el precio", "Precio", false, "100", "80", "21", "", false, false, "-", "0", "-20"},
         {"otro campo", "TasaIVA", false, "100", "80", "21", "", false, false, "-", "-", "-"},
+        {"costo con separador de miles", "Costo", false, "1.234,50", "1", "21", "10", false, false, "1357.95", "-", "-"},
     };
     for (const auto& c : casos) {
         EntradaPrecios e;
@@ -87,6 +88,16 @@ TEST(CalcularPrecios, KeepsCostMarginAndPriceConsistent)
             EXPECT_EQ(s.precioVenta, M(c.precioSale)) << c.nombre;
         }
     }
+    // A box that is no number refuses the change: no price from its leading number.
+    EntradaPrecios e;
+    e.campo = QStringLiteral("Utl_P1");
+    e.modo = true;
+    e.costo = QStringLiteral("100");
+    e.tasa = QStringLiteral("21x");
+    e.margen = QStringLiteral("30");
+    const SalidaPrecios s = CalcularPrecios(e);
+    EXPECT_EQ(s.rechazo, QString::fromUtf8("Alicuota de IVA: \"21x\" no es un número válido."));
+    EXPECT_FALSE(s.precio || s.margen || s.precioVenta || s.margenUtilidad);
     gCantidadDecimales.clear();
 }
 

@@ -268,6 +268,14 @@ TEST_F(PruebaGrilla, TamanoEscrito)
         EXPECT_EQ(g->UltimaPagina(), c.paginas) << c.escrito.toStdString();
         EXPECT_EQ(texto->text(), QString::number(c.tamano));
     }
+    // A pasted size that is no number is refused, not read as 12: the size in force stays.
+    texto->setText("12abc");
+    Mensajes::Responder(vbOK);
+    Tecla(texto, Qt::Key_Return);
+    EXPECT_EQ(Mensajes::Preguntas().back().texto, QString::fromUtf8("Registros por página: \"12abc\" no es un número válido."));
+    EXPECT_EQ(g->PageSize(), 15);
+    EXPECT_EQ(g->UltimaPagina(), 3);
+    EXPECT_EQ(texto->text(), "15");
     // Letters (and Backspace) are discarded; digits are typed.
     texto->setText("1");
     Tecla(texto, Qt::Key_A, "a");

@@ -395,18 +395,27 @@ TEST_F(VentanaLista, Cantidades)
     const QString marca = LocalRegional().decimalPoint();
     EXPECT_EQ(pasos, QStringList({"1" + marca + "0+", "2" + marca + "0+", "1" + marca + "0+", "0.00-", "0.00-"}));
 
+    // A typed quantity that is no number is refused with a line and the row keeps its own.
     pasos.clear();
-    for (const char* respuesta : {"7.5", "", "0", "abc", "2,5"}) {
+    for (const char* respuesta : {"7.5", "", "0", "2,5", "12abc", "1.234,5"}) {
         Mensajes::ResponderTexto(respuesta);
+        const bool rechazada = QString(respuesta) == "12abc";
+        if (rechazada)
+            Mensajes::Responder(vbOK);
         QTest::keyClick(v->ListView1, Qt::Key_Insert, Qt::ShiftModifier);
         anotar();
+        if (rechazada) {
+            EXPECT_EQ(Mensajes::Preguntas().back().texto, QString::fromUtf8("Cantidad: \"12abc\" no es un número válido."));
+            EXPECT_EQ(Mensajes::Preguntas().back().titulo, "Aviso al Operador");
+        } else {
+            EXPECT_EQ(Mensajes::Preguntas().back().texto, "Ingrese la Cantidad del Articulo...");
+            EXPECT_EQ(Mensajes::Preguntas().back().titulo, "Carga de Datos");
+        }
     }
     QTest::keyClick(v->ListView1, Qt::Key_Insert);
     anotar();
-    EXPECT_EQ(pasos, QStringList({"7" + marca + "50+", "0.00-", "0.00-", "0.00-", "2" + marca + "50+",
-                                  "3" + marca + "5+"}));
-    EXPECT_EQ(Mensajes::Preguntas().back().texto, "Ingrese la Cantidad del Articulo...");
-    EXPECT_EQ(Mensajes::Preguntas().back().titulo, "Carga de Datos");
+    EXPECT_EQ(pasos, QStringList({"7" + marca + "50+", "0.00-", "0.00-", "2" + marca + "50+", "2" + marca + "50+",
+                                  "1234" + marca + "50+", "1235" + marca + "5+"}));
     EXPECT_TRUE(v->Cantidades->isEmpty());
 
     // A quantity key without the quantity column reports its error.

@@ -245,19 +245,24 @@ TEST(ReglasLista, Cantidades)
         EXPECT_EQ(CantidadMas("2,5", l.local).texto, "3" + coma + "5") << l.local.name().toStdString();
         EXPECT_EQ(CantidadMenos("2.5", true, l.local).texto, "1" + coma + "5") << l.local.name().toStdString();
 
+        // A text that is no number is refused (nothing), never read as its leading number.
         const struct {
             const char* respuesta;
-            const char* texto;   // "." stands for the regional mark
+            const char* texto;   // "." stands for the regional mark; "" when refused
             bool marcada;
-        } respuestas[] = {{"7.5", "7.50", true},   {"7,5", "7.50", true},    {"", "0.00", false},
-                          {"0", "0.00", false},    {"abc", "0.00", false},   {"12abc", "12.00", true},
-                          {"-2", "-2.00", true}};
+        } respuestas[] = {{"7.5", "7.50", true},         {"7,5", "7.50", true},   {"", "0.00", false},
+                          {"0", "0.00", false},          {"abc", "", false},      {"12abc", "", false},
+                          {"-2", "-2.00", true},         {"1.234,5", "1234.50", true},
+                          {"1,234.5", "1234.50", true},  {"1.2.3", "", false}};
         for (const auto& r : respuestas) {
-            const Cantidad q = CantidadIngresada(r.respuesta, l.local);
+            const std::optional<Cantidad> q = CantidadIngresada(r.respuesta, l.local);
+            ASSERT_EQ(q.has_value(), *r.texto != 0) << r.respuesta;
+            if (!q)
+                continue;
             const QString esperado =
-                q.marcada ? QString(r.texto).replace('.', coma) : QString(r.texto);
-            EXPECT_EQ(q.texto, esperado) << r.respuesta << " " << l.local.name().toStdString();
-            EXPECT_EQ(q.marcada, r.marcada) << r.respuesta;
+                q->marcada ? QString(r.texto).replace('.', coma) : QString(r.texto);
+            EXPECT_EQ(q->texto, esperado) << r.respuesta << " " << l.local.name().toStdString();
+            EXPECT_EQ(q->marcada, r.marcada) << r.respuesta;
         }
     }
 }

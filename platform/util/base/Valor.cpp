@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -156,19 +157,101 @@ std::optional<Numero> NumeroCompleto(const QString& texto)
     return n;
 }
 
-// The leading number of a text: blanks, a sign, blanks, digits and one decimal mark; whatever
-// follows is not read.
+// The digits of a number as written: runs of digits, each after the mark ("." or ",") that
+// parts it from the one before; "1.234,50" is "1", "234" and "50" after "." and ",". A mark
+// followed by no digit ends them.
+struct Cifras {
+    std::vector<QString> tramos;
+    QString marcas;
+};
+
+Cifras LeerCifras(LectorTexto& l)
+{
+    Cifras c;
+    c.tramos.push_back(l.Corrida());
+    while (l.Uno(".,")) {
+        c.marcas += l.Anterior();
+        c.tramos.push_back(l.Corrida());
+        if (c.tramos.back().isEmpty())
+            break;
+    }
+    return c;
+}
+
+// The number the digits write when their marks are well formed: no mark; one mark, the
+// decimal mark ("2,5", "7.5"); one mark repeated, grouping the whole digits in threes
+// ("1.234.567"); or a grouping mark repeated, then the other mark as the decimal mark
+// ("1.234,50", "1,234.50"). A grouped number's first group holds one to three digits and every
+// other group three.
+std::optional<Numero> NumeroAgrupado(const Cifras& c)
+{
+    Numero n;
+    const qsizetype marcas = c.marcas.size();
+    if (marcas <= 1) {
+        n.enteros = c.tramos[0];
+        if (marcas == 1)
+            n.decimales = c.tramos[1];
+        return n;
+    }
+    const QChar agrupa = c.marcas[0];
+    const bool conDecimales = c.marcas[marcas - 1] != agrupa;
+    const qsizetype grupos = conDecimales ? marcas : marcas + 1;
+    for (qsizetype i = 1; i < grupos - 1; ++i)
+        if (c.marcas[i] != agrupa)
+            return std::nullopt;
+    if (c.tramos[0].isEmpty() || c.tramos[0].size() > 3)
+        return std::nullopt;
+    for (qsizetype i = 1; i < grupos; ++i)
+        if (c.tramos[size_t(i)].size() != 3)
+            return std::nullopt;
+    for (qsizetype i = 0; i < grupos; ++i)
+        n.enteros += c.tramos[size_t(i)];
+    if (conDecimales)
+        n.decimales = c.tramos[size_t(marcas)];
+    return n;
+}
+
+// The leading number of a text: blanks, a sign, blanks, then digits and marks as NumeroAgrupado
+// reads them; digits whose marks are not well formed keep the first mark as the decimal mark
+// and end at the second. Whatever follows is not read.
 Numero NumeroAlComienzo(const QString& texto)
 {
     LectorTexto l(texto);
-    Numero n;
     l.SaltarBlancos();
+    bool negativo = false;
     if (l.Uno("+-"))
-        n.negativo = l.Anterior() == QLatin1Char('-');
+        negativo = l.Anterior() == QLatin1Char('-');
     l.SaltarBlancos();
-    n.enteros = l.Corrida();
-    if (l.Uno(".,"))
-        n.decimales = l.Corrida();
+    const Cifras c = LeerCifras(l);
+    Numero n;
+    if (auto agrupado = NumeroAgrupado(c)) {
+        n = *agrupado;
+    } else {
+        n.enteros = c.tramos[0];
+        n.decimales = c.tramos[1];
+    }
+    n.negativo = negativo;
+    return n;
+}
+
+// A whole text that a person typed as a number: blanks, a sign, blanks, digits and marks as
+// NumeroAgrupado reads them, blanks; at least one digit. No exponent: "1e3" is no amount
+// anyone types.
+std::optional<Numero> NumeroEscritoCompleto(const QString& texto)
+{
+    LectorTexto l(texto);
+    l.SaltarBlancos();
+    bool negativo = false;
+    if (l.Uno("+-"))
+        negativo = l.Anterior() == QLatin1Char('-');
+    l.SaltarBlancos();
+    const Cifras c = LeerCifras(l);
+    if (!l.SoloBlancosHastaElFin())
+        return std::nullopt;
+    auto n = NumeroAgrupado(c);
+    if (!n || (n->enteros.isEmpty() && n->decimales.isEmpty()))
+        return std::nullopt;
+    n->negativo = negativo;
     return n;
 }
 
@@ -377,6 +460,28 @@ double NumeroInicial(const QString& texto)
 Moneda MonedaInicial(const QString& texto)
 {
     return MonedaDeDigitos(NumeroAlComienzo(texto));
+}
+
+std::optional<double> NumeroEscrito(const QString& texto)
+{
+    if (LectorTexto(texto).SoloBlancosHastaElFin())
+        return 0.0;
+    const auto n = NumeroEscritoCompleto(texto);
+    return n ? std::optional<double>(n->Doble()) : std::nullopt;
+}
+
+std::optional<Moneda> MonedaEscrita(const QString& texto)
+{
+    if (LectorTexto(texto).SoloBlancosHastaElFin())
+        return Moneda{};
+    const auto n = NumeroEscritoCompleto(texto);
+    return n ? std::optional<Moneda>(MonedaDeDigitos(*n)) : std::nullopt;
+}
+
+QString AvisoNoEsNumero(const QString& texto, const QString& que)
+{
+    const QString aviso = QLatin1Char('"') + texto.trimmed() + QStringLiteral("\" no es un número válido.");
+    return que.isEmpty() ? aviso : que + QStringLiteral(": ") + aviso;
 }
 
 bool EsFecha(const QString& texto)

@@ -80,12 +80,25 @@ private:
     std::variant<VacioT, NuloT, QString, qint64, double, ::Moneda, QDateTime, bool> v_;
 };
 
-// The leading number of a text: blanks, a sign, digits and one decimal mark ("." or ",").
-// A blank text, or one that starts with no number, gives 0.
+// The leading number of a text: blanks, a sign, digits and one decimal mark ("." or ","), or
+// digits grouped in threes by one mark, then the other mark as the decimal mark ("1.234,50",
+// "1,234.50", "1.234.567"). A blank text, or one that starts with no number, gives 0.
 double NumeroInicial(const QString& texto);
 // The same leading number as currency, read exactly and rounded half to even at the fourth
 // decimal; error 6 beyond the currency range.
 Moneda MonedaInicial(const QString& texto);
+
+// An amount or quantity a person typed, read whole and alike in every locale: blanks around,
+// a sign, then digits with one decimal mark ("2,5", "7.5"), or grouped in threes by one mark
+// and then, if any, the other mark as the decimal mark ("1.234,50", "1,234.50", "1.234.567").
+// A blank text is 0; any other text (letters, a second decimal mark, badly formed groups, an
+// exponent) gives nothing, to be refused rather than read as another number.
+std::optional<double> NumeroEscrito(const QString& texto);
+// The same as currency, exactly, rounded half to even at the fourth decimal; error 6 beyond
+// the currency range.
+std::optional<Moneda> MonedaEscrita(const QString& texto);
+// The line that refuses a typed text that is no number, after what it was typed as ("Costo").
+QString AvisoNoEsNumero(const QString& texto, const QString& que = {});
 
 // Whether a text is a date as the program writes and reads them: day first d/m/yyyy or
 // d/m/yy (00-29 is 20xx), optional h:mm[:ss]; or ISO yyyy-mm-dd[ hh:mm:ss].

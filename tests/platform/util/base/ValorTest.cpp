@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -67,6 +68,50 @@ TEST(Valor, NumeroInicialYMonedaInicial)
         EXPECT_EQ(MonedaInicial(c.texto).escalado, c.escalado) << c.texto;
     }
     EXPECT_EQ(Resultado([] { return MonedaInicial("99999999999999999").Texto(); }), "#6");
+}
+
+TEST(Valor, ImportesEscritos)
+{
+    // A typed amount is read whole or refused, alike under either regional form; the leading
+    // number that files and settings are read with finds the same grouped numbers.
+    const struct {
+        const char* texto;
+        const char* escrito;   // the amount stored, "no" when refused, "#n" for error n
+        double inicial;        // NumeroInicial
+    } casos[] = {
+        {"1.234,50", "1234.5", 1234.5},      {"1,234.50", "1234.5", 1234.5},
+        {"2,5", "2.5", 2.5},                 {"7.5", "7.5", 7.5},
+        {"1.234.567", "1234567", 1234567},   {"12abc", "no", 12},
+        {"", "0", 0},                        {"  ", "0", 0},
+        {" -1.234,5 ", "-1234.5", -1234.5},  {"1,234,567.891", "1234567.891", 1234567.891},
+        {",5", "0.5", 0.5},                  {"5,", "5", 5},
+        {"1.234", "1.234", 1.234},           // one mark is the decimal mark
+        {"1.23,4", "no", 1.23},              {"1.234.5", "no", 1.234},
+        {"1234.567,8", "no", 1234.567},      {"1.234,5,6", "no", 1.234},
+        {"1,234,56", "no", 1.234},           {"1e3", "no", 1},
+        {"-", "no", 0},                      {"1 234", "no", 1},
+        {"99999999999999999999", "#6", 1e20},
+    };
+    const QLocale antes;
+    for (const QLocale& local : {QLocale(QLocale::Spanish, QLocale::Argentina), QLocale::c()}) {
+        QLocale::setDefault(local);
+        for (const auto& c : casos) {
+            const QString t = QString::fromUtf8(c.texto);
+            const QString escrito = Resultado([&] {
+                const auto m = MonedaEscrita(t);
+                return m ? m->Texto() : QStringLiteral("no");
+            });
+            EXPECT_EQ(escrito, c.escrito) << c.texto << " " << local.name().toStdString();
+            const auto n = NumeroEscrito(t);
+            EXPECT_EQ(n.has_value(), escrito != QLatin1String("no")) << c.texto;
+            if (n && !escrito.startsWith(QLatin1Char('#'))) {
+                EXPECT_DOUBLE_EQ(*n, escrito.toDouble()) << c.texto;
+            }
+            EXPECT_DOUBLE_EQ(NumeroInicial(t), c.inicial) << c.texto;
+        }
+    }
+    QLocale::setDefault(antes);
+    EXPECT_EQ(AvisoNoEsNumero(" 12abc ", "Costo"), QString::fromUtf8("Costo: \"12abc\" no es un número válido."));
 }
 
 TEST(Valor, ConversionesEstrictas)
