@@ -208,7 +208,7 @@ void Sesion::Comenzar()
 {
     Preparar(false);
     if (nivelTransaccion == 0)
-        Vivo().Comenzar();
+        Vivo().Comenzar(static_cast<bool>(cerca));
     ++nivelTransaccion;
 }
 

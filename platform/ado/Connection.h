@@ -72,9 +72,12 @@ public:
     long NivelTransaccion() const;
     // What must still hold for a write of this connection to commit (the proof that the run
     // still owns what it writes under): run inside the transaction right before the outermost
-    // commit. A statement that may write (one that does not begin with SELECT or WITH), run
+    // commit. A text that may write (any of its statements, see detalle::EsConsulta), run
     // outside a transaction, gets a transaction of its own so that it carries the proof too.
     // When the proof throws, the transaction is rolled back and its error is the commit's.
+    // While a proof is set, a transaction on SQLite takes the database's write lock with its
+    // first statement (BEGIN IMMEDIATE): what it reads stays so until it commits, and another
+    // writer waits for it (bounded) instead of making its first write fail as "locked".
     // Empty: nothing is checked.
     void FijarCerca(std::function<void()> cerca);
     // While it lives, the connection's statements and commits carry no proof: for the proof's
