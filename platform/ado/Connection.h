@@ -94,6 +94,23 @@ public:
         bool antes_ = false;
     };
 
+    // While it lives, the connection's reads see committed rows only (READ COMMITTED), whatever
+    // level it was given; that level comes back after, quietly. For a check whose answer another
+    // run's open transaction must not decide: on a server read uncommitted, a change that may yet
+    // be rolled back would count. A read then waits, bounded by the command's time-out, for a row
+    // another transaction is writing. SQLite and Oracle never read uncommitted rows.
+    class LecturaConfirmada {
+    public:
+        explicit LecturaConfirmada(Connection& cn);
+        ~LecturaConfirmada();
+        LecturaConfirmada(const LecturaConfirmada&) = delete;
+        LecturaConfirmada& operator=(const LecturaConfirmada&) = delete;
+
+    private:
+        Connection& cn_;
+        long antes_;
+    };
+
     // Alive while this connection object is: for work that outlives its caller (a release to
     // be retried later) and must not reach a connection that is gone.
     std::weak_ptr<const void> Vida() const;
