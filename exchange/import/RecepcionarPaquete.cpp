@@ -416,6 +416,9 @@ QString RecepcionTerminadaDe(const QString& paquete, const QString& ruta)
             patron += QLatin1Char('!');
         patron += c;
     }
+    // A run held past its lease may hold its reception's closing uncommitted: that closing is
+    // refused and rolled back, so it must not make the package count as received here.
+    const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
     ado::Recordset rs = gDBPrincipal->AbrirRecordset(
         QStringLiteral("SELECT TRANSMISION, UBICACION_ARCHIVO, DBORIGEN FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND "
                        "(ANULADO = 0 OR ANULADO IS NULL) AND FECHAFIN IS NOT NULL AND UBICACION_ARCHIVO LIKE %1 "

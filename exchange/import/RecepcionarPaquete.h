@@ -37,7 +37,8 @@ QString BaseDeRuta(const QString& ruta);
 
 // The number of a finished reception (valid, with its end) that received a package of the
 // name `paquete` ends with (its folder aside, letter case aside) from the database the
-// request's route names; "" when none did. A reception records the archive it received.
+// request's route names; "" when none did. A reception records the archive it received. Only
+// committed rows count, whatever the connection reads otherwise.
 QString RecepcionTerminadaDe(const QString& paquete, const QString& ruta);
 
 // The next reception number: the largest Transmision among the MV_TRANSMISIONES rows of

@@ -208,7 +208,7 @@ void Sesion::Comenzar()
 {
     Preparar(false);
     if (nivelTransaccion == 0)
-        Vivo().Comenzar();
+        Vivo().Comenzar(static_cast<bool>(cerca));
     ++nivelTransaccion;
 }
 
@@ -626,6 +626,23 @@ Connection::SinCerca::~SinCerca()
         sesion_->sinCerca = antes_;
 }
 
+Connection::LecturaConfirmada::LecturaConfirmada(Connection& cn) : cn_(cn), antes_(cn.IsolationLevel())
+{
+    if (antes_ != adXactReadCommitted)
+        cn_.SetIsolationLevel(adXactReadCommitted);
+}
+
+Connection::LecturaConfirmada::~LecturaConfirmada()
+{
+    if (antes_ == adXactReadCommitted)
+        return;
+    try {
+        cn_.SetIsolationLevel(antes_);
+    } catch (const ErrorVB&) {
+        // The connection keeps reading committed rows, and says so (IsolationLevel).
+    }
+}
+
 std::weak_ptr<const void> Connection::Vida() const { return d_->vida; }
 
 void Connection::AsegurarEnDisco()
@@ -658,7 +675,13 @@ long Connection::IsolationLevel() const { return d_->aislamiento; }
 void Connection::SetIsolationLevel(long nivel)
 {
     if (d_->sesion)
-        Operar(d_->S(), [&] { d_->sesion->Vivo().FijarAislamiento(nivel); });
+        Operar(d_->S(), [&] {
+            // A server takes the level as a statement of its own: rows still streaming from an
+            // earlier one are read first (see Sesion::Preparar).
+            if (d_->sesion->Vivo().Dialecto() != Motor::Sqlite)
+                d_->sesion->Preparar(false);
+            d_->sesion->Vivo().FijarAislamiento(nivel);
+        });
     d_->aislamiento = nivel;
 }
 

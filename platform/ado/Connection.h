@@ -72,9 +72,12 @@ public:
     long NivelTransaccion() const;
     // What must still hold for a write of this connection to commit (the proof that the run
     // still owns what it writes under): run inside the transaction right before the outermost
-    // commit. A statement that may write (one that does not begin with SELECT or WITH), run
+    // commit. A text that may write (any of its statements, see detalle::EsConsulta), run
     // outside a transaction, gets a transaction of its own so that it carries the proof too.
     // When the proof throws, the transaction is rolled back and its error is the commit's.
+    // While a proof is set, a transaction on SQLite takes the database's write lock with its
+    // first statement (BEGIN IMMEDIATE): what it reads stays so until it commits, and another
+    // writer waits for it (bounded) instead of making its first write fail as "locked".
     // Empty: nothing is checked.
     void FijarCerca(std::function<void()> cerca);
     // While it lives, the connection's statements and commits carry no proof: for the proof's
@@ -89,6 +92,23 @@ public:
     private:
         std::shared_ptr<detalle::Sesion> sesion_;
         bool antes_ = false;
+    };
+
+    // While it lives, the connection's reads see committed rows only (READ COMMITTED), whatever
+    // level it was given; that level comes back after, quietly. For a check whose answer another
+    // run's open transaction must not decide: on a server read uncommitted, a change that may yet
+    // be rolled back would count. A read then waits, bounded by the command's time-out, for a row
+    // another transaction is writing. SQLite and Oracle never read uncommitted rows.
+    class LecturaConfirmada {
+    public:
+        explicit LecturaConfirmada(Connection& cn);
+        ~LecturaConfirmada();
+        LecturaConfirmada(const LecturaConfirmada&) = delete;
+        LecturaConfirmada& operator=(const LecturaConfirmada&) = delete;
+
+    private:
+        Connection& cn_;
+        long antes_;
     };
 
     // Alive while this connection object is: for work that outlives its caller (a release to

@@ -81,7 +81,13 @@ public:
     // parametros starting at usados (which moves past those used).
     virtual Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros,
                                size_t& usados) = 0;
-    virtual void Comenzar() = 0;
+    // Begins a transaction. `reservada`: one whose writes carry a proof (Connection::FijarCerca).
+    // On SQLite it takes the database's write lock with its first statement, waiting for it as
+    // a write does: no other connection commits between what it reads and what it writes, which
+    // would make its first write fail at once as "locked" instead of letting the proof decide.
+    // Until its first statement it holds nothing, so a transaction left open while nothing runs
+    // (a group waiting for a person) keeps no one waiting.
+    virtual void Comenzar(bool reservada) = 0;
     virtual void Confirmar() = 0;
     virtual void Deshacer() = 0;
     // Whether a transaction is still open (a failure may have ended it on its own).

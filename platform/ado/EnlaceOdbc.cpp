@@ -12,6 +12,8 @@
 
 #include <locale.h>
 
+#include <utility>
+
 namespace ado::detalle {
 
 namespace {
@@ -378,6 +380,11 @@ public:
 
     Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros, size_t& usados) override
     {
+        if (reserva_ == Reserva::Pendiente) {
+            reserva_ = Reserva::NoComenzo;   // busy: it never began, as TransaccionViva says
+            Propia("BEGIN IMMEDIATE");
+            reserva_ = Reserva::Abierta;
+        }
         SQLHSTMT st = SQL_NULL_HSTMT;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st)))
             Fallar(SQL_HANDLE_DBC, dbc_, false);
@@ -446,14 +453,48 @@ public:
         }
     }
 
-    void Comenzar() override
+    // The SQLite driver begins its transactions deferred, and a BEGIN IMMEDIATE of ours inside
+    // one is refused: a reserved transaction is the connection's own, begun, committed and
+    // rolled back by statements while the driver stays in autocommit (see Enlace::Comenzar).
+    void Comenzar(bool reservada) override
     {
+        if (reservada && motor_ == Motor::Sqlite) {
+            reserva_ = Reserva::Pendiente;
+            return;
+        }
+        reserva_ = Reserva::Ninguna;
         if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
                                              reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
             Fallar(SQL_HANDLE_DBC, dbc_, motor_ == Motor::Sqlite);
     }
-    void Confirmar() override { Terminar(SQL_COMMIT); }
-    void Deshacer() override { Terminar(SQL_ROLLBACK); }
+    void Confirmar() override
+    {
+        switch (reserva_) {
+        case Reserva::Ninguna:
+            Terminar(SQL_COMMIT);
+            return;
+        case Reserva::Abierta:
+            Propia("COMMIT");   // refused (busy), the transaction stays open
+            break;
+        default:
+            break;
+        }
+        reserva_ = Reserva::Ninguna;
+    }
+    void Deshacer() override
+    {
+        const Reserva antes = std::exchange(reserva_, Reserva::Ninguna);
+        if (antes == Reserva::Ninguna) {
+            Terminar(SQL_ROLLBACK);
+        } else if (antes == Reserva::Abierta) {
+            try {
+                Propia("ROLLBACK");
+            } catch (const FalloBD&) {
+                // Already ended by the engine: nothing of it stays either way.
+            }
+        }
+    }
+    bool TransaccionViva() const override { return reserva_ != Reserva::NoComenzo; }
 
     QStringList ClavesPrimarias(const QString& tabla) override
     {
@@ -532,6 +573,7 @@ public:
 
     void Cerrar() override
     {
+        reserva_ = Reserva::Ninguna;
         if (dbc_) {
             if (conectado_)
                 SQLDisconnect(dbc_);
@@ -546,6 +588,12 @@ public:
     }
 
 private:
+    void Propia(const char* sql)
+    {
+        size_t u = 0;
+        Ejecutar(QString::fromLatin1(sql), {}, u);
+    }
+
     void Terminar(SQLSMALLINT como)
     {
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, como);
@@ -617,6 +665,10 @@ private:
     Motor motor_ = Motor::SqlServer;
     long tiempo_ = 30;
     QString base_;
+    // A reserved transaction on SQLite: to begin at the next statement, open, or one whose begin
+    // failed (no transaction at all).
+    enum class Reserva { Ninguna, Pendiente, Abierta, NoComenzo };
+    Reserva reserva_ = Reserva::Ninguna;
 };
 
 } // namespace

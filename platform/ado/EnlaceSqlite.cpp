@@ -21,6 +21,7 @@
 #include <climits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #if INTERCAMBIO_CON_TSQL
@@ -415,6 +416,10 @@ public:
     Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros,
                        size_t& usados) override
     {
+        if (reservaPendiente_) {
+            reservaPendiente_ = false;
+            Simple("BEGIN IMMEDIATE");   // busy: the transaction never began, as TransaccionViva says
+        }
         CacheSentencias::Entrada guardada = cache_->Tomar(sql);
         // A text seen for the first time may be one whose values were written in: it runs as
         // its form, kept under the form's text, with the values bound.
@@ -484,14 +489,28 @@ public:
         return r;
     }
 
-    void Comenzar() override { Simple("BEGIN"); }
-    void Confirmar() override { Simple("COMMIT"); }
+    // A deferred BEGIN takes the write lock only at the first write, and a transaction that read
+    // first and then meets another connection's commit cannot take it at all (SQLITE_BUSY_SNAPSHOT,
+    // without waiting). A reserved one begins IMMEDIATE, right before its first statement.
+    void Comenzar(bool reservada) override
+    {
+        if (reservada)
+            reservaPendiente_ = true;
+        else
+            Simple("BEGIN");
+    }
+    void Confirmar() override
+    {
+        if (!std::exchange(reservaPendiente_, false))
+            Simple("COMMIT");
+    }
     void Deshacer() override
     {
+        reservaPendiente_ = false;
         if (!sqlite3_get_autocommit(db_))
             Simple("ROLLBACK");
     }
-    bool TransaccionViva() const override { return !sqlite3_get_autocommit(db_); }
+    bool TransaccionViva() const override { return reservaPendiente_ || !sqlite3_get_autocommit(db_); }
 
     qint64 UltimoId() override { return sqlite3_last_insert_rowid(db_); }
 
@@ -584,6 +603,7 @@ public:
 
     void Cerrar() override
     {
+        reservaPendiente_ = false;
         if (db_) {
             cache_->Cerrar();
             sqlite3_close_v2(db_);   // statements still held close it when they go
@@ -685,6 +705,7 @@ private:
     QString base_;
     std::shared_ptr<CacheSentencias> cache_;
     long tiempo_ = 0;
+    bool reservaPendiente_ = false;   // a reserved transaction whose BEGIN IMMEDIATE awaits its first statement
     EsperaBloqueo espera_;
     int versionDirectas_ = -1;
     QHash<QString, bool> directas_;   // EscrituraDirecta's answers, by folded table name

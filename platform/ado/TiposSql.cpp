@@ -322,10 +322,10 @@ Valor ValorDeLiteral(const QString& literal)
 
 namespace {
 
-// Walks a statement's text, calling f(i) for each "?" outside literals, quoted names and
-// comments.
+// Walks a statement's text, calling f(i) for each character outside literals, quoted names
+// and comments; f gives back the last index it used (i, or further on).
 template <typename F>
-void RecorrerMarcadores(const QString& sql, F&& f)
+void RecorrerCodigo(const QString& sql, F&& f)
 {
     const int n = int(sql.size());
     for (int i = 0; i < n; ++i) {
@@ -351,10 +351,17 @@ void RecorrerMarcadores(const QString& sql, F&& f)
             while (i + 1 < n && !(sql[i] == QLatin1Char('*') && sql[i + 1] == QLatin1Char('/')))
                 ++i;
             ++i;
-        } else if (c == QLatin1Char('?')) {
+        } else {
             i = f(i);
         }
     }
+}
+
+// The same for each "?" marker.
+template <typename F>
+void RecorrerMarcadores(const QString& sql, F&& f)
+{
+    RecorrerCodigo(sql, [&](int i) { return sql[i] == QLatin1Char('?') ? f(i) : i; });
 }
 
 } // namespace
@@ -381,14 +388,41 @@ QString MarcadoresPlanos(const QString& sql, std::vector<int>& orden)
 
 bool EsConsulta(const QString& sql)
 {
-    qsizetype i = 0;
-    while (i < sql.size() && (BlancoSql(sql[i]) || sql[i] == QLatin1Char('(')))
-        ++i;
-    qsizetype fin = i;
-    while (fin < sql.size() && LetraSql(sql[fin]))
-        ++fin;
-    const QStringView palabra = QStringView(sql).mid(i, fin - i);
-    return palabra.compare(u"SELECT", Qt::CaseInsensitive) == 0 || palabra.compare(u"WITH", Qt::CaseInsensitive) == 0;
+    // Words that write, or begin a statement that may: a T-SQL batch may go on to its next
+    // statement without ";", and SELECT ... INTO makes a table.
+    static constexpr const char16_t* kEscriben[] = {
+        u"INSERT", u"UPDATE", u"DELETE", u"MERGE",  u"INTO",   u"TRUNCATE", u"CREATE", u"DROP",
+        u"ALTER",  u"EXEC",   u"EXECUTE", u"DECLARE", u"SET",  u"BEGIN",    u"COMMIT", u"ROLLBACK",
+        u"SAVE",   u"GRANT",  u"REVOKE", u"DENY",   u"DBCC",
+    };
+    bool lee = true;
+    bool inicio = true;   // the next word begins a statement
+    const int n = int(sql.size());
+    RecorrerCodigo(sql, [&](int i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char(';')) {
+            inicio = true;
+            return i;
+        }
+        if (!LetraSql(c)) {
+            // A statement may begin with "(", as a query does: "(SELECT ...) UNION ...".
+            if (inicio && !BlancoSql(c) && c != QLatin1Char('('))
+                lee = false;
+            return lee ? i : n;
+        }
+        int fin = i;
+        while (fin < n && LetraSql(sql[fin]))
+            ++fin;
+        const QStringView palabra = QStringView(sql).mid(i, fin - i);
+        if (inicio && palabra.compare(u"SELECT", Qt::CaseInsensitive) != 0 && palabra.compare(u"WITH", Qt::CaseInsensitive) != 0)
+            lee = false;
+        inicio = false;
+        for (const char16_t* e : kEscriben)
+            if (palabra.compare(QStringView(e), Qt::CaseInsensitive) == 0)
+                lee = false;
+        return lee ? fin - 1 : n;
+    });
+    return lee;
 }
 
 int ContarMarcadores(const QString& sql)

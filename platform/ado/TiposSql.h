@@ -52,7 +52,11 @@ inline bool BlancoSql(QChar c)
     return u == u' ' || (u >= u'\t' && u <= u'\r');
 }
 
-// Whether a statement reads: it begins with SELECT or WITH, after blanks and "(".
+// Whether a text only reads: each of its statements begins with SELECT or WITH (after blanks,
+// comments and "("), and none of its words is one that writes or begins a statement that may
+// (INSERT, UPDATE, INTO, EXEC, SET, ...). Literals, quoted names and comments are passed over,
+// so that what they hold decides nothing. A text that may write carries the connection's
+// fence (see Connection::FijarCerca).
 bool EsConsulta(const QString& sql);
 
 } // namespace ado::detalle

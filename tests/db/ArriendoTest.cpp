@@ -252,11 +252,26 @@ TEST_P(Arriendos, ElDuenoLoRenuevaMientrasCorreElBucleDeEventos)
 // A lease is the fence of the writes made under it: while it is the run's, every write commits
 // and proves it (the renewal counter moves inside the write's own transaction); once another
 // computer took it over, no write of the run commits, however it is made, until the run gives
-// the lost lease up.
+// the lost lease up. The refusal is the lease's, never a "locked database": a group that read
+// before it writes holds the database from its first statement, so another computer's commit
+// waits for it instead of coming in between.
 TEST_P(Arriendos, UnaCorridaQuePerdioSuArriendoNoGrabaNada)
 {
     cn_.Execute(QStringLiteral("CREATE TABLE T (X varchar(20))"));
+    cn_.Execute(QStringLiteral("CREATE TABLE U (X varchar(20))"));
     const auto insertar = [&](const QString& x) { cn_.Execute(QStringLiteral("INSERT INTO T (X) VALUES (?)"), {Valor(x)}); };
+    // Another computer's own write, waiting at most a second for the database.
+    const auto otraEscribe = [&] {
+        ado::Connection otra;
+        otra.SetCommandTimeout(1);
+        otra.Open(QStringLiteral("Provider=SQLOLEDB;Server=sqlite:") + CarpetaPruebaActual() + QStringLiteral(";Database=B"));
+        try {
+            otra.Execute(QStringLiteral("INSERT INTO U (X) VALUES ('otra')"));
+            return true;
+        } catch (const ErrorVB&) {
+            return false;
+        }
+    };
     const struct {
         const char* que;
         std::function<void(const QString&)> escribir;
@@ -284,6 +299,17 @@ TEST_P(Arriendos, UnaCorridaQuePerdioSuArriendoNoGrabaNada)
              rs.Fields("X") = Valor(x);
              rs.Update();
          }},
+        {"a group that read before another computer's commit",
+         [&](const QString& x) {
+             cn_.BeginTrans();
+             EXPECT_TRUE(otraEscribe());    // a group that has run nothing yet holds nothing
+             cn_.Execute(QStringLiteral("SELECT COUNT(*) FROM T"));
+             EXPECT_FALSE(otraEscribe());   // now it waits for the group, here past its bound
+             insertar(x);
+             cn_.CommitTrans();
+         }},
+        {"a batch that begins with a query",
+         [&](const QString& x) { cn_.Execute(QStringLiteral("SELECT 1; INSERT INTO T (X) VALUES (?)"), {Valor(x)}); }},
     };
     Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"), 60);
     ASSERT_TRUE(a.Tomado());
@@ -312,6 +338,7 @@ TEST_P(Arriendos, UnaCorridaQuePerdioSuArriendoNoGrabaNada)
     a.Soltar();
     insertar(QStringLiteral("otra corrida"));
     EXPECT_EQ(Leer("SELECT COUNT(*) FROM T"), QString::number(filas + 1));
+    EXPECT_TRUE(otraEscribe());   // no refused group kept the database
 }
 
 // A take or a release the database refuses halfway never leaves this process holding a lease
