@@ -51,8 +51,9 @@ QString Leer(DB_Dll& db, const QString& rutina, const QString& clave, QString& a
     return resultado;
 }
 
+// `falla` given: the refusal comes back there instead of going to the log.
 bool Grabar(DB_Dll& db, const QString& rutina, const QString& clave, const Valor& valor, const QString& aux,
-            bool politicaNegocio, const QString& grupo, bool recortar)
+            bool politicaNegocio, const QString& grupo, bool recortar, QString* falla = nullptr)
 {
     // Each step that fails is skipped and the next runs; the failure is told once, below.
     Pasos paso(rutina, Pasos::Regla::OmitirFallidos, false);
@@ -80,10 +81,12 @@ bool Grabar(DB_Dll& db, const QString& rutina, const QString& clave, const Valor
     if (paso.Fallidos() == 0)
         return true;
     const ErrorVB& e = *paso.UltimoError();
-    LineaLogError(ArchivoLogErrores(), rutina,
-                  MensajeError(e.Numero(), e.Descripcion() + QStringLiteral(" (clave ") + clave.trimmed() +
-                                               QStringLiteral(")")),
-                  0);
+    const QString texto =
+        MensajeError(e.Numero(), e.Descripcion() + QStringLiteral(" (clave ") + clave.trimmed() + QStringLiteral(")"));
+    if (falla)
+        *falla = texto;
+    else
+        LineaLogError(ArchivoLogErrores(), rutina, texto, 0);
     return false;
 }
 
@@ -128,6 +131,13 @@ bool GrabaDfg(const QString& clave, const Valor& valor, const QString& aux, bool
               const QString& grupo, bool recortar)
 {
     return Grabar(*gDBPrincipal, QStringLiteral("GrabaDfg"), clave, valor, aux, politicaNegocio, grupo, recortar);
+}
+
+QString GrabaDfgSinLinea(const QString& clave, const Valor& valor)
+{
+    QString falla;
+    Grabar(*gDBPrincipal, QStringLiteral("GrabaDfg"), clave, valor, {}, false, QStringLiteral("DATOS"), true, &falla);
+    return falla;
 }
 
 bool GrabaCfgQL(const QString& clave, const Valor& valor, const QString& aux, bool politicaNegocio,

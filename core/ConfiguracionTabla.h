@@ -26,5 +26,8 @@ QString SentenciaLecturaConfiguracion(const QString& clave);
 // silently: one line goes to QLERR.LOG. True when the row was saved.
 bool GrabaDfg(const QString& clave, const Valor& valor, const QString& aux = {}, bool politicaNegocio = false,
               const QString& grupo = QStringLiteral("DATOS"), bool recortar = true);
+// GrabaDfg with its defaults, for a caller that tells the failures of many keys as one line:
+// nothing goes to QLERR.LOG; "" when the row was saved, otherwise what refused it.
+QString GrabaDfgSinLinea(const QString& clave, const Valor& valor);
 bool GrabaCfgQL(const QString& clave, const Valor& valor, const QString& aux = {}, bool politicaNegocio = false,
                 const QString& grupo = QStringLiteral("DATOS"), bool recortar = true);

@@ -118,8 +118,10 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, long& num
             // With several errors the last one is left out, as the database's own summary
             // repeats the first.
             const long lineas = errores.Count() == 1 ? 1 : errores.Count() - 1;
+            // A native code of 0 is none (SQLite, a lock wait): the description alone says it.
             for (long i = 0; i < lineas; ++i)
-                mensaje += QString::number(errores.Item(i).NativeError) + QStringLiteral(" : ") +
+                mensaje += (errores.Item(i).NativeError == 0 ? QString()
+                                                             : QString::number(errores.Item(i).NativeError) + QStringLiteral(" : ")) +
                            errores.Item(i).Description + QStringLiteral("\r\n");
             descripcion = mensaje;
             if ((toleraDuplicado && numero == 2627) || (toleraRestriccion && numero == 547)) {

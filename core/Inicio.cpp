@@ -56,6 +56,11 @@ bool CorridaSinPersona()
     return EsCorridaAnfitrion() || CorridaDesatendida();
 }
 
+// What stopped the last start-up, for the run's last line: "" when it is not known. And why the
+// access record was refused, for the line that says so.
+QString gMotivoInicio;
+QString gMotivoAcceso;
+
 // The business connection did not open: the run cannot go on. One line tells why, unless the
 // connection's own error box already wrote it.
 [[noreturn]] void LogInFallido(int lineasLogAntes, bool datosVacios)
@@ -139,8 +144,9 @@ void TerminarPorInicioFallido()
                vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
     if (CorridaSinPersona())
         LineaTerminal(LineaFinSinEmpezar(NombrePrograma(),
-                                         QStringLiteral("no se pudo iniciar el sistema (ver ") + ArchivoLogErrores() +
-                                             QLatin1Char(')')));
+                                         QStringLiteral("no se pudo iniciar el sistema") +
+                                             (gMotivoInicio.isEmpty() ? QString() : QStringLiteral(": ") + gMotivoInicio) +
+                                             QStringLiteral(" (ver ") + ArchivoLogErrores() + QLatin1Char(')')));
     TerminarPrograma(1);
 }
 
@@ -196,12 +202,20 @@ bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& ca
         paso([&] { CargarConfiguracion(carpeta); });
     }
     bool registrado = false;
+    gMotivoInicio.clear();
+    gMotivoAcceso.clear();
     paso([&] { registrado = RegistrarAcceso(QString()); });
-    if (paso.Detenido())
+    if (paso.Detenido()) {
+        if (paso.UltimoError())
+            gMotivoInicio = paso.UltimoError()->Descripcion().trimmed();
         return false;
-    if (!registrado)
-        LineaLogError(ArchivoLogErrores(), QStringLiteral("InicializarSistema"),
-                      QStringLiteral("No se pudo registrar el acceso del usuario ") + gUsuarioLogeado, 0);
+    }
+    if (!registrado) {
+        const QString acceso = QStringLiteral("registrar el acceso del usuario ") + gUsuarioLogeado +
+                               (gMotivoAcceso.isEmpty() ? QString() : QStringLiteral(": ") + gMotivoAcceso);
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("InicializarSistema"), QStringLiteral("No se pudo ") + acceso, 0);
+        gMotivoInicio = QStringLiteral("no se pudo ") + acceso;
+    }
     return registrado;
 }
 
@@ -257,7 +271,12 @@ bool RegistrarAcceso(const QString& procesoDado)
         long numero = 0;
         QString script;
         QString descripcion;
-        GActualizarDatoScript(sentencias, fallo, numero, false, false, script, descripcion, true);
+        // Unattended, the start-up's own line says why the record was refused: the box's line
+        // would say it once more, under the box's title instead of what failed.
+        GActualizarDatoScript(sentencias, fallo, numero, false, false, script, descripcion,
+                              Mensajes::ModoActual() != Mensajes::Modo::Desatendido);
+        if (fallo)
+            gMotivoAcceso = descripcion.simplified();
     });
     if (fallo)
         return false;

@@ -94,25 +94,34 @@ void FrmRecepcionC5::CicloSincronizacion()
     if (!PorArchivo)
         paso([&] { CargarListPendientes(); });
 
+    // A cycle whose lease another computer took over (it saw this one stand still) no longer
+    // owns the work: it stops before `paso`, leaving it to the cycle that took over.
+    const auto sigueSiendoSuyo = [&](const QString& paso) {
+        if (!ciclo.Tomado())
+            return true;
+        try {
+            ciclo.Confirmar(paso);
+            return true;
+        } catch (const ErrorVB& e) {
+            if (EsRechazoPorArriendo(e)) {
+                DejarAOtraCorrida(e.Descripcion());
+            } else {
+                HuboFallo = true;
+                LineaLogError(ArchivoLogErrores(), QStringLiteral("CicloSincronizacion"), e.Descripcion(), 0);
+            }
+            return false;
+        }
+    };
+
     ado::Recordset solicitud;
+    bool detenido = false;
     const int lineas = LstPendientes->count();
     for (int i = 0; i < lineas; ++i) {
         const QString linea = LstPendientes->item(i)->text();
         listado = true;
-        // A cycle whose lease another computer took over (it saw this one stand still) no
-        // longer owns the requests: it stops, leaving them to the cycle that took over.
-        if (ciclo.Tomado()) {
-            try {
-                ciclo.Confirmar(QStringLiteral("tomar la solicitud siguiente"));
-            } catch (const ErrorVB& e) {
-                if (EsRechazoPorArriendo(e)) {
-                    DejarAOtraCorrida(e.Descripcion());
-                } else {
-                    HuboFallo = true;
-                    LineaLogError(ArchivoLogErrores(), QStringLiteral("CicloSincronizacion"), e.Descripcion(), 0);
-                }
-                break;
-            }
+        if (!sigueSiendoSuyo(QStringLiteral("tomar la solicitud siguiente"))) {
+            detenido = true;
+            break;
         }
         paso([] { DeslizarNotificacion(0); });
         paso([&] { Vista().FijarInfoNotificacion(QStringLiteral("Procesando...") + linea.trimmed()); });
@@ -173,7 +182,10 @@ void FrmRecepcionC5::CicloSincronizacion()
     });
 
     // A cycle that gave its work to another writes nothing more: the other one does all of it.
-    if (!MotivoOtraCorrida.isEmpty()) {
+    // What follows writes on the control server (the host's request, the control rows), where
+    // this database's transactions carry no proof of the lease: it is confirmed right before.
+    if (!MotivoOtraCorrida.isEmpty() || detenido ||
+        !sigueSiendoSuyo(QStringLiteral("pedir la solicitud del programa anfitrion y copiar las filas de control"))) {
         hide();
         paso([] { DeslizarNotificacion(1); });
         return;

@@ -57,19 +57,22 @@ void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const Q
         return;
     DB_Dll& remota = *gDBRemota;
     const auto texto = [&](const QString& v) { return remota.SQLValue(Valor(v)); };
-    ado::Recordset existe = remota.AbrirRecordset(
-        QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE PENDIENTE=1 AND RUTA=") + texto(PC) +
-        QStringLiteral(" AND ARCHIVO='' AND IDCLIENTE=") + texto(cliente) + QStringLiteral(" AND FhDesde=") +
-        texto(fhd) + QStringLiteral(" AND FhHasta=") + texto(FHH));
+    const QString igual = QStringLiteral("PENDIENTE=1 AND RUTA=") + texto(PC) + QStringLiteral(" AND ARCHIVO='' AND IDCLIENTE=") +
+                          texto(cliente) + QStringLiteral(" AND FhDesde=") + texto(fhd) + QStringLiteral(" AND FhHasta=") +
+                          texto(FHH);
+    ado::Recordset existe = remota.AbrirRecordset(QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE ") + igual);
     if (existe.State() != ado::adStateOpen)
         throw ErrorObjetoCerrado();
     if (!existe.EOF_())
         return;
+    // The insert looks again in the same statement: a run held between the look and the write
+    // (a paused machine) adds no second request beside the one another run queued meanwhile.
     remota.EjecutaConsultaSQL(
         QStringLiteral("INSERT INTO CONTROL_ENVIO (IDCliente,Archivo,Ruta,FechaHora,Pendiente,FhDesde,FhHasta,Retransmitir,Tipo) ") +
-        QStringLiteral(" VALUES (") + texto(cliente) + QStringLiteral(",''," ) + texto(PC) + QLatin1Char(',') +
+        QStringLiteral(" SELECT ") + texto(cliente) + QStringLiteral(",''," ) + texto(PC) + QLatin1Char(',') +
         texto(TextoFecha(FechaOperacion())) + QStringLiteral(",1,") + texto(fhd) + QLatin1Char(',') + texto(FHH) +
-        QLatin1Char(',') + (Retransmitir ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(",'A')"));
+        QLatin1Char(',') + (Retransmitir ? QStringLiteral("1") : QStringLiteral("0")) +
+        QStringLiteral(",'A' WHERE NOT EXISTS (SELECT 1 FROM CONTROL_ENVIO WHERE ") + igual + QLatin1Char(')'));
     if (remota.gCnn.Errors().Count() > 0)
         MsgBox(remota.gCnn.Errors().Item(0).Description, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
 }

@@ -2,6 +2,7 @@
 // reported to the control server beside the sender's.
 #include "FrmRecepcionC5.h"
 
+#include "Arriendo.h"
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
@@ -79,6 +80,11 @@ void FrmRecepcionC5::CargarControlFTP(const QString& TpvActual, long idSincro)
                 return;
             if (totales.State() != ado::adStateOpen || totales.EOF_())
                 continue;
+            // The control server's row is beyond this database's transactions, which carry the
+            // proof of the cycle's lease: the lease is renewed right before. A cycle that lost it
+            // reports nothing more; closing the request, next, tells so once and stops there.
+            if (ArriendoCiclo && !ArriendoCiclo->Renovar())
+                break;
             const QString saldo = local.SQLValue(totales.Fields("SALDO").Value(), QStringLiteral("@"));
             const QString cnt = gUtil->ANumero(gUtil->NuloATexto(totales.Fields("CNT").Value())).Texto();
             remota.EjecutaConsultaSQL(

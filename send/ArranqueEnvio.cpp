@@ -146,6 +146,7 @@ void FrmEnvioC4::Form_Load()
     EnvioC4& envio = *envio_;
     const Ocupacion ocupada(ocupada_);
     descargada_ = false;
+    estadoGuardado_ = false;
     estadoDesatendido_ = 1;
     Pasos pasos(QStringLiteral("Form_Load"), Pasos::Regla::OmitirFallidos);
 
@@ -214,6 +215,8 @@ void FrmEnvioC4::Form_Load()
         ResumenEnvio resumen;
         resumen.motivo = QStringLiteral("otra instancia del programa esta en ejecucion, nada enviado");
         resumen.estado = estadoDesatendido_;
+        if (EsProgramaEnvio())
+            resumen.sinGuardar = GuardarEstado();
         ImprimirResumen(resumen);
         if (EsProgramaEnvio()) {
             gParametroAdicional.clear();
@@ -285,6 +288,7 @@ void FrmEnvioC4::Form_Load()
         resumen.enviado = enviado;
         resumen.paquete = envio.PaqueteArmado();
         resumen.subidoA = envio.SubidoA;
+        resumen.anunciado = envio.Anunciado;
         resumen.correoA = envio.CorreoA;
         if (envio.idSincro == 0)
             resumen.anunciada = envio.SolicitudAnunciada;
@@ -333,35 +337,49 @@ void FrmEnvioC4::Form_Load()
     estadoDesatendido_ = parametro.modo == ModoEnvio::Invalido ? 2 : enviado && controlesBien ? 0 : 1;
     // Another run has the work: it was answering the request when this one started (nothing
     // was packed, nothing is owed), or it took this send's work over (whatever this one did is
-    // that run's to undo or deliver). The next run, or that one, does the job.
+    // that run's to undo or deliver, and the summary says how far this one got). The next run,
+    // or that one, does the job.
     if (envio.OtraCorridaEnCurso) {
         estadoDesatendido_ = kEstadoOtraCorrida;
-        resumen.paquete.clear();
         if (!envio.Registrado) {
             resumen.transmision.clear();
+            resumen.paquete.clear();
             resumen.motivo = QStringLiteral("otra corrida esta respondiendo la solicitud %1, nada enviado").arg(resumen.solicitud);
         } else {
             resumen.motivo = QStringLiteral("otra corrida tiene el trabajo: ") + envio.MotivoOtraCorrida;
         }
     }
     resumen.estado = estadoDesatendido_;
+    // 25: CORVEXA4 ends here; its closing steps store the window state and the list ticks, ahead
+    // of the summary, so that what they could not save is in it.
+    if (EsProgramaEnvio())
+        resumen.sinGuardar = GuardarEstado();
     ImprimirResumen(resumen);
-    // 25: CORVEXA4 ends here; its closing steps store the window state and the list ticks.
     if (EsProgramaEnvio()) {
         gParametroAdicional.clear();
         Form_Unload(estadoDesatendido_);
     }
 }
 
-void FrmEnvioC4::Form_Unload(int codigo)
+QString FrmEnvioC4::GuardarEstado()
 {
-    descargada_ = true;
+    estadoGuardado_ = true;
+    QString falla;
     Pasos pasos(QStringLiteral("Form_Unload"), Pasos::Regla::OmitirFallidos);
     pasos([&] { GrabarConfigForm(*this, gDBPrincipal->gDBName, QString()); });
     pasos([&] {
         TomarListasTablas();
-        envio_->GuardarSeleccionTablas();
+        falla = envio_->GuardarSeleccionTablas();
     });
+    return falla;
+}
+
+void FrmEnvioC4::Form_Unload(int codigo)
+{
+    descargada_ = true;
+    if (!estadoGuardado_)
+        GuardarEstado();
+    Pasos pasos(QStringLiteral("Form_Unload"), Pasos::Regla::OmitirFallidos);
     pasos([&] { unsetCursor(); });
     pasos([&] {
         if (envio_->RsTransmisiones.State() != ado::adStateClosed)

@@ -125,6 +125,7 @@ void EnvioC4::EjecutarFases()
     TransmisionReservada.clear();
     SubidoA.clear();
     CorreoA.clear();
+    Anunciado = false;
     OtraCorridaEnCurso = false;
     MotivoOtraCorrida.clear();
     Registrado = false;
@@ -614,6 +615,9 @@ bool EnvioC4::Subir(const QString& archivo)
                    vbCritical, QStringLiteral("EjecutarEnvio"));
             return false;
         }
+        // Uploaded: a run that stops from here on says so, though nobody downloads it unannounced.
+        SubidoA = servidor + QStringLiteral(", Clientes/") + cliente.trimmed() + QLatin1Char('/') + carpetaCliente +
+                  QLatin1Char('/') + archivo;
         // An upload the control server was not told of is never downloaded. A newer answer of
         // the request, given while this run was held up, is never replaced: the announcement
         // replaces only the archive the run found when it took the request.
@@ -633,9 +637,8 @@ bool EnvioC4::Subir(const QString& archivo)
                    QStringLiteral("EjecutarEnvio"));
             return false;
         }
+        Anunciado = true;
         SolicitudAnunciada = idSincro > 0 ? idSincro : ::SolicitudAnunciada(cliente, archivo);
-        SubidoA = servidor + QStringLiteral(", Clientes/") + cliente.trimmed() + QLatin1Char('/') + carpetaCliente +
-                  QLatin1Char('/') + archivo;
     }
 
     PasoRun([&] {

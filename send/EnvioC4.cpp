@@ -4,6 +4,7 @@
 #include "ConfiguracionTabla.h"
 #include "Corrida.h"
 #include "DB_Dll.h"
+#include "LogError.h"
 #include "Mensajes.h"
 #include "OrdenTablas.h"
 #include "RegistroTransmisiones.h"
@@ -95,11 +96,29 @@ void EnvioC4::LeerSeleccionTablas()
             e.marcada = Cfg(ClaveSeleccion(e.texto)).compare(QLatin1String("1"), Qt::CaseInsensitive) == 0;
 }
 
-void EnvioC4::GuardarSeleccionTablas()
+QString EnvioC4::GuardarSeleccionTablas()
 {
+    // A database that refuses one key (a full disk, a lock) mostly refuses them all: the
+    // failures are told as one line, not one per key.
+    int claves = 0;
+    int fallidas = 0;
+    QString primera;
     for (auto* lista : {&lstMaestros, &lstMovimientos})
-        for (const EntradaLista& e : *lista)
-            GrabaDfg(ClaveSeleccion(e.texto), Valor::Texto(e.marcada ? QStringLiteral("1") : QStringLiteral("0")));
+        for (const EntradaLista& e : *lista) {
+            ++claves;
+            const QString falla =
+                GrabaDfgSinLinea(ClaveSeleccion(e.texto), Valor::Texto(e.marcada ? QStringLiteral("1") : QStringLiteral("0")));
+            if (!falla.isEmpty() && fallidas++ == 0)
+                primera = falla;
+        }
+    if (fallidas == 0)
+        return {};
+    const QString linea = QStringLiteral("La seleccion de tablas no se guardo: %1 de %2 claves sin grabar (%3)")
+                              .arg(fallidas)
+                              .arg(claves)
+                              .arg(primera);
+    LineaLogError(ArchivoLogErrores(), QStringLiteral("GuardarSeleccionTablas"), linea, 0);
+    return linea;
 }
 
 bool EnvioC4::TablaSeleccionada(const QString& tabla, const QString& lista) const

@@ -50,8 +50,10 @@ public:
     QString PaqueteArmado() const { return QFileInfo::exists(RutaArchivoGenerado) ? RutaArchivoGenerado : QString(); }
     // Where the last run delivered its package, for an unattended run's summary: the server and
     // remote path it was uploaded to, and the address it was mailed to; "" when it was not.
+    // `Anunciado`: the control server was told of the upload, so the head office fetches it.
     QString SubidoA;
     QString CorreoA;
+    bool Anunciado = false;
     // The last run gave way to another run: one answering the same request (nothing was sent),
     // or one that took the send's work over (its lease, or the request's answer): nothing more
     // of it was recorded. `MotivoOtraCorrida` says which, in the refusal's own words.
@@ -75,7 +77,9 @@ public:
     static const QStringList& EntradasMovimientos();
     void CargarListasTablas();                  // fills both lists, then LeerSeleccionTablas
     void LeerSeleccionTablas();                 // ticks from the keys CORV4_<entry>
-    void GuardarSeleccionTablas();              // "1" or "0" into those keys
+    // "1" or "0" into those keys: "" when every key was saved, otherwise the one line (also put
+    // in QLERR.LOG) saying how many were not and why the first was refused.
+    QString GuardarSeleccionTablas();
     // Whether `tabla` is ticked in the list "Ma" (masters) or "Mov" (movements).
     bool TablaSeleccionada(const QString& tabla, const QString& lista) const;
 

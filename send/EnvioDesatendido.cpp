@@ -54,6 +54,7 @@ int EnviarSucursal(const QString& lineaInicio, const QString& desde, const QStri
     resumen.transmision = envio.TransmisionReservada.isEmpty() ? numero.trimmed() : envio.TransmisionReservada;
     resumen.paquete = envio.PaqueteArmado();
     resumen.subidoA = envio.SubidoA;
+    resumen.anunciado = envio.Anunciado;
     resumen.correoA = envio.CorreoA;
     resumen.anunciada = envio.SolicitudAnunciada;
     resumen.enviado = hecho;
@@ -87,6 +88,10 @@ QStringList LineasResumenEnvio(const ResumenEnvio& r)
             lineas << QStringLiteral("  Solicitud %1 respondida").arg(r.solicitud);
         else if (r.anunciada > 0 && !r.subidoA.isEmpty())
             lineas << QStringLiteral("  Solicitud %1 anunciada").arg(r.anunciada);
+    } else if (!r.subidoA.isEmpty()) {
+        // Nobody downloads a package the control server was not told of.
+        lineas << QStringLiteral("  Subido a ") + r.subidoA +
+                      (r.anunciado ? QString() : QStringLiteral(", sin anunciar: la casa central no lo descarga"));
     }
     if (r.control)
         lineas << (r.control->conectado ? QStringLiteral("  Filas de control: %1 enviadas, %2 rechazadas")
@@ -95,6 +100,8 @@ QStringList LineasResumenEnvio(const ResumenEnvio& r)
                                         : QStringLiteral("  Filas de control: servidor de control sin respuesta"));
     else if (r.controlSinConfigurar)
         lineas << QStringLiteral("  Filas de control: ninguna (TPV_CODIGO o FTP_CODIGOCTA sin configurar)");
+    if (!r.sinGuardar.isEmpty())
+        lineas << QStringLiteral("  ") + r.sinGuardar;
 
     QString desenlace;
     if (r.enviado)

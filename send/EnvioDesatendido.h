@@ -76,6 +76,7 @@ struct ResumenEnvio {
     QString paquete;                                     // the archive's path; "" when none was made
     std::vector<std::pair<QString, qint64>> registros;   // rows per table that sent rows
     QString subidoA;                                     // server and remote path; "" when not uploaded
+    bool anunciado = false;                              // the control server was told of the upload
     QString correoA;                                     // address mailed to; "" when not mailed
     qint32 solicitud = 0;                                // the request the upload answered; 0 none
     qint32 anunciada = 0;                                // the request the upload made (AUTO); 0 none
@@ -83,9 +84,11 @@ struct ResumenEnvio {
     bool controlSinConfigurar = false;                   // TPV_CODIGO or FTP_CODIGOCTA blank
     bool enviado = false;
     QString motivo;                                      // why nothing was sent, when it is known
+    QString sinGuardar;                                  // what of the window's state was not saved; "" all was
     int estado = 1;                                      // the run's exit status
 };
 
-// The summary's lines: the package, its rows per table, where it went, the request answered and
-// the control rows; last, one line with the outcome and the exit status.
+// The summary's lines: the package, its rows per table, where it went (an upload not announced
+// too), the request answered, the control rows and what of the window's state was not saved;
+// last, one line with the outcome and the exit status.
 QStringList LineasResumenEnvio(const ResumenEnvio& r);

@@ -130,6 +130,32 @@ bool ArchivoYaUsado(const QString& archivo)
 
 namespace {
 
+// The row of `envio` as it is now, when it is not cancelled.
+std::optional<EnvioRegistrado> SinAnular(const EnvioRegistrado& envio)
+{
+    const std::vector<EnvioRegistrado> ahora =
+        Envios(QStringLiteral("TRANSMISION = ") + QString::number(envio.numero) + QStringLiteral(" AND TIPO = '") +
+               (envio.tipo == QLatin1String("R") ? QStringLiteral("R") : QStringLiteral("T")) + QStringLiteral("'") +
+               kSinAnular);
+    return ahora.size() == 1 ? std::optional(ahora.front()) : std::nullopt;
+}
+
+// A run whose lease another computer took over changes nothing more on this database: undoing
+// the send is then the work of the run that took it, which may have done it already. Nobody
+// tries it again here, so the line says who does it.
+void DejarAQuienLaTomo(const EnvioRegistrado& envio, const QString& motivo)
+{
+    bool anulada = false;
+    try {
+        anulada = !SinAnular(envio);
+    } catch (const ErrorVB&) {
+        // Unread, it is told as not done yet: the run that took the work does it either way.
+    }
+    Registrar(Nombrar(envio) + QStringLiteral(" ") + motivo +
+              (anulada ? QStringLiteral(": no se anula aqui, ya la anulo la corrida que tomo el trabajo")
+                       : QStringLiteral(": no se anula aqui, la anula la corrida que tomo el trabajo")));
+}
+
 // The cancellation itself, once the caller knows nobody else works on the send.
 bool Anular(const EnvioRegistrado& envio, const QString& motivo)
 {
@@ -139,6 +165,11 @@ bool Anular(const EnvioRegistrado& envio, const QString& motivo)
         gDBPrincipal->EjecutaConsultaSQL(QStringLiteral("UPDATE ") + tabla +
                                          QStringLiteral(" SET TRANSMISION = 0 WHERE TRANSMISION = ") + n);
         const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+        // The lease was lost between the caller's check and this write: the fence refused it.
+        if (errores.Count() > 0 && EsRechazoPorArriendo(ado::AErrorVB(errores.Item(0)))) {
+            DejarAQuienLaTomo(envio, motivo);
+            return false;
+        }
         // A table this database lacks holds no marks.
         if (errores.Count() > 0 && errores.Item(0).Number != ado::err::TablaNoExiste && falla.isEmpty())
             falla = tabla + QStringLiteral(": ") + errores.Item(0).Description;
@@ -150,16 +181,6 @@ bool Anular(const EnvioRegistrado& envio, const QString& motivo)
                              (falla.isEmpty() ? QString() : QStringLiteral(" (") + falla + QStringLiteral(")")) +
                              QStringLiteral("; queda en duda y se intenta de nuevo")));
     return anulada;
-}
-
-// The row of `envio` as it is now, when it is not cancelled.
-std::optional<EnvioRegistrado> SinAnular(const EnvioRegistrado& envio)
-{
-    const std::vector<EnvioRegistrado> ahora =
-        Envios(QStringLiteral("TRANSMISION = ") + QString::number(envio.numero) + QStringLiteral(" AND TIPO = '") +
-               (envio.tipo == QLatin1String("R") ? QStringLiteral("R") : QStringLiteral("T")) + QStringLiteral("'") +
-               kSinAnular);
-    return ahora.size() == 1 ? std::optional(ahora.front()) : std::nullopt;
 }
 
 } // namespace
@@ -187,5 +208,16 @@ bool AnularEnvio(const EnvioRegistrado& envio, const QString& motivo)
 
 bool AnularEnvioPropio(const EnvioRegistrado& envio, const QString& motivo)
 {
-    return TransmisionEnRango(envio.numero) && Anular(envio, motivo);
+    if (!TransmisionEnRango(envio.numero))
+        return false;
+    try {
+        Arriendo::ConfirmarEn(gDBPrincipal->gCnn, QStringLiteral("anular la transmision ") + QString::number(envio.numero));
+    } catch (const ErrorVB& e) {
+        if (EsRechazoPorArriendo(e)) {
+            DejarAQuienLaTomo(envio, motivo);
+            return false;
+        }
+        // The lease could not be read: the cancellation's own writes carry the proof.
+    }
+    return Anular(envio, motivo);
 }

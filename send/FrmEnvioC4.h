@@ -128,6 +128,10 @@ public:
     // Closing steps: window state and list ticks stored; with a blank run parameter the program
     // ends with `codigo`, otherwise the window is only hidden.
     void Form_Unload(int codigo = 0);
+    // The closing's saving: window state and list ticks. "" when the ticks were all saved,
+    // otherwise the one line saying what was not. An unattended run that ends the program does
+    // it before its summary, which stays the run's last line; Form_Unload then skips it.
+    QString GuardarEstado();
     // Status an unattended run ends with: 0 when the send and every due control row succeeded.
     int EstadoEnvioDesatendido() const { return estadoDesatendido_; }
 
@@ -179,6 +183,7 @@ private:
     std::unique_ptr<EnvioC4> envio_;
     int estadoDesatendido_ = 1;
     bool descargada_ = false;
+    bool estadoGuardado_ = false;   // the closing's saving was done ahead (GuardarEstado)
     bool ocupada_ = false;
     struct {
         const QEvent* evento = nullptr;

@@ -240,6 +240,7 @@ struct CasoRetenido {
     std::vector<Durante> nuestras;
     bool cicloAntesDeSoltar = false;   // the head office receives and closes before the held run goes on
     int finRetenida = 75;              // 75: it lost its lease and says so; 0: nobody could take its work
+    std::vector<const char*> diceRetenida = {};   // texts the held run's output holds once let go
 };
 
 } // namespace
@@ -259,10 +260,14 @@ TEST_F(ArriendosEntreComputadoras, ARunHeldPastItsLeaseChangesNothingOnceLetGo)
     // seen by the run that takes the cycle over: its clock runs ten times as fast.
     const std::vector<Durante> envio = {{"+0", 75, "la computadora caja-5"}, {"+6m", 0, ""}};
     const std::vector<Durante> ciclo = {{"+0", 75, "la computadora caja-5"}, {"+6m x10", 0, ""}};
+    // A send let go after its upload says how far it got, and that undoing it is the other run's,
+    // which did it already.
+    const std::vector<const char*> subido = {": paquete /", ", sin anunciar: la casa central no lo descarga",
+                                             "no se anula aqui, ya la anulo la corrida que tomo el trabajo"};
     const CasoRetenido casos[] = {
-        {"a send held right before it announces its package", Trabajo::Envio, "informar", envio},
+        {"a send held right before it announces its package", Trabajo::Envio, "informar", envio, false, 75, subido},
         {"the same, let go once the head office received the newer package and closed the request", Trabajo::Envio,
-         "informar", envio, true},
+         "informar", envio, true, 75, subido},
         {"a send held in the middle of the export's marks", Trabajo::Envio, "lote", envio},
         {"a cycle held before it closes its reception", Trabajo::Ciclo, "cerrar-recepcion", ciclo},
         {"a cycle held in the middle of a table's import", Trabajo::Ciclo, "lote", ciclo},
@@ -329,6 +334,9 @@ TEST_F(ArriendosEntreComputadoras, ARunHeldPastItsLeaseChangesNothingOnceLetGo)
             EXPECT_TRUE(r.salida.trimmed().section(QLatin1Char('\n'), -1).contains(QStringLiteral("otra corrida tiene el trabajo")))
                 << r.salida.toStdString();
         }
+        for (const char* dice : c.diceRetenida)
+            EXPECT_TRUE(r.salida.contains(QString::fromUtf8(dice))) << r.salida.toStdString();
+        EXPECT_FALSE(r.salida.contains(QStringLiteral("se intenta de nuevo"))) << r.salida.toStdString();
 
         const Corrida final = demo.Recibir();
         EXPECT_EQ(final.codigo, 0) << final.salida.toStdString() << demo.Log().toStdString();

@@ -269,6 +269,27 @@ TEST_F(ExtremoAExtremo, AnAutoSendCountsTheRowsItMarks)
     EXPECT_FALSE(envio.salida.contains("QStandardPaths")) << envio.salida.toStdString();
 }
 
+// A send's closing saves the window's table choice before the summary: a database that refuses
+// it (a full disk) is one line of the summary, which stays the run's last line.
+TEST_F(ExtremoAExtremo, ATableChoiceTheDatabaseRefusesIsOneLineOfTheSummary)
+{
+    for (const char* momento : {"INSERT", "UPDATE"})
+        demo.Sql(kSucursal1, QStringLiteral("CREATE TRIGGER disco_lleno_%1 BEFORE %1 ON TA_CONFIGURACION "
+                                            "WHEN NEW.CLAVE LIKE 'CORV4_%' BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")
+                                 .arg(QLatin1String(momento)));
+    const Corrida envio = demo.EnviarAuto(kSucursal1);
+    ASSERT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+    const QStringList lineas = envio.salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lineas.size(), 2);
+    EXPECT_EQ(lineas.last(), QStringLiteral("Fin del envio: transmision %1 enviada; estado 0").arg(UltimaTransmision(demo, kSucursal1)));
+    EXPECT_TRUE(lineas[lineas.size() - 2].startsWith(QStringLiteral("  La seleccion de tablas no se guardo: 26 de 26 claves sin grabar (")))
+        << envio.salida.toStdString();
+    EXPECT_TRUE(lineas[lineas.size() - 2].contains(QStringLiteral("disco lleno"))) << envio.salida.toStdString();
+    // Told once in the log as well, not once per key.
+    EXPECT_EQ(lineas.filter(QStringLiteral("CORV4_")).size(), 2) << envio.salida.toStdString();
+    EXPECT_EQ(demo.Log().count(QStringLiteral("CORV4_")), 1) << demo.Log().toStdString();
+}
+
 TEST_F(ExtremoAExtremo, LaterRoundsSendOnlyNewAndChangedRows)
 {
     Ronda();
@@ -364,8 +385,9 @@ TEST_F(FallaDeRonda, FtpServerDownDuringUploadThenDuringDownload)
     demo.DetenerFtp();
     const Corrida envio = demo.Enviar(kSucursal1, id);
     EXPECT_EQ(envio.codigo, 1) << "a send that did not upload reported success";
-    EXPECT_TRUE(envio.salida.trimmed().endsWith(
-        QStringLiteral("Fin del envio: transmision %1 no enviada (ver QLERR.LOG); estado 1").arg(UltimaTransmision(demo, kSucursal1))))
+    EXPECT_TRUE(envio.salida.trimmed().endsWith(QStringLiteral("Fin del envio: transmision %1 no enviada (ver %2); estado 1")
+                                                    .arg(UltimaTransmision(demo, kSucursal1),
+                                                         QDir(qEnvironmentVariable("TEMP")).filePath(QStringLiteral("QLERR.LOG")))))
         << envio.salida.toStdString();
     EXPECT_EQ(demo.Recibir().codigo, 0);   // nothing was answered: nothing to download
     ExpectSinDanio(id);

@@ -229,6 +229,18 @@ TEST(Intercambio, AStartThatFailsSaysWhyAndEndsWithItsLastLine)
                  e.remove(v);
          },
          sinBase, finSinBase, "programa/QLERR.LOG"},
+        // The database refuses the run's access record (a full disk, a lock held past the wait):
+        // the lines say what failed and why.
+        {"access record refused", "intercambio", "CASA_CENTRAL",
+         [](QTemporaryDir& d, QProcessEnvironment&) {
+             ASSERT_TRUE(CrearBasesDemo(d.filePath("datos")));
+             BaseSqlite(d.filePath("datos/CASA_CENTRAL.db"))
+                 .Correr("CREATE TRIGGER disco_lleno BEFORE INSERT ON Control_Acceso BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+         },
+         "intercambio: InicializarSistema: No se pudo registrar el acceso del usuario ADMIN: 547 : disco lleno",
+         "Fin del ciclo: no se pudo iniciar el sistema: no se pudo registrar el acceso del usuario ADMIN: 547 : disco lleno "
+         "(ver %1/tmp/QLERR.LOG)",
+         "tmp/QLERR.LOG"},
         {"log unwritable", "intercambio", "NO_EXISTE",
          [](QTemporaryDir& d, QProcessEnvironment&) { QDir().mkpath(d.filePath("tmp/QLERR.LOG")); }, sinBase, finSinBase, "",
          "intercambio: no se pudo escribir el registro de errores: Error de acceso a la ruta o el archivo: "

@@ -74,21 +74,41 @@ TEST_F(Ciclo, EveryLineIsProcessedClosedUnfetchedOrSkipped)
     EXPECT_TRUE(f.Estado().Franquicia == false);   // the last request's branch is unknown
 }
 
+// With nothing pending the cycle queues the host's request and copies the control rows, both on
+// the control server, beyond the fence of the head office's transactions: a cycle whose lease
+// another computer took over (here right after this one took it) writes neither.
 TEST_F(Ciclo, EmptyQueueQueuesTheHostRequestAndStillCopiesControlRows)
 {
-    Sql("CONTROL", "INSERT INTO MV_TRANSMISIONESCTROL (IDCLIENTE, TIPO, TRANSMISION, UNEGOCIO, TABLA, FECHA, CODIGO, SUCURSAL, "
-                   "IMPORTE, IMPORTETPV, REGISTROS, REGISTROSTPV, TPV, PDV_ORG, SINCRONIZADO) VALUES "
-                   "('C0042', 'T', 15, '   2', 'Asientos', '2026-12-01 00:00:00', '1105', '0002', 60, 60, 2, 2, '2', '   2', 0)");
-    FrmRecepcionC5 f;
-    f.jPC = "0002-SUCURSAL1";
-    f.fhd = "01/12/2026";
-    Correr(f);
-    EXPECT_EQ(f.FHH, "01/01/2050");
-    EXPECT_TRUE(descargadas.isEmpty());
-    EXPECT_EQ(Filas("CONTROL", "SELECT Ruta, Archivo, Pendiente, substr(FhHasta, 1, 10) FROM CONTROL_ENVIO"),
-              QStringList({"0002-SUCURSAL1||1|2050-01-01"}));
-    EXPECT_EQ(Filas("CONTROL", "SELECT SINCRONIZADO FROM MV_TRANSMISIONESCTROL"), QStringList({"1"}));
-    EXPECT_EQ(Filas("SUCURSAL1", "SELECT CODIGO, IMPORTE, REGISTROS, TPV FROM MV_TRANSMISIONESCTROL"),
-              QStringList({"1105|60|2|   2"}));
-    EXPECT_FALSE(f.HuboFallo);
+    const struct {
+        const char* caso;
+        bool tomado;
+        QStringList solicitudes, sincronizado, locales;
+    } casos[] = {
+        {"the cycle's own lease", false, {"0002-SUCURSAL1||1|2050-01-01"}, {"1"}, {"1105|60|2|   2"}},
+        {"its lease taken over by another computer", true, {}, {"0"}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Sql("CONTROL", "DELETE FROM CONTROL_ENVIO; DELETE FROM MV_TRANSMISIONESCTROL");
+        Sql("SUCURSAL1", "DELETE FROM MV_TRANSMISIONESCTROL");
+        Sql("CONTROL", "INSERT INTO MV_TRANSMISIONESCTROL (IDCLIENTE, TIPO, TRANSMISION, UNEGOCIO, TABLA, FECHA, CODIGO, SUCURSAL, "
+                       "IMPORTE, IMPORTETPV, REGISTROS, REGISTROSTPV, TPV, PDV_ORG, SINCRONIZADO) VALUES "
+                       "('C0042', 'T', 15, '   2', 'Asientos', '2026-12-01 00:00:00', '1105', '0002', 60, 60, 2, 2, '2', '   2', 0)");
+        if (c.tomado)
+            Sql("SUCURSAL1", "CREATE TRIGGER tomado AFTER INSERT ON QL_ARRIENDOS WHEN NEW.NOMBRE = 'CICLO' BEGIN "
+                             "UPDATE QL_ARRIENDOS SET DUENO = 'caja-2|b|n|1|1|1' WHERE NOMBRE = 'CICLO'; END");
+        FrmRecepcionC5 f;
+        f.jPC = "0002-SUCURSAL1";
+        f.fhd = "01/12/2026";
+        Correr(f);
+        EXPECT_EQ(f.FHH, c.tomado ? "" : "01/01/2050");
+        EXPECT_TRUE(descargadas.isEmpty());
+        EXPECT_EQ(Filas("CONTROL", "SELECT Ruta, Archivo, Pendiente, substr(FhHasta, 1, 10) FROM CONTROL_ENVIO"), c.solicitudes);
+        EXPECT_EQ(Filas("CONTROL", "SELECT SINCRONIZADO FROM MV_TRANSMISIONESCTROL"), c.sincronizado);
+        EXPECT_EQ(Filas("SUCURSAL1", "SELECT CODIGO, IMPORTE, REGISTROS, TPV FROM MV_TRANSMISIONESCTROL"), c.locales);
+        EXPECT_EQ(f.OtraCorridaEnCurso, c.tomado);
+        EXPECT_EQ(f.MotivoOtraCorrida.contains("pedir la solicitud del programa anfitrion"), c.tomado)
+            << f.MotivoOtraCorrida.toStdString();
+        EXPECT_FALSE(f.HuboFallo);
+    }
 }

@@ -4,6 +4,7 @@
 #include "BasesDePrueba.h"
 #include "EntornoCiclo.h"
 
+#include "Arriendo.h"
 #include "Conexiones.h"
 #include "DB_Dll.h"
 #include "LogError.h"
@@ -40,6 +41,14 @@ TEST_F(Control, ReceivedTotalsByAccountOrTypeReachTheServer)
     QFile log(ArchivoLogErrores());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("CargarControlFTP"));
+
+    // A cycle whose lease another computer took over reports nothing more.
+    Arriendo ciclo = Arriendo::Tomar(gDBPrincipal->gCnn, "CICLO");
+    ASSERT_TRUE(ciclo.Tomado());
+    Sql("SUCURSAL1", "UPDATE QL_ARRIENDOS SET DUENO = 'caja-2|b|n|1|1|1' WHERE NOMBRE = 'CICLO'");
+    f.ArriendoCiclo = &ciclo;
+    f.CargarControlFTP("   2", 7);
+    EXPECT_EQ(Llamadas().size(), 3);
 }
 
 TEST_F(Control, SenderAndReceiverMeetOnOneRemoteRow)

@@ -281,6 +281,36 @@ TEST_F(EnvioTest, ASendIsCancelledOnlyWhileNobodyRunsItAndItIsStillAsListed)
     EXPECT_FALSE(Arriendo::EnUso(gDBPrincipal->gCnn, ArriendoEnvio(4))) << "the lease taken to cancel is given back";
 }
 
+// A run whose send's lease another computer took over changes nothing more on the database:
+// undoing that send is the taking run's work, and the line says so, whether that run did it
+// already or not. Nothing here tries it again.
+TEST_F(EnvioTest, ARunThatLostItsSendsLeaseLeavesItsCancellingToTheRunThatTookIt)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, ANULADO) VALUES (7, 'T', 0), (8, 'T', 1)",
+                      "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('01', 'Activo', 7)"});
+    const struct {
+        qlonglong numero;
+        const char* dice;
+    } casos[] = {
+        {7, "transmision 7 otra corrida tiene el trabajo: no se anula aqui, la anula la corrida que tomo el trabajo"},
+        {8, "transmision 8 otra corrida tiene el trabajo: no se anula aqui, ya la anulo la corrida que tomo el trabajo"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        const Arriendo mio = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(c.numero));
+        ASSERT_TRUE(mio.Tomado());
+        Ejecutar(QStringLiteral("UPDATE QL_ARRIENDOS SET DUENO = 'caja-2|b|n|1|1|1' WHERE NOMBRE = '%1'")
+                     .arg(ArriendoEnvio(c.numero)));   // taken over by another computer
+        EXPECT_FALSE(AnularEnvioPropio({c.numero, "T"}, "otra corrida tiene el trabajo"));
+        const QString log = QString::fromLatin1(LeerArchivo(ArchivoLogErrores()));
+        EXPECT_TRUE(log.contains(c.dice)) << log.toStdString();
+        EXPECT_FALSE(log.contains("se intenta de nuevo")) << log.toStdString();
+    }
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "7");
+    EXPECT_EQ(Filas("SELECT TRANSMISION, ANULADO FROM MV_TRANSMISIONES ORDER BY TRANSMISION"),
+              (std::vector<QStringList>{{"7", "0"}, {"8", "1"}}));
+}
+
 TEST_F(EnvioTest, AnExistingSendOrRetransmissionIsShown)
 {
     AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, RESPONSABLE_ENVIO, FECHA_DESDE, LOG) "

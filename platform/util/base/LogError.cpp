@@ -83,8 +83,10 @@ int FallosLogError()
 
 QString DondeVerErrores()
 {
-    return gFallosLog == 0 ? QStringLiteral("ver QLERR.LOG")
-                           : QStringLiteral("ver la salida de errores: QLERR.LOG no se pudo escribir");
+    // The log's folder follows TEMP, TMP or TMPDIR: a reader of a cron mail is told where it is.
+    return gFallosLog == 0 ? QStringLiteral("ver ") + ArchivoLogErrores()
+                           : QStringLiteral("ver la salida de errores: ") + ArchivoLogErrores() +
+                                 QStringLiteral(" no se pudo escribir");
 }
 
 void LineaTerminal(const QString& texto, bool error)

@@ -39,7 +39,7 @@ int LineasLogError();
 // failure is told on standard error, with its reason).
 int FallosLogError();
 
-// Where a summary sends its reader for the run's errors: "ver QLERR.LOG", or, once a line
+// Where a summary sends its reader for the run's errors: "ver <path of QLERR.LOG>", or, once a line
 // could not be written there, standard error, where every error was told as well.
 QString DondeVerErrores();
 
