@@ -167,7 +167,10 @@ std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const
 
 Corrida InstalacionDemo::Esperar(QProcess& p)
 {
-    if (!p.waitForFinished(180000)) {
+    if (p.error() == QProcess::FailedToStart)
+        return {-1, QStringLiteral("did not start")};
+    // A run that already ended (seen ending by Mientras) gives its status as it is.
+    if (p.state() != QProcess::NotRunning && !p.waitForFinished(180000)) {
         p.kill();
         p.waitForFinished();
         return {-1, QStringLiteral("did not end")};
@@ -285,10 +288,11 @@ bool Mientras(QProcess& p, const std::function<bool()>& condicion)
     while (!limite.hasExpired()) {
         if (condicion())
             return true;
+        // What the run did before it ended holds still: looked at once more.
         if (p.waitForFinished(10))
-            return false;
+            return condicion();
     }
-    return false;
+    return condicion();
 }
 
 bool HayProceso(const std::function<bool(const ProcesoVisto&)>& es)

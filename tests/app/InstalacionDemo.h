@@ -124,7 +124,8 @@ void ExpectTodoEntregado(const InstalacionDemo& demo, const QString& sucursal, c
 // and no log row of a reception that did not finish is left.
 void ExpectLogIgualAlEnviado(const InstalacionDemo& demo);
 
-// Polls `condicion` while `p` runs (two minutes at most); true when it held before `p` ended.
+// Polls `condicion` while `p` runs (two minutes at most), and once more when `p` ends or the
+// time is up: true when it held.
 bool Mientras(QProcess& p, const std::function<bool()>& condicion);
 // A process of this machine as /proc/<pid>/stat tells it.
 struct ProcesoVisto {
