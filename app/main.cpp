@@ -156,6 +156,10 @@ void MensajeQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
 
 int main(int argc, char** argv)
 {
+#ifdef INTERCAMBIO_PAUSAS_DE_PRUEBA
+    // The program's build for the tests: a run stops itself at the points INTERCAMBIO_PAUSA names.
+    FijarPausasDePrueba(qgetenv("INTERCAMBIO_PAUSA"));
+#endif
     FijarZonaLocal();
     // Before any branch makes its application: Qt's notices of start-up would reach every run.
     qInstallMessageHandler(MensajeQt);

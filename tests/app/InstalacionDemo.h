@@ -30,7 +30,8 @@ struct Computadora {
     QString host;       // empty: this computer's
     QString arranque;   // boot id; empty: this computer's
     QString reloj;      // faketime offset ("+6m x10" also runs its clock ten times as fast); empty: the real clock
-    QString pausa;      // the program's test point where the run stops itself (SIGSTOP); empty: none
+    QString pausa;      // the program's test point where the run stops itself (SIGSTOP), in the program's
+                        // build for the tests; empty: none, and the program as it is installed
 };
 
 class InstalacionDemo {
