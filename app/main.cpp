@@ -43,9 +43,11 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace {
 
@@ -95,19 +97,25 @@ int ListarTablas(const QString& argumento)
 }
 
 // The receiving window's run. Without a display the window runs on the offscreen platform; an
-// unattended run then ends after its cycle, since its hidden window could never be shown.
+// unattended run then ends after its cycle, since its hidden window could never be shown. A
+// run that ends from inside its work (TerminarPrograma) ends here too, its leases and its work
+// folder given back on the way.
 int Recibir(int argc, char** argv)
 {
     const auto app = CrearAplicacionVentanas<AplicacionProtegida>(argc, argv);
     FrmRecepcionC5& ventana = Recepcion();
-    ventana.Load();
     int estado = 0;
-    if (CorridaDesatendida() && !HayPantalla()) {
-        estado = CerrarCorridaDesatendida(ventana);
-    } else {
-        if (!CorridaDesatendida())
-            ventana.show();
-        estado = app->exec();
+    try {
+        ventana.Load();
+        if (CorridaDesatendida() && !HayPantalla()) {
+            estado = CerrarCorridaDesatendida(ventana);
+        } else {
+            if (!CorridaDesatendida())
+                ventana.show();
+            estado = app->exec();
+        }
+    } catch (const ProgramaTerminado& fin) {
+        estado = fin.codigo;
     }
     // The window goes while the application that owns its resources still exists.
     LiberarRecepcion();
@@ -115,11 +123,20 @@ int Recibir(int argc, char** argv)
     return estado;
 }
 
-// The program ends from deep inside a window (a failed log-in, the end of a CORVEXA4 run). The
-// program-wide windows go first, while Qt is whole: left to the exit handlers they would be
-// destroyed after Qt's own statics, and the process would crash instead of giving its status.
-[[noreturn]] void Terminar(int codigo)
+// The program ends from deep inside its work (a failed log-in, a request the control server
+// would not close, the end of a CORVEXA4 run). Where no event is being delivered, the run
+// unwinds to its top (TerminarPrograma throws ProgramaTerminado once this returns), so that
+// the leases and the work folder it holds are given back on the way and no other computer
+// waits them out. From inside a window's event handler no exception may cross Qt, and a run
+// already unwinding (a destructor's own work ending it) cannot throw again: there the
+// program-wide windows go first, while Qt is whole (left to the exit handlers they would be
+// destroyed after Qt's own statics, and the process would crash instead of giving its
+// status), and the process exits.
+void Terminar(int codigo)
 {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread() && !EntregandoEvento() && std::uncaught_exceptions() == 0)
+        return;
     LiberarRecepcion();
     gFrmNotificacionRecepcioon.Liberar();
     gFrmInfo2.Liberar();
@@ -156,6 +173,10 @@ void MensajeQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
 
 int main(int argc, char** argv)
 {
+#ifdef INTERCAMBIO_PAUSAS_DE_PRUEBA
+    // The program's build for the tests: a run stops itself at the points INTERCAMBIO_PAUSA names.
+    FijarPausasDePrueba(qgetenv("INTERCAMBIO_PAUSA"));
+#endif
     FijarZonaLocal();
     // Before any branch makes its application: Qt's notices of start-up would reach every run.
     qInstallMessageHandler(MensajeQt);

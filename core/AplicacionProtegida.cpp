@@ -5,6 +5,7 @@
 #include "Mensajes.h"
 #include "Terminar.h"
 
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <cxxabi.h>
@@ -14,6 +15,9 @@
 #include <typeinfo>
 
 namespace {
+
+// Deliveries of events under way in this thread, nested ones included.
+thread_local int gEntregas = 0;
 
 // The routine the error box names: the window that received the event, else the object.
 QString Rutina(QObject* receptor)
@@ -60,6 +64,9 @@ bool AplicacionProtegida::notify(QObject* receptor, QEvent* evento)
 
 bool EntregarProtegido(QObject* receptor, const std::function<bool()>& entregar)
 {
+    // The report below counts too: it may end the program from inside the delivery.
+    ++gEntregas;
+    const auto fin = qScopeGuard([] { --gEntregas; });
     try {
         return entregar();
     } catch (const ProgramaTerminado&) {
@@ -72,4 +79,9 @@ bool EntregarProtegido(QObject* receptor, const std::function<bool()>& entregar)
         Avisar(receptor, ErrorVB(51, QStringLiteral("Error interno desconocido")));
     }
     return false;
+}
+
+bool EntregandoEvento()
+{
+    return gEntregas > 0;
 }

@@ -18,3 +18,6 @@ public:
 // exception that escapes it; false then, as for an event nobody took. The end of the program
 // (TerminarPrograma) passes through. An unattended run ends after the report, with status 1.
 bool EntregarProtegido(QObject* receptor, const std::function<bool()>& entregar);
+// Whether this thread is inside the delivery of an event (a window's handler, nested ones
+// included): an exception must not cross Qt's delivery, so the program cannot unwind from there.
+bool EntregandoEvento();

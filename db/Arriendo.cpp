@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 #include <unistd.h>
@@ -511,20 +512,4 @@ Arriendo& Arriendo::operator=(Arriendo&& otro) noexcept
             std::replace(Vigentes().begin(), Vigentes().end(), &otro, this);
     }
     return *this;
-}
-
-void EnTransaccion(ado::Connection& cn, const std::function<void()>& escritura)
-{
-    cn.BeginTrans();
-    try {
-        escritura();
-    } catch (...) {
-        try {
-            cn.RollbackTrans();
-        } catch (const ErrorVB&) {
-            // Already ended by the engine.
-        }
-        throw;
-    }
-    cn.CommitTrans();
 }

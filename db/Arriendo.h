@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // A named lease kept in the database itself (table QL_ARRIENDOS), so that every computer that
@@ -34,10 +33,12 @@
 // A check is not a fence: a run can stall between the check and its write for longer than the
 // lease. So the leases of a connection are its fence too: every transaction committed on it
 // renews them inside that same transaction, right before the commit, and a transaction whose
-// lease is gone is rolled back instead (the refusal of Confirmar). A write under a lease that
-// would otherwise commit on its own goes into a transaction (EnTransaccion, LoteTransaccion)
-// so that it carries that proof. A lease once lost stays lost: a run that lost one changes
-// nothing on that connection until it gives the lease up.
+// lease is gone is rolled back instead (the refusal of Confirmar). A write that would otherwise
+// commit on its own carries that proof too: the connection runs a statement that may write,
+// met outside a transaction, in a transaction of its own (Connection::FijarCerca), and a group
+// of writes commits through the caller's transaction or LoteTransaccion. A lease once lost
+// stays lost: a run that lost one changes nothing on that connection until it gives the lease
+// up.
 //
 // The lease lives on the caller's connection: statements run there, so inside the caller's
 // transaction when one is open. The connection must outlive the lease; a release that failed
@@ -123,9 +124,4 @@ private:
     bool perdido_ = false;   // taken over: it is never this run's again
     QElapsedTimer renovado_;
 };
-
-// Runs `escritura` in one transaction of `cn`, so that a write under a lease commits only with
-// the proof that the lease is still this run's (see Arriendo): committed when it returns,
-// rolled back when it throws, and the error goes on. Inside a caller's transaction it joins it.
-void EnTransaccion(ado::Connection& cn, const std::function<void()>& escritura);
 

@@ -67,12 +67,18 @@ void ImprimirResumen(const ResumenEnvio& resumen)
         LineaTerminal(linea);
 }
 
-// The unattended send without a display: the window exists but is never shown.
+// The unattended send without a display: the window exists but is never shown. A run that
+// ends from inside its work (TerminarPrograma) ends here, its leases and its work folder given
+// back on the way.
 int CorrerEnvio(int argc, char** argv)
 {
     const auto app = CrearAplicacionVentanas<AplicacionProtegida>(argc, argv);
     auto ventana = std::make_unique<FrmEnvioC4>();
-    ventana->Form_Load();
+    try {
+        ventana->Form_Load();
+    } catch (const ProgramaTerminado& fin) {
+        return fin.codigo;
+    }
     // Under CORVEXA4 an unattended run has ended inside Form_Load; what is left is the window
     // of a send by hand.
     if (CorridaDesatendida())

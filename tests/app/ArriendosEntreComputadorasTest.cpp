@@ -241,6 +241,7 @@ struct CasoRetenido {
     bool cicloAntesDeSoltar = false;   // the head office receives and closes before the held run goes on
     int finRetenida = 75;              // 75: it lost its lease and says so; 0: nobody could take its work
     std::vector<const char*> diceRetenida = {};   // texts the held run's output holds once let go
+    bool cambiosMientras = false;      // the branch adds rows and changes a quantity while the run is held
 };
 
 } // namespace
@@ -249,9 +250,12 @@ struct CasoRetenido {
 // longer than its lease (a debugger, a paused machine, a lock wait) while this computer takes
 // its work over and does it, then let go, changes nothing: it ends as an overlap saying another
 // run has the work, and every branch row reaches the head office once, every request closes,
-// each package is received once and the reception log is what was sent. A run held inside a
-// write transaction keeps its lease (nobody can write to take it), and the runs that wait for
-// the database say so and give up in time.
+// each package is received once and the reception log is what was sent. A send held before it
+// announces its package, while the branch adds rows and changes a quantity that this
+// computer's send then carries, never names its older package on the request: the head office
+// would miss the new rows, or take the old quantity back. A run held inside a write
+// transaction keeps its lease (nobody can write to take it), and the runs that wait for the
+// database say so and give up in time.
 TEST_F(ArriendosEntreComputadoras, ARunHeldPastItsLeaseChangesNothingOnceLetGo)
 {
     const Computadora otraCaja{QStringLiteral("caja-5"), QStringLiteral("caja-5-arranque"), {}, {}};
@@ -265,9 +269,10 @@ TEST_F(ArriendosEntreComputadoras, ARunHeldPastItsLeaseChangesNothingOnceLetGo)
     const std::vector<const char*> subido = {": paquete /", ", sin anunciar: la casa central no lo descarga",
                                              "no se anula aqui, ya la anulo la corrida que tomo el trabajo"};
     const CasoRetenido casos[] = {
-        {"a send held right before it announces its package", Trabajo::Envio, "informar", envio, false, 75, subido},
+        {"a send held right before it announces its package", Trabajo::Envio, "informar", envio, false, 75, subido,
+         true},
         {"the same, let go once the head office received the newer package and closed the request", Trabajo::Envio,
-         "informar", envio, true, 75, subido},
+         "informar", envio, true, 75, subido, true},
         {"a send held in the middle of the export's marks", Trabajo::Envio, "lote", envio},
         {"a cycle held before it closes its reception", Trabajo::Ciclo, "cerrar-recepcion", ciclo},
         {"a cycle held in the middle of a table's import", Trabajo::Ciclo, "lote", ciclo},
@@ -279,7 +284,8 @@ TEST_F(ArriendosEntreComputadoras, ARunHeldPastItsLeaseChangesNothingOnceLetGo)
     for (const CasoRetenido& c : casos) {
         SCOPED_TRACE(c.caso);
         const bool muchas = QByteArray(c.pausa).startsWith("lote");
-        NuevasFilasStock(demo, kSucursal, lote++ * 100000, muchas ? 40 : 2);
+        const int desde = lote++ * 100000;
+        NuevasFilasStock(demo, kSucursal, desde, muchas ? 40 : 2);
         const long id = demo.Solicitud(kSucursal);
         if (c.trabajo == Trabajo::Ciclo) {
             const Corrida r = demo.EnviarMarcando(kSucursal, id);
@@ -308,6 +314,12 @@ TEST_F(ArriendosEntreComputadoras, ARunHeldPastItsLeaseChangesNothingOnceLetGo)
         ASSERT_TRUE(retenida) << "their run ended before its point: " << InstalacionDemo::Esperar(*suya).salida.toStdString();
         if (carpeta >= 0)
             ::kill(pid_t(-lider), SIGSTOP);
+        if (c.cambiosMientras) {
+            NuevasFilasStock(demo, kSucursal, desde + 50000, 1);
+            demo.Sql(kSucursal, QStringLiteral("UPDATE V_MV_STOCK SET CANTIDAD = CANTIDAD + 7, TRANSMISION = 0 "
+                                               "WHERE ID = (SELECT MIN(ID) FROM V_MV_STOCK WHERE SECUENCIA > %1)")
+                                    .arg(desde));
+        }
 
         for (const Durante& n : c.nuestras) {
             SCOPED_TRACE(n.reloj);

@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+
+#include <csignal>
 
 
 namespace {
@@ -322,6 +325,34 @@ TEST_F(ExtremoAExtremo, LaterRoundsSendOnlyNewAndChangedRows)
     // The changed voucher was updated in place, not added again.
     EXPECT_EQ(demo.Valor(kCentral, "SELECT ID FROM V_MV_CPTE WHERE OBSERVACION = 'Cambió: D''Ors'"), idCentral);
     ExpectTodoLlego(demo, kSucursal1);
+}
+
+// The points where a test holds a run (PausaDePrueba) hold it only in the program's build for
+// the tests: the program as it is installed goes through every one, whatever INTERCAMBIO_PAUSA
+// names, while the tests' build stops at the one it is told and goes on when continued.
+TEST_F(ExtremoAExtremo, OnlyTheTestsBuildStopsAtATestPoint)
+{
+    const VariableEntorno pausas("INTERCAMBIO_PAUSA", "informar,lote,lote-abierto,cerrar-recepcion");
+    // Whether the run stopped itself, and how it ended: continued where it was to stop, killed
+    // elsewhere (it would stop again at the next point).
+    const auto correr = [](std::unique_ptr<QProcess> p, bool pausa) {
+        const bool detenida = p->waitForStarted() && Mientras(*p, [&] { return Detenida(*p); });
+        if (detenida)
+            ::kill(pid_t(-p->processId()), pausa ? SIGCONT : SIGKILL);
+        return std::pair{detenida, InstalacionDemo::Esperar(*p)};
+    };
+    for (const bool dePrueba : {false, true}) {
+        SCOPED_TRACE(dePrueba ? "the tests' build" : "the program as installed");
+        NuevasFilasStock(demo, kSucursal1, (dePrueba ? 2 : 1) * 100000, 2);
+        const Computadora en{{}, {}, {}, dePrueba ? QStringLiteral("informar") : QString()};
+        const auto [enviando, envio] = correr(demo.LanzarEnvioMarcando(kSucursal1, demo.Solicitud(kSucursal1), {}, en), dePrueba);
+        EXPECT_EQ(enviando, dePrueba);
+        EXPECT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+        const auto [recibiendo, ciclo] = correr(demo.LanzarRecepcion(), false);
+        EXPECT_FALSE(recibiendo);
+        EXPECT_EQ(ciclo.codigo, 0) << ciclo.salida.toStdString() << demo.Log().toStdString();
+        ExpectFilasUnaVez(demo, kSucursal1, {QStringLiteral("V_MV_STOCK"), QStringLiteral("V_MV_CPTE")});
+    }
 }
 
 namespace {

@@ -24,9 +24,12 @@ QString Literal(QString texto)
     return QLatin1Char('\'') + texto.replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-QString Programa(const QString& nombre)
+// The program as it is installed, or its build for the tests, which can stop itself at a test
+// point (app/CMakeLists.txt).
+QString Programa(const QString& nombre, bool dePrueba = false)
 {
-    return QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/") + nombre;
+    return (dePrueba ? QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/pruebas/") : QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/")) +
+           nombre;
 }
 
 } // namespace
@@ -50,9 +53,9 @@ InstalacionDemo::InstalacionDemo()
     EscribirAjustes(QStringLiteral("[Remoto]\nServidor=sqlite:%1\nBase=CONTROL\nUsuario=CONTROL\nClave=\n").arg(datos_));
     if (::testing::Test::HasFailure())
         return;
-    lista_ = QFileInfo::exists(Programa(QStringLiteral("corvexa4")));
+    lista_ = QFileInfo::exists(Programa(QStringLiteral("corvexa4"))) && QFileInfo::exists(Programa(QStringLiteral("corvexa4"), true));
     if (!lista_)
-        ADD_FAILURE() << "build intercambio: its link corvexa4 is missing";
+        ADD_FAILURE() << "build intercambio and intercambio_pruebas: a link corvexa4 is missing";
 }
 
 InstalacionDemo::~InstalacionDemo()
@@ -136,7 +139,7 @@ std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p->setProcessEnvironment(entorno);
     p->setProcessChannelMode(QProcess::MergedChannels);
-    QStringList orden = {Programa(programa),
+    QStringList orden = {Programa(programa, !en.pausa.isEmpty()),
                          QStringLiteral("@Server=sqlite:%1;@DbName=%2;@Usuario=ADMIN;@Password=;@ParametroAdicional=%3;")
                              .arg(datos_, base, parametro)};
     if (!en.reloj.isEmpty())
@@ -167,7 +170,10 @@ std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const
 
 Corrida InstalacionDemo::Esperar(QProcess& p)
 {
-    if (!p.waitForFinished(180000)) {
+    if (p.error() == QProcess::FailedToStart)
+        return {-1, QStringLiteral("did not start")};
+    // A run that already ended (seen ending by Mientras) gives its status as it is.
+    if (p.state() != QProcess::NotRunning && !p.waitForFinished(180000)) {
         p.kill();
         p.waitForFinished();
         return {-1, QStringLiteral("did not end")};
@@ -285,10 +291,11 @@ bool Mientras(QProcess& p, const std::function<bool()>& condicion)
     while (!limite.hasExpired()) {
         if (condicion())
             return true;
+        // What the run did before it ended holds still: looked at once more.
         if (p.waitForFinished(10))
-            return false;
+            return condicion();
     }
-    return false;
+    return condicion();
 }
 
 bool HayProceso(const std::function<bool(const ProcesoVisto&)>& es)

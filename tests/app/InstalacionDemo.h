@@ -30,7 +30,8 @@ struct Computadora {
     QString host;       // empty: this computer's
     QString arranque;   // boot id; empty: this computer's
     QString reloj;      // faketime offset ("+6m x10" also runs its clock ten times as fast); empty: the real clock
-    QString pausa;      // the program's test point where the run stops itself (SIGSTOP); empty: none
+    QString pausa;      // the program's test point where the run stops itself (SIGSTOP), in the program's
+                        // build for the tests; empty: none, and the program as it is installed
 };
 
 class InstalacionDemo {
@@ -124,7 +125,8 @@ void ExpectTodoEntregado(const InstalacionDemo& demo, const QString& sucursal, c
 // and no log row of a reception that did not finish is left.
 void ExpectLogIgualAlEnviado(const InstalacionDemo& demo);
 
-// Polls `condicion` while `p` runs (two minutes at most); true when it held before `p` ended.
+// Polls `condicion` while `p` runs (two minutes at most), and once more when `p` ends or the
+// time is up: true when it held.
 bool Mientras(QProcess& p, const std::function<bool()>& condicion);
 // A process of this machine as /proc/<pid>/stat tells it.
 struct ProcesoVisto {

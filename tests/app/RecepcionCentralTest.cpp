@@ -236,6 +236,29 @@ TEST_F(RecepcionCentral, APackageReceivedWholeIsNotReceivedAgain)
     ExpectTodoRecibidoUnaVez();
 }
 
+// A cycle that ends from inside its work (the control server refuses to close the request it
+// received) gives its lease and its work folder back on the way out, so that no other computer
+// waits the lease out; the next cycle closes the request on that reception.
+TEST_F(RecepcionCentral, ACycleEndedByARefusedClosingLeavesNoLeaseAndNoFolderNote)
+{
+    const long id = Respondida(2);
+    demo.Sql("CONTROL", "CREATE TRIGGER NO_CERRAR BEFORE UPDATE OF Pendiente ON CONTROL_ENVIO WHEN NEW.Pendiente = 0 "
+                        "BEGIN SELECT RAISE(ABORT, 'cierre rechazado'); END");
+    const Corrida r = demo.Recibir();
+    EXPECT_EQ(r.codigo, 1) << r.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_TRUE((r.salida + demo.Log()).contains("cierre rechazado")) << r.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_EQ(Valor("CONTROL", QString("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), "1");
+    EXPECT_EQ(demo.Filas(kCentral, "SELECT NOMBRE, DUENO FROM QL_ARRIENDOS"), QStringList());
+    const QString trabajo = CarpetaPruebaActual() + "/TMPSINCROAUTOMATICA";
+    ASSERT_TRUE(QFileInfo(trabajo).isDir());
+    EXPECT_FALSE(QFileInfo::exists(trabajo + "/.en-uso"));
+
+    demo.Sql("CONTROL", "DROP TRIGGER NO_CERRAR");
+    const Corrida otra = demo.Recibir();
+    EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();
+    ExpectTodoRecibidoUnaVez();
+}
+
 // The reception's report on a full folder: the rows are in and the request is closed, but the
 // cycle ends with status 1, one line names the report, and no report file is left behind.
 TEST_F(RecepcionCentral, AReportOnAFullFolderFailsTheCycleAndLeavesNoFile)

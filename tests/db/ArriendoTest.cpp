@@ -283,7 +283,6 @@ TEST_P(Arriendos, UnaCorridaQuePerdioSuArriendoNoGrabaNada)
              insertar(x);
              cn_.CommitTrans();
          }},
-        {"EnTransaccion", [&](const QString& x) { EnTransaccion(cn_, [&] { insertar(x); }); }},
         {"a group of writes",
          [&](const QString& x) {
              LoteTransaccion lote(cn_, 100, 60000);

@@ -25,6 +25,12 @@ std::optional<QString>& LineaFijada()
     return linea;
 }
 
+QByteArrayList& PausasPendientes()
+{
+    static QByteArrayList puntos;
+    return puntos;
+}
+
 } // namespace
 
 QString NombrePrograma()
@@ -71,13 +77,16 @@ void NumerosEnFormaC()
     std::setlocale(LC_NUMERIC, "C");
 }
 
+void FijarPausasDePrueba(const QByteArray& puntos)
+{
+    PausasPendientes() = puntos.split(',');
+    PausasPendientes().removeAll(QByteArray());
+}
+
 void PausaDePrueba(const char* punto)
 {
-    static const QByteArrayList puntos = qgetenv("INTERCAMBIO_PAUSA").split(',');
-    static QByteArrayList hechos;
-    const QByteArray nombre(punto);
-    if (puntos.contains(nombre) && !hechos.contains(nombre)) {
-        hechos << nombre;
+    // Each point once: a point passed is no longer pending.
+    if (PausasPendientes().removeOne(QByteArray(punto))) {
         std::fflush(nullptr);
         ::raise(SIGSTOP);
     }

@@ -41,7 +41,11 @@ std::unique_ptr<Aplicacion> CrearAplicacion(int& argc, char** argv)
 }
 
 // A point where the tests hold a run, to see what another computer does meanwhile and what
-// this run does once it is let go: with INTERCAMBIO_PAUSA naming `punto` (names joined by
-// ","), the process stops itself (SIGSTOP) the first time it gets there, and goes on when it
-// is continued. Without it, nothing.
+// this run does once it is let go: at a point FijarPausasDePrueba named, the process stops
+// itself (SIGSTOP) the first time it gets there, and goes on when it is continued. Elsewhere,
+// and in a run that named none, nothing.
 void PausaDePrueba(const char* punto);
+// The points where this run stops itself, names joined by ",". Only the program's build for
+// the tests (intercambio_pruebas, never installed) names any, from INTERCAMBIO_PAUSA at its
+// start: the installed program never stops itself, whatever its environment holds.
+void FijarPausasDePrueba(const QByteArray& puntos);

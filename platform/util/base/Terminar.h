@@ -10,9 +10,10 @@
 inline constexpr int kEstadoOtraCorrida = 75;
 
 // The one way the program ends (VB's End). By default it flushes the standard streams and
-// exits the process with `codigo`. Tests install their own function; when that function
-// returns, TerminarPrograma throws ProgramaTerminado so that the caller's code stops there
-// as it would in the real program.
+// exits the process with `codigo`. The program and the tests install their own function; when
+// that function returns, TerminarPrograma throws ProgramaTerminado, so that the caller's code
+// stops there and the run unwinds to its top, which ends with `codigo`: what the run holds
+// (its leases, its work folder) is given back on the way.
 [[noreturn]] void TerminarPrograma(int codigo);
 
 // Installs the function TerminarPrograma calls; an empty function restores the default.
