@@ -261,6 +261,7 @@ void FrmRecepcionC5::Grabar()
         ado::Recordset solicitud;
         int procesadas = 0;
         const int cerradasAntes = SolicitudesCerradas;
+        const int yaCerradasAntes = SolicitudesYaCerradas;
         resumenSolicitudes_.clear();
         const int lineas = LstPendientes->count();
         for (int i = 0; i < lineas; ++i) {
@@ -294,6 +295,9 @@ void FrmRecepcionC5::Grabar()
         const QString detalle = QStringLiteral("\r\n\r\n") + resumenSolicitudes_.join(QStringLiteral("\r\n"));
         if (SolicitudesCerradas > cerradasAntes)
             MsgBox(QStringLiteral("PROCESO FINALIZADO...") + detalle, vbInformation, QStringLiteral("ATENCION"));
+        else if (procesadas > 0 && SolicitudesYaCerradas - yaCerradasAntes == procesadas)
+            MsgBox(QStringLiteral("No se cerr\u00f3 ninguna solicitud y ninguna qued\u00f3 pendiente.") + detalle,
+                   vbInformation, QStringLiteral("ATENCION"));
         else if (procesadas > 0)
             MsgBox(QStringLiteral("No se cerr\u00f3 ninguna solicitud: quedan pendientes.") + detalle, vbExclamation,
                    QStringLiteral("ATENCION"));

@@ -130,6 +130,8 @@ public:
     // Requests this run closed, and those it left open, for the run's summary.
     int SolicitudesCerradas = 0;
     int SolicitudesPendientes = 0;
+    // Requests found closed (or gone) by the time this run would have received or closed them.
+    int SolicitudesYaCerradas = 0;
     // Lines the error log had lost before this window loaded: one lost since fails the run.
     int FallosLogAlCargar = FallosLogError();
 
@@ -272,9 +274,14 @@ private:
     void DejarSinDescargar(SolicitudEnProceso& s, bool vacio);
     bool RecibirSolicitud(SolicitudEnProceso& s);
     void CerrarSolicitud(SolicitudEnProceso& s);
-    // How a request ends when it is not closed: pending for the branch's newer package, pending
-    // after a failure, or left to the run that took this one's work over (the cycle stops).
-    void EsperaOtroPaquete(SolicitudEnProceso& s, const QString& texto);
+    // The control server told of a request whose package did not come: with an empty archive
+    // and range, as a failed download. The server's refusal, "" when none.
+    QString InformarSinPaquete(SolicitudEnProceso& s);
+    // How a request ends when it is not closed: found closed or answered again meanwhile
+    // (`hecho` says what this run did of it), its package incomplete, pending after a failure,
+    // or left to the run that took this one's work over (the cycle stops).
+    void SolicitudCambiada(SolicitudEnProceso& s, const QString& hecho);
+    void PaqueteNoEntero(SolicitudEnProceso& s);
     void QuedaPendiente(SolicitudEnProceso& s, const QString& motivo);
     void SolicitudAOtraCorrida(SolicitudEnProceso& s, const QString& motivo);
     // This run gives its work to the run that took it over: it stops, and its end says why

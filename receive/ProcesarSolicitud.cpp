@@ -12,6 +12,7 @@
 #include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
+#include "Programa.h"
 #include "RecepcionarPaquete.h"
 #include "Terminar.h"
 #include "TransferenciaFTP.h"
@@ -20,8 +21,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <optional>
 
 void FrmRecepcionC5::Avisar(const QString& linea)
 {
@@ -45,6 +49,25 @@ bool SolicitudNombra(long id, const QString& archivo)
     }
 }
 
+// Request `id` as it is now.
+struct SolicitudLeida {
+    bool existe = false;
+    bool pendiente = false;
+    QString archivo;
+};
+std::optional<SolicitudLeida> LeerSolicitud(long id)
+{
+    try {
+        ado::Recordset rs = gDBRemota->gCnn.Execute(QStringLiteral("SELECT PENDIENTE, ARCHIVO FROM CONTROL_ENVIO WHERE ID = ?"),
+                                                    {Valor(qint64(id))});
+        if (rs.EOF_())
+            return SolicitudLeida{};
+        return SolicitudLeida{true, rs.Fields(0).Value().Doble() != 0, gUtil->NuloATexto(rs.Fields(1).Value()).trimmed()};
+    } catch (const ErrorVB&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 // One request as PROCESAR works it: where its package is, and what every phase shows.
@@ -56,6 +79,10 @@ struct FrmRecepcionC5::SolicitudEnProceso {
     QString carpeta;    // the work folder, ending in "/"
     ado::Recordset& fila;
     Pasos paso{QStringLiteral("PROCESAR"), Pasos::Regla::OmitirFallidos};
+
+    // What the control server answered to the report of a package that did not arrive whole,
+    // shown once the work folder is free.
+    QString rechazoDelServidor{};
 
     QString Local() const { return carpeta + archivo; }
     // "Solicitud <id> <route> <archive>", as the log names it.
@@ -97,8 +124,16 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     } else if (!DescargarSolicitud(s)) {
         return;
     }
-    if (RecibirSolicitud(s))
-        CerrarSolicitud(s);
+    {
+        // The reception hands its work folder over: it is let go once the request is closed or
+        // left open, so that a send of this installation waiting for the folder never reads
+        // a request whose package was just received as still waiting for it.
+        const auto soltarCarpeta = qScopeGuard([&] { estado_.CarpetaRetenida.reset(); });
+        if (RecibirSolicitud(s))
+            CerrarSolicitud(s);
+    }
+    if (!s.rechazoDelServidor.isEmpty())
+        s.paso([&] { MsgBox(s.rechazoDelServidor, vbOKOnly); });
 }
 
 bool FrmRecepcionC5::DescargarSolicitud(SolicitudEnProceso& s)
@@ -170,6 +205,14 @@ void FrmRecepcionC5::DejarSinDescargar(SolicitudEnProceso& s, bool vacio)
     s.Mostrar(QStringLiteral("Error al descargar. El archivo no Existe"), QStringLiteral("Error al Descargar. El archivo no existe."));
     IntentosDescarga = 0;
     HuboFallo = true;
+    if (const QString rechazo = InformarSinPaquete(s); !rechazo.isEmpty())
+        s.paso([&] { MsgBox(rechazo, vbOKOnly); });
+    s.DeslizarFuera();
+}
+
+QString FrmRecepcionC5::InformarSinPaquete(SolicitudEnProceso& s)
+{
+    QString rechazo;
     s.paso([&] {
         DB_Dll& remota = *gDBRemota;
         const auto campo = [&](const char* c) { return gUtil->NuloATexto(s.fila.Fields(c).Value()); };
@@ -178,9 +221,27 @@ void FrmRecepcionC5::DejarSinDescargar(SolicitudEnProceso& s, bool vacio)
                                   QLatin1Char(',') + remota.SQLValue(Valor(campo("Ruta").trimmed())) +
                                   QStringLiteral(",1,'','',1,'A',0"));
         if (remota.gCnn.Errors().Count() > 0)
-            MsgBox(remota.gCnn.Errors().Item(0).Description, vbOKOnly);
+            rechazo = remota.gCnn.Errors().Item(0).Description;
     });
-    s.DeslizarFuera();
+    return rechazo;
+}
+
+// A package that did not arrive whole is handled as a download that failed: nothing of it was
+// written, the request stays open and is reported without an archive, and the branch's next
+// answer, which cancels the send of this package, carries its rows again.
+void FrmRecepcionC5::PaqueteNoEntero(SolicitudEnProceso& s)
+{
+    HuboFallo = true;
+    ++SolicitudesPendientes;
+    const QString linea =
+        estado_.MotivoFallo + (s.id > 0 ? QStringLiteral("; no se recibio nada y la solicitud queda pendiente hasta que la "
+                                                         "sucursal la responda de nuevo")
+                                        : QStringLiteral("; no se recibio nada"));
+    Resumen(QStringLiteral("  ") + linea);
+    Avisar(s.Nombre() + QStringLiteral(": ") + linea);
+    if (s.id > 0)
+        s.rechazoDelServidor = InformarSinPaquete(s);
+    s.Terminar(QStringLiteral("Finalizado con error..."));
 }
 
 bool FrmRecepcionC5::RecibirSolicitud(SolicitudEnProceso& s)
@@ -207,7 +268,11 @@ bool FrmRecepcionC5::RecibirSolicitud(SolicitudEnProceso& s)
         return false;
     }
     if (estado_.Descartada) {
-        EsperaOtroPaquete(s, QStringLiteral("la sucursal la respondio con otro paquete; no se recibe este, queda pendiente"));
+        SolicitudCambiada(s, QStringLiteral("no se recibe este paquete; "));
+        return false;
+    }
+    if (estado_.PaqueteIncompleto) {
+        PaqueteNoEntero(s);
         return false;
     }
     const QString recepcion = estado_.RecibidaAntes.isEmpty() ? estado_.NroRecepcion : estado_.RecibidaAntes;
@@ -289,6 +354,7 @@ void FrmRecepcionC5::CerrarSolicitud(SolicitudEnProceso& s)
     // now names. The request closes only while it still names the archive received, in one
     // statement; otherwise it stays pending for the new package.
     if (s.id > 0) {
+        PausaDePrueba("cerrar-solicitud");
         DB_Dll& remota = *gDBRemota;
         QString cierre = QStringLiteral("UPDATE CONTROL_ENVIO SET PENDIENTE=0 WHERE ID=? AND PENDIENTE=1 AND Archivo=?");
         long cerradas = 0;
@@ -300,7 +366,7 @@ void FrmRecepcionC5::CerrarSolicitud(SolicitudEnProceso& s)
             TerminarPrograma(1);
         }
         if (cerradas == 0) {
-            EsperaOtroPaquete(s, QStringLiteral("recibido, pero la sucursal respondio la solicitud con otro paquete; queda pendiente"));
+            SolicitudCambiada(s, QStringLiteral("recibido; "));
             return;
         }
     }
@@ -309,11 +375,35 @@ void FrmRecepcionC5::CerrarSolicitud(SolicitudEnProceso& s)
     s.Terminar(QStringLiteral("Finalizado..."));
 }
 
-// A request answered again stays pending for its new package, which carries these rows too.
-void FrmRecepcionC5::EsperaOtroPaquete(SolicitudEnProceso& s, const QString& texto)
+// The request no longer open under the archive this run took: read again, it is told as it is
+// now. Closed by another run, it is neither this run's closing nor pending; answered again, it
+// stays pending for its new package, which carries these rows too.
+void FrmRecepcionC5::SolicitudCambiada(SolicitudEnProceso& s, const QString& hecho)
 {
-    ++SolicitudesPendientes;
-    Resumen(QStringLiteral("  ") + texto);
+    const std::optional<SolicitudLeida> ahora = LeerSolicitud(s.id);
+    const auto nombre = [](const QString& archivo) { return archivo.isEmpty() ? QStringLiteral("ninguno") : archivo; };
+    QString texto;
+    bool pendiente = true;
+    if (!ahora) {
+        HuboFallo = true;
+        texto = QStringLiteral("la solicitud no se pudo leer de nuevo; queda pendiente");
+    } else if (!ahora->existe) {
+        pendiente = false;
+        texto = QStringLiteral("la solicitud ya no existe en el servidor de control");
+    } else if (!ahora->pendiente) {
+        pendiente = false;
+        texto = QStringLiteral("la solicitud ya estaba cerrada: la cerro otra corrida") +
+                (ahora->archivo.compare(s.archivo.trimmed(), Qt::CaseInsensitive) == 0
+                     ? QString()
+                     : QStringLiteral(", con el paquete ") + nombre(ahora->archivo));
+    } else if (ahora->archivo.compare(s.archivo.trimmed(), Qt::CaseInsensitive) != 0) {
+        texto = QStringLiteral("la sucursal respondio la solicitud con otro paquete (") + nombre(ahora->archivo) +
+                QStringLiteral("); queda pendiente");
+    } else {
+        texto = QStringLiteral("la solicitud sigue abierta con este paquete; queda pendiente");
+    }
+    ++(pendiente ? SolicitudesPendientes : SolicitudesYaCerradas);
+    Resumen(QStringLiteral("  ") + hecho + texto);
     s.Terminar(QStringLiteral("Finalizado..."));
 }
 

@@ -2,11 +2,12 @@
 -- senders and receivers report. Every text compares as SQL Server compares it; dates are ISO text.
 
 -- One request per package asked of a point of sale (Ruta: branch code, "-", database name).
--- Pendiente 1 while open; Archivo empty until the point of sale answers with its archive.
+-- Pendiente 1 while open; Archivo empty (or NULL, as the central server may queue it) until the
+-- point of sale answers with its archive.
 CREATE TABLE CONTROL_ENVIO (
   ID           INTEGER PRIMARY KEY AUTOINCREMENT,
   IDCliente    varchar(30) COLLATE SQLSERVER NOT NULL,
-  Archivo      varchar(255) COLLATE SQLSERVER NOT NULL DEFAULT '',
+  Archivo      varchar(255) COLLATE SQLSERVER DEFAULT '',
   Ruta         varchar(100) COLLATE SQLSERVER NOT NULL,
   FechaHora    datetime,
   Pendiente    smallint NOT NULL DEFAULT 1,

@@ -39,8 +39,17 @@ bool ResponderSolicitud(const SubidaRealizada& s, QString& fallo)
     const Valor id = Valor::Entero(s.solicitud);
     const Valor cliente = Valor::Texto(s.cliente);
     long cambiadas = 0;
-    QString sql = QStringLiteral("UPDATE CONTROL_ENVIO SET Archivo = ?, Pendiente = 1 WHERE ID = ? AND IDCliente = ? AND Archivo = ?");
-    remota.EjecutaConsultaSQL(sql, {Valor::Texto(s.archivo), id, cliente, Valor::Texto(*s.anterior)}, &cambiadas);
+    // A request not answered yet may hold NULL as well as the empty text (and Oracle keeps the
+    // empty text as NULL): both are "no archive", on the column's side as on the one read.
+    std::vector<Valor> valores = {Valor::Texto(s.archivo), id, cliente};
+    QString sql = QStringLiteral("UPDATE CONTROL_ENVIO SET Archivo = ?, Pendiente = 1 WHERE ID = ? AND IDCliente = ? AND ");
+    if (s.anterior->trimmed().isEmpty()) {
+        sql += QStringLiteral("(Archivo IS NULL OR Archivo = '')");
+    } else {
+        sql += QStringLiteral("Archivo = ?");
+        valores.push_back(Valor::Texto(*s.anterior));
+    }
+    remota.EjecutaConsultaSQL(sql, valores, &cambiadas);
     if (remota.gCnn.Errors().Count() > 0) {
         fallo = QStringLiteral("CONTROL_ENVIO: ") + remota.gCnn.Errors().Item(0).Description;
         return false;

@@ -7,7 +7,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class UsoCarpetaTrabajo;
 
 // One line the import failed to store, kept for the table's error file. Each text already
 // ends with CR LF, as the error file writes them one after the other.
@@ -52,6 +55,10 @@ struct EstadoRecepcion {
     std::vector<TablaConRechazos> TablasConRechazos;   // this run's; lines refused for their content
     QString MotivoFallo;                  // the step that failed first and why ("" when none)
     bool Descartada = false;              // SigueVigente said no: nothing was received
+    // The package did not arrive whole: its archive did not unpack whole, or a file its
+    // CONTROL.DAT declares is missing. Nothing of it was written; MotivoFallo names the package
+    // and what it lacks. A request's package is then handled as a failed download.
+    bool PaqueteIncompleto = false;
     // The run gave way to another run (its turn was taken over, or the wait for the turn or the
     // work folder given up): from then on it wrote nothing. MotivoFallo says so.
     bool OtraCorrida = false;
@@ -75,6 +82,10 @@ struct EstadoRecepcion {
 
     // A reception run is under way: a second start returns at once.
     bool RecepcionEnCurso = false;
+    // The work folder a request's reception took, handed over to whoever closes the request:
+    // a send of the installation waiting for the folder must find the request closed (or left
+    // open) as the reception left it, never in between. Released by resetting it.
+    std::shared_ptr<UsoCarpetaTrabajo> CarpetaRetenida;
     // The report written by the last run ("" when none), and why it could not be written.
     QString UltimoInformeHTML;
     QString FalloInforme;
@@ -89,6 +100,7 @@ struct EstadoRecepcion {
         TablasConRechazos.clear();
         MotivoFallo.clear();
         Descartada = false;
+        PaqueteIncompleto = false;
         OtraCorrida = false;
         RecibidaAntes.clear();
         NroRecepcion.clear();

@@ -236,11 +236,11 @@ void ImportacionTabla::Ejecutar()
     if (Guardar([&] { hayColumnas = LeerColumnas(); }) == Desenlace::Terminar || !hayColumnas)
         return;
 
-    const QString ruta = ResolverArchivo(Carpeta, Tabla + QStringLiteral(".DAT"));
-    if (!PuedeAbrirArchivo(ruta))
-        return;
+    // A table its CONTROL.DAT names has its file, even an empty one: one that cannot be read is
+    // a failure of the reception, never a table without rows.
     std::optional<LectorLineas> datos;
-    if (Guardar([&] { datos.emplace(ruta); }) != Desenlace::Hecho)
+    if (Guardar([&] { datos.emplace(ResolverArchivo(Carpeta, Tabla + QStringLiteral(".DAT"))); }, false) !=
+        Desenlace::Hecho)
         return;
     SinLineas = true;
     // The file's size in lines is not known before it is read: a long one shows its running count.

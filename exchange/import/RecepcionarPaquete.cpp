@@ -30,7 +30,7 @@
 #include <QThread>
 #include <QTime>
 
-#include <optional>
+#include <memory>
 
 namespace {
 
@@ -303,13 +303,13 @@ Arriendo TurnoDeRecepcion(VistaRecepcion& vista, EstadoRecepcion& estado, bool d
 
 // The work folder, once the run has its turn: a send of the same installation may be packing
 // there. The wait shows who holds it, like the turn's, and a person may give it up.
-void CarpetaDeRecepcion(std::optional<UsoCarpetaTrabajo>& uso, VistaRecepcion& vista, EstadoRecepcion& estado,
+void CarpetaDeRecepcion(std::unique_ptr<UsoCarpetaTrabajo>& uso, VistaRecepcion& vista, EstadoRecepcion& estado,
                         const QString& trabajo, bool desatendido)
 {
     bool cancelada = false;
     bool dicha = false;
     try {
-        uso.emplace(trabajo, QStringLiteral("la recepci\u00f3n"), [&](const QString& texto) {
+        uso = std::make_unique<UsoCarpetaTrabajo>(trabajo, QStringLiteral("la recepci\u00f3n"), [&](const QString& texto) {
             vista.FijarActualizando(texto);
             if (desatendido && !dicha) {
                 LineaTerminal(texto);
@@ -473,37 +473,71 @@ PlanDescompresion PlanificarDescompresion(const QString& paquete, bool esManual,
     return plan;
 }
 
-bool Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRecepcion& vista, QString& motivo)
+Descompresion Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRecepcion& vista)
 {
     vista.FijarInfoNotificacion(QStringLiteral("Descomprimiendo..."));
     vista.FijarActualizando(QStringLiteral("Descomprimiendo..."));
     const QString carpeta = gUtil->ConBarra(plan.descomprimido);
+    Descompresion r;
     for (int intento = 0;; ++intento) {
         QString mensaje;
         bool inicio = false;
         int estado = -1;
+        r.motivo.clear();
         {
             EnCarpetaComando enCarpeta(plan.carpetaComando);
             // An argument vector, never a command line: no character of a path reaches a shell.
             inicio = EjecutarYEsperar({gRutaRar, plan.orden, paquete, gUtil->ConBarra(plan.destino)}, mensaje,
-                                      &estado, &motivo);
+                                      &estado, &r.motivo);
         }
         if (!inicio)
             MsgBox(mensaje, vbCritical, kAviso);
-        // The control files come first in a package, so they alone do not prove it whole: the
-        // archiver must also have written every entry (3: only refused unsafe entries left out).
+        // 3: only refused unsafe entries were left out. A cut archive whose last entry ended
+        // whole unpacks with 0 (the end block is optional): what is missing is then told by
+        // CONTROL.DAT, which the run checks next.
         const bool entero = inicio && (estado == 0 || estado == 3);
-        if (entero &&
-            (ExisteArchivo(carpeta + QStringLiteral("Control.dat")) || ExisteArchivo(carpeta + QStringLiteral("Log.dat")))) {
+        r.fin = !inicio                                             ? Descompresion::Fin::SinArchivador
+                : !entero                                           ? Descompresion::Fin::Danada
+                : !ExisteArchivo(carpeta + QStringLiteral("Control.dat")) ? Descompresion::Fin::SinControl
+                                                                    : Descompresion::Fin::Hecha;
+        if (r.fin == Descompresion::Fin::Hecha) {
             vista.FijarActualizando(QStringLiteral("Descomprimir correcto"));
             vista.FijarInfoNotificacion(QStringLiteral("Descomprimir Correcto."));
-            return true;
+            return r;
         }
         if (intento >= 3)
-            return false;
+            return r;
         vista.FijarActualizando(QStringLiteral("Reintentando Descomprimir %1/3").arg(intento));
         vista.FijarInfoNotificacion(QStringLiteral("Reintentado Descomprimir %1/3").arg(intento));
     }
+}
+
+QStringList ArchivosFaltantes(const QString& carpeta)
+{
+    const QString c = gUtil->ConBarra(carpeta);
+    if (!ExisteArchivo(c + QStringLiteral("CONTROL.DAT")))
+        return {QStringLiteral("CONTROL.DAT")};
+    // Seven header lines, then per table its name, its column list and an empty line.
+    const QStringList lineas = LeerLineas(ResolverArchivo(c, QStringLiteral("CONTROL.DAT")));
+    QStringList declarados;
+    for (qsizetype i = 7; i < lineas.size();) {
+        const QString tabla = SinBlancos(lineas[i]);
+        if (tabla.isEmpty()) {
+            ++i;
+            continue;
+        }
+        const QString archivo = tabla + QStringLiteral(".DAT");
+        if (!declarados.contains(archivo, Qt::CaseInsensitive))
+            declarados << archivo;
+        i += 2;
+    }
+    if (!declarados.isEmpty())
+        declarados.prepend(QStringLiteral("LOG.DAT"));
+    QStringList faltan;
+    for (const QString& archivo : declarados)
+        if (!ExisteArchivo(c + archivo))
+            faltan << archivo;
+    return faltan;
 }
 
 std::vector<RegistroLog> LeerLogDat(const QString& archivo)
@@ -590,6 +624,267 @@ QString ConsultaPlanillaRecepcion(const QString& nro, const QString& nroRecep)
         .arg(Texto(nroRecep), Texto(nro));
 }
 
+namespace {
+
+// One reception run, as its phases; each is false when the run ends there. What a phase
+// finds wrong it leaves in the window's state (ErrorEnProceso, MotivoFallo and the flags).
+class CorridaRecepcion {
+public:
+    CorridaRecepcion(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar)
+        : estado_(estado), vista_(vista), importar_(importar), paso_(estado, vista), manual_(!CorridaDesatendida())
+    {
+        InicializaEstadisticas(estado.Estadisticas);
+        estado.OlvidarResultado();
+        vista.BloquearSeleccion(true);
+        // The reception number the log rows are written under (the header row makes it this
+        // reception's own); the totals check and the sheet read those same rows.
+        nroRecep_ = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
+        paquete_ = vista.TextoCampo(QStringLiteral("Ubicacion_Archivo")).trimmed();
+        trabajo_ = estado.DirTmpSincroAutomatica.isEmpty()
+                       ? Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"))
+                       : estado.DirTmpSincroAutomatica;
+        plan_ = PlanificarDescompresion(paquete_, estado.EsManual, trabajo_);
+    }
+    ~CorridaRecepcion() { SoltarTurnoYCarpeta(); }
+    CorridaRecepcion(const CorridaRecepcion&) = delete;
+    CorridaRecepcion& operator=(const CorridaRecepcion&) = delete;
+
+    // A file of 0 bytes is never an archive: it is named as such, before the unpack empties a
+    // folder or the archiver reads it as damaged.
+    bool ArchivoConDatos()
+    {
+        if (const QFileInfo archivo(paquete_); !archivo.isFile() || archivo.size() > 0)
+            return true;
+        estado_.ErrorEnProceso = true;
+        estado_.MotivoFallo = paquete_ + QStringLiteral(": el paquete tiene 0 bytes");
+        if (manual_)
+            MsgBox(estado_.MotivoFallo, vbCritical, kAviso);
+        return false;
+    }
+
+    // The turn first, then the work folder: nobody waits for the folder while holding a turn
+    // another computer waits for, and a wait for the folder keeps the turn renewed.
+    bool TurnoYCarpeta()
+    {
+        const auto finEspera = qScopeGuard([&] {
+            if (estado_.DesistirEspera)
+                estado_.DesistirEspera(false);
+        });
+        if (!paso_([&] { turno_ = TurnoDeRecepcion(vista_, estado_, !manual_); }) || !turno_.Tomado())
+            return false;
+        // A send of the same installation packs in the same work folder: one run at a time.
+        if (!paso_([&] { CarpetaDeRecepcion(uso_, vista_, estado_, trabajo_, !manual_); }) || !uso_)
+            return false;
+        // However long the waits were, the run goes on only while its work is still its own.
+        return paso_([&] { Arriendo::ConfirmarEn(gDBPrincipal->gCnn, QStringLiteral("recibir el paquete")); });
+    }
+
+    // The package is still wanted once the run has its turn, and no finished reception has it
+    // already: a cycle can end after its reception finished and before it closed the request,
+    // and receiving the package again would count its rows and log twice.
+    bool AunPorRecibir()
+    {
+        if (estado_.SigueVigente && !estado_.SigueVigente()) {
+            estado_.Descartada = true;
+            return false;
+        }
+        if (!estado_.ProcesandoSolicitud)
+            return true;
+        if (!paso_([&] { estado_.RecibidaAntes = RecepcionTerminadaDe(paquete_, estado_.RutaSolicitud); }))
+            return false;
+        return estado_.RecibidaAntes.isEmpty();
+    }
+
+    // Folders are made plain: a read-only folder could not be written on the next run.
+    bool Desempaquetar()
+    {
+        Descompresion d;
+        if (!paso_([&] {
+                if (plan_.variante == 'B') {
+                    QString carpeta, nombre, extension, unidad;
+                    gUtil->PartesRuta(paquete_, carpeta, nombre, extension, unidad);
+                    QDir().mkpath(carpeta);
+                }
+                QDir().mkpath(plan_.destino);
+                VaciarCarpeta(plan_.descomprimido);
+                d = Descomprimir(plan_, paquete_, vista_);
+            }))
+            return false;
+        switch (d.fin) {
+        case Descompresion::Fin::Hecha:
+        case Descompresion::Fin::SinControl:   // the check names what is missing
+            carpeta_ = plan_.descomprimido;
+            return true;
+        case Descompresion::Fin::Danada:
+            return Incompleto(QStringLiteral("est\u00e1 da\u00f1ado: no se pudo descomprimir entero") +
+                              (d.motivo.isEmpty() ? QString() : QStringLiteral(" (") + d.motivo + QStringLiteral(")")));
+        case Descompresion::Fin::SinArchivador:
+            break;
+        }
+        // Nothing is known of the package: the run failed, and the package may be whole.
+        estado_.ErrorEnProceso = true;
+        estado_.MotivoFallo = QStringLiteral("descompresion: ") + vista_.Actualizando() + QStringLiteral(" (") + paquete_ +
+                              QStringLiteral(")") + (d.motivo.isEmpty() ? QString() : QStringLiteral(": ") + d.motivo);
+        return false;
+    }
+
+    // Whole is what the package declares, not what the archiver found: every file CONTROL.DAT
+    // names is there before anything of it is written. Then its origin.
+    bool PaqueteVerificado()
+    {
+        QStringList faltan;
+        bool leido = false;
+        if (!paso_([&] {
+                faltan = ArchivosFaltantes(carpeta_);
+                leido = true;
+            }) ||
+            !leido)
+            return false;
+        if (!faltan.isEmpty())
+            return Incompleto(QStringLiteral("est\u00e1 incompleto: ") +
+                              (faltan.size() == 1 ? QStringLiteral("falta ") : QStringLiteral("faltan ")) +
+                              faltan.join(QStringLiteral(", ")));
+        return paso_([&] {
+            origen_ = BaseTransmitida(carpeta_);
+            VerificarOrigen(estado_, origen_);
+        });
+    }
+
+    bool CabeceraYLog()
+    {
+        if (!paso_([&] {
+                turno_.Confirmar(QStringLiteral("borrar las filas de las recepciones inconclusas"));
+                AnularRecepcionesInconclusas();
+                EscribirCabecera(estado_, vista_, origen_);
+                cabecera_ = true;
+            }))
+            return false;
+        nroRecep_ = vista_.TextoCampo(QStringLiteral("Transmision")).trimmed();
+        estado_.NroRecepcion = nroRecep_;
+        std::vector<RegistroLog> registros;
+        if (!paso_([&] {
+                estado_.ArchivoTexto = ResolverArchivo(carpeta_, QStringLiteral("LOG.DAT"));
+                // A send without tables writes no LOG.DAT (a package naming tables was refused
+                // without one): it is an empty reception.
+                if (ExisteArchivo(estado_.ArchivoTexto))
+                    registros = LeerLogDat(estado_.ArchivoTexto);
+            }))
+            return false;
+        for (const RegistroLog& r : registros) {
+            if (!paso_([&] {
+                    gDBPrincipal->EjecutaConsultaSQL(SentenciaLogRecibido(estado_, r, nroRecep_));
+                    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+                    if (errores.Count() > 0 && EsRechazoPorArriendo(ado::AErrorVB(errores[0])))
+                        throw ado::AErrorVB(errores[0]);
+                    if (errores.Count() > 0)
+                        RegistraEstadistica(estado_.Estadisticas, IndiceEstadistica(estado_.Estadisticas, r.campos[2]),
+                                            QStringLiteral("ERR"), errores[0].Description);
+                }))
+                return false;
+        }
+        return true;
+    }
+
+    bool Importar()
+    {
+        QStringList tablas;
+        if (!paso_([&] { tablas = TablasAImportar(vista_, estado_.Franquicia, carpeta_); }))
+            return false;
+        // The bar's maximum is this run's number of imports, so it ends full.
+        vista_.FijarProgreso(0, std::max<int>(1, int(tablas.size())), 0);
+        for (const QString& tabla : tablas) {
+            if (!paso_([&] {
+                    turno_.Confirmar(QStringLiteral("importar ") + tabla);
+                    importar_(carpeta_, tabla);
+                }))
+                return false;
+            vista_.FijarValorProgreso(vista_.ValorProgreso() + 1);
+        }
+        return true;
+    }
+
+    // The header row finished (or left void after a failure) and the run's report.
+    bool CerrarRecepcion()
+    {
+        if (!paso_([&] {
+                turno_.Confirmar(QStringLiteral("cerrar la recepci\u00f3n"));
+                PausaDePrueba("cerrar-recepcion");
+                CerrarCabecera(estado_, nroRecep_);
+            }))
+            return false;
+        estado_.UltimoInformeHTML = GeneraInformeHTML(estado_.Estadisticas, QDateTime::currentDateTime(), &estado_.FalloInforme);
+        return true;
+    }
+
+    // The totals compared and, for a person receiving a package by hand, the differences and
+    // the sheet, once the turn and the work folder are free: nobody waits for a person reading them.
+    void Terminar()
+    {
+        bool diferencias = false;
+        if (!paso_([&] { diferencias = HayDiferenciasRecepcion(estado_.NroTransmisionOrigen, nroRecep_); }))
+            return;
+        const bool mostrar = manual_ && !estado_.ProcesandoSolicitud;
+        SoltarTurnoYCarpeta();
+        if (mostrar && diferencias)
+            MsgBox(QStringLiteral("Se detectaron diferencias en la recepción!!!\r\nVerifique los datos de la recepción"),
+                   vbInformation + vbOKOnly, QStringLiteral("Aviso al Usuario"));
+        // A reception that did not finish has no rows that count: the sheet would show rows that do not.
+        const bool inconclusa = cabecera_ && estado_.ErrorEnProceso;
+        if (mostrar && !inconclusa)
+            MostrarPlanillaDatos(ConsultaPlanillaRecepcion(estado_.NroTransmisionOrigen, nroRecep_), QStringLiteral("ID"),
+                                 QStringLiteral("Recepción Nro: ") + nroRecep_);
+    }
+
+private:
+    // A package that did not arrive whole: nothing of it is written. A request's caller tells
+    // it with the request, which stays open for the branch's next answer; a package received by
+    // hand is told here.
+    bool Incompleto(const QString& que)
+    {
+        estado_.ErrorEnProceso = true;
+        estado_.PaqueteIncompleto = true;
+        estado_.MotivoFallo = QStringLiteral("el paquete ") + paquete_ + QLatin1Char(' ') + que;
+        vista_.FijarActualizando(QStringLiteral("Paquete incompleto: no se recibi\u00f3 nada"));
+        if (!estado_.ProcesandoSolicitud) {
+            const QString linea = estado_.MotivoFallo + QStringLiteral("; no se recibi\u00f3 nada");
+            LineaLogError(ArchivoLogErrores(), QStringLiteral("RecepcionarPaquete"), linea, 0);
+            if (manual_)
+                MsgBox(linea, vbCritical, kAviso);
+        }
+        return false;
+    }
+
+    // The turn is released at once; within a request the work folder goes to whoever closes
+    // the request, so that a send waiting for the folder finds the request as the reception
+    // left it: closed, or open for a new answer. Any other run lets the folder go here.
+    void SoltarTurnoYCarpeta()
+    {
+        try {
+            turno_.Soltar();
+        } catch (const ErrorVB&) {
+            // Released here all the same: the row is freed once it is seen abandoned.
+        }
+        if (uso_ && estado_.ProcesandoSolicitud)
+            estado_.CarpetaRetenida = std::move(uso_);
+        uso_.reset();
+    }
+
+    EstadoRecepcion& estado_;
+    VistaRecepcion& vista_;
+    const ImportadorTabla& importar_;
+    TratamientoRecepcion paso_;
+    const bool manual_;
+    QString nroRecep_, paquete_, trabajo_;
+    PlanDescompresion plan_;
+    Arriendo turno_;
+    std::unique_ptr<UsoCarpetaTrabajo> uso_;
+    QString carpeta_;   // the unpack folder, once the package unpacked
+    QString origen_;    // line 7 of its CONTROL.DAT
+    bool cabecera_ = false;
+};
+
+} // namespace
+
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar)
 {
     // The window keeps processing events during the run; a second GRABAR must not nest a run,
@@ -610,166 +905,14 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         }
     } alSalir{estado, vista};
 
-    const bool manual = !CorridaDesatendida();
-    TratamientoRecepcion paso(estado, vista);
-    InicializaEstadisticas(estado.Estadisticas);
-    estado.OlvidarResultado();
-    vista.BloquearSeleccion(true);
-
-    // The reception number the log rows are written under (the header row makes it this
-    // reception's own); the totals check and the sheet read those same rows.
-    QString nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
-    const QString paquete = vista.TextoCampo(QStringLiteral("Ubicacion_Archivo")).trimmed();
-    const QString trabajo = estado.DirTmpSincroAutomatica.isEmpty() ? Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"))
-                                                                    : estado.DirTmpSincroAutomatica;
-    const PlanDescompresion plan = PlanificarDescompresion(paquete, estado.EsManual, trabajo);
-    // A file of 0 bytes is never an archive: it is named as such, before the unpack empties a
-    // folder or the archiver reads it as damaged.
-    if (const QFileInfo archivo(paquete); archivo.isFile() && archivo.size() == 0) {
-        estado.ErrorEnProceso = true;
-        estado.MotivoFallo = paquete + QStringLiteral(": el paquete tiene 0 bytes");
-        if (manual)
-            MsgBox(estado.MotivoFallo, vbCritical, kAviso);
+    CorridaRecepcion corrida(estado, vista, importar);
+    if (!corrida.ArchivoConDatos() || !corrida.TurnoYCarpeta() || !corrida.AunPorRecibir() || !corrida.Desempaquetar() ||
+        !corrida.PaqueteVerificado())
         return;
-    }
-
-    // The turn first, then the work folder: nobody waits for the folder while holding a turn
-    // another computer waits for, and a wait for the folder keeps the turn renewed.
-    Arriendo turno;
-    std::optional<UsoCarpetaTrabajo> uso;
-    {
-        const auto finEspera = qScopeGuard([&] {
-            if (estado.DesistirEspera)
-                estado.DesistirEspera(false);
-        });
-        if (!paso([&] { turno = TurnoDeRecepcion(vista, estado, !manual); }) || !turno.Tomado())
-            return;
-        // A send of the same installation packs in the same work folder: one run at a time.
-        if (!paso([&] { CarpetaDeRecepcion(uso, vista, estado, trabajo, !manual); }) || !uso)
-            return;
-        // However long the waits were, the run goes on only while its work is still its own.
-        if (!paso([&] { Arriendo::ConfirmarEn(gDBPrincipal->gCnn, QStringLiteral("recibir el paquete")); }))
-            return;
-    }
-    if (estado.SigueVigente && !estado.SigueVigente()) {
-        estado.Descartada = true;
+    // A package of another database that the operator declined is received no further.
+    if (!estado.ErrorEnProceso && (!corrida.CabeceraYLog() || !corrida.Importar() || !corrida.CerrarRecepcion()))
         return;
-    }
-    // A cycle can end after its reception finished and before it closed the request: the
-    // package's rows and log are in, and receiving it again would count them twice.
-    if (estado.ProcesandoSolicitud) {
-        if (!paso([&] { estado.RecibidaAntes = RecepcionTerminadaDe(paquete, estado.RutaSolicitud); }))
-            return;
-        if (!estado.RecibidaAntes.isEmpty())
-            return;
-    }
-
-    // Folders are made plain: a read-only folder could not be written on the next run.
-    bool descomprimido = false;
-    QString motivoArchivador;
-    if (!paso([&] {
-            if (plan.variante == 'B') {
-                QString carpeta, nombre, extension, unidad;
-                gUtil->PartesRuta(paquete, carpeta, nombre, extension, unidad);
-                QDir().mkpath(carpeta);
-            }
-            QDir().mkpath(plan.destino);
-            VaciarCarpeta(plan.descomprimido);
-            descomprimido = Descomprimir(plan, paquete, vista, motivoArchivador);
-        }))
-        return;
-    if (!descomprimido) {
-        // Nothing arrived: the caller must not take the package as received (a request
-        // would be closed although no row was stored).
-        estado.ErrorEnProceso = true;
-        estado.MotivoFallo = QStringLiteral("descompresion: ") + vista.Actualizando() + QStringLiteral(" (") + paquete +
-                             QStringLiteral(")") +
-                             (motivoArchivador.isEmpty() ? QString() : QStringLiteral(": ") + motivoArchivador);
-        return;
-    }
-    const QString carpeta = plan.descomprimido;
-
-    QString origen;
-    if (!paso([&] {
-            origen = BaseTransmitida(carpeta);
-            VerificarOrigen(estado, origen);
-        }))
-        return;
-
-    bool cabecera = false;
-    if (!estado.ErrorEnProceso) {
-        if (!paso([&] {
-                turno.Confirmar(QStringLiteral("borrar las filas de las recepciones inconclusas"));
-                AnularRecepcionesInconclusas();
-                EscribirCabecera(estado, vista, origen);
-                cabecera = true;
-            }))
-            return;
-        nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed();
-        estado.NroRecepcion = nroRecep;
-        std::vector<RegistroLog> registros;
-        if (!paso([&] {
-                estado.ArchivoTexto = ResolverArchivo(carpeta, QStringLiteral("LOG.DAT"));
-                // A send without rows writes no LOG.DAT: its package is received as an empty one.
-                if (ExisteArchivo(estado.ArchivoTexto))
-                    registros = LeerLogDat(estado.ArchivoTexto);
-            }))
-            return;
-        for (const RegistroLog& r : registros) {
-            if (!paso([&] {
-                    gDBPrincipal->EjecutaConsultaSQL(SentenciaLogRecibido(estado, r, nroRecep));
-                    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
-                    if (errores.Count() > 0 && EsRechazoPorArriendo(ado::AErrorVB(errores[0])))
-                        throw ado::AErrorVB(errores[0]);
-                    if (errores.Count() > 0)
-                        RegistraEstadistica(estado.Estadisticas, IndiceEstadistica(estado.Estadisticas, r.campos[2]),
-                                            QStringLiteral("ERR"), errores[0].Description);
-                }))
-                return;
-        }
-
-        QStringList tablas;
-        if (!paso([&] { tablas = TablasAImportar(vista, estado.Franquicia, carpeta); }))
-            return;
-        // The bar's maximum is this run's number of imports, so it ends full.
-        vista.FijarProgreso(0, std::max<int>(1, int(tablas.size())), 0);
-        for (const QString& tabla : tablas) {
-            if (!paso([&] {
-                    turno.Confirmar(QStringLiteral("importar ") + tabla);
-                    importar(carpeta, tabla);
-                }))
-                return;
-            vista.FijarValorProgreso(vista.ValorProgreso() + 1);
-        }
-
-        if (!paso([&] {
-                turno.Confirmar(QStringLiteral("cerrar la recepci\u00f3n"));
-                PausaDePrueba("cerrar-recepcion");
-                CerrarCabecera(estado, nroRecep);
-            }))
-            return;
-        estado.UltimoInformeHTML = GeneraInformeHTML(estado.Estadisticas, QDateTime::currentDateTime(), &estado.FalloInforme);
-    }
-
-    bool diferencias = false;
-    if (!paso([&] { diferencias = HayDiferenciasRecepcion(estado.NroTransmisionOrigen, nroRecep); }))
-        return;
-    const bool mostrar = manual && !estado.ProcesandoSolicitud;
-    // Nobody waits for a person reading the box or the sheet: the turn and the work folder are free.
-    try {
-        turno.Soltar();
-    } catch (const ErrorVB&) {
-        // Released here all the same: the row is freed once it is seen abandoned.
-    }
-    uso.reset();
-    if (mostrar && diferencias)
-        MsgBox(QStringLiteral("Se detectaron diferencias en la recepción!!!\r\nVerifique los datos de la recepción"),
-               vbInformation + vbOKOnly, QStringLiteral("Aviso al Usuario"));
-    // A reception that did not finish has no rows that count: the sheet would show rows that do not.
-    const bool inconclusa = cabecera && estado.ErrorEnProceso;
-    if (mostrar && !inconclusa)
-        MostrarPlanillaDatos(ConsultaPlanillaRecepcion(estado.NroTransmisionOrigen, nroRecep), QStringLiteral("ID"),
-                             QStringLiteral("Recepción Nro: ") + nroRecep);
+    corrida.Terminar();
 }
 
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista)

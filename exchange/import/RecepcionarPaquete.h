@@ -13,14 +13,17 @@
 using ImportadorTabla = std::function<void(const QString& carpeta, const QString& tabla)>;
 
 // The reception of the package named in the window's "Ubicacion_Archivo" box: unpack, check
-// the origin (against the database a request's route names, else the last reception), write
-// the reception header row under a number of its own (every run), record the sender's LOG.DAT,
-// import the ticked tables in their fixed order, write the HTML report, compare received with
-// sent totals and show the result sheet (manual runs outside a pending request). A pending
-// request's package that a finished reception already received is not received again:
-// RecibidaAntes names that reception and nothing else is done. Its outcome is
-// the window's ErrorEnProceso; lines refused for their content do not set it, their tables are
-// listed in TablasConRechazos. A call while a run is under way sets it and returns at once.
+// the package whole against its CONTROL.DAT and its origin (against the database a request's
+// route names, else the last reception), write the reception header row under a number of its
+// own (every run), record the sender's LOG.DAT, import the ticked tables in their fixed order,
+// write the HTML report, compare received with sent totals and show the result sheet (manual
+// runs outside a pending request). A package that did not arrive whole writes nothing and sets
+// PaqueteIncompleto. A pending request's package that a finished reception already received is
+// not received again: RecibidaAntes names that reception and nothing else is done. Within a
+// request the work folder is handed over in CarpetaRetenida, for the request's closing. Its
+// outcome is the window's ErrorEnProceso; lines refused for their content do not set it, their
+// tables are listed in TablasConRechazos. A call while a run is under way sets it and returns
+// at once.
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar);
 // The same with the table import engine, ImportarTabla.
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista);
@@ -55,10 +58,30 @@ struct PlanDescompresion {
 };
 PlanDescompresion PlanificarDescompresion(const QString& paquete, bool esManual, const QString& dirTrabajo);
 
-// Unpacks with gRutaRar: at most four runs, until Control.dat or Log.dat is found. False when
-// the package did not unpack; the status line then keeps the last retry text and `motivo` the
-// archiver's own last error line, when it gave one ("No space left on device", a damaged archive).
-bool Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRecepcion& vista, QString& motivo);
+// How an unpack ended. A package counts as unpacked only when the archiver wrote every entry
+// (refused unsafe entries aside) and CONTROL.DAT is there: the control files come first in an
+// archive, so they alone prove nothing, and LOG.DAT without CONTROL.DAT declares no table.
+struct Descompresion {
+    enum class Fin {
+        Hecha,
+        SinArchivador,   // the archiver could not be started: nothing is known of the package
+        Danada,          // the archiver ran and could not write every entry (a cut or damaged archive)
+        SinControl,      // every entry written, and no CONTROL.DAT among them
+    };
+    Fin fin = Fin::SinArchivador;
+    QString motivo;      // the archiver's own last error line, when it gave one
+};
+
+// Unpacks with gRutaRar: at most four runs, until it counts as unpacked; the status line keeps
+// the last retry text when it does not.
+Descompresion Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRecepcion& vista);
+
+// The files the package unpacked in `carpeta` lacks of what its CONTROL.DAT declares: the file
+// of every table it has a section for (the section's name + ".DAT", however many sections the
+// table has) and, when it names any table, LOG.DAT, which every send with a table writes.
+// CONTROL.DAT itself when it is missing. Names are matched without regard to letter case. A
+// CONTROL.DAT of its seven header lines alone declares nothing more: an empty send.
+QStringList ArchivosFaltantes(const QString& carpeta);
 
 // One record of LOG.DAT: the seven fields as read.
 struct RegistroLog {

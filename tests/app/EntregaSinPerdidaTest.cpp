@@ -20,6 +20,8 @@
 
 #include <functional>
 
+#include <csignal>
+
 namespace {
 
 const QString kSucursal = QStringLiteral("SUCURSAL1");
@@ -244,6 +246,41 @@ TEST_F(EntregaSinPerdida, ASendAndAReceptionAtOnceLoseNothing)
     EXPECT_EQ(Pendiente(demo, primera), "0");
     EXPECT_EQ(Pendiente(demo, segunda), "0");
     ExpectTodoEntregado();
+}
+
+// A reception keeps the work folder until its request is closed: a send of the installation
+// answering the same request, waiting for the folder meanwhile, then finds the request closed,
+// leaves the received send as delivered and answers anew; nothing is received twice.
+TEST_F(EntregaSinPerdida, ASendWaitingForTheFolderFindsTheReceivedRequestClosed)
+{
+    const long id = demo.Solicitud(kSucursal);
+    ASSERT_EQ(demo.EnviarMarcando(kSucursal, id).codigo, 0) << demo.Log().toStdString();
+    const QString recibida = demo.Valor(kSucursal, "SELECT MAX(TRANSMISION) FROM MV_TRANSMISIONES");
+    auto recepcion = demo.LanzarRecepcion({}, {{}, {}, {}, QStringLiteral("cerrar-solicitud")});
+    ASSERT_TRUE(recepcion->waitForStarted());
+    ASSERT_TRUE(Mientras(*recepcion, [&] { return Detenida(*recepcion); }))
+        << "the reception ended before closing its request: " << InstalacionDemo::Esperar(*recepcion).salida.toStdString();
+    EXPECT_EQ(Pendiente(demo, id), "1");
+
+    NuevasFilas(demo, 100000, 1);
+    auto envio = demo.LanzarEnvioMarcando(kSucursal, id);
+    ASSERT_TRUE(envio->waitForStarted());
+    const bool espera = Mientras(*envio, [&] { return envio->peek(envio->bytesAvailable()).contains("Esperando la carpeta de trabajo"); });
+    ::kill(-pid_t(recepcion->processId()), SIGCONT);
+    const Corrida r = InstalacionDemo::Esperar(*recepcion);
+    const Corrida e = InstalacionDemo::Esperar(*envio);
+    EXPECT_TRUE(espera) << "the send did not wait for the folder: " << e.salida.toStdString();
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_TRUE(r.salida.contains("  Solicitud cerrada")) << r.salida.toStdString();
+    EXPECT_EQ(e.codigo, 0) << e.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_EQ(demo.Filas(kSucursal, "SELECT ANULADO, FECHAFIN IS NOT NULL FROM MV_TRANSMISIONES WHERE TRANSMISION = " + recibida),
+              QStringList({"0|1"}));
+    EXPECT_FALSE(demo.Log().contains("que aun no se recibio")) << demo.Log().toStdString();
+
+    EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
+    EXPECT_EQ(Pendiente(demo, id), "0");
+    ExpectTodoEntregado();
+    ExpectLogIgualAlEnviado(demo);
 }
 
 // A work folder that cannot be written (here a file of that name) fails the send with the

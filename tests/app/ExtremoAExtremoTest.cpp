@@ -597,10 +597,142 @@ TEST_F(PaquetesDaniados, ADataLineWithTooFewFieldsIsRefusedAloneAndTheRequestClo
 
 TEST_F(PaquetesDaniados, ATruncatedOrEmptyArchiveIsRefusedWholeAndTheRequestStaysOpen)
 {
-    Correr({{"truncated archive", true, Truncar, "la recepcion fallo (descompresion: Reintentando Descomprimir 2/3"},
+    Correr({{"truncated archive", true, Truncar, "está dañado: no se pudo descomprimir entero (rar: "},
             {"empty archive", true, Vaciar, "tiene 0 bytes en el servidor; la solicitud queda pendiente"}});
-    // The archiver's own reason follows the package's path.
-    EXPECT_TRUE(demo.Log().contains("): rar: ")) << demo.Log().toStdString();
+}
+
+namespace {
+
+// An entry of a RAR 4 archive as the branch's rar writes it (stored): its name and where its
+// data begin and end.
+struct EntradaRar {
+    QString nombre;   // the file's name, without the folder the archive keeps
+    qint64 datos = 0;
+    qint64 fin = 0;
+};
+
+std::vector<EntradaRar> EntradasRar(const QString& archivo)
+{
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    const auto u16 = [&](qint64 i) { return quint32(quint8(b[i])) | quint32(quint8(b[i + 1])) << 8; };
+    const auto u32 = [&](qint64 i) { return u16(i) | u16(i + 2) << 16; };
+    std::vector<EntradaRar> entradas;
+    // After the 7-byte marker, blocks: CRC 2, type 1, flags 2, header size 2, then (flag 0x8000)
+    // the data size; a file header keeps its name's size at 26 and its name at 32.
+    for (qint64 p = 7; p + 11 <= b.size();) {
+        const quint32 tipo = quint8(b[p + 2]), flags = u16(p + 3), cabecera = u16(p + 5);
+        const qint64 datos = (flags & 0x8000) ? u32(p + 7) : 0;
+        if (tipo == 0x74)
+            entradas.push_back({QString::fromLatin1(b.mid(p + 32, u16(p + 26))).section(QLatin1Char('\\'), -1), p + cabecera,
+                                p + cabecera + datos});
+        if (tipo == 0x7b || cabecera < 7)
+            break;
+        p += cabecera + datos;
+    }
+    return entradas;
+}
+
+qsizetype IndiceEntrada(const std::vector<EntradaRar>& entradas, const QString& nombre)
+{
+    for (size_t i = 0; i < entradas.size(); ++i)
+        if (entradas[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            return qsizetype(i);
+    return -1;
+}
+
+// The name a missing table file is told by: its table's name and ".DAT".
+QString NombreFaltante(const EntradaRar& e)
+{
+    return e.nombre.section(QLatin1Char('.'), 0, 0).toUpper() + QStringLiteral(".DAT");
+}
+
+} // namespace
+
+// An ordinary send's archive cut on the way, at each place a transfer can stop: the head office
+// receives nothing of it (no row, no log row, no reception header) and says which file is
+// missing or that the archive is damaged, with status 1; the request stays open, reported as a
+// download that failed, and the branch's next answer (which cancels the cut send) delivers
+// every row once, its log as sent.
+TEST_F(PaquetesDaniados, ACutArchiveIsRefusedWholeAndTheBranchsNextAnswerDeliversEveryRow)
+{
+    const QStringList tablas = {"V_MV_STOCK", "MV_ASIENTOS", "V_MV_CPTE", "V_MV_CPTEINSUMOS"};
+    // Where to cut, by the entries of the archive, and what the head office must say of it.
+    struct Corte {
+        qint64 en = 0;
+        QString dice;        // after the package's name
+        QStringList nombra;  // the files it names missing
+    };
+    const QString incompleto = QStringLiteral("está incompleto: faltan ");
+    const QString daniado = QStringLiteral("está dañado: no se pudo descomprimir entero (rar: ");
+    const struct {
+        const char* caso;
+        std::function<Corte(const std::vector<EntradaRar>&, qint64 tamano)> corte;
+    } casos[] = {
+        {"right after CONTROL.DAT",
+         [&](const std::vector<EntradaRar>& e, qint64) {
+             return Corte{e.at(IndiceEntrada(e, "Control.dat")).fin, incompleto, {"LOG.DAT", "V_MV_STOCK.DAT"}};
+         }},
+        {"right after LOG.DAT",
+         [&](const std::vector<EntradaRar>& e, qint64) {
+             const qsizetype log = IndiceEntrada(e, "Log.dat");
+             return Corte{e.at(log).fin, incompleto, {NombreFaltante(e.at(log + 1)), "V_MV_STOCK.DAT"}};
+         }},
+        {"between two table files",
+         [&](const std::vector<EntradaRar>& e, qint64) {
+             const qsizetype tabla = qsizetype(e.size()) - 3;
+             return Corte{e.at(tabla).fin, incompleto, {NombreFaltante(e.at(tabla + 1)), NombreFaltante(e.at(tabla + 2))}};
+         }},
+        {"inside a table file",
+         [&](const std::vector<EntradaRar>& e, qint64) {
+             const EntradaRar& stock = e.at(IndiceEntrada(e, "V_MV_STOCK.dat"));
+             return Corte{stock.datos + (stock.fin - stock.datos) / 2, daniado, {}};
+         }},
+        {"its last byte", [&](const std::vector<EntradaRar>&, qint64 tamano) { return Corte{tamano - 1, daniado, {}}; }},
+    };
+    int lote = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        NuevasFilasStock(demo, kSucursal1, lote++ * 100000, 1);
+        const long id = demo.Solicitud(kSucursal1);
+        const Corrida envio = demo.EnviarMarcando(kSucursal1, id);
+        ASSERT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+        const QString archivo = ArchivoSubido(demo, id);
+        const std::vector<EntradaRar> entradas = EntradasRar(archivo);
+        ASSERT_GE(entradas.size(), 6u) << archivo.toStdString();
+        const Corte corte = c.corte(entradas, QFileInfo(archivo).size());
+        ASSERT_TRUE(QFile(archivo).resize(corte.en));
+
+        Antes();
+        const char* const registro = "SELECT (SELECT COUNT(*) FROM MV_TRANSMISIONESLOG) || ' ' || (SELECT COUNT(*) FROM MV_TRANSMISIONES)";
+        const QString filas = demo.Valor(kCentral, registro);
+        const Corrida recepcion = demo.Recibir();
+        EXPECT_EQ(recepcion.codigo, 1) << recepcion.salida.toStdString();
+        // One line names the package and what it lacks, in the summary, on standard error and in
+        // the log.
+        const QString nuevas = demo.Log().mid(log.size());
+        const QString linea = nuevas.mid(nuevas.indexOf(QStringLiteral("el paquete "))).section(QStringLiteral(" Respondi"), 0, 0);
+        EXPECT_TRUE(linea.contains(QLatin1Char('/') + QFileInfo(archivo).fileName() + QLatin1Char(' ') + corte.dice))
+            << nuevas.toStdString();
+        for (const QString& falta : corte.nombra)
+            EXPECT_TRUE(linea.contains(falta)) << falta.toStdString() << " in " << linea.toStdString();
+        EXPECT_EQ(recepcion.salida.count(linea), 2) << linea.toStdString() << "\n" << recepcion.salida.toStdString();
+        EXPECT_TRUE(recepcion.salida.trimmed().endsWith("Fin del ciclo: 0 solicitudes cerradas, 1 pendientes; estado 1"))
+            << recepcion.salida.toStdString();
+        ExpectSinDanio(id);
+        EXPECT_EQ(demo.Valor(kCentral, registro), filas);
+
+        const Corrida otra = demo.EnviarMarcando(kSucursal1, id);
+        ASSERT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();
+        const Corrida segunda = demo.Recibir();
+        EXPECT_EQ(segunda.codigo, 0) << segunda.salida.toStdString() << demo.Log().toStdString();
+        ExpectTodoEntregado(demo, kSucursal1, tablas);
+        ExpectLogIgualAlEnviado(demo);
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST_F(PaquetesDaniados, APackageFromAnotherDatabaseIsRefusedWholeAndTheRequestStaysOpen)

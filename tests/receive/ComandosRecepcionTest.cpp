@@ -554,7 +554,8 @@ TEST_F(FuentePendientes, AWaitForTheTurnNamesItsHolderAndCancelarGivesItUp)
     EXPECT_FALSE(f.Ocupada());
 }
 
-// A request whose package cannot be unpacked stays pending, and the last box says why.
+// A request whose package cannot be unpacked is handled as a failed download: it stays pending,
+// reported without an archive, and the last box names the package and why.
 TEST_F(FuentePendientes, AFailedReceptionIsToldWithItsReason)
 {
     const long id = Solicitud("0002-SUCURSAL1", "danado.rar");
@@ -571,10 +572,56 @@ TEST_F(FuentePendientes, AFailedReceptionIsToldWithItsReason)
     const QStringList caja = Preguntado()[0].split("\r\n");
     EXPECT_EQ(caja.mid(0, 3), QStringList({QString::fromUtf8("No se cerró ninguna solicitud: quedan pendientes."), "",
                                            QString("Solicitud %1 0002-SUCURSAL1: danado.rar").arg(id)}));
-    EXPECT_TRUE(caja.last().startsWith("  Solicitud pendiente: descompresion: ")) << Preguntado()[0].toStdString();
-    EXPECT_TRUE(caja.last().contains("danado.rar")) << caja.last().toStdString();
+    EXPECT_TRUE(caja.last().startsWith("  el paquete " + trabajo + QString::fromUtf8("/danado.rar está dañado: no se pudo "
+                                                                                      "descomprimir entero (rar: ")))
+        << Preguntado()[0].toStdString();
+    EXPECT_TRUE(caja.last().endsWith(
+        "; no se recibio nada y la solicitud queda pendiente hasta que la sucursal la responda de nuevo"))
+        << caja.last().toStdString();
     EXPECT_EQ(Mensajes::Preguntas().back().estilo, vbExclamation);
     EXPECT_EQ(Pendiente(id), "1");
+    EXPECT_EQ(Llamadas(), QStringList({QString("C0042||%1|0002-SUCURSAL1|1|||1|A|0").arg(id)}));
+    EXPECT_EQ(bases::Valor("SUCURSAL1", "SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
+}
+
+// A request found no longer open under the package downloaded for it (another run closed it,
+// or the branch answered it again meanwhile) is told as it is now, and nothing is received.
+TEST_F(FuentePendientes, ARequestChangedMeanwhileIsToldAsItIsNow)
+{
+    const struct {
+        const char* caso;
+        const char* cambio;
+        const char* caja;
+        const char* linea;
+        const char* pendiente;
+    } casos[] = {
+        {"closed by another run", "Pendiente = 0", "No se cerró ninguna solicitud y ninguna quedó pendiente.",
+         "  no se recibe este paquete; la solicitud ya estaba cerrada: la cerro otra corrida", "0"},
+        {"answered again", "Archivo = 'nueva.rar'", "No se cerró ninguna solicitud: quedan pendientes.",
+         "  no se recibe este paquete; la sucursal respondio la solicitud con otro paquete (nueva.rar); queda pendiente", "1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        const long id = Solicitud("0002-SUCURSAL1", "p.rar");
+        FrmRecepcionC5 f;
+        Listar(f);
+        Marcar(f, id);
+        f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+            Sql("CONTROL", QString("UPDATE CONTROL_ENVIO SET %1 WHERE ID = %2").arg(c.cambio).arg(id));
+            return QFile::copy(paquete, carpeta + archivo);
+        };
+        Mensajes::Responder(vbOK);
+        f.Barrakit1_click("GRABAR");
+        ASSERT_EQ(Preguntado().size(), 1);
+        const QStringList caja = Preguntado()[0].split("\r\n");
+        EXPECT_EQ(caja.first(), QString::fromUtf8(c.caja));
+        EXPECT_EQ(caja.last(), c.linea);
+        EXPECT_EQ(Pendiente(id), c.pendiente);
+        EXPECT_EQ(bases::Valor("SUCURSAL1", "SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
+        Sql("CONTROL", "DELETE FROM CONTROL_ENVIO");
+        QFile::remove(trabajo + "/p.rar");
+    }
 }
 
 // A request whose reception the header checks refuse (nobody responsible) names no reception,

@@ -98,16 +98,16 @@ TEST_F(Procesar, DownloadTriesAndWhatCountsAsDownloaded)
             const QByteArray nuevas = LeerArchivo(ArchivoLogErrores()).mid(logAntes.size());
             EXPECT_TRUE(nuevas.contains(c.enLog)) << c.nombre << ": " << nuevas.toStdString();
         }
+        // Reported with an empty archive and left open for the next cycle; what was downloaded
+        // is no archive, so it is reported as a package that did not arrive whole.
+        EXPECT_EQ(Pendiente(id), "1") << c.nombre;
+        EXPECT_TRUE(f.HuboFallo) << c.nombre;
+        EXPECT_EQ(Llamadas(), QStringList({"C0042||" + QString::number(id) + "|0002-SUCURSAL1|1|||1|A|0"})) << c.nombre;
         if (c.descargado) {
             EXPECT_EQ(f.CampoDe("Ubicacion_Archivo")->text(), trabajo + "/p.rar") << c.nombre;
-            EXPECT_TRUE(Llamadas().isEmpty()) << c.nombre;
+            EXPECT_TRUE(f.Estado().PaqueteIncompleto) << c.nombre;
         } else {
-            // Reported with an empty archive and left open for the next cycle.
-            EXPECT_EQ(Pendiente(id), "1") << c.nombre;
-            EXPECT_TRUE(f.HuboFallo) << c.nombre;
             EXPECT_EQ(f.lblActualizando->text(), "Error al descargar. El archivo no Existe") << c.nombre;
-            EXPECT_EQ(Llamadas(), QStringList({"C0042||" + QString::number(id) + "|0002-SUCURSAL1|1|||1|A|0"}))
-                << c.nombre;
         }
         QFile::remove(trabajo + "/p.rar");
     }

@@ -153,6 +153,7 @@ TEST_F(EntregaTest, AnAnswerReplacesOnlyTheArchiveItFound)
         {"it names what the send found", "A.Rar|1", false, {"N.Rar|1"}},
         {"it was closed on what the send found", "A.Rar|0", false, {"N.Rar|1"}},
         {"never answered", "|1", false, {"N.Rar|1"}},
+        {"never answered, its archive NULL", "NULL|1", false, {"N.Rar|1"}},
         {"answered anew meanwhile", "B.Rar|1", true, {"B.Rar|1"}},
         {"closed on a newer answer", "B.Rar|0", true, {"B.Rar|0"}},
         {"the send's own answer, made by a try whose answer was lost", "N.Rar|1", false, {"N.Rar|1"}},
@@ -164,8 +165,8 @@ TEST_F(EntregaTest, AnAnswerReplacesOnlyTheArchiveItFound)
         const QStringList fila = QString::fromLatin1(c.fila).split('|');
         if (fila.size() == 2)
             FilasDe("CONTROL", QStringLiteral("INSERT INTO CONTROL_ENVIO (ID, IDCliente, Archivo, Ruta, Pendiente) "
-                                              "VALUES (37, 'C0042', '%1', 'SUC01-SUCURSAL1', %2)")
-                                   .arg(fila[0], fila[1]));
+                                              "VALUES (37, 'C0042', %1, 'SUC01-SUCURSAL1', %2)")
+                                   .arg(fila[0] == "NULL" ? fila[0] : "'" + fila[0] + "'", fila[1]));
         const SubidaRealizada s{37, "C0042", "N.Rar", "01/11/2021", "15/11/2021", QStringLiteral("A.Rar")};
         SubidaRealizada nunca = s;
         nunca.anterior = QString();

@@ -6,6 +6,7 @@
 #include "DB_Dll.h"
 #include "ErrorVB.h"
 #include "Fixtures.h"
+#include "LogError.h"
 #include "Mensajes.h"
 #include "PlanillaDatos.h"
 #include "Procesos.h"
@@ -228,12 +229,16 @@ TEST_F(Recepcion, TheSheetShowsThisReceptionsRows)
 
 TEST_F(Recepcion, AnArchiveWithoutControlFilesIsTriedFourTimesAndRecordsNothing)
 {
-    Recibir(PaqueteDeSucursal(home.filePath("vacio.rar"), {{"otro.txt", "x"}}));
+    const QString paquete = PaqueteDeSucursal(home.filePath("vacio.rar"), {{"otro.txt", "x"}});
+    Mensajes::Responder(vbOK);
+    Recibir(paquete);
     EXPECT_EQ(vista.historialActualizando,
               QStringList({"Descomprimiendo...", "Reintentando Descomprimir 0/3", "Reintentando Descomprimir 1/3",
-                           "Reintentando Descomprimir 2/3"}));
+                           "Reintentando Descomprimir 2/3", QString::fromUtf8("Paquete incompleto: no se recibió nada")}));
     EXPECT_EQ(vista.historialNotificacion.last(), "Reintentado Descomprimir 2/3");
     EXPECT_TRUE(estado.ErrorEnProceso);   // the caller must not close the request
+    EXPECT_TRUE(estado.PaqueteIncompleto);
+    EXPECT_EQ(estado.MotivoFallo, "el paquete " + paquete + QString::fromUtf8(" está incompleto: falta CONTROL.DAT"));
     EXPECT_TRUE(LogR().empty());
     EXPECT_TRUE(Cabeceras().empty());
     EXPECT_TRUE(llamadas.isEmpty());
@@ -312,7 +317,9 @@ TEST_F(Recepcion, EntriesThatLeaveTheTargetWriteNothingOutsideIt)
     QDir().mkpath(profundo);
     const QString fueraAbsoluta = home.filePath("abs-fuera.txt");
     ZipHostil(profundo + "/hostil.rar", {{"..\\..\\fuera.txt", "x"}, {"../../fuera.txt", "x"}, {fueraAbsoluta, "x"},
-                                         {"C:\\fuera.txt", "x"}, {"TMPSINCROAUTOMATICA\\Log.dat", "15,T,TA_PAISES,,,0,0\r\n"}});
+                                         {"C:\\fuera.txt", "x"}, {"TMPSINCROAUTOMATICA\\Log.dat", "15,T,TA_PAISES,,,0,0\r\n"},
+                                         {"TMPSINCROAUTOMATICA\\Control.dat", Control("15", "SUCURSAL1").toLatin1()},
+                                         {"TMPSINCROAUTOMATICA\\TA_PAISES.dat", ""}});
     Recibir(profundo + "/hostil.rar");
     EXPECT_EQ(vista.actualizando, "Descomprimir correcto");   // the safe entry still lands
     for (const QString& carpeta : {home.filePath("uno"), home.filePath("uno/dos"), home.path()})
@@ -559,6 +566,7 @@ TEST_F(Recepcion, EverythingTickedFillsTheBar)
         vista.Marcar(t, "Mov");
     Recibir(PaqueteDeSucursal(home.filePath("todo.rar"), {{"Control.dat", Control("15", "SUCURSAL1").toLatin1()},
                                                           {"Log.dat", "15,T,TA_PAISES,,,0,0\r\n"},
+                                                          {"TA_PAISES.dat", ""},
                                                           {"ESP_MA_CUENTAS.dat", ""},
                                                           {"ESP_MA_CUENTASADIC.dat", ""}}));
     EXPECT_EQ(llamadas.size(), 40);
@@ -631,16 +639,70 @@ TEST_F(Recepcion, ASecondReportShowsOnlyItsOwnCounts)
 
 namespace {
 
-// A send without rows writes no LOG.DAT: its package is received without the sender's figures,
-// with no error, and the run still goes through the tables.
-TEST_F(Recepcion, APackageWithoutLogDatIsReceivedWithoutSentFigures)
+// A package is received only whole, as its CONTROL.DAT declares it: the file of every table it
+// has a section for, and LOG.DAT when it names any. One that lacks a file writes nothing and
+// says which; a CONTROL.DAT naming no table is an empty send, received as such. Names are
+// matched as peers write them, in any case and with blanks around a section's name.
+TEST_F(Recepcion, APackageIsReceivedOnlyWithEveryFileItsControlDeclares)
 {
-    vista.maestros = {"TA_PAISES"};
-    Recibir(PaqueteDeSucursal(home.filePath("sinlog.rar"), {{"Control.dat", Control("15", "SUCURSAL1").toLatin1()}}));
-    EXPECT_TRUE(Mensajes::Preguntas().empty());
-    EXPECT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
-    EXPECT_EQ(llamadas, QStringList({"TA_PAISES"}));
-    EXPECT_TRUE(LogR().empty());
+    const QByteArray cabecera = "Trasmision\r\n15\r\nana\r\n01/11/2026\r\n30/11/2026\r\nC:\\TMPSINCROAUTOMATICA\\Control.dat\r\nSUCURSAL1\r\n";
+    const QByteArray paises = "TA_PAISES\r\nCODIGO | NOMBRE | TRANSMISION\r\n\r\n";
+    const QByteArray asientos = "MV_ASIENTOS\r\nCUENTA | [DEBE-HABER] | IMPORTE\r\n\r\n";
+    const QByteArray cuentas = "ESP_MA_CUENTAS\r\nCODIGO | NOMBRE\r\n\r\n";
+    const QByteArray log = "15,T,TA_PAISES,,,0,0\r\n";
+    const QByteArray fila = "  1\tArgentina\t15\t\r\n";
+    const struct {
+        const char* caso;
+        QMap<QString, QByteArray> archivos;
+        const char* faltan;   // nullptr: received
+    } casos[] = {
+        {"the seven header lines alone: an empty send", {{"Control.dat", cabecera}}, nullptr},
+        {"a whole package", {{"Control.dat", cabecera + paises}, {"Log.dat", log}, {"TA_PAISES.dat", fila}}, nullptr},
+        {"names in other case, blanks around a section's name",
+         {{"CONTROL.DAT", cabecera + " ta_paises \r\nCODIGO | NOMBRE | TRANSMISION\r\n\r\n"}, {"log.DAT", log}, {"ta_paises.dat", fila}},
+         nullptr},
+        {"an empty table file, a table of two sections and the accounts' sections",
+         {{"Control.dat", cabecera + asientos + asientos + cuentas}, {"Log.dat", log}, {"MV_ASIENTOS.dat", ""},
+          {"ESP_MA_CUENTAS.dat", ""}},
+         nullptr},
+        {"no table file", {{"Control.dat", cabecera + paises}, {"Log.dat", log}}, "falta TA_PAISES.DAT"},
+        {"no LOG.DAT", {{"Control.dat", cabecera + paises}, {"TA_PAISES.dat", fila}}, "falta LOG.DAT"},
+        {"neither, nor the accounts' files",
+         {{"Control.dat", cabecera + paises + asientos + cuentas}, {"MV_ASIENTOS.dat", ""}},
+         "faltan LOG.DAT, TA_PAISES.DAT, ESP_MA_CUENTAS.DAT"},
+        {"no CONTROL.DAT", {{"Log.dat", log}, {"TA_PAISES.dat", fila}}, "falta CONTROL.DAT"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        llamadas.clear();
+        vista.maestros = {"TA_PAISES"};
+        const QString paquete = PaqueteDeSucursal(home.filePath(QString("p%1.rar").arg(++n)), c.archivos);
+        if (c.faltan)
+            Mensajes::Responder(vbOK);
+        const qsizetype log = LeerArchivo(ArchivoLogErrores()).size();
+        Recibir(paquete);
+        if (!c.faltan) {
+            EXPECT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
+            EXPECT_EQ(Cabeceras().size(), 1u);
+            EXPECT_EQ(llamadas.value(0), "TA_PAISES");   // the ticked table, then the accounts' files found
+            continue;
+        }
+        const QString motivo = "el paquete " + paquete + QString::fromUtf8(" está incompleto: ") + c.faltan;
+        EXPECT_TRUE(estado.ErrorEnProceso);
+        EXPECT_TRUE(estado.PaqueteIncompleto);
+        EXPECT_EQ(estado.MotivoFallo, motivo);
+        ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
+        EXPECT_EQ(Mensajes::Preguntas()[0].texto, motivo + QString::fromUtf8("; no se recibió nada"));
+        EXPECT_TRUE(LeerArchivo(ArchivoLogErrores()).mid(log).contains(c.faltan));
+        EXPECT_TRUE(llamadas.isEmpty());
+        EXPECT_TRUE(LogR().empty());
+        EXPECT_TRUE(Cabeceras().empty());
+        EXPECT_TRUE(PlanillasMostradas().empty());
+    }
 }
 
 } // namespace
