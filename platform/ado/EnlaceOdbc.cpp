@@ -2,15 +2,19 @@
 
 #include "CadenaConexion.h"
 #include "EnlaceSqlite.h"
+#include "Esperas.h"
 #include "Sesion.h"
 #include "TiposSql.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <sql.h>
 #include <sqlext.h>
 
 #include <locale.h>
+
+#include <algorithm>
 
 namespace ado::detalle {
 
@@ -364,14 +368,21 @@ public:
         const QString nombre = QString::fromUtf8(reinterpret_cast<const char*>(dbms)).toLower();
         motor_ = nombre.contains(QLatin1String("oracle")) ? Motor::Oracle
                : nombre.contains(QLatin1String("sqlite")) ? Motor::Sqlite : Motor::SqlServer;
+        tiempo_ = tiempo;
         if (motor_ == Motor::Sqlite) {
-            // The database of a file is its name, as on the direct back end.
-            base_ = QFileInfo(ValorClave(cadena, QStringLiteral("Database"))).completeBaseName();
+            // The database of a file is its name, as on the direct back end, and its waits are
+            // counted by its file.
+            const QFileInfo archivo(ValorClave(cadena, QStringLiteral("Database")));
+            base_ = archivo.completeBaseName();
+            servidor_ = archivo.canonicalFilePath().isEmpty() ? archivo.absoluteFilePath() : archivo.canonicalFilePath();
             // As on the direct back end: foreign keys hold as on the server.
             size_t u = 0;
             Ejecutar(QStringLiteral("PRAGMA foreign_keys=ON"), {}, u);
+        } else {
+            servidor_ = QStringLiteral("odbc:") + ValorClave(cadena, QStringLiteral("SERVER")) + ValorClave(cadena, QStringLiteral("DBQ")) +
+                        QLatin1Char(',') + ValorClave(cadena, QStringLiteral("PORT")) + QLatin1Char('/');
         }
-        tiempo_ = tiempo;
+        nombre_ = Base();
     }
 
     Motor Dialecto() const override { return motor_; }
@@ -385,8 +396,16 @@ public:
             SQLHSTMT& h;
             ~Liberar() { if (h) SQLFreeHandle(SQL_HANDLE_STMT, h); }
         } liberar{st};
-        if (tiempo_ > 0)
-            SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(tiempo_)), 0);
+        const qint64 plazo = Plazo();
+        // In whole seconds, and 0 would be no bound at all: a second is the least there is.
+        SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(std::max<qint64>(1, (plazo + 999) / 1000))), 0);
+        QElapsedTimer desde;
+        desde.start();
+        // The driver's call blocks this thread: another one tells the wait.
+        const auto avisar = [&] {
+            return AvisoDemora(LineaEspera(nombre_, QStringLiteral("la sentencia no termina, quiz\u00e1 por una escritura de otra conexi\u00f3n"), plazo));
+        };
+        const auto fallar = [&](SQLHSTMT h) { FallarEsperando(h, desde.elapsed()); };
 
         QByteArray texto = Utf8(sql);
         const int marcadores = ContarMarcadores(sql);
@@ -403,7 +422,7 @@ public:
                 ? SQLPrepare(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS)
                 : SQLPrepareW(st, Ancho(sql), SQL_NTS);
             if (!SQL_SUCCEEDED(rc))
-                Fallar(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
+                fallar(st);
             for (int k = 0; k < marcadores; ++k) {
                 if (usados >= parametros.size())
                     Lanzar(Hresult(0x80040E10u),
@@ -412,8 +431,10 @@ public:
                 Enlazar(st, SQLUSMALLINT(k + 1), parametros[usados++], textos[size_t(k)],
                         enteros[size_t(k)], dobles[size_t(k)], fechas[size_t(k)], indicadores[size_t(k)]);
             }
+            const AvisoDemora aviso = avisar();
             rc = SQLExecute(st);
         } else {
+            const AvisoDemora aviso = avisar();
             rc = motor_ == Motor::Sqlite
                 ? SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS)
                 : SQLExecDirectW(st, Ancho(sql), SQL_NTS);
@@ -424,7 +445,7 @@ public:
             return r;
         }
         if (!SQL_SUCCEEDED(rc))
-            Fallar(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
+            fallar(st);
         // A batch may give several results: the first one with columns is the answer, the
         // counts before it are summed.
         for (;;) {
@@ -438,11 +459,14 @@ public:
             SQLLEN n = -1;
             if (SQL_SUCCEEDED(SQLRowCount(st, &n)) && n >= 0)
                 r.afectados = (r.afectados < 0 ? 0 : r.afectados) + long(n);
-            rc = SQLMoreResults(st);
+            {
+                const AvisoDemora aviso = avisar();
+                rc = SQLMoreResults(st);
+            }
             if (rc == SQL_NO_DATA)
                 return r;
             if (!SQL_SUCCEEDED(rc))
-                Fallar(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
+                fallar(st);
         }
     }
 
@@ -489,8 +513,8 @@ public:
         return 0;
     }
 
-    // Applied to each statement as its query time-out. The SQLite driver waits on a locked
-    // database by the Timeout= of its connection string instead.
+    // Bounds each statement as Esperas.h says, through its query time-out: ODBC has no bound
+    // for the lock waits alone that every driver keeps.
     void FijarTiempo(long segundos) override { tiempo_ = segundos; }
 
     void FijarAislamiento(long nivel) override
@@ -517,6 +541,7 @@ public:
         if (!SQL_SUCCEEDED(rc) && motor_ != Motor::Sqlite)
             Fallar(SQL_HANDLE_DBC, dbc_, false);
         base_ = base;
+        nombre_ = base;
     }
 
     QString Base() const override
@@ -546,6 +571,38 @@ public:
     }
 
 private:
+    // How long the next statement may wait. The SQLite driver waits on a locked file by its own
+    // busy time-out, not the query time-out: that one is set to the same bound.
+    qint64 Plazo()
+    {
+        const qint64 plazo = PlazoEspera(Clave(), tiempo_);
+        if (motor_ == Motor::Sqlite && plazo != ocupadoMs_) {
+            ocupadoMs_ = plazo;
+            SQLHSTMT st = SQL_NULL_HSTMT;
+            if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) {
+                QByteArray pragma = "PRAGMA busy_timeout=" + QByteArray::number(plazo);
+                SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(pragma.data()), SQL_NTS);
+                SQLFreeHandle(SQL_HANDLE_STMT, st);
+            }
+        }
+        return plazo;
+    }
+
+    // The database as its waits are counted: a file is one whatever its name.
+    QString Clave() const { return motor_ == Motor::Sqlite ? servidor_ : servidor_ + nombre_.toCaseFolded(); }
+
+    // A statement's failure; one that ran out of time is a wait that gave up on this database.
+    [[noreturn]] void FallarEsperando(SQLHSTMT st, qint64 ms)
+    {
+        std::vector<Error> errores = Diagnosticos(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
+        if (std::any_of(errores.begin(), errores.end(), [](const Error& e) { return e.Number == err::TiempoAgotado; }))
+            EsperaVencida(Clave(), QStringLiteral("la base de datos %1 no termin\u00f3 una sentencia en %2 s (otra conexi\u00f3n "
+                                                    "puede tener una escritura en curso)")
+                                         .arg(nombre_)
+                                         .arg((ms + 500) / 1000));
+        throw FalloBD(std::move(errores));
+    }
+
     void Terminar(SQLSMALLINT como)
     {
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, como);
@@ -616,7 +673,10 @@ private:
     bool conectado_ = false;
     Motor motor_ = Motor::SqlServer;
     long tiempo_ = 30;
+    qint64 ocupadoMs_ = -1;   // the SQLite driver's busy time-out as last set
     QString base_;
+    QString servidor_;        // the server or file, as its waits are counted
+    QString nombre_;          // the database's name, as the waits tell it
 };
 
 } // namespace
