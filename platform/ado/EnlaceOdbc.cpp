@@ -349,7 +349,17 @@ public:
         SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
         SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLLEN(15)), 0);
-        QByteArray c = Utf8(cadena);
+        // The SQLite driver waits on a locked file by the Timeout= of its string alone (one
+        // hundred seconds unless given), whatever the query time-out, and a statement waits it
+        // twice over (its step's wait, then its retry's): half the bound of Esperas.h is given,
+        // so that the bound holds for each of its waits.
+        const QFileInfo archivo(ValorClave(cadena, QStringLiteral("Database")));
+        const bool sqlite = ValorClave(cadena, QStringLiteral("Driver")).contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+        QString conTiempo = cadena;
+        if (sqlite && ValorClave(cadena, QStringLiteral("Timeout")).isEmpty())
+            conTiempo += (conTiempo.endsWith(QLatin1Char(';')) ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=") +
+                         QString::number(PlazoEspera(ClaveDeArchivo(archivo), tiempo) / 2) + QLatin1Char(';');
+        QByteArray c = Utf8(conTiempo);
         SQLCHAR salida[2048];
         SQLSMALLINT largo = 0;
         const LetrasSinLocale letras;
@@ -372,9 +382,8 @@ public:
         if (motor_ == Motor::Sqlite) {
             // The database of a file is its name, as on the direct back end, and its waits are
             // counted by its file.
-            const QFileInfo archivo(ValorClave(cadena, QStringLiteral("Database")));
             base_ = archivo.completeBaseName();
-            servidor_ = archivo.canonicalFilePath().isEmpty() ? archivo.absoluteFilePath() : archivo.canonicalFilePath();
+            servidor_ = ClaveDeArchivo(archivo);
             // As on the direct back end: foreign keys hold as on the server.
             size_t u = 0;
             Ejecutar(QStringLiteral("PRAGMA foreign_keys=ON"), {}, u);
@@ -514,7 +523,8 @@ public:
     }
 
     // Bounds each statement as Esperas.h says, through its query time-out: ODBC has no bound
-    // for the lock waits alone that every driver keeps.
+    // for the lock waits alone that every driver keeps. The SQLite driver keeps the bound of
+    // its open instead (see Conectar), and so waits again after a wait of its gave up.
     void FijarTiempo(long segundos) override { tiempo_ = segundos; }
 
     void FijarAislamiento(long nivel) override
@@ -571,21 +581,12 @@ public:
     }
 
 private:
-    // How long the next statement may wait. The SQLite driver waits on a locked file by its own
-    // busy time-out, not the query time-out: that one is set to the same bound.
-    qint64 Plazo()
+    // How long the next statement may wait.
+    qint64 Plazo() const { return PlazoEspera(Clave(), tiempo_); }
+
+    static QString ClaveDeArchivo(const QFileInfo& archivo)
     {
-        const qint64 plazo = PlazoEspera(Clave(), tiempo_);
-        if (motor_ == Motor::Sqlite && plazo != ocupadoMs_) {
-            ocupadoMs_ = plazo;
-            SQLHSTMT st = SQL_NULL_HSTMT;
-            if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) {
-                QByteArray pragma = "PRAGMA busy_timeout=" + QByteArray::number(plazo);
-                SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(pragma.data()), SQL_NTS);
-                SQLFreeHandle(SQL_HANDLE_STMT, st);
-            }
-        }
-        return plazo;
+        return archivo.canonicalFilePath().isEmpty() ? archivo.absoluteFilePath() : archivo.canonicalFilePath();
     }
 
     // The database as its waits are counted: a file is one whatever its name.
@@ -673,7 +674,6 @@ private:
     bool conectado_ = false;
     Motor motor_ = Motor::SqlServer;
     long tiempo_ = 30;
-    qint64 ocupadoMs_ = -1;   // the SQLite driver's busy time-out as last set
     QString base_;
     QString servidor_;        // the server or file, as its waits are counted
     QString nombre_;          // the database's name, as the waits tell it
