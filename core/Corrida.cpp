@@ -7,6 +7,7 @@
 #include "LogError.h"
 #include "Mensajes.h"
 #include "Programa.h"
+#include "Terminar.h"
 #include "Tipos.h"
 #include "ValoresGlobales.h"
 
@@ -70,6 +71,14 @@ QString LineaFinSinEmpezar(const QString& programa, const QString& motivo)
 {
     return CorridaDeEnvio(programa) ? QStringLiteral("Fin del envio: %1, nada enviado; estado 1").arg(motivo)
                                     : QStringLiteral("Fin del ciclo: %1; estado 1").arg(motivo);
+}
+
+QString LineaFinOtraCorrida(const QString& programa, const QString& motivo)
+{
+    return QStringLiteral("Fin del %1: no se pudo iniciar el sistema, %2otra corrida tiene el trabajo: %3; estado %4")
+        .arg(CorridaDeEnvio(programa) ? QStringLiteral("envio") : QStringLiteral("ciclo"),
+             CorridaDeEnvio(programa) ? QStringLiteral("nada enviado, ") : QString(), motivo)
+        .arg(kEstadoOtraCorrida);
 }
 
 void AvisarInicioFallido(const QString& rutina, const QString& motivo, bool desatendida)

@@ -46,6 +46,10 @@ QString LineaInicioCorrida(const QString& programa, const QString& base, const Q
 // last line: "Fin del ciclo: <motivo>; estado 1", or "Fin del envio: <motivo>, nada enviado;
 // estado 1" for the sending program.
 QString LineaFinSinEmpezar(const QString& programa, const QString& motivo);
+// The same for a run that could not start because another connection held its database past
+// the wait: "Fin del ciclo: no se pudo iniciar el sistema, otra corrida tiene el trabajo:
+// <motivo>; estado 75" ("..., nada enviado, otra corrida ..." for the sending program).
+QString LineaFinOtraCorrida(const QString& programa, const QString& motivo);
 
 // A run that cannot start: the reason on standard error and, where the log's folder lets
 // it, in QLERR.LOG; then, for an unattended run, the last line on standard output.

@@ -9,6 +9,7 @@
 #include "Configuracion.h"
 #include "Corrida.h"
 #include "Dll_Display.h"
+#include "Esperas.h"
 #include "Entorno.h"
 #include "frmAcceso.h"
 #include "GeneradorSentencias.h"
@@ -70,6 +71,13 @@ QString gMotivoAcceso;
                                        : QStringLiteral("no se pudo abrir la base de datos ") + db.gDBName +
                                              QStringLiteral(" del servidor ") + db.gServidor;
     const bool desatendida = CorridaSinPersona();
+    const QString ocupada = ado::EsperaAgotada();
+    if (!ocupada.isEmpty()) {
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("InicializarSistema"), motivo + QStringLiteral(": ") + ocupada, 0);
+        if (desatendida)
+            LineaTerminal(LineaFinOtraCorrida(NombrePrograma(), ocupada));
+        TerminarPrograma(kEstadoOtraCorrida);
+    }
     if (LineasLogError() == lineasLogAntes)
         AvisarInicioFallido(QStringLiteral("InicializarSistema"), motivo, desatendida);
     else if (desatendida)
@@ -142,12 +150,16 @@ void TerminarPorInicioFallido()
     if (Mensajes::ModoActual() != Mensajes::Modo::Desatendido)
         MsgBox(QStringLiteral("No se pudo iniciar el sistema; el motivo figura en ") + ArchivoLogErrores(),
                vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
+    // A database another connection held past the wait: nothing was done, the next run does it.
+    const QString ocupada = ado::EsperaAgotada();
     if (CorridaSinPersona())
-        LineaTerminal(LineaFinSinEmpezar(NombrePrograma(),
-                                         QStringLiteral("no se pudo iniciar el sistema") +
-                                             (gMotivoInicio.isEmpty() ? QString() : QStringLiteral(": ") + gMotivoInicio) +
-                                             QStringLiteral(" (ver ") + ArchivoLogErrores() + QLatin1Char(')')));
-    TerminarPrograma(1);
+        LineaTerminal(!ocupada.isEmpty()
+                          ? LineaFinOtraCorrida(NombrePrograma(), ocupada)
+                          : LineaFinSinEmpezar(NombrePrograma(),
+                                               QStringLiteral("no se pudo iniciar el sistema") +
+                                                   (gMotivoInicio.isEmpty() ? QString() : QStringLiteral(": ") + gMotivoInicio) +
+                                                   QStringLiteral(" (ver ") + ArchivoLogErrores() + QLatin1Char(')')));
+    TerminarPrograma(ocupada.isEmpty() ? 1 : kEstadoOtraCorrida);
 }
 
 bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& cadenaConexion, long ubicacionCursor)

@@ -321,9 +321,14 @@ Arriendo Arriendo::Tomar(ado::Connection& cn, const QString& nombre, int segundo
                        {datos[0], datos[1], datos[2], datos[3], Valor(nombre), Valor(f.dueno), Valor(f.renovacion)},
                        &tocadas);
             if (tocadas == 1) {
-                // A row this process gave up and could not delete is now the new holder's.
+                // A row this process gave up and could not delete is now the new holder's; any
+                // other row was a holder's that is gone.
+                const bool propia = SoltadoAqui(nombre, f.dueno);
                 std::erase_if(PendientesDeSoltar(), [&](const PorSoltar& p) { return p.nombre == nombre && p.dueno == f.dueno; });
-                return tomado();
+                Arriendo arriendo = tomado();
+                if (!propia)
+                    arriendo.relevado_ = TitularDe(f);
+                return arriendo;
             }
         }
         return {};
@@ -425,9 +430,11 @@ void Arriendo::Latir(int ms)
         gTemporizador = new QTimer(QCoreApplication::instance());
         QObject::connect(gTemporizador, &QTimer::timeout, [] { RenovarPendientes(); });
     }
-    if (gTemporizador->isActive())
-        ms = std::min(ms, gTemporizador->interval());
-    gTemporizador->start(std::max(ms, 1000));
+    // A running timer keeps its pace: started again, its next tick would come later than due.
+    ms = std::max(ms, 1000);
+    if (gTemporizador->isActive() && gTemporizador->interval() <= ms)
+        return;
+    gTemporizador->start(ms);
 }
 
 void Arriendo::Olvidar()
@@ -491,7 +498,8 @@ Arriendo::~Arriendo() { SoltarSinErrores(); }
 
 Arriendo::Arriendo(Arriendo&& otro) noexcept
     : cn_(std::exchange(otro.cn_, nullptr)), nombre_(std::move(otro.nombre_)), dueno_(std::move(otro.dueno_)),
-      segundos_(otro.segundos_), perdido_(std::exchange(otro.perdido_, false)), renovado_(otro.renovado_)
+      segundos_(otro.segundos_), perdido_(std::exchange(otro.perdido_, false)), renovado_(otro.renovado_),
+      relevado_(std::exchange(otro.relevado_, std::nullopt))
 {
     if (cn_) {
         std::replace(Vigentes().begin(), Vigentes().end(), &otro, this);
@@ -508,6 +516,7 @@ Arriendo& Arriendo::operator=(Arriendo&& otro) noexcept
         segundos_ = otro.segundos_;
         perdido_ = std::exchange(otro.perdido_, false);
         renovado_ = otro.renovado_;
+        relevado_ = std::exchange(otro.relevado_, std::nullopt);
         if (cn_)
             std::replace(Vigentes().begin(), Vigentes().end(), &otro, this);
     }

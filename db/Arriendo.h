@@ -25,9 +25,12 @@
 //   holds it and until when, by the holder's clock.
 // An abandoned lease can be taken over.
 //
-// A holder renews its leases as it works: every held lease of the process is renewed by a
-// timer whenever the event loop runs (between rows, while an external program or a box waits),
-// at least every quarter of its length, and Renovar renews at once. A run checks with Confirmar,
+// A holder renews its leases as it works: a timer ticks every quarter of the shortest lease
+// whenever the event loop runs (between rows, while an external program or a box waits), and
+// each tick renews every held lease not renewed in the last eighth of its length; Renovar, and
+// every commit on its connection (below), renew at once. So while the event loop runs, a lease
+// goes at most three eighths of its length unrenewed (a commit renewed it just under an eighth
+// before a tick, which then skips it); a statement that waits for the database adds its wait. A run checks with Confirmar,
 // right before each step that cannot be undone, that the lease is still its own.
 //
 // A check is not a fence: a run can stall between the check and its write for longer than the
@@ -76,6 +79,8 @@ public:
 
     bool Tomado() const { return cn_ != nullptr; }
     const QString& Nombre() const { return nombre_; }
+    // The holder whose lease this take replaced, seen gone; empty for a lease that was free.
+    const std::optional<Titular>& Relevado() const { return relevado_; }
 
     // Renews the lease now and tells whether it is still this run's: false when it was taken
     // over (its holder seen gone), lost before, or never held. Database errors come as ErrorVB.
@@ -123,5 +128,6 @@ private:
     int segundos_ = 0;
     bool perdido_ = false;   // taken over: it is never this run's again
     QElapsedTimer renovado_;
+    std::optional<Titular> relevado_;
 };
 

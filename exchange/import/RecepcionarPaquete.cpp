@@ -283,13 +283,30 @@ Arriendo TurnoDeRecepcion(VistaRecepcion& vista, EstadoRecepcion& estado, bool d
 {
     QElapsedTimer espera;
     espera.start();
+    QString dicho;   // the holder last named on standard output
     for (;;) {
         Arriendo::Titular quien;
         Arriendo turno = Arriendo::Tomar(gDBPrincipal->gCnn, QStringLiteral("RECEPCION"), Arriendo::kSegundos, &quien);
-        if (turno.Tomado())
+        if (turno.Tomado()) {
+            // Taken from a holder seen gone: said, as the wait was.
+            if (const auto& relevado = turno.Relevado()) {
+                const QString linea = QStringLiteral("Turno tomado: la recepcion que tenia ") + relevado->Texto() +
+                                      QStringLiteral(" se dio por abandonada");
+                vista.FijarActualizando(linea);
+                if (desatendido)
+                    LineaTerminal(linea);
+            }
             return turno;
+        }
         const QString ocupada = QStringLiteral("otra recepcion esta en curso en esta base de datos, en ") + quien.Texto();
         vista.FijarActualizando(QStringLiteral("Esperando el turno: ") + ocupada);
+        // Unattended, the wait is said when it begins and whenever another holder has the turn.
+        const QString titular = quien.computadora + QLatin1Char('|') + QString::number(quien.proceso);
+        if (desatendido && titular != dicho) {
+            dicho = titular;
+            LineaTerminal(QStringLiteral("Esperando el turno: ") + ocupada +
+                          QStringLiteral("; se espera hasta %1 minutos").arg(kEsperaTurnoMs / 60000));
+        }
         if (estado.DesistirEspera && estado.DesistirEspera(true)) {
             EsperaCancelada(vista, estado, ocupada + QStringLiteral("; la espera se cancelo y no se recibe nada"));
             return {};

@@ -2,9 +2,11 @@
 
 #include "CadenaConexion.h"
 #include "EnlaceSqlite.h"
+#include "Esperas.h"
 #include "Sesion.h"
 #include "TiposSql.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <sql.h>
@@ -12,6 +14,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace ado::detalle {
@@ -347,7 +350,17 @@ public:
         SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
         SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLLEN(15)), 0);
-        QByteArray c = Utf8(cadena);
+        // The SQLite driver waits on a locked file by the Timeout= of its string alone (one
+        // hundred seconds unless given), whatever the query time-out, and a statement waits it
+        // twice over (its step's wait, then its retry's): half the bound of Esperas.h is given,
+        // so that the bound holds for each of its waits.
+        const QFileInfo archivo(ValorClave(cadena, QStringLiteral("Database")));
+        const bool sqlite = ValorClave(cadena, QStringLiteral("Driver")).contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+        QString conTiempo = cadena;
+        if (sqlite && ValorClave(cadena, QStringLiteral("Timeout")).isEmpty())
+            conTiempo += (conTiempo.endsWith(QLatin1Char(';')) ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=") +
+                         QString::number(PlazoEspera(ClaveDeArchivo(archivo), tiempo) / 2) + QLatin1Char(';');
+        QByteArray c = Utf8(conTiempo);
         SQLCHAR salida[2048];
         SQLSMALLINT largo = 0;
         const LetrasSinLocale letras;
@@ -366,14 +379,20 @@ public:
         const QString nombre = QString::fromUtf8(reinterpret_cast<const char*>(dbms)).toLower();
         motor_ = nombre.contains(QLatin1String("oracle")) ? Motor::Oracle
                : nombre.contains(QLatin1String("sqlite")) ? Motor::Sqlite : Motor::SqlServer;
+        tiempo_ = tiempo;
         if (motor_ == Motor::Sqlite) {
-            // The database of a file is its name, as on the direct back end.
-            base_ = QFileInfo(ValorClave(cadena, QStringLiteral("Database"))).completeBaseName();
+            // The database of a file is its name, as on the direct back end, and its waits are
+            // counted by its file.
+            base_ = archivo.completeBaseName();
+            servidor_ = ClaveDeArchivo(archivo);
             // As on the direct back end: foreign keys hold as on the server.
             size_t u = 0;
             Ejecutar(QStringLiteral("PRAGMA foreign_keys=ON"), {}, u);
+        } else {
+            servidor_ = QStringLiteral("odbc:") + ValorClave(cadena, QStringLiteral("SERVER")) + ValorClave(cadena, QStringLiteral("DBQ")) +
+                        QLatin1Char(',') + ValorClave(cadena, QStringLiteral("PORT")) + QLatin1Char('/');
         }
-        tiempo_ = tiempo;
+        nombre_ = Base();
     }
 
     Motor Dialecto() const override { return motor_; }
@@ -392,8 +411,16 @@ public:
             SQLHSTMT& h;
             ~Liberar() { if (h) SQLFreeHandle(SQL_HANDLE_STMT, h); }
         } liberar{st};
-        if (tiempo_ > 0)
-            SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(tiempo_)), 0);
+        const qint64 plazo = Plazo();
+        // In whole seconds, and 0 would be no bound at all: a second is the least there is.
+        SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(std::max<qint64>(1, (plazo + 999) / 1000))), 0);
+        QElapsedTimer desde;
+        desde.start();
+        // The driver's call blocks this thread: another one tells the wait.
+        const auto avisar = [&] {
+            return AvisoDemora(LineaEspera(nombre_, QStringLiteral("la sentencia no termina, quiz\u00e1 por una escritura de otra conexi\u00f3n"), plazo));
+        };
+        const auto fallar = [&](SQLHSTMT h) { FallarEsperando(h, desde.elapsed()); };
 
         QByteArray texto = Utf8(sql);
         const int marcadores = ContarMarcadores(sql);
@@ -410,7 +437,7 @@ public:
                 ? SQLPrepare(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS)
                 : SQLPrepareW(st, Ancho(sql), SQL_NTS);
             if (!SQL_SUCCEEDED(rc))
-                Fallar(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
+                fallar(st);
             for (int k = 0; k < marcadores; ++k) {
                 if (usados >= parametros.size())
                     Lanzar(Hresult(0x80040E10u),
@@ -419,8 +446,10 @@ public:
                 Enlazar(st, SQLUSMALLINT(k + 1), parametros[usados++], textos[size_t(k)],
                         enteros[size_t(k)], dobles[size_t(k)], fechas[size_t(k)], indicadores[size_t(k)]);
             }
+            const AvisoDemora aviso = avisar();
             rc = SQLExecute(st);
         } else {
+            const AvisoDemora aviso = avisar();
             rc = motor_ == Motor::Sqlite
                 ? SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS)
                 : SQLExecDirectW(st, Ancho(sql), SQL_NTS);
@@ -431,7 +460,7 @@ public:
             return r;
         }
         if (!SQL_SUCCEEDED(rc))
-            Fallar(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
+            fallar(st);
         // A batch may give several results: the first one with columns is the answer, the
         // counts before it are summed.
         for (;;) {
@@ -445,11 +474,14 @@ public:
             SQLLEN n = -1;
             if (SQL_SUCCEEDED(SQLRowCount(st, &n)) && n >= 0)
                 r.afectados = (r.afectados < 0 ? 0 : r.afectados) + long(n);
-            rc = SQLMoreResults(st);
+            {
+                const AvisoDemora aviso = avisar();
+                rc = SQLMoreResults(st);
+            }
             if (rc == SQL_NO_DATA)
                 return r;
             if (!SQL_SUCCEEDED(rc))
-                Fallar(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
+                fallar(st);
         }
     }
 
@@ -530,8 +562,9 @@ public:
         return 0;
     }
 
-    // Applied to each statement as its query time-out. The SQLite driver waits on a locked
-    // database by the Timeout= of its connection string instead.
+    // Bounds each statement as Esperas.h says, through its query time-out: ODBC has no bound
+    // for the lock waits alone that every driver keeps. The SQLite driver keeps the bound of
+    // its open instead (see Conectar), and so waits again after a wait of its gave up.
     void FijarTiempo(long segundos) override { tiempo_ = segundos; }
 
     void FijarAislamiento(long nivel) override
@@ -558,6 +591,7 @@ public:
         if (!SQL_SUCCEEDED(rc) && motor_ != Motor::Sqlite)
             Fallar(SQL_HANDLE_DBC, dbc_, false);
         base_ = base;
+        nombre_ = base;
     }
 
     QString Base() const override
@@ -592,6 +626,29 @@ private:
     {
         size_t u = 0;
         Ejecutar(QString::fromLatin1(sql), {}, u);
+    }
+
+    // How long the next statement may wait.
+    qint64 Plazo() const { return PlazoEspera(Clave(), tiempo_); }
+
+    static QString ClaveDeArchivo(const QFileInfo& archivo)
+    {
+        return archivo.canonicalFilePath().isEmpty() ? archivo.absoluteFilePath() : archivo.canonicalFilePath();
+    }
+
+    // The database as its waits are counted: a file is one whatever its name.
+    QString Clave() const { return motor_ == Motor::Sqlite ? servidor_ : servidor_ + nombre_.toCaseFolded(); }
+
+    // A statement's failure; one that ran out of time is a wait that gave up on this database.
+    [[noreturn]] void FallarEsperando(SQLHSTMT st, qint64 ms)
+    {
+        std::vector<Error> errores = Diagnosticos(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
+        if (std::any_of(errores.begin(), errores.end(), [](const Error& e) { return e.Number == err::TiempoAgotado; }))
+            EsperaVencida(Clave(), QStringLiteral("la base de datos %1 no termin\u00f3 una sentencia en %2 s (otra conexi\u00f3n "
+                                                    "puede tener una escritura en curso)")
+                                         .arg(nombre_)
+                                         .arg((ms + 500) / 1000));
+        throw FalloBD(std::move(errores));
     }
 
     void Terminar(SQLSMALLINT como)
@@ -669,6 +726,8 @@ private:
     // failed (no transaction at all).
     enum class Reserva { Ninguna, Pendiente, Abierta, NoComenzo };
     Reserva reserva_ = Reserva::Ninguna;
+    QString servidor_;        // the server or file, as its waits are counted
+    QString nombre_;          // the database's name, as the waits tell it
 };
 
 } // namespace

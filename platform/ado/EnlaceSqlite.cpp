@@ -3,22 +3,20 @@
 #include "LogError.h"
 
 #include "ArchivoApartado.h"
+#include "Esperas.h"
 #include "Carpetas.h"
 #include "FormaSinLiterales.h"
 #include "Sesion.h"
 #include "TiposSql.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
-#include <QThread>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -572,8 +570,7 @@ public:
     void FijarTiempo(long segundos) override
     {
         tiempo_ = segundos;
-        espera_.limiteMs = 1000 * qint64(segundos <= 0 ? kEsperaBloqueoMaxima : std::min(segundos, kEsperaBloqueoMaxima));
-        espera_.base = base_;
+        espera_ = EsperaBloqueo(destino_.archivo, segundos);
         sqlite3_busy_handler(db_, &EsperaBloqueo::Reintentar, &espera_);
     }
     void FijarAislamiento(long) override {}   // one writer, readers see committed data
@@ -612,43 +609,64 @@ public:
     }
 
     static sqlite3* AbrirArchivo(const DestinoConexion& d, long tiempo);
-    // How long a statement waits for another connection's lock, in seconds; 0 waits for ever.
-    static void EsperaOcupada(sqlite3* db, long segundos)
-    {
-        sqlite3_busy_timeout(db, segundos <= 0 ? INT_MAX : int(std::min<long>(segundos, INT_MAX / 1000) * 1000));
-    }
 
-    // A statement waits for another connection's write at most the command's time-out, and
-    // never as long as a lease: a run frozen inside a write transaction must not keep every
-    // other run of the database from renewing its leases until they are taken over. A wait of
-    // some seconds is told once, naming the database.
-    static constexpr long kEsperaBloqueoMaxima = 120;
-    struct EsperaBloqueo {
-        qint64 limiteMs = 0;
-        QString base;
-        QElapsedTimer desde;
-        bool dicha = false;
-
-        static int Reintentar(void* datos, int veces)
+    // A statement waits for another connection's write as Esperas.h says: at most the
+    // command's time-out and never kEsperaMaxima, not at all once a wait on the same file gave
+    // up in this run; a wait of some seconds is told once, naming the database.
+    class EsperaBloqueo {
+    public:
+        EsperaBloqueo() = default;
+        EsperaBloqueo(const QString& archivo, long segundos)
+            : clave_(QFileInfo(archivo).canonicalFilePath()), base_(QFileInfo(archivo).completeBaseName()),
+              segundos_(segundos)
         {
-            auto* e = static_cast<EsperaBloqueo*>(datos);
-            if (veces == 0) {
-                e->desde.start();
-                e->dicha = false;
-            }
-            const qint64 pasado = e->desde.elapsed();
-            if (pasado >= e->limiteMs)
-                return 0;
-            if (!e->dicha && pasado >= 5000) {
-                e->dicha = true;
-                LineaTerminal(QStringLiteral("Esperando la base de datos %1: otra conexi\u00f3n tiene una escritura en curso "
-                                             "(se espera hasta %2 s)")
-                                  .arg(e->base)
-                                  .arg(e->limiteMs / 1000));
-            }
-            sqlite3_sleep(int(std::min<qint64>(veces < 10 ? 5 : 50, e->limiteMs - pasado)));
-            return 1;
+            if (clave_.isEmpty())
+                clave_ = QFileInfo(archivo).absoluteFilePath();
         }
+
+        // One wait across several statements (the open's), from now.
+        void Empezar()
+        {
+            limiteMs_ = PlazoEspera(clave_, segundos_);
+            desde_.start();
+            dicha_ = false;
+            continua_ = true;
+        }
+
+        // After a busy answer, the `veces`-th of the statement: whether to try again, once a
+        // short sleep passed.
+        bool Seguir(int veces)
+        {
+            if (veces == 0 && !continua_) {
+                limiteMs_ = PlazoEspera(clave_, segundos_);
+                desde_.start();
+                dicha_ = false;
+            }
+            const qint64 pasado = desde_.elapsed();
+            if (pasado >= limiteMs_) {
+                EsperaVencida(clave_, QStringLiteral("la base de datos %1 sigue bloqueada por una escritura de otra "
+                                                     "conexi\u00f3n (se esperaron %2 s)")
+                                          .arg(base_)
+                                          .arg((pasado + 500) / 1000));
+                return false;
+            }
+            if (!dicha_ && pasado >= kAvisoEspera * 1000) {
+                dicha_ = true;
+                LineaTerminal(LineaEspera(base_, QStringLiteral("otra conexi\u00f3n tiene una escritura en curso"), limiteMs_));
+            }
+            sqlite3_sleep(int(std::min<qint64>(veces < 10 ? 5 : 50, limiteMs_ - pasado)));
+            return true;
+        }
+
+        static int Reintentar(void* datos, int veces) { return static_cast<EsperaBloqueo*>(datos)->Seguir(veces) ? 1 : 0; }
+
+    private:
+        QString clave_, base_;
+        long segundos_ = 0;
+        qint64 limiteMs_ = 0;
+        QElapsedTimer desde_;
+        bool dicha_ = false;
+        bool continua_ = false;
     };
 
 private:
@@ -741,15 +759,18 @@ sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d, long tiempo)
     // program's write or checkpoint can hold the file for a moment, so the wait is set first:
     // without it an open beside a running send or reception failed at once as "busy".
     // A database still in rollback-journal mode, whose file another program is writing, refuses
-    // the change to WAL at once, without the busy wait: it is tried again until that same wait
-    // has passed.
+    // the change to WAL at once, without the busy wait: it is tried again. All of it is one
+    // wait, bounded and told as a statement's.
     if (rc == SQLITE_OK) {
-        EsperaOcupada(db, tiempo);
-        const QDeadlineTimer limite = tiempo <= 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(tiempo * 1000);
-        while ((rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
-                                  nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
-               !limite.hasExpired())
-            QThread::msleep(20);
+        EnlaceSqlite::EsperaBloqueo espera(d.archivo, tiempo);
+        espera.Empezar();
+        sqlite3_busy_handler(db, &EnlaceSqlite::EsperaBloqueo::Reintentar, &espera);
+        for (int veces = 0;
+             (rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
+                                nullptr, nullptr, nullptr)) == SQLITE_BUSY && espera.Seguir(veces);
+             ++veces) {
+        }
+        sqlite3_busy_handler(db, nullptr, nullptr);   // the link sets its own
     }
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));

@@ -226,11 +226,12 @@ TEST_F(ArriendosEntreComputadoras, NoRowIsLostWhateverTheOtherComputerIsAndDoes)
 namespace {
 
 // One run of this computer while the other one's is held: its clock, the status it ends with,
-// and a text its output must hold.
+// and the texts its output must hold.
 struct Durante {
     const char* reloj;
     int estado;
     const char* dice;
+    const char* tambien = "";
 };
 
 struct CasoRetenido {
@@ -261,9 +262,13 @@ TEST_F(ArriendosEntreComputadoras, ARunHeldPastItsLeaseChangesNothingOnceLetGo)
     const Computadora otraCaja{QStringLiteral("caja-5"), QStringLiteral("caja-5-arranque"), {}, {}};
     // This computer's runs: refused while the held one stands still (its first sight of the
     // leases), then one that has watched them long enough. A cycle's reception lease is first
-    // seen by the run that takes the cycle over: its clock runs ten times as fast.
+    // seen by the run that takes the cycle over: its clock runs ten times as fast, and it says
+    // whom it waits for and that it took the turn over.
     const std::vector<Durante> envio = {{"+0", 75, "la computadora caja-5"}, {"+6m", 0, ""}};
-    const std::vector<Durante> ciclo = {{"+0", 75, "la computadora caja-5"}, {"+6m x10", 0, ""}};
+    const std::vector<Durante> ciclo = {
+        {"+0", 75, "la computadora caja-5"},
+        {"+6m x10", 0, "Esperando el turno: otra recepcion esta en curso en esta base de datos, en la computadora caja-5 (",
+         "Turno tomado: la recepcion que tenia la computadora caja-5 ("}};
     // A send let go after its upload says how far it got, and that undoing it is the other run's,
     // which did it already.
     const std::vector<const char*> subido = {": paquete /", ", sin anunciar: la casa central no lo descarga",
@@ -278,7 +283,8 @@ TEST_F(ArriendosEntreComputadoras, ARunHeldPastItsLeaseChangesNothingOnceLetGo)
         {"a cycle held in the middle of a table's import", Trabajo::Ciclo, "lote", ciclo},
         {"a cycle held while it waits for its work folder", Trabajo::Ciclo, "", ciclo},
         {"a cycle held inside a write transaction", Trabajo::Ciclo, "lote-abierto",
-         {{"+6m x10", 1, "Esperando la base de datos CASA_CENTRAL"}}, false, 0},
+         {{"+6m x10", 75, "Esperando la base de datos CASA_CENTRAL", "otra corrida tiene el trabajo: la base de datos CASA_CENTRAL"}},
+         false, 0},
     };
     int lote = 20;
     for (const CasoRetenido& c : casos) {
@@ -331,6 +337,7 @@ TEST_F(ArriendosEntreComputadoras, ARunHeldPastItsLeaseChangesNothingOnceLetGo)
             const QString dicho = r.salida + demo.Log().mid(log);
             EXPECT_EQ(r.codigo, n.estado) << dicho.toStdString();
             EXPECT_TRUE(dicho.contains(QString::fromUtf8(n.dice))) << dicho.toStdString();
+            EXPECT_TRUE(r.salida.contains(QString::fromUtf8(n.tambien))) << r.salida.toStdString();
         }
         if (c.cicloAntesDeSoltar) {
             const Corrida r = demo.Recibir();

@@ -156,6 +156,8 @@ TEST_P(Arriendos, ElDuenoSeJuzgaPorSuProcesoSoloSiEsEstaComputadora)
         Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"), 300, &quien);
         EXPECT_EQ(a.Tomado(), !c.enUso);
         EXPECT_EQ(Leer("SELECT DUENO FROM QL_ARRIENDOS WHERE NOMBRE = 'X'"), c.enUso ? c.dueno : a.Dueno());
+        // A take-over names whom it relieved, for the line that says so.
+        EXPECT_EQ(a.Relevado() ? a.Relevado()->computadora : QString(), c.enUso ? QString() : c.dueno.section(QLatin1Char('|'), 0, 0));
         if (c.enUso) {
             EXPECT_EQ(quien.computadora, c.dueno.section(QLatin1Char('|'), 0, 0));
             EXPECT_TRUE(quien.Texto().contains(QStringLiteral("proceso ") + c.dueno.section(QLatin1Char('|'), 3, 3)))
@@ -197,6 +199,7 @@ TEST_P(Arriendos, SeRenuevaSeSueltaYNoSeRenuevaPerdido)
     {
         Arriendo b = Arriendo::Tomar(cn_, QStringLiteral("Y"));
         EXPECT_TRUE(b.Tomado());
+        EXPECT_FALSE(b.Relevado());   // it was free
     }
     EXPECT_EQ(Leer("SELECT COUNT(*) FROM QL_ARRIENDOS WHERE NOMBRE = 'Y'"), QStringLiteral("0"));
 }
@@ -243,8 +246,16 @@ TEST_P(Arriendos, ElDuenoLoRenuevaMientrasCorreElBucleDeEventos)
     Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"), 8);
     ASSERT_TRUE(a.Tomado());
     const QDeadlineTimer largo(8000);
-    while (!largo.hasExpired())
+    QDeadlineTimer otro(1000);
+    while (!largo.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        // Another lease taken and given up more often than a tick (as a cycle takes the
+        // reception's turn per request) does not put the ticks off.
+        if (otro.hasExpired()) {
+            EXPECT_TRUE(Arriendo::Tomar(cn_, QStringLiteral("Y"), 8).Tomado());
+            otro.setRemainingTime(1000);
+        }
+    }
     EXPECT_GE(Leer("SELECT RENOVACION FROM QL_ARRIENDOS WHERE NOMBRE = 'X'").toInt(), 3);
     EXPECT_TRUE(a.Renovar());
 }

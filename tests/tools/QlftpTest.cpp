@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <netinet/in.h>
@@ -191,6 +192,32 @@ TEST(QlftpEspera, ASlowLineDeliversAndASilentOneFailsAfterTheWait)
             EXPECT_EQ(Archivos(local), c.codigo == 0 ? QStringList{"p.rar"} : QStringList());
         }
     }
+}
+
+// An upload the line stops taking once libcurl handed it all to the kernel: the wait for the
+// kernel's queue and the wait for the server's answer are one silence, told as long as the
+// wait it is, not two of them one after the other.
+TEST(QlftpEspera, AnUploadStuckInTheKernelsQueueFailsAfterOneWaitNotTwo)
+{
+    EscribirAjustes(QStringLiteral("[FTP]\nTiempoEspera=4\n"));
+    QByteArray paquete;
+    for (int i = 0; i < 64 * 1024; ++i)
+        paquete.append(static_cast<char>(i * 7));
+    QTemporaryDir base;
+    const QString remota = base.filePath(QStringLiteral("servidor"));
+    const QString local = base.filePath(QStringLiteral("local"));
+    QDir().mkpath(remota);
+    QDir().mkpath(local);
+    EscribirArchivo(local + QStringLiteral("/p.rar"), paquete);
+    ServidorFtp servidor(remota, kUsuario, kClave, LineaLenta{.bytesPorSegundo = 320000, .silencioTras = 48 * 1024});
+    ASSERT_GT(servidor.Puerto(), 0) << servidor.Diagnostico().toStdString();
+
+    QElapsedTimer reloj;
+    reloj.start();
+    const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")), {}, Parametros(false, servidor.Puerto(), kClave, "p.rar", "", local));
+    EXPECT_EQ(r.codigo, 7) << r.error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.error), QStringLiteral("qlftp: p.rar: sin respuesta en 4 s (se agot\u00f3 el tiempo de espera (libcurl 28))\n"));
+    EXPECT_LT(reloj.elapsed(), 8000);
 }
 
 // A time-out that is no number is named, not quietly replaced by the default.

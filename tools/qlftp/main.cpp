@@ -87,6 +87,7 @@ public:
     explicit Silencio(long segundos) : espera_(std::chrono::seconds(segundos)) {}
     void Movimiento() { ultimo_ = Reloj::now(); }
     bool Agotado() const { return Reloj::now() - ultimo_ >= espera_; }
+    long Segundos() const { return long(std::chrono::round<std::chrono::seconds>(Reloj::now() - ultimo_).count()); }
 
 private:
     using Reloj = std::chrono::steady_clock;
@@ -152,9 +153,10 @@ public:
         long respuesta = 0;
         curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &respuesta);
         QString porque = TextoErrorCurl(r);
-        // A server that never answers costs the whole time-out: the line says how long it was.
+        // A server that never answers costs the whole time-out: the line says how long the line
+        // was silent, the wait when this program ended it, or what libcurl's own waits took.
         if (r == CURLE_OPERATION_TIMEDOUT)
-            porque = QStringLiteral("sin respuesta en %1 s (%2)").arg(espera_).arg(porque);
+            porque = QStringLiteral("sin respuesta en %1 s (%2)").arg(callado_ ? espera_ : silencio_.Segundos()).arg(porque);
         AvisoFtp(que, porque);
         switch (r) {
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -218,6 +220,8 @@ private:
     // then waits for the server's answer; on a slow line the kernel may still hold most of the
     // file. The wait for the answer starts only once the line has taken it all, and a queue
     // that stops shrinking for the wait is silence like any other.
+    // The queue of the closed connection leaves the count: its going is no movement, or the
+    // answer's wait would start the silence again after the queue's wait had used it up.
     static int Cerrar(void* sesion, curl_socket_t conexion)
     {
         auto* s = static_cast<Sesion*>(sesion);
@@ -228,6 +232,9 @@ private:
             if (ahora < antes)
                 s->silencio_.Movimiento();
         }
+        s->cola_ = 0;
+        for (const curl_socket_t c : s->conexiones_)
+            s->cola_ += PorEnviar(c);
         return ::close(conexion);
     }
 

@@ -2,6 +2,7 @@
 // and the SQLite ODBC driver through unixODBC.
 #include "Command.h"
 #include "Connection.h"
+#include "Esperas.h"
 #include "Recordset.h"
 #include "Tipos.h"
 
@@ -746,20 +747,33 @@ TEST_P(BaseDeDatos, EstadosDeLaConexionYEsquema)
     EXPECT_EQ(Contar(), 3);
 }
 
+// A statement waits for another connection's write the connection's time-out, says so once it
+// has waited some seconds, and gives up, and the run knows why; the next one on that database
+// does not wait again. The SQLite ODBC driver keeps the bound it was opened with, and waits again.
 TEST_P(BaseDeDatos, EsperaAlOcupadoSoloElTiempoDeLaConexion)
 {
     cn_.SetIsolationLevel(adXactReadUncommitted);   // what the start-up asks of every connection
-    if (GetParam() == Via::Odbc)
-        GTEST_SKIP() << "the SQLite ODBC driver waits by the Timeout= of its string, not the query time-out";
     Connection otra;
-    otra.SetCommandTimeout(1);
+    otra.SetCommandTimeout(6);
     otra.Open(Cadena());
     cn_.BeginTrans();
     cn_.Execute("INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R5')");
     QElapsedTimer reloj;
     reloj.start();
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(FallaCon(otra, "INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R6')"), err::TiempoAgotado);
-    EXPECT_LT(reloj.elapsed(), 20000);
+    const QString dicho = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    EXPECT_GE(reloj.elapsed(), 5500);
+    EXPECT_LT(reloj.elapsed(), 8000);
+    EXPECT_EQ(dicho.count("Esperando la base de datos prueba: "), 1) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains("(se espera hasta 6 s)")) << dicho.toStdString();
+    EXPECT_TRUE(EsperaAgotada().startsWith("la base de datos prueba ")) << EsperaAgotada().toStdString();
+
+    if (GetParam() == Via::Directa) {
+        reloj.restart();
+        EXPECT_EQ(FallaCon(otra, "INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R7')"), err::TiempoAgotado);
+        EXPECT_LT(reloj.elapsed(), 1000);
+    }
     cn_.CommitTrans();
     otra.Execute("INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R6')");
     EXPECT_EQ(otra.Errors().Count(), 0);
