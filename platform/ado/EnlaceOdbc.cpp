@@ -357,9 +357,12 @@ public:
         const QFileInfo archivo(ValorClave(cadena, QStringLiteral("Database")));
         const bool sqlite = ValorClave(cadena, QStringLiteral("Driver")).contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
         QString conTiempo = cadena;
-        if (sqlite && ValorClave(cadena, QStringLiteral("Timeout")).isEmpty())
+        if (sqlite && ValorClave(cadena, QStringLiteral("Timeout")).isEmpty()) {
+            const qint64 mitad = PlazoEspera(ClaveDeArchivo(archivo), tiempo) / 2;
+            esperaDelControlador_ = 2 * mitad;
             conTiempo += (conTiempo.endsWith(QLatin1Char(';')) ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=") +
-                         QString::number(PlazoEspera(ClaveDeArchivo(archivo), tiempo) / 2) + QLatin1Char(';');
+                         QString::number(mitad) + QLatin1Char(';');
+        }
         QByteArray c = Utf8(conTiempo);
         SQLCHAR salida[2048];
         SQLSMALLINT largo = 0;
@@ -629,7 +632,7 @@ private:
     }
 
     // How long the next statement may wait.
-    qint64 Plazo() const { return PlazoEspera(Clave(), tiempo_); }
+    qint64 Plazo() const { return esperaDelControlador_ >= 0 ? esperaDelControlador_ : PlazoEspera(Clave(), tiempo_); }
 
     static QString ClaveDeArchivo(const QFileInfo& archivo)
     {
@@ -726,6 +729,7 @@ private:
     // failed (no transaction at all).
     enum class Reserva { Ninguna, Pendiente, Abierta, NoComenzo };
     Reserva reserva_ = Reserva::Ninguna;
+    qint64 esperaDelControlador_ = -1;   // the SQLite driver's own wait, as set at the open
     QString servidor_;        // the server or file, as its waits are counted
     QString nombre_;          // the database's name, as the waits tell it
 };

@@ -3,8 +3,8 @@
 #include "LogError.h"
 
 #include "ArchivoApartado.h"
-#include "Esperas.h"
 #include "Carpetas.h"
+#include "Esperas.h"
 #include "FormaSinLiterales.h"
 #include "Sesion.h"
 #include "TiposSql.h"
@@ -611,8 +611,8 @@ public:
     static sqlite3* AbrirArchivo(const DestinoConexion& d, long tiempo);
 
     // A statement waits for another connection's write as Esperas.h says: at most the
-    // command's time-out and never kEsperaMaxima, not at all once a wait on the same file gave
-    // up in this run; a wait of some seconds is told once, naming the database.
+    // command's time-out and never more than kEsperaMaxima, not at all once a wait on the same
+    // file gave up in this run; a wait of some seconds is told once, naming the database.
     class EsperaBloqueo {
     public:
         EsperaBloqueo() = default;
