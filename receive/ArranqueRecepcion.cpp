@@ -15,6 +15,7 @@
 #include "Configuracion.h"
 #include "DB_Dll.h"
 #include "EstadoYSkin.h"
+#include "Esperas.h"
 #include "FrmNotificacionRecepcioon.h"
 #include "Inicio.h"
 #include "Lib_ClsCons3.h"
@@ -242,6 +243,13 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
     });
     paso([] { FinalizarSistema(); });
     ventana.hide();
+    // A cycle that failed because another connection held the database past the wait failed
+    // for another run's work, as one that lost its lease: what it left undone is the next one's.
+    const QString ocupada = ado::EsperaAgotada();
+    if (!ventana.OtraCorridaEnCurso && ventana.HuboFallo && !ocupada.isEmpty()) {
+        ventana.OtraCorridaEnCurso = true;
+        ventana.MotivoOtraCorrida = ocupada;
+    }
     // A log that lost lines is a failed run, whatever it received; a cycle that gave way to
     // another did nothing, and says so apart from a failure.
     const int estado = ventana.OtraCorridaEnCurso                                             ? kEstadoOtraCorrida

@@ -11,6 +11,7 @@
 #include "Corrida.h"
 #include "DB_Dll.h"
 #include "EnvioC4.h"
+#include "Esperas.h"
 #include "EnvioDesatendido.h"
 #include "EstadoYSkin.h"
 #include "FrmEnvioC4.h"
@@ -345,6 +346,12 @@ void FrmEnvioC4::Form_Load()
     // was packed, nothing is owed), or it took this send's work over (whatever this one did is
     // that run's to undo or deliver, and the summary says how far this one got). The next run,
     // or that one, does the job.
+    // A send that failed because another connection held the database past the wait is left
+    // to the next run as well (its marks are undone by it, or by this one when it could).
+    if (estadoDesatendido_ == 1 && !enviado && !envio.OtraCorridaEnCurso && !ado::EsperaAgotada().isEmpty()) {
+        estadoDesatendido_ = kEstadoOtraCorrida;
+        resumen.motivo = QStringLiteral("otra corrida tiene el trabajo: ") + ado::EsperaAgotada();
+    }
     if (envio.OtraCorridaEnCurso) {
         estadoDesatendido_ = kEstadoOtraCorrida;
         if (!envio.Registrado) {

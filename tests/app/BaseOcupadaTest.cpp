@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <functional>
+
+#include <csignal>
 
 namespace {
 
@@ -67,6 +70,44 @@ TEST(BaseOcupada, AStartUpAgainstAFrozenWriterWaitsOnceAndEndsAsAnOverlap)
         // One wait, not one per write: well within a second one's time.
         EXPECT_LT(ms, 1800 * c.segundos) << r.salida.toStdString();
     }
+}
+
+// The same writer met in the middle of a cycle, right before it closes its reception: the cycle
+// waits once, writes nothing of that reception and ends as an overlap, the request still open;
+// once the writer is gone, the next cycle receives the package whole.
+TEST(BaseOcupada, ACycleThatMeetsAFrozenWriterMidwayEndsAsAnOverlapAndTheNextReceives)
+{
+    InstalacionDemo demo;
+    ASSERT_TRUE(demo.Lista());
+    demo.Sql(QStringLiteral("QL_ESTADISTICAS"),
+             QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave = 'TIMEOUT'; "
+                            "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('BaseDeDatos', 'TIMEOUT', '8')"));
+    const QString central = QStringLiteral("CASA_CENTRAL"), sucursal = QStringLiteral("SUCURSAL1");
+    const long id = demo.Solicitud(sucursal);
+    ASSERT_EQ(demo.EnviarMarcando(sucursal, id).codigo, 0) << demo.Log().toStdString();
+    demo.Sql(central, QStringLiteral("PRAGMA journal_mode=WAL"));
+
+    auto ciclo = demo.LanzarRecepcion({}, {{}, {}, {}, QStringLiteral("cerrar-recepcion")});
+    ASSERT_TRUE(ciclo->waitForStarted());
+    ASSERT_TRUE(Mientras(*ciclo, [&] { return Detenida(*ciclo); }))
+        << InstalacionDemo::Esperar(*ciclo).salida.toStdString();
+    BaseSqlite escritor(BasesEnCarpeta(demo.Datos()).Archivo(central));
+    escritor.Correr(QStringLiteral("BEGIN IMMEDIATE"));
+    ::kill(-pid_t(ciclo->processId()), SIGCONT);
+    const Corrida r = InstalacionDemo::Esperar(*ciclo);
+    escritor.Correr(QStringLiteral("ROLLBACK"));
+
+    EXPECT_EQ(r.codigo, 75) << r.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_EQ(r.salida.count(QStringLiteral("Esperando la base de datos CASA_CENTRAL")), 1) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.trimmed().endsWith(QStringLiteral("otra corrida tiene el trabajo: la base de datos CASA_CENTRAL sigue "
+                                                           "bloqueada por una escritura de otra conexi\u00f3n (se esperaron 8 s); "
+                                                           "estado 75")))
+        << r.salida.toStdString();
+
+    const Corrida otra = demo.Recibir();
+    EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();
+    ExpectTodoEntregado(demo, sucursal, {"V_MV_STOCK", "MV_ASIENTOS", "V_MV_CPTE", "V_MV_CPTEINSUMOS"});
+    ExpectLogIgualAlEnviado(demo);
 }
 
 } // namespace
