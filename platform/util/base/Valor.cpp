@@ -211,17 +211,24 @@ std::optional<Numero> NumeroAgrupado(const Cifras& c)
     return n;
 }
 
+// Blanks, an optional sign, blanks: whether the sign was a minus.
+bool LeerSigno(LectorTexto& l)
+{
+    l.SaltarBlancos();
+    bool negativo = false;
+    if (l.Uno("+-"))
+        negativo = l.Anterior() == QLatin1Char('-');
+    l.SaltarBlancos();
+    return negativo;
+}
+
 // The leading number of a text: blanks, a sign, blanks, then digits and marks as NumeroAgrupado
 // reads them; digits whose marks are not well formed keep the first mark as the decimal mark
 // and end at the second. Whatever follows is not read.
 Numero NumeroAlComienzo(const QString& texto)
 {
     LectorTexto l(texto);
-    l.SaltarBlancos();
-    bool negativo = false;
-    if (l.Uno("+-"))
-        negativo = l.Anterior() == QLatin1Char('-');
-    l.SaltarBlancos();
+    const bool negativo = LeerSigno(l);
     const Cifras c = LeerCifras(l);
     Numero n;
     if (auto agrupado = NumeroAgrupado(c)) {
@@ -240,11 +247,7 @@ Numero NumeroAlComienzo(const QString& texto)
 std::optional<Numero> NumeroEscritoCompleto(const QString& texto)
 {
     LectorTexto l(texto);
-    l.SaltarBlancos();
-    bool negativo = false;
-    if (l.Uno("+-"))
-        negativo = l.Anterior() == QLatin1Char('-');
-    l.SaltarBlancos();
+    const bool negativo = LeerSigno(l);
     const Cifras c = LeerCifras(l);
     if (!l.SoloBlancosHastaElFin())
         return std::nullopt;
