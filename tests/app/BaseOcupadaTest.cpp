@@ -16,6 +16,14 @@
 
 namespace {
 
+// The settings' command time-out of 8 s, so that a wait that gives up does so quickly.
+void EsperaDeOchoSegundos(InstalacionDemo& demo)
+{
+    demo.Sql(QStringLiteral("QL_ESTADISTICAS"),
+             QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave = 'TIMEOUT'; "
+                            "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('BaseDeDatos', 'TIMEOUT', '8')"));
+}
+
 // The open waits for the writer when the file is still in rollback-journal mode (the first run
 // turns it to a write-ahead log), by the open's time-out of 30 s; in a write-ahead log the access
 // log's row waits, by the command time-out of the settings (8 s here; 2 minutes at most). The
@@ -24,9 +32,7 @@ TEST(BaseOcupada, AStartUpAgainstAFrozenWriterWaitsOnceAndEndsAsAnOverlap)
 {
     InstalacionDemo demo;
     ASSERT_TRUE(demo.Lista());
-    demo.Sql(QStringLiteral("QL_ESTADISTICAS"),
-             QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave = 'TIMEOUT'; "
-                            "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('BaseDeDatos', 'TIMEOUT', '8')"));
+    EsperaDeOchoSegundos(demo);
     const QString ciclo = QStringLiteral("Fin del ciclo: no se pudo iniciar el sistema, otra corrida tiene el trabajo: ");
     const struct {
         const char* caso;
@@ -79,9 +85,7 @@ TEST(BaseOcupada, ACycleThatMeetsAFrozenWriterMidwayEndsAsAnOverlapAndTheNextRec
 {
     InstalacionDemo demo;
     ASSERT_TRUE(demo.Lista());
-    demo.Sql(QStringLiteral("QL_ESTADISTICAS"),
-             QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave = 'TIMEOUT'; "
-                            "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('BaseDeDatos', 'TIMEOUT', '8')"));
+    EsperaDeOchoSegundos(demo);
     const QString central = QStringLiteral("CASA_CENTRAL"), sucursal = QStringLiteral("SUCURSAL1");
     const long id = demo.Solicitud(sucursal);
     ASSERT_EQ(demo.EnviarMarcando(sucursal, id).codigo, 0) << demo.Log().toStdString();
