@@ -214,6 +214,7 @@ bool EnvioC4::PrepararVista()
             vista_.FijarRangoPBExportar(0, 3500);
             TablasEnviadas = {QString()};
             RegistrosPorTabla = {0.0};
+            CabecerasEnPaquete.clear();
             vista_.HabilitarSolapaTablas(false);
             vista_.MostrarSolapa(0);
             TablasTransmitidas.clear();
@@ -376,6 +377,7 @@ bool EnvioC4::EscribirPaquete(ReservaEnvio& reserva, qlonglong numero, const QSt
                                                             : QStringLiteral("Enviando ") + tabla);
                 QString copia = tabla;
                 ExportarTabla(copia);
+                PausaDePrueba(QByteArray("exportada:" + tabla.toUpper().toLatin1()).constData());
             }))
             return false;
     if (TablasConFalla > 0) {

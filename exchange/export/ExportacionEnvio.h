@@ -3,6 +3,8 @@
 #include "Valor.h"
 #include "VistaExportacion.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -39,6 +41,11 @@ public:
     // having reached the file, so the send that carries them has failed.
     int TablasConFalla = 0;
     std::array<QString, 4> TitulosCuentaCliente; // account-code prefixes of customer accounts
+    // The voucher headers (V_MV_CPTE) written into this send's package, each by its TC,
+    // IDCOMPROBANTE and IDCOMPLEMENTO as the database compares them. A line of a voucher
+    // (V_MV_CPTE_OBSERV, V_MV_CPTEINSUMOS, V_MV_CPTETAREAS) goes only with a header named here
+    // or one an earlier send delivered. The sending run empties it before the first table.
+    QSet<QString> CabecerasEnPaquete;
     // Running statistics since the last closing call of RegistrarLogTransmision.
     qint32 RegistrosTablaLog = 0;
     Moneda ImporteTablaLog;
@@ -90,6 +97,17 @@ private:
     void PasoCuentas(QString& tabla, Llamada& ll);
     void CerrarCuentas(QString& tabla, Llamada& ll);
     void TerminarTrasError(QString& tabla, Llamada& ll);
+    // Where a table's rows hold the columns that name their voucher (-1: none).
+    struct ColumnasComprobante {
+        int tc = -1;
+        int comprobante = -1;
+        int complemento = -1;
+    };
+    static ColumnasComprobante ColumnasDeComprobante(ado::Recordset& filas);
+    static QString ClaveComprobante(ado::Recordset& fila, const ColumnasComprobante& columnas);
+    // Whether the header of the voucher line `linea` is in this package or was delivered by an
+    // earlier send; `vistas` keeps the answers of this table's headers looked up.
+    bool CabeceraEnviada(ado::Recordset& linea, const ColumnasComprobante& columnas, QHash<QString, bool>& vistas);
     static PlanMarca PlanDeMarca(const QString& tabla, ado::Recordset& fila);
     void MarcarFila(const QString& tabla, ado::Recordset& fila, const Valor& numero, PlanMarca& plan);
     static void MarcarRetenidas(PlanMarca& plan);

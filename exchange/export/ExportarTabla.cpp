@@ -307,6 +307,14 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
     const int columnaTransmision = ll.origen.Fields().Indice(campoTransmision);
     PlanMarca plan;
     RotulosProgreso rotulos(filas);
+    // A voucher's lines never go ahead of its header: a line whose header was written after
+    // the headers were exported waits for the send that carries that header.
+    const bool cabeceras = EsUna(tabla, {"V_MV_CPTE"});
+    const bool lineasDeComprobante = EsUna(tabla, {"V_MV_CPTE_OBSERV", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS"});
+    ColumnasComprobante comprobante;
+    if (cabeceras || lineasDeComprobante)
+        comprobante = ColumnasDeComprobante(ll.origen);
+    QHash<QString, bool> cabecerasVistas;
     QString texto;
     texto.reserve(256);
 
@@ -326,6 +334,8 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
     for (; !ll.origen.EOF_(); ll.origen.MoveNext(), SinPerderLaTabla([&] { lote.Escritura(); }), vista_.ProcesarEventos()) {
         if (acciones && AsientoDeAccionExiste(ll.origen))
             continue;   // an action is sent once its entry no longer exists
+        if (lineasDeComprobante && !CabeceraEnviada(ll.origen, comprobante, cabecerasVistas))
+            continue;   // neither written nor marked: it goes with its header
 
         LineaDeFila(ll.origen, formato, vista_, texto);
 
@@ -345,6 +355,8 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
 
         ++TotalRegistrosEnviados;
         ll.salida->Escribir(texto);
+        if (cabeceras)
+            CabecerasEnPaquete.insert(ClaveComprobante(ll.origen, comprobante));
         RegistrarFila(tabla, ll.origen, columnasLog);
         vista_.ProcesarEventos();
 
@@ -389,6 +401,60 @@ bool ExportacionEnvio::AsientoDeAccionExiste(ado::Recordset& fila)
         gDBPrincipal->SQLValue(fila.Fields("NumeroAsiento").Value(), QStringLiteral("@"));
     return gDBPrincipal->ExisteEnTablaST(QStringLiteral("MV_ASIENTOS"), QString(), QString(), nullptr, Valor(8),
                                          condicion);
+}
+
+ExportacionEnvio::ColumnasComprobante ExportacionEnvio::ColumnasDeComprobante(ado::Recordset& filas)
+{
+    return {filas.Fields().Indice(QStringLiteral("TC")), filas.Fields().Indice(QStringLiteral("IDCOMPROBANTE")),
+            filas.Fields().Indice(QStringLiteral("IDCOMPLEMENTO"))};
+}
+
+QString ExportacionEnvio::ClaveComprobante(ado::Recordset& fila, const ColumnasComprobante& columnas)
+{
+    // As the database compares them (the lines are read joined to their header so): blanks at
+    // the end and letter case aside.
+    const auto parte = [&](int indice, const QString& campo) {
+        QString texto = gUtil->NuloATexto(ValorDe(fila, indice, campo));
+        while (texto.endsWith(QLatin1Char(' ')))
+            texto.chop(1);
+        return texto.toCaseFolded();
+    };
+    const QChar separador(0x1F);
+    return parte(columnas.tc, QStringLiteral("TC")) + separador +
+           parte(columnas.comprobante, QStringLiteral("IDCOMPROBANTE")) + separador +
+           parte(columnas.complemento, QStringLiteral("IDCOMPLEMENTO"));
+}
+
+bool ExportacionEnvio::CabeceraEnviada(ado::Recordset& linea, const ColumnasComprobante& columnas,
+                                       QHash<QString, bool>& vistas)
+{
+    const QString clave = ClaveComprobante(linea, columnas);
+    if (CabecerasEnPaquete.contains(clave))
+        return true;
+    const auto vista = vistas.constFind(clave);
+    if (vista != vistas.constEnd())
+        return *vista;
+    // Delivered earlier: marked by a send that ended and was not cancelled (a mark the
+    // register does not know counts as delivered). A send in doubt may never arrive, and when
+    // it is cancelled its header goes again, with this line.
+    QString sql = QStringLiteral(
+        "SELECT CABECERA.TRANSMISION FROM V_MV_CPTE CABECERA WHERE CABECERA.TC = ? AND CABECERA.IDCOMPROBANTE = ? "
+        "AND CABECERA.IDCOMPLEMENTO = ? AND CABECERA.TRANSMISION <> 0 AND NOT EXISTS (SELECT 1 FROM MV_TRANSMISIONES "
+        "ENVIO WHERE ENVIO.TRANSMISION = CABECERA.TRANSMISION AND (ENVIO.TIPO = 'T' OR ENVIO.TIPO = 'R') AND "
+        "(ENVIO.FECHAFIN IS NULL OR ENVIO.ANULADO <> 0))");
+    ado::Recordset rs;
+    gDBPrincipal->AbrirRecordset(sql,
+                                 {ValorDe(linea, columnas.tc, QStringLiteral("TC")),
+                                  ValorDe(linea, columnas.comprobante, QStringLiteral("IDCOMPROBANTE")),
+                                  ValorDe(linea, columnas.complemento, QStringLiteral("IDCOMPLEMENTO"))},
+                                 rs);
+    bool enviada = false;
+    if (rs.State() != ado::adStateClosed) {   // else shown by the layer; the line waits
+        enviada = !rs.EOF_();
+        gDBPrincipal->CierraRecordset(rs);
+    }
+    vistas.insert(clave, enviada);
+    return enviada;
 }
 
 bool ExportacionEnvio::EsVoucherDeCliente(ado::Recordset& fila)
@@ -445,8 +511,16 @@ ExportacionEnvio::PlanMarca ExportacionEnvio::PlanDeMarca(const QString& tabla, 
         igual(QStringLiteral("[NUMERO ASIENTO]"), QStringLiteral("numero asiento"));
         igual(QStringLiteral("PERIODO"), QStringLiteral("Periodo"));
         igual(QStringLiteral("TIPO_REG"), QStringLiteral("Tipo_Reg"));
-        if (EsUna(tabla, {"MV_ASIENTOSCCOSTO"}))
+        if (EsUna(tabla, {"MV_ASIENTOSCCOSTO"})) {
             igual(QStringLiteral("CCOSTO"), QStringLiteral("ccosto"));
+        } else {
+            // The six columns can name entries of two vouchers (an entry number not given yet
+            // is 0 in both); with the voucher's own they name the written row alone.
+            igual(QStringLiteral("TC"), QStringLiteral("TC"));
+            igual(QStringLiteral("SUCURSAL"), QStringLiteral("Sucursal"));
+            igual(QStringLiteral("NUMERO"), QStringLiteral("Numero"));
+            igual(QStringLiteral("LETRA"), QStringLiteral("Letra"));
+        }
     } else if (EsUna(tabla, {"MV_APLICACION"})) {
         // The application rows keep their own TRANSMISION; what was sent is kept aside.
         plan.aplicacion = true;
@@ -580,10 +654,11 @@ void ExportacionEnvio::MarcarRetenidas(PlanMarca& plan)
 
 void ExportacionEnvio::PasoCuentas(QString& tabla, Llamada& ll)
 {
-    QString sql = QStringLiteral("SELECT CUENTA FROM ") + tabla +
-                  QStringLiteral(" with(nolock)  WHERE (TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS NULL OR "
-                                 "TRANSMISION='') ") +
-                  ll.filtroFilas + Generawhere() + QStringLiteral(" GROUP BY CUENTA");
+    // The accounts of every entry of every voucher with an entry in the send's range and
+    // filters, whatever its state: those of every line written are among them.
+    QString sql = QStringLiteral("SELECT ") + tabla + QStringLiteral(".CUENTA FROM ") +
+                  AsientosDeComprobantes(tabla, CondicionTodosLosAsientos() + ll.filtroFilas + Generawhere()) +
+                  QStringLiteral(" GROUP BY ") + tabla + QStringLiteral(".CUENTA");
     gDBPrincipal->AbrirRecordset(sql, ll.listaCuentas);
     if (ll.listaCuentas.State() == ado::adStateClosed)
         return;   // shown by the layer

@@ -1,12 +1,16 @@
 #include "SentenciaOrigen.h"
 
 #include "ErrorVB.h"
+#include "RutinasComunes.h"
 #include "Utilidades.h"
 #include "Valor.h"
 
 #include <initializer_list>
 
 namespace {
+
+// The voucher types whose entries the receiver replaces by entry number rather than by date.
+const char* const kTcAsientoPorNumero[] = {"FCC", "NCC", "FPC", "NCCP", "NDPR"};
 
 bool EmpiezaCon(const QString& tabla, std::initializer_list<const char*> prefijos)
 {
@@ -248,15 +252,22 @@ SentenciaOrigen ArmarSentenciaOrigen(const PedidoOrigen& p)
     QString& s = r.sentencia;
 
     switch (familia) {
-    case Familia::Asientos:
+    case Familia::Asientos: {
         rf = FueraDeLiterales(rf, QStringLiteral("WHERE"), QStringLiteral(" AND "));
-        s = SELECT +
-            (p.retransmitirMovimientos
-                 ? QStringLiteral(" with(nolock)  WHERE (TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS NULL OR TRANSMISION='') ")
-                 : QStringLiteral(" with(nolock)  WHERE (TRANSMISION=0 OR TRANSMISION IS NULL) ")) +
-            rf + fechas +
+        const QString condicion = (p.retransmitirMovimientos ? CondicionTodosLosAsientos()
+                                                             : QStringLiteral("(TRANSMISION=0 OR TRANSMISION IS NULL) ")) +
+                                  rf + fechas;
+        const QString orden =
             QStringLiteral(" ORDER BY PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA");
+        // The receiver replaces the entries by voucher: the rows chosen pick the vouchers, and
+        // every entry of those goes, read committed (a voucher being written is waited for,
+        // never read half).
+        if (EsUna(T, {"MV_ASIENTOS"}))
+            s = QStringLiteral("SELECT ") + T + QStringLiteral(".* FROM ") + AsientosDeComprobantes(T, condicion) + orden;
+        else
+            s = SELECT + QStringLiteral(" with(nolock)  WHERE ") + condicion + orden;
         break;
+    }
     case Familia::CuentasCliente:
         s = p.retransmitirMaestros ? SELECT + QStringLiteral(" WHERE ") + cac
                                    : SELECT + QStringLiteral(" ") + tf + QStringLiteral(" AND ") + cac;
@@ -351,6 +362,41 @@ SentenciaOrigen ArmarSentenciaOrigen(const PedidoOrigen& p)
     }
     r.filtroFilas = rf;
     return r;
+}
+
+bool EsTcAsientoPorNumero(const QString& tc)
+{
+    const QString t = SinBlancos(tc);
+    for (const char* c : kTcAsientoPorNumero)
+        if (t.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString CondicionTodosLosAsientos()
+{
+    return QStringLiteral("(TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS NULL OR TRANSMISION='') ");
+}
+
+QString AsientosDeComprobantes(const QString& T, const QString& condicion)
+{
+    // The voucher of an entry, as the receiver deletes it before writing the voucher's entries
+    // again: its TC, SUCURSAL, NUMERO and LETRA, with its FECHA, or with its [NUMERO ASIENTO]
+    // for the types replaced by entry number. The other column of the pair is NULL in the list,
+    // so that it matches nothing.
+    QStringList tipos;
+    for (const char* c : kTcAsientoPorNumero)
+        tipos << LiteralTexto(QLatin1String(c));
+    const QString porNumero = QStringLiteral("UPPER(LTRIM(RTRIM(TC))) IN (") + tipos.join(QStringLiteral(", ")) +
+                              QLatin1Char(')');
+    return T + QStringLiteral(" INNER JOIN (SELECT DISTINCT TC AS CPTE_TC, SUCURSAL AS CPTE_SUCURSAL, "
+                              "NUMERO AS CPTE_NUMERO, LETRA AS CPTE_LETRA, CASE WHEN ") +
+           porNumero + QStringLiteral(" THEN NULL ELSE FECHA END AS CPTE_FECHA, CASE WHEN ") + porNumero +
+           QStringLiteral(" THEN [NUMERO ASIENTO] END AS CPTE_ASIENTO FROM ") + T + QStringLiteral(" WHERE ") +
+           condicion + QStringLiteral(") CPTE ON ") + T + QStringLiteral(".TC = CPTE.CPTE_TC AND ") + T +
+           QStringLiteral(".SUCURSAL = CPTE.CPTE_SUCURSAL AND ") + T + QStringLiteral(".NUMERO = CPTE.CPTE_NUMERO AND ") +
+           T + QStringLiteral(".LETRA = CPTE.CPTE_LETRA AND (") + T + QStringLiteral(".FECHA = CPTE.CPTE_FECHA OR ") + T +
+           QStringLiteral(".[NUMERO ASIENTO] = CPTE.CPTE_ASIENTO)");
 }
 
 bool EsUna(const QString& tabla, std::initializer_list<const char*> nombres)

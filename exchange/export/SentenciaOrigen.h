@@ -40,6 +40,18 @@ QString GenerawhereElec(const QString& fechaDesde, const QString& fechaHasta);
 // from the configuration enters the statements through it.
 QString LiteralTexto(const QString& valor);
 
+// The accounting entries (table T, MV_ASIENTOS) of every voucher that has an entry meeting
+// `condicion` (a condition on T's own columns, unqualified or qualified by T): a FROM part,
+// "T INNER JOIN (...) CPTE ON ...", whose rows are T's entries. A voucher is named as the
+// receiver replaces it: TC, SUCURSAL, NUMERO and LETRA, and FECHA, or [NUMERO ASIENTO] for the
+// types EsTcAsientoPorNumero names.
+QString AsientosDeComprobantes(const QString& tabla, const QString& condicion);
+// The entries' transmission condition that every row meets (a retransmission's).
+QString CondicionTodosLosAsientos();
+// The voucher types whose entries are replaced by entry number instead of date (blanks around
+// the type and letter case aside).
+bool EsTcAsientoPorNumero(const QString& tc);
+
 // MV, V_MV, C_MV and P_MV tables: the ones whose rows "Retransmitir Movimientos" sends again.
 bool EsTablaMovimiento(const QString& tabla);
 // Whether the table is one of the names, letter case ignored.

@@ -7,6 +7,7 @@
 #include "ImportarTabla.h"
 #include "LogTransmision.h"
 #include "RutinasComunes.h"
+#include "SentenciaOrigen.h"
 #include "TextoSql.h"
 #include "Utilidades.h"
 
@@ -81,7 +82,8 @@ bool EsTcListaA(const QString& tc)
     return EnLista(tc, {"FC", "NC", "ND", "CB", "CBCT", "FP", "CBFP", "TK", "TKFC", "NCFP"});
 }
 
-bool EsTcListaB(const QString& tc) { return EnLista(tc, {"FCC", "NCC", "FPC", "NCCP", "NDPR"}); }
+// The sender names a voucher by the same list when it sends every entry of it.
+bool EsTcListaB(const QString& tc) { return EsTcAsientoPorNumero(tc); }
 
 QString ClaveAsiento(const QString& campos, const QString& linea, const QString& sep)
 {

@@ -3,6 +3,7 @@
 
 #include "BaseExportacion.h"
 #include "DB_Dll.h"
+#include "Fixtures.h"
 #include "Mensajes.h"
 #include "Recordset.h"
 
@@ -417,4 +418,165 @@ TEST_F(ExportarTablaTest, DatosDeCuentaViajanConLaCuentaDelMismoEnvio)
     EXPECT_EQ(Lineas("MA_CUENTAS.dat"), 1);
     EXPECT_TRUE(Bytes("MA_CUENTASADIC.dat").startsWith("1.1.01\tNuevo SA\t"));
     EXPECT_EQ(Lineas("MA_CUENTASADIC.dat"), 1);
+}
+
+namespace {
+
+// The IDCOMPROBANTE of every line of a package file of voucher lines, in file order.
+QStringList Comprobantes(const QString& archivo)
+{
+    QStringList ids;
+    for (const QByteArray& linea : Bytes(archivo).split('\n'))
+        if (!linea.trimmed().isEmpty())
+            ids << QString::fromLatin1(linea.split('\t').value(1));
+    return ids;
+}
+
+} // namespace
+
+// A voucher's lines go only with a header of the same package or one an earlier send delivered,
+// whatever the send: an ordinary one, a retransmission, one without the headers. A line whose
+// header was written after the headers were exported waits for the send that carries it.
+TEST_F(ExportarTablaTest, LineasDeComprobanteNuncaAntesQueSuCabecera)
+{
+    const QString cabecera = "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, TRANSMISION) VALUES ('FA', '%1', "
+                             "'2021-02-03', %2)";
+    const QString insumo = "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, SECUENCIA, IDARTICULO) VALUES "
+                           "('%1', '%2', 1, 'A')";
+    const QStringList envios = {
+        "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN) VALUES (3, 'T', '2021-02-01')",
+        "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (4, 'T')",
+        "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, ANULADO) VALUES (5, 'T', '2021-02-01', 1)",
+    };
+    // A new; B sent by a send that ended; C marked by a send in doubt; D by a cancelled one;
+    // E by a number the register does not know. A's line names its type as the till typed it.
+    const QStringList comprobantes = {
+        cabecera.arg("A").arg(0), cabecera.arg("B").arg(3), cabecera.arg("C").arg(4),
+        cabecera.arg("D").arg(5), cabecera.arg("E").arg(9),
+        insumo.arg("fa ", "A"), insumo.arg("FA", "B"), insumo.arg("FA", "C"), insumo.arg("FA", "D"), insumo.arg("FA", "E"),
+        "INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, SECUENCIA, OBSERVACION) VALUES ('FA', 'A', 1, 'a')"};
+    // F, a sale the till writes while the send is between the headers and the lines.
+    const QStringList venta = {
+        cabecera.arg("F").arg(0), insumo.arg("FA", "F"),
+        "INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, SECUENCIA, OBSERVACION) VALUES ('FA', 'F', 1, 'f')",
+        "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDTAREA, SECUENCIA) VALUES ('FA', 'F', '01', 1)"};
+    const struct {
+        const char* caso;
+        int movimientos;
+        bool cabeceras;              // V_MV_CPTE goes in the send
+        QStringList insumos, observaciones;
+        QStringList siguiente;       // the insumos of the next send of the same kind
+    } casos[] = {
+        {"envio", 0, true, {"A", "B", "E"}, {"A"}, {"F"}},
+        {"retransmision", 1, true, {"A", "B", "C", "D", "E"}, {"A"}, {"A", "B", "C", "D", "E", "F"}},
+        {"envio sin cabeceras", 0, false, {"B", "E"}, {}, {}},
+        {"retransmision sin cabeceras", 1, false, {"B", "E"}, {}, {"B", "E"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        CerrarBaseNegocio();
+        for (const char* archivo : {"SUCURSAL1.db", "SUCURSAL1.db-wal", "SUCURSAL1.db-shm"})
+            QFile::remove(QDir(CarpetaPruebaActual()).filePath(archivo));
+        AbrirBaseNegocio(kTransmisiones + envios + comprobantes);
+        vista.movimientos = c.movimientos;
+        exportacion.CabecerasEnPaquete.clear();
+        const auto enviar = [&] {
+            for (const char* t : {"V_MV_CPTE.dat", "V_MV_CPTE_OBSERV.dat", "V_MV_CPTEINSUMOS.dat", "V_MV_CPTETAREAS.dat"})
+                Borrar(t);
+            if (c.cabeceras)
+                Exportar("V_MV_CPTE");
+        };
+        const auto lineas = [&] {
+            for (const char* t : {"V_MV_CPTE_OBSERV", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS"})
+                Exportar(t);
+        };
+
+        enviar();
+        for (const QString& s : venta)
+            Ejecutar(s);
+        lineas();
+        EXPECT_EQ(Comprobantes("V_MV_CPTEINSUMOS.dat"), c.insumos);
+        EXPECT_EQ(Comprobantes("V_MV_CPTE_OBSERV.dat"), c.observaciones);
+        EXPECT_EQ(Lineas("V_MV_CPTETAREAS.dat"), 0);
+        // Only what went is marked, and the statistics count what went.
+        EXPECT_EQ(Dato("SELECT group_concat(IDCOMPROBANTE, ',') FROM (SELECT IDCOMPROBANTE FROM V_MV_CPTEINSUMOS "
+                       "WHERE TRANSMISION = 7 ORDER BY IDCOMPROBANTE)"),
+                  c.movimientos ? QString() : c.insumos.join(','));
+        EXPECT_EQ(Estadistica("V_MV_CPTEINSUMOS").value(0), QString::number(c.insumos.size()));
+
+        // The next send of the same kind.
+        Ejecutar("DELETE FROM MV_TRANSMISIONESLOG; UPDATE MV_TRANSMISIONES SET FECHAFIN = '2021-02-04' "
+                 "WHERE TRANSMISION = 7; INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (8, 'T'), (8, 'R')");
+        vista.campos["TRANSMISION"] = "8";
+        exportacion.CabecerasEnPaquete.clear();
+        enviar();
+        lineas();
+        EXPECT_EQ(Comprobantes("V_MV_CPTEINSUMOS.dat"), c.siguiente);
+        EXPECT_EQ(Lineas("V_MV_CPTETAREAS.dat"), c.siguiente.contains("F") ? 1 : 0);
+        vista.campos["TRANSMISION"] = "7";
+    }
+}
+
+// The receiver replaces a voucher's entries whole, so a package that carries an entry of a
+// voucher carries every entry of it the branch holds, whatever their state or date; only the
+// unsent ones are marked, each alone.
+TEST_F(ExportarTablaTest, AsientosViajanConTodoSuComprobante)
+{
+    const auto asiento = [](int numero, int secuencia, const char* cuenta, const char* dia, const char* tc,
+                            const char* comprobante, int transmision) {
+        return QString("INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, "
+                       "CUENTA, FECHA, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, TRANSMISION) VALUES "
+                       "(2021, 'AS', 2, %1, %2, '%3', '2021-%4 00:00:00', '%5', '0001', '%6', 'A', 'D', 100, %7)")
+            .arg(numero).arg(secuencia).arg(cuenta, dia, tc, comprobante).arg(transmision);
+    };
+    QStringList filas = kTransmisiones;
+    for (const char* cuenta : {"1101", "4101", "6101"})
+        filas << QString("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('%1', 'c')").arg(cuenta);
+    // Voucher 1: three entries sent, one added since; the same number on another day is
+    // another voucher.
+    filas << asiento(1, 1, "1101", "02-03", "FA", "00000001", 3) << asiento(1, 2, "4101", "02-03", "FA", "00000001", 3)
+          << asiento(1, 3, "4101", "02-03", "FA", "00000001", 3) << asiento(1, 4, "4101", "02-03", "FA", "00000001", 0)
+          << asiento(4, 1, "1101", "02-05", "FA", "00000001", 3);
+    // Voucher 2: all sent.
+    filas << asiento(2, 1, "1101", "02-03", "FA", "00000002", 3);
+    // Voucher 3, replaced by entry number: entry 5 is one voucher whatever its days, entry 6
+    // another.
+    filas << asiento(5, 1, "6101", "01-30", "fcc", "00000003", 3) << asiento(5, 2, "4101", "02-04", "FCC", "00000003", 0)
+          << asiento(6, 1, "1101", "02-04", "FCC", "00000003", 3);
+    // Vouchers 5 and 6 with entry numbers not given yet; 6 is of a later day.
+    filas << asiento(0, 1, "1101", "02-03", "FA", "00000005", 0) << asiento(0, 1, "1101", "03-01", "FA", "00000006", 0);
+    AbrirBaseNegocio(filas);
+    vista.campos["FECHA_DESDE"] = "03/02/2021";
+    vista.campos["FECHA_HASTA"] = "04/02/2021";
+
+    const struct {
+        const char* caso;
+        int movimientos;
+        QStringList asientos;   // TC NUMERO [NUMERO ASIENTO] SECUENCIA of the lines written
+    } casos[] = {
+        {"envio", 0, {"FA 00000005 0 1", "FA 00000001 1 1", "FA 00000001 1 2", "FA 00000001 1 3", "FA 00000001 1 4",
+                      "fcc 00000003 5 1", "FCC 00000003 5 2"}},
+        {"retransmision", 1, {"FA 00000005 0 1", "FA 00000001 1 1", "FA 00000001 1 2", "FA 00000001 1 3",
+                              "FA 00000001 1 4", "FA 00000002 2 1", "fcc 00000003 5 1", "FCC 00000003 5 2",
+                              "FCC 00000003 6 1"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        vista.movimientos = c.movimientos;
+        for (const char* t : {"MV_ASIENTOS.dat", "Control.dat", "ESP_MA_CUENTAS.dat"})
+            Borrar(t);
+        Exportar("MV_ASIENTOS");
+        QStringList escritos;
+        for (const QByteArray& linea : Bytes("MV_ASIENTOS.dat").split('\n'))
+            if (const QList<QByteArray> f = linea.split('\t'); f.size() > 9)
+                escritos << QString::fromLatin1(f[7] + ' ' + f[9] + ' ' + f[3] + ' ' + f[4]);
+        EXPECT_EQ(escritos, c.asientos);
+        // The accounts of every entry written, the one outside the dates too.
+        EXPECT_TRUE(Bytes("ESP_MA_CUENTAS.dat").contains("6101\t"));
+    }
+    // The unsent entries written are marked, each alone: the entry of voucher 6, which shares
+    // the entry's other columns with voucher 5's, waits for its own send.
+    EXPECT_EQ(Filas("SELECT NUMERO, [NUMERO ASIENTO], SECUENCIA FROM MV_ASIENTOS WHERE TRANSMISION = 7 ORDER BY ID"),
+              (std::vector<QStringList>{{"00000001", "1", "4"}, {"00000003", "5", "2"}, {"00000005", "0", "1"}}));
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM MV_ASIENTOS WHERE NUMERO = '00000006'"), "0");
 }

@@ -34,6 +34,19 @@ PedidoOrigen Pedido(const QString& tabla, bool movimientos = false, bool maestro
     return p;
 }
 
+// The entries of the vouchers that have an entry meeting `condicion`: a voucher by TC,
+// SUCURSAL, NUMERO and LETRA, and FECHA, or [NUMERO ASIENTO] for the types replaced by number.
+QString Enteros(const QString& condicion, const QString& t = "MV_ASIENTOS")
+{
+    const QString porNumero = "UPPER(LTRIM(RTRIM(TC))) IN ('FCC', 'NCC', 'FPC', 'NCCP', 'NDPR')";
+    return "SELECT " + t + ".* FROM " + t + " INNER JOIN (SELECT DISTINCT TC AS CPTE_TC, SUCURSAL AS CPTE_SUCURSAL, "
+           "NUMERO AS CPTE_NUMERO, LETRA AS CPTE_LETRA, CASE WHEN " + porNumero + " THEN NULL ELSE FECHA END AS "
+           "CPTE_FECHA, CASE WHEN " + porNumero + " THEN [NUMERO ASIENTO] END AS CPTE_ASIENTO FROM " + t + " WHERE " +
+           condicion + ") CPTE ON " + t + ".TC = CPTE.CPTE_TC AND " + t + ".SUCURSAL = CPTE.CPTE_SUCURSAL AND " + t +
+           ".NUMERO = CPTE.CPTE_NUMERO AND " + t + ".LETRA = CPTE.CPTE_LETRA AND (" + t + ".FECHA = CPTE.CPTE_FECHA OR " +
+           t + ".[NUMERO ASIENTO] = CPTE.CPTE_ASIENTO)" + Orden;
+}
+
 PedidoOrigen ConTitulo(PedidoOrigen p, const QString& titulo)
 {
     p.tituloClientes = titulo;
@@ -67,18 +80,18 @@ TEST(SentenciaOrigen, PorFamiliaYRegla)
          "SELECT * FROM MV_EJERCICIOS  WHERE (MV_EJERCICIOS.TRANSMISION=0 OR MV_EJERCICIOS.TRANSMISION IS NULL) "},
         {"otra tabla retransmitida", Pedido("MV_EJERCICIOS", true), "SELECT * FROM MV_EJERCICIOS  "},
 
-        // Entries: every WHERE of the row filter becomes AND, never inside a typed value.
+        // Entries: every WHERE of the row filter becomes AND, never inside a typed value. The
+        // rows chosen pick the vouchers; every entry of those is read, without the no-lock hint.
         {"asientos retransmitidos", Pedido("MV_ASIENTOS", true, false, "FA", "1", Desde, Hasta),
-         "SELECT * FROM MV_ASIENTOS with(nolock)  WHERE (TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS NULL OR "
-         "TRANSMISION='')   AND  MV_ASIENTOS.TC='  FA'  AND UNEGOCIO ='   1' " + Rango + Orden},
+         Enteros("(TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS NULL OR TRANSMISION='')   AND  "
+                 "MV_ASIENTOS.TC='  FA'  AND UNEGOCIO ='   1' " + Rango)},
         {"asientos con where en el valor", Pedido("MV_ASIENTOS", true, false, "WHERE"),
-         "SELECT * FROM MV_ASIENTOS with(nolock)  WHERE (TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS NULL OR "
-         "TRANSMISION='')   AND  MV_ASIENTOS.TC='WHERE' " + Orden},
+         Enteros("(TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS NULL OR TRANSMISION='')   AND  "
+                 "MV_ASIENTOS.TC='WHERE' ")},
         {"asientos", Pedido("MV_ASIENTOS", false, false, "FA", "1"),
-         "SELECT * FROM MV_ASIENTOS with(nolock)  WHERE (TRANSMISION=0 OR TRANSMISION IS NULL)  AND "
-         "MV_ASIENTOS.TC='  FA'  AND (UNEGOCIO='   1') " + Orden},
-        {"cuentas corrientes de clientes", Pedido("Cta.Cte. Clientes"),
-         "SELECT * FROM MV_ASIENTOS with(nolock)  WHERE (TRANSMISION=0 OR TRANSMISION IS NULL) " + Orden},
+         Enteros("(TRANSMISION=0 OR TRANSMISION IS NULL)  AND MV_ASIENTOS.TC='  FA'  AND (UNEGOCIO='   1') ")},
+        {"cuentas corrientes de clientes", Pedido("Cta.Cte. Clientes"), Enteros("(TRANSMISION=0 OR TRANSMISION IS NULL) ")},
+        {"asientos en minusculas", Pedido("mv_asientos"), Enteros("(TRANSMISION=0 OR TRANSMISION IS NULL) ", "mv_asientos")},
         {"asientos por centro de costo", Pedido("MV_ASIENTOSCCOSTO", true, false, "FA", "1"),
          "SELECT * FROM MV_ASIENTOSCCOSTO with(nolock)  WHERE (TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS "
          "NULL OR TRANSMISION='')  And UNEGOCIO='   1' " + Orden},
