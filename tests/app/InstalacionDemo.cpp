@@ -192,6 +192,11 @@ std::unique_ptr<QProcess> InstalacionDemo::LanzarEnvioMarcando(const QString& su
     return Lanzar(QStringLiteral("corvexa4"), sucursal, QStringLiteral("0@%1@01/11/2026-30/11/2026").arg(solicitud), home, en);
 }
 
+std::unique_ptr<QProcess> InstalacionDemo::LanzarEnvio(const QString& sucursal, long solicitud, const Computadora& en)
+{
+    return Lanzar(QStringLiteral("corvexa4"), sucursal, QStringLiteral("1@%1@01/11/2026-30/11/2026").arg(solicitud), {}, en);
+}
+
 std::unique_ptr<QProcess> InstalacionDemo::LanzarRecepcion(const QString& home, const Computadora& en)
 {
     return Lanzar(QStringLiteral("intercambio"), QStringLiteral("CASA_CENTRAL"), QStringLiteral("AUTO"), home, en);
@@ -204,7 +209,7 @@ Corrida InstalacionDemo::EnviarMarcando(const QString& sucursal, long solicitud)
 
 Corrida InstalacionDemo::Enviar(const QString& sucursal, long solicitud)
 {
-    return Correr(QStringLiteral("corvexa4"), sucursal, QStringLiteral("1@%1@01/11/2026-30/11/2026").arg(solicitud));
+    return Esperar(*LanzarEnvio(sucursal, solicitud));
 }
 
 Corrida InstalacionDemo::EnviarAuto(const QString& sucursal)

@@ -70,6 +70,8 @@ public:
     // another installation's program folder; empty, the test's own.
     std::unique_ptr<QProcess> LanzarEnvioMarcando(const QString& sucursal, long solicitud, const QString& home = {},
                                                   const Computadora& en = {});
+    // The retransmission answering a request ("1@..."), started and left running.
+    std::unique_ptr<QProcess> LanzarEnvio(const QString& sucursal, long solicitud, const Computadora& en = {});
     std::unique_ptr<QProcess> LanzarRecepcion(const QString& home = {}, const Computadora& en = {});
     static Corrida Esperar(QProcess& proceso);
 
