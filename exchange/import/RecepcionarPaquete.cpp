@@ -363,6 +363,7 @@ const std::vector<PasoImportacion>& PasosImportacion()
         {"V_TA_MOTIVOSTOCK", "Ma", {"V_TA_MOTIVOSTOCK"}},
         {"V_TA_UNIDAD", "Ma", {"V_TA_UNIDAD"}},
         {"V_TA_UNIDADNEGOCIO", "Ma", {"V_TA_UNIDADNEGOCIO"}},
+        {"V_TA_CATEGORIA", "Ma", {"V_TA_CATEGORIA"}},
         {"V_TA_VENDEDORES", "Ma", {"V_TA_VENDEDORES"}},
         {"TA_CCOSTO", "Ma", {"TA_CCOSTO"}},
         {"MA_CUENTAS", "Ma", {"MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC"}},

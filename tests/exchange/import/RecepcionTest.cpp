@@ -537,13 +537,14 @@ TEST_F(Recepcion, SelectionOrder)
 
     v.Marcar("C_MV_CPTE", "Mov");
     v.Marcar("V_MV_CPTE", "Mov");
-    v.Marcar("V_TA_CATEGORIA", "Ma");   // offered, never imported
+    v.Marcar("V_TA_CATEGORIA", "Ma");   // offered, and sent by the branches
     EXPECT_EQ(TablasAImportar(v, false, carpeta),
-              QStringList({"TA_COMPROBANTES", "V_TA_CPTE", "V_MV_CPTE", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",
+              QStringList({"V_TA_CATEGORIA", "TA_COMPROBANTES", "V_TA_CPTE", "V_MV_CPTE", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",
                            "V_MV_CPTEENCOMISION", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTETERCEROS",
                            "V_MV_CPTE_ELECTRONICOS", "C_MV_CPTE", "C_MV_CPTE_OBSERV", "C_MV_CPTEINSUMOS",
                            "C_MV_CPTETAREAS"}));
     v.movimientos.clear();
+    v.maestros.clear();
     v.Marcar("C_MV_CPTE", "Mov");
     EXPECT_EQ(TablasAImportar(v, false, carpeta).mid(0, 3), QStringList({"TA_COMPROBANTES", "V_TA_CPTE", "C_MV_CPTE"}));
 
@@ -569,11 +570,11 @@ TEST_F(Recepcion, EverythingTickedFillsTheBar)
                                                           {"TA_PAISES.dat", ""},
                                                           {"ESP_MA_CUENTAS.dat", ""},
                                                           {"ESP_MA_CUENTASADIC.dat", ""}}));
-    EXPECT_EQ(llamadas.size(), 40);
+    EXPECT_EQ(llamadas.size(), 41);
     EXPECT_EQ(llamadas.count("TA_COMPROBANTES"), 1);
-    EXPECT_FALSE(llamadas.contains("V_TA_CATEGORIA"));
-    EXPECT_EQ(vista.maximo, 40);
-    EXPECT_EQ(vista.valor, 40);
+    EXPECT_EQ(llamadas.indexOf("V_TA_CATEGORIA"), llamadas.indexOf("V_TA_UNIDADNEGOCIO") + 1);
+    EXPECT_EQ(vista.maximo, 41);
+    EXPECT_EQ(vista.valor, 41);
 }
 
 TEST_F(Recepcion, ErrorTreatmentRetriesGoesOnOrEnds)
