@@ -199,6 +199,7 @@ QString TextoOmision(MotivoOmision motivo, qint64 n)
     case MotivoOmision::CuentaExistente: que = "cuentas ya existentes"; break;
     case MotivoOmision::TipoExistente: que = "tipos de comprobante ya existentes"; break;
     case MotivoOmision::TablaSinGrabar: que = "de una tabla que no se graba"; break;
+    case MotivoOmision::TablaNoMarcada: que = "de una tabla no marcada para recibir"; break;
     case MotivoOmision::EnBlanco: que = "en blanco"; break;
     }
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(que);

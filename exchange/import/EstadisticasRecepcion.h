@@ -53,9 +53,10 @@ enum class MotivoOmision {
     CuentaExistente,  // an account file's account held already, not a placeholder
     TipoExistente,    // a voucher type held already: the head office keeps its own
     TablaSinGrabar,   // a table whose lines the head office never writes
+    TablaNoMarcada,   // a table the package carries that this reception was not asked for
     EnBlanco,         // a line without a value
 };
-inline constexpr int CantidadMotivosOmision = 6;
+inline constexpr int CantidadMotivosOmision = 7;
 
 // How a summary tells `n` lines left out for `motivo`: "3 de otra unidad de negocio".
 QString TextoOmision(MotivoOmision motivo, qint64 n);

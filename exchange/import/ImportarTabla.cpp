@@ -41,6 +41,13 @@ void ImportarTabla(EstadoRecepcion& estado, VistaRecepcion& vista, const QString
     ImportacionTabla(estado, vista, Carpeta, Tabla).Ejecutar();
 }
 
+void ContarTablaSinRecibir(EstadoRecepcion& estado, VistaRecepcion& vista, const QString& Carpeta, const QString& Tabla)
+{
+    ImportacionTabla importacion(estado, vista, Carpeta, Tabla);
+    importacion.SoloContar = true;
+    importacion.Ejecutar();
+}
+
 ImportacionTabla::ImportacionTabla(EstadoRecepcion& e, VistaRecepcion& v, QString carpeta, QString tabla)
     : estado(e), vista(v), Carpeta(gUtil->ConBarra(carpeta)), Tabla(std::move(tabla))
 {
@@ -316,6 +323,8 @@ void ImportacionTabla::Ejecutar()
         vista.ProcesarEventos();
         if (LineaEnBlanco(linea)) {
             Omitir(MotivoOmision::EnBlanco);
+        } else if (SoloContar) {
+            Omitir(MotivoOmision::TablaNoMarcada);
         } else if (!PasaFiltroUnidad(linea)) {
             RecordarComprobanteOmitido();
             Omitir(MotivoOmision::OtraUnidad);

@@ -24,6 +24,12 @@ class ErrorVB;
 void ImportarTabla(EstadoRecepcion& estado, VistaRecepcion& vista, const QString& Carpeta,
                    const QString& Tabla);
 
+// The same frame for a table the package carries and this reception was not asked for: its
+// lines are read and counted as left out, on the summary and on the reception log rows, and
+// nothing of them is written. So every table the sender counted is counted on receipt.
+void ContarTablaSinRecibir(EstadoRecepcion& estado, VistaRecepcion& vista, const QString& Carpeta,
+                           const QString& Tabla);
+
 // The state of one ImportarTabla call, shared by the per-line imports, and its failure policy.
 class ImportacionTabla {
 public:
@@ -39,6 +45,7 @@ public:
     QString Carpeta;                 // with one trailing "/"
     QString Tabla;
     bool EsTablaEsp = false;         // ESP_MA_CUENTAS or ESP_MA_CUENTASADIC
+    bool SoloContar = false;         // a table not asked for: every line is left out
     QString UnidadNegocioFiltro;
     QString CamposTabla;             // names separated by SeparadorCampos, blanks kept
     QString LineaDatos;              // the current line as received

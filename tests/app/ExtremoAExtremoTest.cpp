@@ -229,12 +229,13 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
                               "¿Envío a domicilio? Sí, 2º piso, dto. \"B\""})
         EXPECT_NE(demo.Valor(kCentral, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE OBSERVACION = '%1'").arg(QString::fromUtf8(texto))),
                   "0") << texto;
-    // The reception rows: received equals sent, table by table, for the movements.
-    EXPECT_EQ(demo.Filas(kCentral, "SELECT l.NRORECEP, l.TABLA, SUM(l.REGISTROS), SUM(l.REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG l "
-                                   "JOIN sqlite_master m ON m.type = 'table' AND m.name = l.TABLA WHERE l.TIPO = 'R' "
-                                   "AND l.TABLA LIKE '%MV%' GROUP BY l.NRORECEP, l.TABLA "
-                                   "HAVING SUM(l.REGISTROS) <> SUM(l.REGISTROSENVIADOS)"),
-              QStringList());
+    // The reception rows: received equals sent, table by table, for every table the package
+    // carries, the account files and the voucher types the head office already held too.
+    ExpectLogIgualAlEnviado(demo);
+    // The accounts and voucher types the head office keeps are told as left out, never as unchanged.
+    EXPECT_EQ(salida.count(QRegularExpression("  ESP_MA_CUENTAS: \\d+ leidos, 0 insertados, 0 actualizados, 0 sin cambios, "
+                                              "\\d+ omitidos \\(\\d+ cuentas ya existentes\\), 0 rechazados\n")),
+              2) << salida.toStdString();
     EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(DISTINCT NRORECEP) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R'"), "2");
     EXPECT_EQ(demo.Valor(kCentral, "SELECT SUM(REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND TABLA = 'V_MV_CPTE'"),
               "480");
