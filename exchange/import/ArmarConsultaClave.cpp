@@ -4,6 +4,7 @@
 #include "Configuracion.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "Errors.h"
 #include "Field.h"
 #include "GrabarFilaRecibida.h"
 #include "ImportarTabla.h"
@@ -272,35 +273,50 @@ bool MismaUnidad(const QString& a, const QString& b)
 namespace {
 
 // Whether the line is written at all; the check boxes are read afresh for every line.
-bool Admitida(ImportacionTabla& imp, const EntradaClave& entrada)
+enum class Ingreso {
+    Admitida,
+    OtraUnidad,     // a unit rule leaves it out
+    SinCabecera,    // its voucher has no header here, and this reception did not leave one out
+};
+
+Ingreso Admitida(ImportacionTabla& imp, const EntradaClave& entrada, QString& comprobante)
 {
     const QString& sep = imp.Separador();
     auto valor = [&](const char* columna) {
         return ValorClave(imp.CamposTabla, imp.LineaDatos, QLatin1String(columna), sep);
     };
+    const auto segun = [](bool admitida) { return admitida ? Ingreso::Admitida : Ingreso::OtraUnidad; };
     switch (entrada.admision) {
     case Admision::Siempre:
-        return true;
     case Admision::Nunca:
-        return false;
+        return Ingreso::Admitida;
     case Admision::DetalleVentas:
         if (imp.vista.ChkVentas() == 0)
-            return true;
+            return Ingreso::Admitida;
         if (entrada.tablaBuscada.compare(QLatin1String("MV_APLICACION"), Qt::CaseInsensitive) == 0)
-            return valor("TC").compare(QLatin1String("VJ"), Qt::CaseInsensitive) == 0 ||
-                   MismaUnidad(valor("UNegocio"), gUNegocio);
-        return MismaUnidad(valor("UNEGOCIO"), gUNegocio);
+            return segun(valor("TC").compare(QLatin1String("VJ"), Qt::CaseInsensitive) == 0 ||
+                         MismaUnidad(valor("UNegocio"), gUNegocio));
+        return segun(MismaUnidad(valor("UNEGOCIO"), gUNegocio));
     case Admision::Remitos:
-        return imp.vista.ChkRemitosUNeg() == 0 || MismaUnidad(valor("UNegocio_Destino"), gUNegocio);
+        return segun(imp.vista.ChkRemitosUNeg() == 0 || MismaUnidad(valor("UNegocio_Destino"), gUNegocio));
     case Admision::CabeceraPresente: {
         const QString tc = valor("TC");
-        const QString condicion = QStringLiteral("TC = ") + Texto(tc) + QStringLiteral(" AND IDCOMPROBANTE = ") +
-                                  Texto(valor("IDCOMPROBANTE"));
-        return gDBPrincipal->ExisteEnTabla(QStringLiteral("V_MV_CPTE"), tc, QStringLiteral("TC"), nullptr, Valor(8),
-                                           condicion, true);
+        const QString id = valor("IDCOMPROBANTE");
+        const QString condicion = QStringLiteral("TC = ") + Texto(tc) + QStringLiteral(" AND IDCOMPROBANTE = ") + Texto(id);
+        if (gDBPrincipal->ExisteEnTabla(QStringLiteral("V_MV_CPTE"), tc, QStringLiteral("TC"), nullptr, Valor(8),
+                                        condicion, true))
+            return Ingreso::Admitida;
+        // A lookup that failed says nothing of the header: the failure is the line's end.
+        const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+        if (errores.Count() > 0)
+            throw ado::AErrorVB(errores[0]);
+        if (imp.estado.ComprobantesOmitidos.contains(ComprobanteOmitido(tc, id)))
+            return Ingreso::OtraUnidad;
+        comprobante = tc + QLatin1Char(' ') + id;
+        return Ingreso::SinCabecera;
     }
     }
-    return false;
+    return Ingreso::Admitida;
 }
 
 } // namespace
@@ -309,11 +325,26 @@ void ArmarConsultaClave(ImportacionTabla& imp)
 {
     using D = ImportacionTabla::Desenlace;
     const EntradaClave* entrada = BuscarEntradaClave(imp.Tabla);
-    if (!entrada || entrada->admision == Admision::Nunca)
+    if (!entrada || entrada->admision == Admision::Nunca) {
+        imp.Omitir(MotivoOmision::TablaSinGrabar);
         return;
-    bool admitida = false;
-    if (imp.Guardar([&] { admitida = Admitida(imp, *entrada); }) != D::Hecho || !admitida)
+    }
+    Ingreso ingreso = Ingreso::Admitida;
+    QString comprobante;
+    if (imp.Guardar([&] { ingreso = Admitida(imp, *entrada, comprobante); }) != D::Hecho)
         return;
+    switch (ingreso) {
+    case Ingreso::Admitida:
+        break;
+    case Ingreso::OtraUnidad:
+        if (entrada->admision == Admision::Remitos)
+            imp.RecordarComprobanteOmitido();
+        imp.Omitir(MotivoOmision::OtraUnidad);
+        return;
+    case Ingreso::SinCabecera:
+        imp.RechazarSinCabecera(comprobante);
+        return;
+    }
     if (imp.Guardar([&] {
             if (!imp.FormaClaves.leida)
                 imp.FormaClaves = FormaGuardadaDe(imp.Tabla, entrada->tablaBuscada);

@@ -25,10 +25,12 @@ enum class FormaClave {
 // Which received lines of a table are written at all.
 enum class Admision {
     Siempre,
-    Nunca,             // read and counted by the frame, never written
+    Nunca,             // read and counted as left out, never written
     DetalleVentas,     // ChkVentas: only the user's business unit (MV_APLICACION also TC "VJ")
     Remitos,           // ChkRemitosUNeg: only delivery notes addressed to the user's unit
-    CabeceraPresente,  // only when the local V_MV_CPTE holds the voucher's header
+    CabeceraPresente,  // only when the local V_MV_CPTE holds the voucher's header; a line of a
+                       // voucher whose header this reception left out is left out too, any
+                       // other is refused
 };
 
 struct CondicionClave {
@@ -113,4 +115,5 @@ FormaGuardada FormaGuardadaDe(const QString& recibida, const QString& tabla);
 bool MismaUnidad(const QString& a, const QString& b);
 
 // The per-line step of every table but MV_ASIENTOS: admission, the lookup, then the keyed write.
+// A line not admitted is counted as left out by its rule, or refused for its missing header.
 void ArmarConsultaClave(ImportacionTabla& imp);

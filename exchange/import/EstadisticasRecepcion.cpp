@@ -64,6 +64,8 @@ void RegistraEstadistica(TablaEstadisticas& estadisticas, short indice, const QS
         Sumar(slot.Insertados);
     else if (e == QLatin1String("UPD"))
         Sumar(slot.Actualizados);
+    else if (e == QLatin1String("OMI"))
+        Sumar(slot.Omitidos);
     else if (e == QLatin1String("TOT"))
         slot.TotalRegistros = qint32(Valor(valor).CLng());
     else if (e == QLatin1String("ERR"))
@@ -124,13 +126,15 @@ QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas)
       << "<TD><B>Tabla</B></TD>"
       << "<TD><B>Registros Insertados</B></TD>"
       << "<TD><B>Registros Actualizados</B></TD>"
+      << "<TD><B>Registros Omitidos</B></TD>"
       << "<TD><B>Total Registros</B></TD>"
       << "<TD><B>Cantidad Errores</B></TD>"
       << "</TR>";
     for (int i = 0; i < SlotSobrante; ++i) {
         const EstadisticaTabla& s = estadisticas[i];
         l << "<TR>" << Celda(Html(s.NombreTabla)) << Celda(QString::number(s.Insertados))
-          << Celda(QString::number(s.Actualizados)) << Celda(QString::number(s.TotalRegistros))
+          << Celda(QString::number(s.Actualizados)) << Celda(QString::number(s.Omitidos))
+          << Celda(QString::number(s.TotalRegistros))
           << Celda(QString::number(s.Errores.size())) << "</TR>";
     }
     l << "</TABLE>" << "<BR><BR><STRONG>ERRORES</STRONG>";
@@ -186,18 +190,42 @@ ConteoTabla& ConteoDe(std::vector<ConteoTabla>& conteos, const QString& tabla)
     return conteos.back();
 }
 
+QString TextoOmision(MotivoOmision motivo, qint64 n)
+{
+    const char* que = "";
+    switch (motivo) {
+    case MotivoOmision::OtraUnidad: que = "de otra unidad de negocio"; break;
+    case MotivoOmision::SoloAltas: que = "ya existentes (solo altas)"; break;
+    case MotivoOmision::CuentaExistente: que = "cuentas ya existentes"; break;
+    case MotivoOmision::TipoExistente: que = "tipos de comprobante ya existentes"; break;
+    case MotivoOmision::TablaSinGrabar: que = "de una tabla que no se graba"; break;
+    case MotivoOmision::TablaNoMarcada: que = "de una tabla no marcada para recibir"; break;
+    case MotivoOmision::EnBlanco: que = "en blanco"; break;
+    }
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(que);
+}
+
 QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos)
 {
     QStringList lineas;
     for (const ConteoTabla& t : conteos) {
-        if (t.Leidos == 0 && t.Insertados == 0 && t.Actualizados == 0 && t.SinCambios == 0 && t.Rechazados == 0)
+        if (t.Leidos == 0 && t.Insertados == 0 && t.Actualizados == 0 && t.SinCambios == 0 && t.Omitidos == 0 &&
+            t.Rechazados == 0)
             continue;
-        lineas << QStringLiteral("  %1: %2 leidos, %3 insertados, %4 actualizados, %5 sin cambios, %6 rechazados")
+        QStringList motivos;
+        for (int m = 0; m < CantidadMotivosOmision; ++m)
+            if (t.OmitidosPor[size_t(m)] > 0)
+                motivos << TextoOmision(MotivoOmision(m), t.OmitidosPor[size_t(m)]);
+        const QString omitidos = motivos.isEmpty() ? QString()
+                                                   : QStringLiteral(" (") + motivos.join(QStringLiteral(", ")) + QLatin1Char(')');
+        lineas << QStringLiteral("  %1: %2 leidos, %3 insertados, %4 actualizados, %5 sin cambios, %6 omitidos%7, %8 rechazados")
                       .arg(t.Tabla)
                       .arg(t.Leidos)
                       .arg(t.Insertados)
                       .arg(t.Actualizados)
                       .arg(t.SinCambios)
+                      .arg(t.Omitidos)
+                      .arg(omitidos)
                       .arg(t.Rechazados);
     }
     return lineas;

@@ -3,6 +3,7 @@
 #include "EstadisticasRecepcion.h"
 #include "Recordset.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,13 @@
 #include <vector>
 
 class UsoCarpetaTrabajo;
+
+// How a voucher is known among the ones a reception left out: its TC and IDCOMPROBANTE,
+// trimmed, letter case aside.
+inline QString ComprobanteOmitido(const QString& tc, const QString& idComprobante)
+{
+    return tc.trimmed().toUpper() + QLatin1Char('\t') + idComprobante.trimmed().toUpper();
+}
 
 // One line the import failed to store, kept for the table's error file. Each text already
 // ends with CR LF, as the error file writes them one after the other.
@@ -72,6 +80,10 @@ struct EstadoRecepcion {
     std::vector<RegistroRechazado> LineasRechazadas;
     TablaEstadisticas Estadisticas;
     std::vector<ConteoTabla> Conteos;     // this run's, per table, for its summary
+    // The vouchers (TC and IDCOMPROBANTE, as ComprobanteOmitido writes them) whose V_MV_CPTE
+    // line this run left out by a unit rule: their lines are left out as well, where any other
+    // line of a voucher without header is refused.
+    QSet<QString> ComprobantesOmitidos;
     ado::Recordset rsCabecera;            // the header recordset on TablaCabecera
 
     // The import's quote map: "'" or "" per column of `CamposComillas`; rebuilt whenever
@@ -95,6 +107,7 @@ struct EstadoRecepcion {
     void OlvidarResultado()
     {
         Conteos.clear();
+        ComprobantesOmitidos.clear();
         UltimoInformeHTML.clear();
         FalloInforme.clear();
         TablasConRechazos.clear();

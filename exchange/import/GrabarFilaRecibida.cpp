@@ -13,6 +13,9 @@
 #include "TextoSql.h"
 #include "Utilidades.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using Desenlace = ImportacionTabla::Desenlace;
@@ -99,6 +102,30 @@ bool EsCuentaACompletar(ImportacionTabla& imp)
     return marcada;
 }
 
+// The values of the current row's fields, in field order.
+std::vector<Valor> ValoresFila(ado::Recordset& rs)
+{
+    std::vector<Valor> valores;
+    for (ado::Field& f : rs.Fields())
+        valores.push_back(f.Value());
+    return valores;
+}
+
+// Whether the row being written holds the values it held: every field as the database gave it
+// and as the copy set it, each in the field's own type. The reception number the row takes is
+// this reception's mark, not a received value.
+bool SinCambios(ImportacionTabla& imp, ado::Recordset& rs, const std::vector<Valor>& antes)
+{
+    size_t i = 0;
+    for (ado::Field& f : rs.Fields()) {
+        const bool sello = imp.SelloRecepcion && (Es(f.Name(), "Recepcion") || Es(f.Name(), "transmision"));
+        if (!sello && (i >= antes.size() || !(f.Value() == antes[i])))
+            return false;
+        ++i;
+    }
+    return true;
+}
+
 // Copies and writes the current row (a new one or the first match); false when a step failed.
 bool Escribir(ImportacionTabla& imp, bool nueva)
 {
@@ -106,15 +133,23 @@ bool Escribir(ImportacionTabla& imp, bool nueva)
     imp.EdicionPendiente = true;
     if (nueva && imp.Guardar([&] { rs.AddNew(); }) != Desenlace::Hecho)
         return false;
-    if (!nueva && imp.Guardar([&] { rs.MoveFirst(); }) != Desenlace::Hecho)
+    std::vector<Valor> antes;
+    if (!nueva && imp.Guardar([&] {
+            rs.MoveFirst();
+            antes = ValoresFila(rs);
+        }) != Desenlace::Hecho)
         return false;
     if (imp.Guardar([&] { CopiarColumnas(imp); }) != Desenlace::Hecho)
+        return false;
+    // Still written when unchanged: the row then carries this reception's number.
+    bool igual = false;
+    if (!nueva && imp.Guardar([&] { igual = SinCambios(imp, rs, antes); }) != Desenlace::Hecho)
         return false;
     if (imp.Guardar([&] { rs.Update(); }) != Desenlace::Hecho)
         return false;
     imp.EdicionPendiente = false;
     ConteoTabla& conteo = imp.Conteo();
-    ++(nueva ? conteo.Insertados : conteo.Actualizados);
+    ++(nueva ? conteo.Insertados : igual ? conteo.SinCambios : conteo.Actualizados);
     const QString evento = nueva ? QStringLiteral("INS") : QStringLiteral("UPD");
     imp.Guardar([&] { RegistraEstadistica(imp.estado.Estadisticas, imp.IndiceTabla, evento, QString()); }, false);
     // Every stored row is counted in the reception log, also after an earlier failure: the
@@ -172,6 +207,9 @@ void CopiarColumnas(ImportacionTabla& imp)
         }
         imp.ColumnasCopiaDe = imp.CamposTabla;
         imp.ColumnasCopiaTabla = imp.Tabla;
+        imp.SelloRecepcion = std::any_of(imp.ColumnasCopia.begin(), imp.ColumnasCopia.end(), [](const auto& c) {
+            return c.regla == ReglaColumna::NumeroRecepcion;
+        });
     }
     if (imp.CopiaFranquicia)
         GrabaDfg(QStringLiteral("FECHASTOCK_PDV_") + SinBlancos(imp.estado.CodigoPuntoVenta),
@@ -208,12 +246,22 @@ void GrabarFilaRecibida(ImportacionTabla& imp)
             Escribir(imp, true);
         return;
     }
-    if (imp.vista.ChkSoloAltas() != 0 || EsComprobanteTipo(imp.Tabla))
+    if (imp.vista.ChkSoloAltas() != 0) {
+        imp.Omitir(MotivoOmision::SoloAltas);
         return;
+    }
+    if (EsComprobanteTipo(imp.Tabla)) {
+        imp.Omitir(MotivoOmision::TipoExistente);
+        return;
+    }
     if (imp.EsTablaEsp) {
         bool aCompletar = false;
-        if (imp.Guardar([&] { aCompletar = EsCuentaACompletar(imp); }) != Desenlace::Hecho || !aCompletar)
+        if (imp.Guardar([&] { aCompletar = EsCuentaACompletar(imp); }) != Desenlace::Hecho)
             return;
+        if (!aCompletar) {
+            imp.Omitir(MotivoOmision::CuentaExistente);
+            return;
+        }
     }
     Escribir(imp, false);
 }

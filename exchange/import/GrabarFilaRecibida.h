@@ -27,10 +27,11 @@ ReglaColumna ReglaDe(GrupoTabla grupo, const QString& nombre);
 
 // Looks the row up with imp.ConsultaLinea and inserts it when nothing matches, or updates the
 // first match unless "Permitir Solo ALTAS" is ticked; ESP_ account files only overwrite
-// placeholder accounts ("A Completar"), voucher types are never overwritten. The first step of a
-// row that fails cancels its edit and ends the row: the stored row keeps its values, one "ERR"
-// is posted and the line goes to the error file. Each stored row counts "INS" or "UPD" and adds
-// to the reception log rows.
+// placeholder accounts ("A Completar"), voucher types are never overwritten: those lines are
+// counted as left out. The first step of a row that fails cancels its edit and ends the row:
+// the stored row keeps its values, one "ERR" is posted and the line goes to the error file.
+// Each stored row counts "INS" or "UPD" and adds to the reception log rows; the summary counts
+// a match written over with the values it held as unchanged.
 void GrabarFilaRecibida(ImportacionTabla& imp);
 
 // Copies the listed columns of imp.LineaDatos into the current row of imp.RecordsetLinea.

@@ -54,22 +54,20 @@ QString Seleccion(const QStringList& condiciones)
            condiciones.join(QStringLiteral(" AND "));
 }
 
-// The per-line lookup, with or without its SECUENCIA condition (the read-back has none).
-QString ConsultaAsiento(const QString& campos, const QString& linea, const QString& sep, bool conSecuencia)
+// The per-line lookup.
+QString ConsultaAsiento(const QString& campos, const QString& linea, const QString& sep)
 {
     const QString tc = ValorClave(campos, linea, QStringLiteral("TC"), sep);
     QStringList c;
     if (EsTcListaA(tc)) {
         for (const char* col : {"TC", "SUCURSAL", "NUMERO", "LETRA"})
             c << Igual(campos, linea, QLatin1String(col), sep);
-        if (conSecuencia)
-            c << Secuencia(campos, linea, sep);
+        c << Secuencia(campos, linea, sep);
         c << Igual(campos, linea, QStringLiteral("FECHA"), sep);
     } else {
         for (const char* col : {"CUENTA", "TC", "SUCURSAL", "NUMERO", "LETRA"})
             c << Igual(campos, linea, QLatin1String(col), sep);
-        if (conSecuencia)
-            c << Secuencia(campos, linea, sep);
+        c << Secuencia(campos, linea, sep);
         c << TipoReg(campos, linea, sep);
     }
     return Seleccion(c);
@@ -95,12 +93,7 @@ QString ClaveAsiento(const QString& campos, const QString& linea, const QString&
 
 QString ConsultaLineaAsiento(const QString& campos, const QString& linea, const QString& sep)
 {
-    return ConsultaAsiento(campos, linea, sep, true);
-}
-
-QString ConsultaLogAsiento(const QString& campos, const QString& ultimaLinea, const QString& sep)
-{
-    return ConsultaAsiento(campos, ultimaLinea, sep, false);
+    return ConsultaAsiento(campos, linea, sep);
 }
 
 QString BorradoAsiento(const QString& campos, const QString& primeraLinea, const QString& sep)
@@ -141,6 +134,7 @@ void ImportacionAsientos::Linea(ImportacionTabla& imp)
         pendiente_ = true;
     }
     actual_.lineas << linea;
+    actual_.insertadas.push_back(false);
 
     enLinea_ = true;
     imp.Guardar([&] {
@@ -150,7 +144,6 @@ void ImportacionAsientos::Linea(ImportacionTabla& imp)
         if (actual_.fallido)
             return;   // nothing of a failed voucher will run
         imp.ConsultaLinea = ConsultaLineaAsiento(imp.CamposTabla, linea, sep);
-        const QString consultaLog = ConsultaLogAsiento(imp.CamposTabla, linea, sep);
         QString sql = imp.ConsultaLinea;
         gDBPrincipal->AbrirRecordset(sql, imp.RecordsetLinea, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
         const QString fecha = ValorClave(imp.CamposTabla, linea, QStringLiteral("FECHA"), sep);
@@ -168,8 +161,8 @@ void ImportacionAsientos::Linea(ImportacionTabla& imp)
                                       actual_.columnasInsert + QStringLiteral(") VALUES (") +
                                       QString(valores).replace(sep, QStringLiteral(",")) + QLatin1Char(')');
             actual_.lineasInsert << linea;
+            actual_.insertadas.back() = true;
         }
-        actual_.consultaLog = consultaLog;
     });
     enLinea_ = false;
 }
@@ -242,8 +235,11 @@ void ImportacionAsientos::CerrarLote(ImportacionTabla& imp)
         Rechazar(imp, actual_.mensaje, actual_.deContenido);
         return;
     }
-    if (actual_.sentencias.isEmpty())
+    // Every line of the voucher left out by "Permitir Solo ALTAS": nothing to run.
+    if (actual_.sentencias.isEmpty()) {
+        RegistrarLogAsiento(imp);
         return;
+    }
     bool reintentado = false;
     for (;;) {
         QString mensaje;
@@ -301,16 +297,17 @@ int ImportacionAsientos::CompletarCuentas(ImportacionTabla& imp)
 
 void ImportacionAsientos::RegistrarLogAsiento(ImportacionTabla& imp)
 {
-    if (actual_.consultaLog.isEmpty())
-        return;
-    ado::Recordset rs;
-    imp.Guardar([&] {
-        QString sql = actual_.consultaLog;
-        gDBPrincipal->AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
-        for (; !rs.EOF_(); rs.MoveNext())
-            ActualizaLogTransmision(imp.estado, imp.vista, imp.Tabla, rs);
-    }, false);
-    gDBPrincipal->CierraRecordset(rs);
+    // Counted line by line as the sender counted them: the rows a voucher's read-back finds are
+    // not the voucher's lines when it holds several accounts, or rows kept from before.
+    for (qsizetype i = 0; i < actual_.lineas.size(); ++i) {
+        if (!actual_.insertadas[size_t(i)]) {
+            imp.Omitir(MotivoOmision::SoloAltas, actual_.lineas.at(i));
+            continue;
+        }
+        imp.Guardar([&] {
+            ActualizaLogLinea(imp.estado, imp.vista, imp.Tabla, imp.CamposTabla, actual_.lineas.at(i), imp.Separador());
+        }, false);
+    }
 }
 
 void ImportacionAsientos::Rechazar(ImportacionTabla& imp, const QString& mensaje, bool deContenido)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class ImportacionTabla;
 
 // Accounting entries (MV_ASIENTOS) are imported voucher by voucher: consecutive lines with the
@@ -24,7 +26,6 @@ bool EsTcListaB(const QString& tc);
 QString ClaveAsiento(const QString& campos, const QString& linea, const QString& sep);
 QString ConsultaLineaAsiento(const QString& campos, const QString& linea, const QString& sep);
 QString BorradoAsiento(const QString& campos, const QString& primeraLinea, const QString& sep);
-QString ConsultaLogAsiento(const QString& campos, const QString& ultimaLinea, const QString& sep);
 
 class ImportacionAsientos {
 public:
@@ -44,10 +45,11 @@ private:
     struct Comprobante {
         QString clave;
         QStringList lineas;          // the voucher's lines as received, in file order
+        std::vector<bool> insertadas;   // per line: its INSERT is in the voucher ("Permitir
+                                        // Solo ALTAS" leaves out a line whose row is held)
         QStringList sentencias;      // DELETE (unless Solo ALTAS), then one INSERT per line
         QStringList lineasInsert;    // the line of each INSERT, for the account repair
         QString columnasInsert;      // the INSERT's column list, "," separated
-        QString consultaLog;         // read-back of the voucher's last line
         bool fallido = false;
         bool deContenido = true;
         QString mensaje;
@@ -59,6 +61,8 @@ private:
     // `borradas`: the rows its DELETE removed.
     bool Ejecutar(QString& mensaje, long& nativo, bool& deContenido, long& borradas);
     int CompletarCuentas(ImportacionTabla& imp);
+    // The voucher's lines on the reception log rows, and those "Permitir Solo ALTAS" left out
+    // counted as such.
     void RegistrarLogAsiento(ImportacionTabla& imp);
     void Rechazar(ImportacionTabla& imp, const QString& mensaje, bool deContenido);
 

@@ -6,6 +6,8 @@
 #include "ErrorVB.h"
 #include "EscrituraCompleta.h"
 #include "EstadisticasRecepcion.h"
+#include "LogError.h"
+#include "LogTransmision.h"
 #include "LoteTransaccion.h"
 #include "ProgresoTerminal.h"
 #include "RutinasComunes.h"
@@ -37,6 +39,13 @@ constexpr long kArchivoNoEncontrado = 53;
 void ImportarTabla(EstadoRecepcion& estado, VistaRecepcion& vista, const QString& Carpeta, const QString& Tabla)
 {
     ImportacionTabla(estado, vista, Carpeta, Tabla).Ejecutar();
+}
+
+void ContarTablaSinRecibir(EstadoRecepcion& estado, VistaRecepcion& vista, const QString& Carpeta, const QString& Tabla)
+{
+    ImportacionTabla importacion(estado, vista, Carpeta, Tabla);
+    importacion.SoloContar = true;
+    importacion.Ejecutar();
 }
 
 ImportacionTabla::ImportacionTabla(EstadoRecepcion& e, VistaRecepcion& v, QString carpeta, QString tabla)
@@ -139,6 +148,56 @@ void ImportacionTabla::RegistrarRechazo(const QString& mensaje, const QString& l
     estado.LineasRechazadas.push_back({Tabla + kFinLinea, mensaje + kFinLinea, linea + kFinLinea});
 }
 
+void ImportacionTabla::Omitir(MotivoOmision motivo) { Omitir(motivo, LineaDatos); }
+
+void ImportacionTabla::Omitir(MotivoOmision motivo, const QString& linea)
+{
+    ConteoTabla& conteo = Conteo();
+    ++conteo.Omitidos;
+    ++conteo.OmitidosPor[size_t(motivo)];
+    Guardar([&] { RegistraEstadistica(estado.Estadisticas, IndiceTabla, QStringLiteral("OMI"), QString()); }, false);
+    // The sender counted the row: a line left out by a rule is no difference between what was
+    // sent and what was received.
+    Guardar([&] { ActualizaLogLinea(estado, vista, Tabla, CamposTabla, linea, Separador()); }, false);
+}
+
+void ImportacionTabla::RechazarSinCabecera(const QString& comprobante)
+{
+    // Its header may still come in a later package, or have been refused in this one: the line
+    // is kept in the error file with its reason, for the operator to see.
+    const QString mensaje = QStringLiteral("No se graba: el comprobante %1 no tiene cabecera en V_MV_CPTE").arg(comprobante);
+    RegistrarError(mensaje, true);
+    RegistrarRechazo(mensaje, LineaDatos);
+    ++LineasSinCabecera;
+}
+
+void ImportacionTabla::RecordarComprobanteOmitido()
+{
+    if (SinBlancos(Tabla).compare(QLatin1String("V_MV_CPTE"), Qt::CaseInsensitive) != 0)
+        return;
+    const int tc = ExtraePosicion(CamposTabla, QStringLiteral("TC"), Separador());
+    const int id = ExtraePosicion(CamposTabla, QStringLiteral("IDCOMPROBANTE"), Separador());
+    if (tc > 0 && id > 0)
+        estado.ComprobantesOmitidos.insert(
+            ComprobanteOmitido(ExtraeCadena3(LineaDatos, tc, Separador()), ExtraeCadena3(LineaDatos, id, Separador())));
+}
+
+qint64 ImportacionTabla::Contadas()
+{
+    const ConteoTabla& c = Conteo();
+    return c.Insertados + c.Actualizados + c.SinCambios + c.Omitidos + CantidadErrores;
+}
+
+void ImportacionTabla::SinDestino()
+{
+    const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+    const QString mensaje = errores.Count() > 0 && !errores[0].Description.isEmpty()
+                                ? errores[0].Description
+                                : QStringLiteral("La l\u00ednea no se grab\u00f3");
+    RegistrarError(mensaje, true);
+    RegistrarRechazo(mensaje, LineaDatos);
+}
+
 // ---------------------------------------------------------------- the frame
 
 bool ImportacionTabla::LeerColumnas()
@@ -217,18 +276,15 @@ void ImportacionTabla::Ejecutar()
     IndiceConteo = std::size_t(&ConteoDe(estado.Conteos, Tabla) - estado.Conteos.data());
     estado.LineasRechazadas.clear();
     // The summary's lines read and refused, however the table ends (a voucher's lines are
-    // refused when the file's end closes it). A line read that this import neither wrote nor
-    // refused was left as it was, so that the table's counts add up to the lines read.
+    // refused when the file's end closes it). Every other line read was counted where its end
+    // was decided: written, written over unchanged, or left out by a rule.
     struct AlTerminar {
         ImportacionTabla& i;
-        const qint64 escritasAntes = i.Conteo().Insertados + i.Conteo().Actualizados;
         ~AlTerminar()
         {
             ConteoTabla& c = i.Conteo();
             c.Leidos += i.LineasLeidas;
             c.Rechazados += i.CantidadErrores;
-            const qint64 escritas = c.Insertados + c.Actualizados - escritasAntes;
-            c.SinCambios += std::max<qint64>(0, i.LineasLeidas - i.CantidadErrores - escritas);
         }
     } alTerminar{*this};
 
@@ -265,12 +321,23 @@ void ImportacionTabla::Ejecutar()
         SinLineas = false;
         LineaDatos = linea;
         vista.ProcesarEventos();
-        if (!LineaEnBlanco(linea) && PasaFiltroUnidad(linea)) {
+        if (LineaEnBlanco(linea)) {
+            Omitir(MotivoOmision::EnBlanco);
+        } else if (SoloContar) {
+            Omitir(MotivoOmision::TablaNoMarcada);
+        } else if (!PasaFiltroUnidad(linea)) {
+            RecordarComprobanteOmitido();
+            Omitir(MotivoOmision::OtraUnidad);
+        } else {
             ++RegistrosProcesados;
+            const qint64 antes = Contadas();
             ImportarLinea();
             gDBPrincipal->CierraRecordset(RecordsetLinea);
             if (terminado_)
                 return;
+            // A voucher's lines are counted when the voucher is closed.
+            if (!EsAsientos() && Contadas() == antes)
+                SinDestino();
             if (lote)
                 Guardar([&] { lote->Escritura(); }, false);
         }
@@ -293,6 +360,15 @@ void ImportacionTabla::Ejecutar()
     if (terminado_)
         return;
     Guardar([&] { EscribirArchivoErrores(); }, false);
+    // One line for the table, whatever the number of lines: they are in its error file.
+    if (LineasSinCabecera > 0)
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("ImportarTabla"),
+                      QStringLiteral("%1: %2 l\u00edneas rechazadas porque su comprobante no tiene cabecera en V_MV_CPTE; "
+                                     "ver %3")
+                          .arg(Tabla)
+                          .arg(LineasSinCabecera)
+                          .arg(Carpeta + Tabla + QStringLiteral("_Err.TXT")),
+                      0);
 }
 
 // ---------------------------------------------------------------- the error file

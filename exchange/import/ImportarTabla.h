@@ -24,6 +24,12 @@ class ErrorVB;
 void ImportarTabla(EstadoRecepcion& estado, VistaRecepcion& vista, const QString& Carpeta,
                    const QString& Tabla);
 
+// The same frame for a table the package carries and this reception was not asked for: its
+// lines are read and counted as left out, on the summary and on the reception log rows, and
+// nothing of them is written. So every table the sender counted is counted on receipt.
+void ContarTablaSinRecibir(EstadoRecepcion& estado, VistaRecepcion& vista, const QString& Carpeta,
+                           const QString& Tabla);
+
 // The state of one ImportarTabla call, shared by the per-line imports, and its failure policy.
 class ImportacionTabla {
 public:
@@ -39,6 +45,7 @@ public:
     QString Carpeta;                 // with one trailing "/"
     QString Tabla;
     bool EsTablaEsp = false;         // ESP_MA_CUENTAS or ESP_MA_CUENTASADIC
+    bool SoloContar = false;         // a table not asked for: every line is left out
     QString UnidadNegocioFiltro;
     QString CamposTabla;             // names separated by SeparadorCampos, blanks kept
     QString LineaDatos;              // the current line as received
@@ -47,6 +54,7 @@ public:
     long RegistrosProcesados = 0;
     long LineasLeidas = 0;
     long CantidadErrores = 0;
+    long LineasSinCabecera = 0;      // of CantidadErrores, refused for their voucher's missing header
     bool SinLineas = true;
     QString ConsultaLinea;
     std::vector<Valor> ValoresConsulta;   // bound to ConsultaLinea's "?" markers
@@ -62,6 +70,7 @@ public:
     QString ColumnasCopiaTabla;
     GrupoTabla GrupoCopia = GrupoTabla::Otras;
     bool CopiaFranquicia = false;    // the franchise tables that note the stock date
+    bool SelloRecepcion = false;     // Recepcion and transmision take the reception number
     EstadoNormaliza Normalizacion;   // the quote map of the accounting INSERT
     FormaGuardada FormaClaves;       // how the looked-up table stores its keys
     ImportacionAsientos Asientos;
@@ -87,6 +96,18 @@ public:
 
     // Records one rejected line with its message (CR LF after each text).
     void RegistrarRechazo(const QString& mensaje, const QString& linea);
+    // A line a rule leaves unwritten (the current one by default): counted apart, with its
+    // motive, in the summary and the report, and on the reception log rows as the sender
+    // counted it.
+    void Omitir(MotivoOmision motivo);
+    void Omitir(MotivoOmision motivo, const QString& linea);
+    // The current line names a voucher that V_MV_CPTE does not hold and that this reception did
+    // not leave out: it is refused like a line refused for its content, with `comprobante`
+    // ("TC IDCOMPROBANTE") in its message.
+    void RechazarSinCabecera(const QString& comprobante);
+    // The current V_MV_CPTE line is left out by a unit rule: its voucher's lines are left out
+    // too, not refused for a missing header.
+    void RecordarComprobanteOmitido();
     // "ERR" on this table's slot, the pointer restored, and ErrorEnProceso set unless the
     // failure is a line refused for its content (the line then goes to the error file and the
     // package still counts as received).
@@ -107,6 +128,10 @@ private:
     bool LineaEnBlanco(const QString& linea) const;
     bool PasaFiltroUnidad(const QString& linea) const;
     void ImportarLinea();
+    // The lines counted so far in one of the five ends of a line.
+    qint64 Contadas();
+    // A line the per-line import left without an end: refused, never counted as unchanged.
+    void SinDestino();
     void ActualizarLeyendas();
     bool terminado_ = false;
 };

@@ -1,6 +1,8 @@
 #include "LogTransmision.h"
 
+#include "CamposImportacion.h"
 #include "DB_Dll.h"
+#include "ErrorVB.h"
 #include "Pasos.h"
 #include "TextoSql.h"
 #include "Utilidades.h"
@@ -87,43 +89,19 @@ QString SentenciaActualizarLog(const ClaveLogRecepcion& c)
            CondicionClave(c);
 }
 
-void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vista,
-                             const QString& tabla, ado::Recordset& registro)
+namespace {
+
+// The record's row gets its count and amount, or is made with them.
+void Contar(EstadoRecepcion& estado, const ClaveLogRecepcion& clave)
 {
-    const auto reportar = [](const ErrorVB& e) { return gUtil->ReportarError(e); };
-    ClaveLogRecepcion clave;
-    clave.nro = estado.NroTransmisionOrigen;
-    clave.tabla = tabla;
-
-    if (ConReintento([&] { clave.nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed(); },
-                     reportar) == Paso::Abortado)
-        return;
-
-    QString marca;
-    if (ConReintento([&] {
-            ado::Fields& campos = registro.Fields();
-            const ColumnasLog& columnas = ColumnasDe(campos);
-            if (columnas.tc >= 0)
-                clave.tc = TextoColumna(campos.Item(columnas.tc).Value());
-            if (columnas.fecha >= 0)
-                clave.fecha = TextoColumna(campos.Item(columnas.fecha).Value());
-            if (columnas.importe >= 0)
-                clave.importe = campos.Item(columnas.importe).Value();
-            if (columnas.debeHaber >= 0)
-                marca = TextoColumna(campos.Item(columnas.debeHaber).Value());
-        }, reportar) == Paso::Abortado)
-        return;
-    clave.esCredito = tabla.compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0 &&
-                      marca.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0;
-
     // The row of the key is there after its first record: one statement per record, whose text
     // repeats for the key so the database prepares it once.
     const auto rechazada = [&] {
         const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
         if (errores.Count() == 0)
             return false;
-        RegistraEstadistica(estado.Estadisticas, IndiceEstadistica(estado.Estadisticas, tabla), QStringLiteral("ERR"),
-                            errores[0].Description);
+        RegistraEstadistica(estado.Estadisticas, IndiceEstadistica(estado.Estadisticas, clave.tabla),
+                            QStringLiteral("ERR"), errores[0].Description);
         return true;
     };
     // The layer keeps a refused statement to itself; a silent refusal would leave the totals
@@ -150,4 +128,77 @@ void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vist
     QString sql = SentenciaInsertarLog(clave);
     gDBPrincipal->EjecutaConsultaSQL(sql, Importe(clave));
     rechazada();
+}
+
+bool EsCredito(const QString& tabla, const QString& marca)
+{
+    return tabla.compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0 &&
+           marca.trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) != 0;
+}
+
+} // namespace
+
+void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vista,
+                             const QString& tabla, ado::Recordset& registro)
+{
+    const auto reportar = [](const ErrorVB& e) { return gUtil->ReportarError(e); };
+    ClaveLogRecepcion clave;
+    clave.nro = estado.NroTransmisionOrigen;
+    clave.tabla = tabla;
+
+    if (ConReintento([&] { clave.nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed(); },
+                     reportar) == Paso::Abortado)
+        return;
+
+    QString marca;
+    if (ConReintento([&] {
+            ado::Fields& campos = registro.Fields();
+            const ColumnasLog& columnas = ColumnasDe(campos);
+            if (columnas.tc >= 0)
+                clave.tc = TextoColumna(campos.Item(columnas.tc).Value());
+            if (columnas.fecha >= 0)
+                clave.fecha = TextoColumna(campos.Item(columnas.fecha).Value());
+            if (columnas.importe >= 0)
+                clave.importe = campos.Item(columnas.importe).Value();
+            if (columnas.debeHaber >= 0)
+                marca = TextoColumna(campos.Item(columnas.debeHaber).Value());
+        }, reportar) == Paso::Abortado)
+        return;
+    clave.esCredito = EsCredito(tabla, marca);
+    Contar(estado, clave);
+}
+
+void ActualizaLogLinea(EstadoRecepcion& estado, const VistaRecepcion& vista, const QString& tabla,
+                       const QString& campos, const QString& linea, const QString& separador)
+{
+    const auto reportar = [](const ErrorVB& e) { return gUtil->ReportarError(e); };
+    ClaveLogRecepcion clave;
+    clave.nro = estado.NroTransmisionOrigen;
+    clave.tabla = tabla;
+    if (ConReintento([&] { clave.nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed(); },
+                     reportar) == Paso::Abortado)
+        return;
+
+    // A column the line lacks, or a "NULL", reads as the empty text a null column gives.
+    const auto valor = [&](const char* columna) {
+        const int posicion = ExtraePosicion(campos, QLatin1String(columna), separador);
+        const QString v = posicion > 0 ? ExtraeCadena3(linea, posicion, separador) : QString();
+        return v.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? QString() : v;
+    };
+    clave.tc = valor("TC");
+    // The date in the text a stored date gives, so that the line meets the rows of its kind.
+    const QString fecha = valor("Fecha");
+    const std::optional<QDateTime> comoFecha = FechaDeTexto(fecha.trimmed());
+    clave.fecha = comoFecha ? TextoFecha(*comoFecha) : fecha;
+    // An amount that is no number adds nothing: the totals then differ and say so.
+    if (const QString importe = valor("Importe").trimmed(); !importe.isEmpty()) {
+        try {
+            // A received number has "." for its decimals, whatever the locale.
+            clave.importe = Valor::DeMoneda(Moneda::DesdeDoble(NumeroRecibido(importe, QStringLiteral("Importe")).toDouble()));
+        } catch (const ErrorVB&) {
+            // Counted without its amount.
+        }
+    }
+    clave.esCredito = EsCredito(tabla, valor("DEBE-HABER"));
+    Contar(estado, clave);
 }

@@ -17,6 +17,13 @@
 void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vista,
                              const QString& tabla, ado::Recordset& registro);
 
+// The same for a received line that no stored row stands for (a line a rule left unwritten, a
+// line of a voucher): its type, date, amount and debit-credit mark are read from the line by
+// the names of `campos`, as the sender counted the row it came from. The count is the line's,
+// so that a line received and left out by a rule still meets the sender's count.
+void ActualizaLogLinea(EstadoRecepcion& estado, const VistaRecepcion& vista, const QString& tabla,
+                       const QString& campos, const QString& linea, const QString& separador);
+
 // The six key values of a record and its amount, as the log row is written.
 struct ClaveLogRecepcion {
     QString nro, nroRecep, tabla, tc, fecha;

@@ -363,6 +363,7 @@ const std::vector<PasoImportacion>& PasosImportacion()
         {"V_TA_MOTIVOSTOCK", "Ma", {"V_TA_MOTIVOSTOCK"}},
         {"V_TA_UNIDAD", "Ma", {"V_TA_UNIDAD"}},
         {"V_TA_UNIDADNEGOCIO", "Ma", {"V_TA_UNIDADNEGOCIO"}},
+        {"V_TA_CATEGORIA", "Ma", {"V_TA_CATEGORIA"}},
         {"V_TA_VENDEDORES", "Ma", {"V_TA_VENDEDORES"}},
         {"TA_CCOSTO", "Ma", {"TA_CCOSTO"}},
         {"MA_CUENTAS", "Ma", {"MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC"}},
@@ -647,8 +648,10 @@ namespace {
 // finds wrong it leaves in the window's state (ErrorEnProceso, MotivoFallo and the flags).
 class CorridaRecepcion {
 public:
-    CorridaRecepcion(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar)
-        : estado_(estado), vista_(vista), importar_(importar), paso_(estado, vista), manual_(!CorridaDesatendida())
+    CorridaRecepcion(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar,
+                     const ImportadorTabla& contar)
+        : estado_(estado), vista_(vista), importar_(importar), contar_(contar), paso_(estado, vista),
+          manual_(!CorridaDesatendida())
     {
         InicializaEstadisticas(estado.Estadisticas);
         estado.OlvidarResultado();
@@ -788,6 +791,8 @@ public:
             }))
             return false;
         for (const RegistroLog& r : registros) {
+            if (!tablasLog_.contains(r.campos[2].trimmed(), Qt::CaseInsensitive))
+                tablasLog_ << r.campos[2].trimmed();
             if (!paso_([&] {
                     gDBPrincipal->EjecutaConsultaSQL(SentenciaLogRecibido(estado_, r, nroRecep_));
                     const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
@@ -816,6 +821,20 @@ public:
                 }))
                 return false;
             vista_.FijarValorProgreso(vista_.ValorProgreso() + 1);
+        }
+        // Every table the sender counted is counted here, so that the totals differ only where
+        // rows really went missing: the lines of a table the package carries and this
+        // reception was not asked for are counted as left out.
+        if (!contar_)
+            return true;
+        for (const QString& tabla : tablasLog_) {
+            if (tablas.contains(tabla, Qt::CaseInsensitive))
+                continue;
+            if (!paso_([&] {
+                    turno_.Confirmar(QStringLiteral("contar ") + tabla);
+                    contar_(carpeta_, tabla);
+                }))
+                return false;
         }
         return true;
     }
@@ -889,6 +908,7 @@ private:
     EstadoRecepcion& estado_;
     VistaRecepcion& vista_;
     const ImportadorTabla& importar_;
+    const ImportadorTabla& contar_;
     TratamientoRecepcion paso_;
     const bool manual_;
     QString nroRecep_, paquete_, trabajo_;
@@ -897,12 +917,14 @@ private:
     std::unique_ptr<UsoCarpetaTrabajo> uso_;
     QString carpeta_;   // the unpack folder, once the package unpacked
     QString origen_;    // line 7 of its CONTROL.DAT
+    QStringList tablasLog_;   // the tables its LOG.DAT names, each once
     bool cabecera_ = false;
 };
 
 } // namespace
 
-void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar)
+void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar,
+                        const ImportadorTabla& contar)
 {
     // The window keeps processing events during the run; a second GRABAR must not nest a run,
     // and must not read as a reception that went well either.
@@ -922,7 +944,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         }
     } alSalir{estado, vista};
 
-    CorridaRecepcion corrida(estado, vista, importar);
+    CorridaRecepcion corrida(estado, vista, importar, contar);
     if (!corrida.ArchivoConDatos() || !corrida.TurnoYCarpeta() || !corrida.AunPorRecibir() || !corrida.Desempaquetar() ||
         !corrida.PaqueteVerificado())
         return;
@@ -934,7 +956,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
 
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista)
 {
-    RecepcionarPaquete(estado, vista, [&](const QString& carpeta, const QString& tabla) {
-        ImportarTabla(estado, vista, carpeta, tabla);
-    });
+    RecepcionarPaquete(
+        estado, vista, [&](const QString& carpeta, const QString& tabla) { ImportarTabla(estado, vista, carpeta, tabla); },
+        [&](const QString& carpeta, const QString& tabla) { ContarTablaSinRecibir(estado, vista, carpeta, tabla); });
 }

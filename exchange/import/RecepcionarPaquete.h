@@ -23,8 +23,10 @@ using ImportadorTabla = std::function<void(const QString& carpeta, const QString
 // request the work folder is handed over in CarpetaRetenida, for the request's closing. Its
 // outcome is the window's ErrorEnProceso; lines refused for their content do not set it, their
 // tables are listed in TablasConRechazos. A call while a run is under way sets it and returns
-// at once.
-void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar);
+// at once. `contar`, when given, counts the lines of each table LOG.DAT names that `importar`
+// was not called for (a table not ticked), so that the totals check meets every sent table.
+void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar,
+                        const ImportadorTabla& contar = {});
 // The same with the table import engine, ImportarTabla.
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista);
 

@@ -180,7 +180,8 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
     // request's header.
     const QRegularExpression cabecera(QStringLiteral("^Solicitud (\\d+) "));
     const QRegularExpression conteo(
-        QStringLiteral("^  \\w+: (\\d+) leidos, (\\d+) insertados, (\\d+) actualizados, (\\d+) sin cambios, (\\d+) rechazados$"));
+        QStringLiteral("^  \\w+: (\\d+) leidos, (\\d+) insertados, (\\d+) actualizados, (\\d+) sin cambios, (\\d+) omitidos"
+                       "(?: \\([^)]*\\)+)?, (\\d+) rechazados$"));
     QList<long> solicitudes;
     QStringList pasos;   // per request, its lines in order: I imported, C counted, R report, X closed
     for (const QString& linea : salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -193,8 +194,8 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
             pasos.last() += QLatin1Char('I');
         } else if (const auto c = conteo.match(linea); c.hasMatch()) {
             pasos.last() += QLatin1Char('C');
-            EXPECT_EQ(c.captured(1).toLong(),
-                      c.captured(2).toLong() + c.captured(3).toLong() + c.captured(4).toLong() + c.captured(5).toLong())
+            EXPECT_EQ(c.captured(1).toLong(), c.captured(2).toLong() + c.captured(3).toLong() + c.captured(4).toLong() +
+                                                  c.captured(5).toLong() + c.captured(6).toLong())
                 << linea.toStdString();
         } else if (linea.startsWith(QLatin1String("  Informe: "))) {
             pasos.last() += QLatin1Char('R');
@@ -228,13 +229,13 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
                               "¿Envío a domicilio? Sí, 2º piso, dto. \"B\""})
         EXPECT_NE(demo.Valor(kCentral, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE OBSERVACION = '%1'").arg(QString::fromUtf8(texto))),
                   "0") << texto;
-    // The reception rows: received equals sent, table by table, for the movements. (The voucher
-    // types the head office already held record 0 received.)
-    EXPECT_EQ(demo.Filas(kCentral, "SELECT l.NRORECEP, l.TABLA, SUM(l.REGISTROS), SUM(l.REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG l "
-                                   "JOIN sqlite_master m ON m.type = 'table' AND m.name = l.TABLA WHERE l.TIPO = 'R' "
-                                   "AND l.TABLA LIKE '%MV%' GROUP BY l.NRORECEP, l.TABLA "
-                                   "HAVING SUM(l.REGISTROS) <> SUM(l.REGISTROSENVIADOS)"),
-              QStringList());
+    // The reception rows: received equals sent, table by table, for every table the package
+    // carries, the account files and the voucher types the head office already held too.
+    ExpectLogIgualAlEnviado(demo);
+    // The accounts and voucher types the head office keeps are told as left out, never as unchanged.
+    EXPECT_EQ(salida.count(QRegularExpression("  ESP_MA_CUENTAS: \\d+ leidos, 0 insertados, 0 actualizados, 0 sin cambios, "
+                                              "\\d+ omitidos \\(\\d+ cuentas ya existentes\\), 0 rechazados\n")),
+              2) << salida.toStdString();
     EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(DISTINCT NRORECEP) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R'"), "2");
     EXPECT_EQ(demo.Valor(kCentral, "SELECT SUM(REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND TABLA = 'V_MV_CPTE'"),
               "480");

@@ -364,9 +364,12 @@ void ExpectLogIgualAlEnviado(const InstalacionDemo& demo)
 {
     const QString central = QStringLiteral("CASA_CENTRAL");
     const QString validas = "SELECT TRANSMISION FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND ANULADO = 0 AND FECHAFIN IS NOT NULL";
-    EXPECT_EQ(demo.Filas(central, "SELECT NRORECEP, TABLA, SUM(REGISTROS), SUM(REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG "
-                                  "WHERE TIPO = 'R' AND TABLA = 'V_MV_STOCK' AND NRORECEP IN (" + validas + ") "
-                                  "GROUP BY NRORECEP, TABLA HAVING SUM(REGISTROS) <> SUM(REGISTROSENVIADOS)"),
+    // Every table, the account files and the voucher types the head office keeps included: each
+    // line the package carries is counted on receipt, and a row is missing only where it differs.
+    EXPECT_EQ(demo.Filas(central, "SELECT NRORECEP, TABLA, SUM(REGISTROS), SUM(REGISTROSENVIADOS), SUM(IMPORTE), "
+                                  "SUM(IMPORTEENVIADO) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NRORECEP IN (" + validas + ") "
+                                  "GROUP BY NRORECEP, TABLA HAVING SUM(REGISTROS) IS NOT SUM(REGISTROSENVIADOS) "
+                                  "OR ROUND(SUM(IMPORTE), 4) IS NOT ROUND(SUM(IMPORTEENVIADO), 4)"),
               QStringList());
     EXPECT_EQ(demo.Valor(central, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NOT NRORECEP IN (" + validas + ")"),
               "0");

@@ -406,7 +406,7 @@ TEST_F(FuentePendientes, TickedRequestsAreReceivedInListOrder)
                            QString("Solicitud %1 0002-SUCURSAL1: falla.rar: no se pudo descargar; queda pendiente").arg(falla),
                            QString("Solicitud %1 0003-FRANQ: franq.rar: no se pudo descargar; queda pendiente").arg(franquicia),
                            QString("Solicitud %1 0002-SUCURSAL1: buena.rar").arg(buena), "  Recepcion 1",
-                           "  TA_PAISES: 1 leidos, 0 insertados, 0 actualizados, 0 sin cambios, 1 rechazados"}));
+                           "  TA_PAISES: 1 leidos, 0 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 1 rechazados"}));
     EXPECT_EQ(caja.last(), "  Solicitud cerrada");
     EXPECT_EQ(Mensajes::Preguntas().back().titulo, "ATENCION");
     EXPECT_EQ(visitadas, QStringList({"falla.rar", "franq.rar", "buena.rar"}));

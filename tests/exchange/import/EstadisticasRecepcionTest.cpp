@@ -36,6 +36,7 @@ TEST(Estadisticas, EventsCountReplaceAndAppend)
     RegistraEstadistica(e, 3, "ins", "");
     RegistraEstadistica(e, 3, "INS", "");
     RegistraEstadistica(e, 3, "Upd", "");
+    RegistraEstadistica(e, 3, "omi", "");
     RegistraEstadistica(e, 3, "TOT", "7");
     RegistraEstadistica(e, 3, "TOT", "12");
     RegistraEstadistica(e, 3, "ERR", "uno");
@@ -43,6 +44,7 @@ TEST(Estadisticas, EventsCountReplaceAndAppend)
     RegistraEstadistica(e, 3, "XYZ", "9");
     EXPECT_EQ(e[3].Insertados, 2);
     EXPECT_EQ(e[3].Actualizados, 1);
+    EXPECT_EQ(e[3].Omitidos, 1);
     EXPECT_EQ(e[3].TotalRegistros, 12);
     EXPECT_EQ(e[3].Errores, QStringList({"uno", "dos"}));
 
@@ -79,6 +81,7 @@ TEST(InformeHTML, GoldenReportWithEscapedErrorsAndNoSpareSlot)
     RegistraEstadistica(e, cuentas, "INS", "");
     RegistraEstadistica(e, cuentas, "INS", "");
     RegistraEstadistica(e, cuentas, "UPD", "");
+    RegistraEstadistica(e, cuentas, "OMI", "");
     RegistraEstadistica(e, cuentas, "TOT", "4");
     RegistraEstadistica(e, cuentas, "ERR", "<b>&");
     RegistraEstadistica(e, cuentas, "ERR", QString::fromUtf8("Descripción ñ"));
@@ -96,7 +99,7 @@ TEST(InformeHTML, WithoutErrorsTheHeadingIsFollowedByTheClosingLine)
     const QStringList l = LineasInformeHTML(Nuevas());
     ASSERT_GE(l.size(), 2);
     EXPECT_EQ(l[l.size() - 2], "<BR><BR><STRONG>ERRORES</STRONG>");
-    EXPECT_EQ(l.size(), 10 + 37 * 7 + 3);
+    EXPECT_EQ(l.size(), 11 + 37 * 8 + 3);
 }
 
 TEST(InformeHTML, FolderIsTmpWhenTempIsSetElseTheProgramFoldersTmp)

@@ -7,6 +7,7 @@
 #include "Fixtures.h"
 #include "ImportacionAsientos.h"
 #include "ImportarTabla.h"
+#include "LogError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -81,25 +82,51 @@ TEST_P(ImportacionClave, InsertaActualizaLaPrimeraYRespetaSoloAltas)
     EXPECT_EQ(Slot("MV_VIAJES").Actualizados, 0);
 }
 
-TEST_P(ImportacionClave, UnaFilaEnviadaDosVecesSeActualiza)
+TEST_P(ImportacionClave, UnaFilaEnviadaDeNuevoQuedaSinCambiosYUnaCambiadaSeActualiza)
 {
     // A short text key is stored fitted ("   1") unless its column is copied as received
-    // (SUCURSAL_ORIGEN, TIPO_REG): the lookup must find each in its stored form.
+    // (SUCURSAL_ORIGEN, TIPO_REG): the lookup must find each in its stored form. A row received
+    // again with the values it holds is unchanged, whatever reception number it takes.
     const QStringList aplicacion = {"CUENTA", "TC", "SUCURSAL", "NUMERO", "LETRA", "TCO_ORIGEN", "SUCURSAL_ORIGEN",
-                                    "NUMERO_ORIGEN", "LETRA_ORIGEN", "UNEGOCIO", "IMPORTE"};
+                                    "NUMERO_ORIGEN", "LETRA_ORIGEN", "UNEGOCIO", "IMPORTE", "FECHA", "RECEPCION"};
     const QStringList ccosto = {"PERIODO", "MES_OPERATIVO", "NUMERO ASIENTO", "CUENTA", "SECUENCIA", "CCOSTO",
                                 "TIPO_REG", "IMPORTE"};
     Control({{"MV_APLICACION", aplicacion}, {"MV_ASIENTOSCCOSTO", ccosto}});
-    Datos("MV_APLICACION", {{"1.1", "FC", "   1", "00000001", "A", "RC", "1", "00000002", "A", "   2", "10"}});
-    Datos("MV_ASIENTOSCCOSTO", {{"2026", "11", "10001", "1.1.1.01", "1", "5", "1", "3,5"}});
-    for (int vez = 0; vez < 2; ++vez) {
+    const struct {
+        const char* nombre;
+        const char* importe;
+        const char* fecha;
+        const char* aplicacion;   // its summary line after the name
+        const char* ccosto;
+    } casos[] = {
+        {"first reception", "10", "05/11/2026",
+         "1 leidos, 1 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados",
+         "1 leidos, 1 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados"},
+        {"the same again", "10,00", "5/11/2026",
+         "1 leidos, 0 insertados, 0 actualizados, 1 sin cambios, 0 omitidos, 0 rechazados",
+         "1 leidos, 0 insertados, 0 actualizados, 1 sin cambios, 0 omitidos, 0 rechazados"},
+        {"another date", "10", "06/11/2026",
+         "1 leidos, 0 insertados, 1 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados",
+         "1 leidos, 0 insertados, 0 actualizados, 1 sin cambios, 0 omitidos, 0 rechazados"},
+    };
+    int recepcion = 77;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        estado.Conteos.clear();
+        vista.FijarTextoCampo("Transmision", QString::number(recepcion++));
+        Datos("MV_APLICACION", {{"1.1", "FC", "   1", "00000001", "A", "RC", "1", "00000002", "A", "   2", c.importe,
+                                 c.fecha, "NULL"}});
+        Datos("MV_ASIENTOSCCOSTO", {{"2026", "11", "10001", "1.1.1.01", "1", "5", "1", "3,5"}});
         Importar("MV_APLICACION");
         Importar("MV_ASIENTOSCCOSTO");
+        EXPECT_EQ(ResumenConteos(estado.Conteos),
+                  QStringList({QString("  MV_APLICACION: ") + c.aplicacion, QString("  MV_ASIENTOSCCOSTO: ") + c.ccosto}));
     }
-    EXPECT_EQ(Filas("SELECT SUCURSAL, SUCURSAL_ORIGEN, IMPORTE FROM MV_APLICACION"), Lista({"   1|1|10"}));
+    EXPECT_EQ(Filas("SELECT SUCURSAL, SUCURSAL_ORIGEN, IMPORTE, FECHA, RECEPCION FROM MV_APLICACION"),
+              Lista({"   1|1|10|2026-11-06 00:00:00|79"}));
     EXPECT_EQ(Filas("SELECT TIPO_REG, CCOSTO, IMPORTE FROM MV_ASIENTOSCCOSTO"), Lista({"1|   5|3.5"}));
     EXPECT_EQ(Slot("MV_APLICACION").Insertados, 1);
-    EXPECT_EQ(Slot("MV_APLICACION").Actualizados, 1);
+    EXPECT_EQ(Slot("MV_APLICACION").Actualizados, 2);
     EXPECT_FALSE(estado.ErrorEnProceso);
 }
 
@@ -140,10 +167,15 @@ TEST_P(ImportacionClave, TiposDeComprobanteYCuentasACompletar)
     EXPECT_EQ(Slot("ESP_MA_CUENTAS").Insertados, 1);
     EXPECT_TRUE(Slot("ESP_MA_CUENTAS").Errores.isEmpty()) << Slot("ESP_MA_CUENTAS").Errores.join(";").toStdString();
     EXPECT_EQ(Slot("ESP_MA_CUENTAS").Actualizados, 1);
-    // The rows left as they were are counted too: every line read is accounted for.
+    // The rows the head office keeps are left out by a rule, told as such and never as
+    // unchanged; they still count as received, so the totals meet what the branch sent.
     EXPECT_EQ(ResumenConteos(estado.Conteos),
-              QStringList({"  TA_COMPROBANTES: 1 leidos, 0 insertados, 0 actualizados, 1 sin cambios, 0 rechazados",
-                           "  ESP_MA_CUENTAS: 3 leidos, 1 insertados, 1 actualizados, 1 sin cambios, 0 rechazados"}));
+              QStringList({"  TA_COMPROBANTES: 1 leidos, 0 insertados, 0 actualizados, 0 sin cambios, 1 omitidos "
+                           "(1 tipos de comprobante ya existentes), 0 rechazados",
+                           "  ESP_MA_CUENTAS: 3 leidos, 1 insertados, 1 actualizados, 0 sin cambios, 1 omitidos "
+                           "(1 cuentas ya existentes), 0 rechazados"}));
+    EXPECT_EQ(Filas("SELECT TABLA, SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' GROUP BY TABLA ORDER BY TABLA"),
+              Lista({"ESP_MA_CUENTAS|3", "TA_COMPROBANTES|1"}));
 }
 
 TEST_P(ImportacionClave, UnUsuarioQueNoEsAdministradorEscribeLasCuentasPorSuVista)
@@ -211,8 +243,8 @@ TEST_P(ImportacionClave, UnaFilaQueFallaNoCambiaNadaYLaSiguienteSigue)
     EXPECT_TRUE(QFileInfo(estado.TablasConRechazos[1].ArchivoErrores).isFile());
     // Each table on its own summary line, MV_VIAJES too (it has no slot of its own).
     EXPECT_EQ(ResumenConteos(estado.Conteos),
-              QStringList({"  V_MV_STOCK: 2 leidos, 1 insertados, 0 actualizados, 0 sin cambios, 1 rechazados",
-                           "  MV_VIAJES: 2 leidos, 1 insertados, 0 actualizados, 0 sin cambios, 1 rechazados"}));
+              QStringList({"  V_MV_STOCK: 2 leidos, 1 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 1 rechazados",
+                           "  MV_VIAJES: 2 leidos, 1 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 1 rechazados"}));
 }
 
 // ---------------------------------------------------------------- vouchers
@@ -240,8 +272,9 @@ TEST_P(PruebaAsientos, CadaComprobanteSeReemplazaEnSuTransaccion)
         "SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE) VALUES "
         "(2026, '   1', 11, 10001, 9, '1.1.1.01', '2026-11-05 00:00:00', 'FC', '   1', '00000001', 'A', 'D', 5)");
     Control({{"MV_ASIENTOS", kAsientos}});
+    // Voucher 10002 is of a type looked up by account: its two lines name two accounts.
     Datos("MV_ASIENTOS", {Asiento("10001", "1"), Asiento("10001", "2", "4.1.1.01"), Asiento("10001", "3"),
-                          Asiento("10002", "1", "1.1.1.01", "TK"), Asiento("10002", "2", "4.1.1.01", "TK")});
+                          Asiento("10002", "1", "1.1.1.01", "AJ"), Asiento("10002", "2", "4.1.1.01", "AJ")});
     Importar("MV_ASIENTOS");
 
     EXPECT_EQ(Filas("SELECT [NUMERO ASIENTO], SECUENCIA, IMPORTE, DETALLE, PERIODO, FECHA FROM MV_ASIENTOS "
@@ -254,11 +287,13 @@ TEST_P(PruebaAsientos, CadaComprobanteSeReemplazaEnSuTransaccion)
     EXPECT_TRUE(Slot("MV_ASIENTOS").Errores.isEmpty()) << Slot("MV_ASIENTOS").Errores.join("; ").toStdString();
     EXPECT_EQ(Slot("MV_ASIENTOS").TotalRegistros, 5);
     EXPECT_FALSE(estado.ErrorEnProceso);
-    EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MV_ASIENTOS'"), "5");
+    // Every line counts on the log rows as the sender counted it, the debit amounts too.
+    EXPECT_EQ(Filas("SELECT SUM(REGISTROS), SUM(IMPORTE) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MV_ASIENTOS'"),
+              Lista({"5|502.5"}));
     EXPECT_EQ(BytesErrores("MV_ASIENTOS"), QByteArray());
     // The summary counts the rows written: the stored voucher's line replaced, four added.
     EXPECT_EQ(ResumenConteos(estado.Conteos),
-              QStringList({"  MV_ASIENTOS: 5 leidos, 4 insertados, 1 actualizados, 0 sin cambios, 0 rechazados"}));
+              QStringList({"  MV_ASIENTOS: 5 leidos, 4 insertados, 1 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados"}));
 }
 
 TEST_P(PruebaAsientos, SoloAltasNoBorraNiDuplica)
@@ -274,6 +309,10 @@ TEST_P(PruebaAsientos, SoloAltasNoBorraNiDuplica)
     EXPECT_EQ(Filas("SELECT SECUENCIA, IMPORTE FROM MV_ASIENTOS ORDER BY SECUENCIA"),
               Lista({"1|7", "2|100.5", "9|5"}));
     EXPECT_FALSE(estado.ErrorEnProceso);
+    EXPECT_EQ(ResumenConteos(estado.Conteos),
+              QStringList({"  MV_ASIENTOS: 2 leidos, 1 insertados, 0 actualizados, 0 sin cambios, 1 omitidos "
+                           "(1 ya existentes (solo altas)), 0 rechazados"}));
+    EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MV_ASIENTOS'"), "2");
 }
 
 TEST_P(PruebaAsientos, CuentaFaltanteSeCompletaYElComprobanteEntra)
@@ -405,6 +444,9 @@ TEST_P(ImportacionMarco, LineasEnBlancoSeCuentanSinImportar)
     EXPECT_EQ(Valor1("SELECT COUNT(*) FROM TA_PAISES"), "0");
     EXPECT_TRUE(QFile::exists(ArchivoErrores("TA_PAISES")));
     EXPECT_EQ(BytesErrores("TA_PAISES"), QByteArray());
+    EXPECT_EQ(ResumenConteos(estado.Conteos),
+              QStringList({"  TA_PAISES: 3 leidos, 0 insertados, 0 actualizados, 0 sin cambios, 3 omitidos (3 en blanco), "
+                           "0 rechazados"}));
 }
 
 // Lines made only of the letters of "null" are blank only when nothing is left once each
@@ -431,6 +473,9 @@ TEST_P(ImportacionMarco, FiltroDeUnidadDeNegocio)
     EXPECT_EQ(vista.infoNotificacion, "Actualizando V_MV_STOCK : 1 registros.");
     Importar("MV_VIAJES");
     EXPECT_EQ(Valor1("SELECT COUNT(*) FROM MV_VIAJES"), "1");
+    EXPECT_EQ(ResumenConteos(estado.Conteos).value(0),
+              "  V_MV_STOCK: 2 leidos, 1 insertados, 0 actualizados, 0 sin cambios, 1 omitidos (1 de otra unidad de "
+              "negocio), 0 rechazados");
 }
 
 TEST_P(ImportacionMarco, ArchivoDeErroresByteAByte)
@@ -447,8 +492,9 @@ TEST_P(ImportacionMarco, ArchivoDeErroresByteAByte)
     EXPECT_EQ(Slot("MV_VIAJES").Errores.size(), 2);
 }
 
-// The check boxes and the voucher header decide which lines are written at all; a line left
-// out leaves no trace. gUNegocio is the user's unit, "   2" here.
+// The check boxes and the voucher header decide which lines are written. A line of another unit
+// is left out and told as such; a line whose voucher has no header here is refused with its
+// reason, unless this reception left that header out. gUNegocio is the user's unit, "   2" here.
 TEST_P(ImportacionMarco, AdmisionPorTabla)
 {
     struct UnidadDelUsuario {
@@ -472,11 +518,15 @@ TEST_P(ImportacionMarco, AdmisionPorTabla)
     Datos("MV_APLICACION", {apl(" vj ", "   3"), apl("RC", "   3"), apl("RC", "   2")});
     Datos("V_MV_CPTE", {{"RM", "0001-00000001", "05/11/2026", "   3", "Otro destino"},
                         {"RM", "0001-00000002", "05/11/2026", "   2", "Para nosotros"}});
-    Datos("V_MV_CPTE_OBSERV", {{"RM", "0001-00000001", "1", "1", "sin cabecera"},
-                               {"RM", "0001-00000002", "1", "1", "con cabecera"}});
+    // Voucher 9 was never received: its lines would be lost if they were taken for unchanged.
+    Datos("V_MV_CPTE_OBSERV", {{"RM", "0001-00000001", "1", "1", "de otro destino"},
+                               {"RM", "0001-00000002", "1", "1", "con cabecera"},
+                               {"RM", "0001-00000009", "1", "1", "sin cabecera"},
+                               {"RM", "0001-00000009", "2", "2", "sin cabecera tampoco"}});
     Datos("V_MV_CPTEDOC", {{"RM", "0001-00000001", "DOC-1"}});
     Datos("V_MV_CPTEACCIONES", {{"RM", "0001-00000001", "A", "05/11/2026", "ana"}});
     Datos("V_MA_ARTICULOS", {{"1001"}});
+    const qsizetype log = LeerArchivo(ArchivoLogErrores()).size();
     for (const char* t : {"MV_APLICACION", "V_MV_CPTE", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC", "V_MV_CPTEACCIONES",
                           "V_MA_ARTICULOS"})
         Importar(t);
@@ -489,7 +539,34 @@ TEST_P(ImportacionMarco, AdmisionPorTabla)
     EXPECT_EQ(Valor1("SELECT COUNT(*) FROM V_MA_ARTICULOS"), "0");
     for (const char* t : {"V_MV_CPTEACCIONES", "V_MA_ARTICULOS"})
         EXPECT_TRUE(Slot(t).Errores.isEmpty() && Slot(t).Insertados == 0 && Slot(t).Actualizados == 0) << t;
+
+    // Every line read has one end in the summary, and none of these is "unchanged".
+    const QString ninguna = " 0 actualizados, 0 sin cambios, ";
+    EXPECT_EQ(ResumenConteos(estado.Conteos),
+              QStringList({"  MV_APLICACION: 3 leidos, 2 insertados," + ninguna + "1 omitidos (1 de otra unidad de negocio), 0 rechazados",
+                           "  V_MV_CPTE: 2 leidos, 1 insertados," + ninguna + "1 omitidos (1 de otra unidad de negocio), 0 rechazados",
+                           "  V_MV_CPTE_OBSERV: 4 leidos, 1 insertados," + ninguna + "1 omitidos (1 de otra unidad de negocio), 2 rechazados",
+                           "  V_MV_CPTEDOC: 1 leidos, 1 insertados," + ninguna + "0 omitidos, 0 rechazados",
+                           "  V_MV_CPTEACCIONES: 1 leidos, 0 insertados," + ninguna + "1 omitidos (1 de una tabla que no se graba), 0 rechazados",
+                           "  V_MA_ARTICULOS: 1 leidos, 0 insertados," + ninguna + "1 omitidos (1 de una tabla que no se graba), 0 rechazados"}));
+    // The lines without header are refused as a line refused for its content is: in the error
+    // file with their reason, on the report, and one line for the table in the error log.
+    const QByteArray motivo = "No se graba: el comprobante RM 0001-00000009 no tiene cabecera en V_MV_CPTE\r\n\r\n";
+    EXPECT_EQ(BytesErrores("V_MV_CPTE_OBSERV"),
+              "\r\n\r\nLos siguientes registros no fueron actualizados en la tabla\r\nV_MV_CPTE_OBSERV\r\n\r\n" + motivo +
+                  "RM\t0001-00000009\t1\t1\tsin cabecera\t\r\n\r\n" + motivo +
+                  "RM\t0001-00000009\t2\t2\tsin cabecera tampoco\t\r\n\r\n");
+    EXPECT_EQ(Slot("V_MV_CPTE_OBSERV").Errores.size(), 2);
+    ASSERT_EQ(estado.TablasConRechazos.size(), 1u);
+    EXPECT_EQ(estado.TablasConRechazos[0].Rechazados, 2);
+    const QByteArray nuevas = LeerArchivo(ArchivoLogErrores()).mid(log);
+    EXPECT_EQ(nuevas.count("\r\n"), 1) << nuevas.toStdString();
+    EXPECT_TRUE(nuevas.contains("V_MV_CPTE_OBSERV: 2 l\xedneas rechazadas porque su comprobante no tiene cabecera en "
+                                "V_MV_CPTE; ver " + ArchivoErrores("V_MV_CPTE_OBSERV").toUtf8()))
+        << nuevas.toStdString();
     EXPECT_FALSE(estado.ErrorEnProceso);
+    // What was left out counts as received; what was refused is the difference the totals show.
+    EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'V_MV_CPTE_OBSERV'"), "2");
 }
 
 TEST_P(ImportacionMarco, SinControlSeRegistraElFallo)

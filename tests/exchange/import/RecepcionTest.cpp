@@ -528,6 +528,76 @@ TEST_F(Recepcion, DifferencesAreShownInManualRunsOnly)
     }
 }
 
+// Every table LOG.DAT names is counted on receipt as its sender counted it: the accounts and
+// voucher types the head office keeps, a table this reception was not asked for. So a package
+// received whole by hand shows no box of differences; one with a line refused shows it.
+TEST_F(Recepcion, TheDifferencesBoxShowsOnlyRowsThatWereNotWritten)
+{
+    Ejecutar("CENTRAL", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1.1.1.01', 'Caja')");
+    Ejecutar("CENTRAL", "INSERT INTO MA_CUENTASADIC (CODIGO, RAZON_SOCIAL) VALUES ('1.1.1.01', 'Caja SA')");
+    Ejecutar("CENTRAL", "INSERT INTO TA_COMPROBANTES (CODIGO, TALONARIO, DESCRIPCION) VALUES ('  FC', 1, 'Factura')");
+    Ejecutar("CENTRAL", "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION) VALUES ('  FC', 1, 'Factura')");
+    const QByteArray control =
+        "Trasmision\r\n15\r\nana\r\n01/11/2026\r\n30/11/2026\r\nC:\\TMPSINCROAUTOMATICA\\Control.dat\r\nSUCURSAL1\r\n"
+        "TA_COMPROBANTES\r\nCODIGO | TALONARIO | DESCRIPCION\r\n\r\n"
+        "V_TA_CPTE\r\nCODIGO | TALONARIO | DESCRIPCION\r\n\r\n"
+        "V_MV_CPTE\r\nTC | IDCOMPROBANTE | FECHA | RAZON_SOCIAL | IMPORTE\r\n\r\n"
+        "V_MV_CPTE_OBSERV\r\nTC | IDCOMPROBANTE | SECUENCIA | TIPO_OBS | OBSERVACION\r\n\r\n"
+        "MV_VIAJES\r\nTC | IDCOMPROBANTE | CHOFER\r\n\r\n"
+        "ESP_MA_CUENTAS\r\nCODIGO | DESCRIPCION\r\n\r\n"
+        "ESP_MA_CUENTASADIC\r\nCODIGO | RAZON_SOCIAL\r\n\r\n";
+    const QByteArray observ = "FC\t0001-00000001\t1\tA\tnota\t\r\nFC\t0001-00000002\t1\tA\totra nota\t\r\n";
+    const struct {
+        const char* nombre;
+        QByteArray observ;
+        bool caja;
+    } casos[] = {
+        {"received whole", observ, false},
+        {"a line whose voucher has no header", observ + "FC\t0001-00000009\t1\tA\tsin cabecera\t\r\n", true},
+    };
+    vista.Marcar("V_MV_CPTE", "Mov");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        BorrarPlanillasMostradas();
+        estado.TablasConRechazos.clear();
+        const QByteArray log = "15,T,TA_COMPROBANTES,,,1,0\r\n15,T,V_TA_CPTE,,,1,0\r\n15,T,V_MV_CPTE,,,2,30.75\r\n"
+                               "15,T,V_MV_CPTE_OBSERV,,," + QByteArray::number(c.observ.count("\r\n")) + ",0\r\n"
+                               "15,T,MV_VIAJES,,,1,0\r\n15,T,ESP_MA_CUENTAS,,,1,0\r\n15,T,ESP_MA_CUENTASADIC,,,1,0\r\n";
+        if (c.caja)
+            Mensajes::Responder(vbOK);
+        vista.FijarTextoCampo("Ubicacion_Archivo",
+                              PaqueteDeSucursal(home.filePath("c.rar"),
+                                                {{"Control.dat", control},
+                                                 {"Log.dat", log},
+                                                 {"TA_COMPROBANTES.dat", "FC\t1\tOtra\t\r\n"},
+                                                 {"V_TA_CPTE.dat", "FC\t1\tOtra\t\r\n"},
+                                                 {"V_MV_CPTE.dat", "FC\t0001-00000001\t05/11/2026\tUno\t10,5\t\r\n"
+                                                                   "FC\t0001-00000002\t05/11/2026\tDos\t20,25\t\r\n"},
+                                                 {"V_MV_CPTE_OBSERV.dat", c.observ},
+                                                 {"MV_VIAJES.dat", "RM\t0001-00000003\tPerez\t\r\n"},
+                                                 {"ESP_MA_CUENTAS.dat", "1.1.1.01\tOtra caja\t\r\n"},
+                                                 {"ESP_MA_CUENTASADIC.dat", "1.1.1.01\tOtra SA\t\r\n"}}));
+        RecepcionarPaquete(estado, vista);   // the table import engine itself
+
+        EXPECT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
+        EXPECT_EQ(HayDiferenciasRecepcion("15", estado.NroRecepcion), c.caja);
+        const auto& p = Mensajes::Preguntas();
+        ASSERT_EQ(p.size(), c.caja ? 1u : 0u);
+        if (c.caja) {
+            EXPECT_EQ(p[0].texto, QString::fromUtf8("Se detectaron diferencias en la recepción!!!\r\nVerifique los datos de la recepción"));
+            ASSERT_EQ(estado.TablasConRechazos.size(), 1u);
+            EXPECT_TRUE(LeerArchivo(estado.TablasConRechazos[0].ArchivoErrores).contains("FC\t0001-00000009\t1\tA\tsin cabecera"));
+        }
+        EXPECT_EQ(PlanillasMostradas().size(), 1u);
+        EXPECT_TRUE(ResumenConteos(estado.Conteos).contains("  MV_VIAJES: 1 leidos, 0 insertados, 0 actualizados, 0 sin cambios, "
+                                                            "1 omitidos (1 de una tabla no marcada para recibir), 0 rechazados"))
+            << ResumenConteos(estado.Conteos).join("\n").toStdString();
+        EXPECT_EQ(Filas("CENTRAL", "SELECT COUNT(*) FROM MV_VIAJES"), std::vector<QStringList>({{"0"}}));
+        EXPECT_EQ(Mensajes::TerminarPrueba(), QStringList());
+        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+    }
+}
+
 TEST_F(Recepcion, SelectionOrder)
 {
     VistaEnMemoria v;
@@ -537,13 +607,14 @@ TEST_F(Recepcion, SelectionOrder)
 
     v.Marcar("C_MV_CPTE", "Mov");
     v.Marcar("V_MV_CPTE", "Mov");
-    v.Marcar("V_TA_CATEGORIA", "Ma");   // offered, never imported
+    v.Marcar("V_TA_CATEGORIA", "Ma");   // offered, and sent by the branches
     EXPECT_EQ(TablasAImportar(v, false, carpeta),
-              QStringList({"TA_COMPROBANTES", "V_TA_CPTE", "V_MV_CPTE", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",
+              QStringList({"V_TA_CATEGORIA", "TA_COMPROBANTES", "V_TA_CPTE", "V_MV_CPTE", "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",
                            "V_MV_CPTEENCOMISION", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTETERCEROS",
                            "V_MV_CPTE_ELECTRONICOS", "C_MV_CPTE", "C_MV_CPTE_OBSERV", "C_MV_CPTEINSUMOS",
                            "C_MV_CPTETAREAS"}));
     v.movimientos.clear();
+    v.maestros.clear();
     v.Marcar("C_MV_CPTE", "Mov");
     EXPECT_EQ(TablasAImportar(v, false, carpeta).mid(0, 3), QStringList({"TA_COMPROBANTES", "V_TA_CPTE", "C_MV_CPTE"}));
 
@@ -569,11 +640,11 @@ TEST_F(Recepcion, EverythingTickedFillsTheBar)
                                                           {"TA_PAISES.dat", ""},
                                                           {"ESP_MA_CUENTAS.dat", ""},
                                                           {"ESP_MA_CUENTASADIC.dat", ""}}));
-    EXPECT_EQ(llamadas.size(), 40);
+    EXPECT_EQ(llamadas.size(), 41);
     EXPECT_EQ(llamadas.count("TA_COMPROBANTES"), 1);
-    EXPECT_FALSE(llamadas.contains("V_TA_CATEGORIA"));
-    EXPECT_EQ(vista.maximo, 40);
-    EXPECT_EQ(vista.valor, 40);
+    EXPECT_EQ(llamadas.indexOf("V_TA_CATEGORIA"), llamadas.indexOf("V_TA_UNIDADNEGOCIO") + 1);
+    EXPECT_EQ(vista.maximo, 41);
+    EXPECT_EQ(vista.valor, 41);
 }
 
 TEST_F(Recepcion, ErrorTreatmentRetriesGoesOnOrEnds)
