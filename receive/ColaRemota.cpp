@@ -43,6 +43,27 @@ bool RutaSolicitudValida(const QString& ruta)
     return true;
 }
 
+QString CondicionRespondida()
+{
+    // On Oracle "ARCHIVO = ''" is unknown for every archive: the CASE then takes its ELSE.
+    return QStringLiteral("CASE WHEN ARCHIVO IS NULL OR ARCHIVO = '' THEN 0 ELSE 1 END = 1");
+}
+
+QString CondicionSinResponder()
+{
+    return QStringLiteral("(ARCHIVO IS NULL OR ARCHIVO = '')");
+}
+
+namespace {
+
+// The requests of an account that the pending list shows: answered, open, of its kinds.
+QString CondicionListada()
+{
+    return QStringLiteral("(TIPO='A' OR TIPO IS NULL) AND PENDIENTE=1 AND ") + CondicionRespondida();
+}
+
+} // namespace
+
 void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const QString& PC, bool Retransmitir)
 {
     // A blank account is no account: nothing is queued for it.
@@ -57,22 +78,30 @@ void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const Q
         return;
     DB_Dll& remota = *gDBRemota;
     const auto texto = [&](const QString& v) { return remota.SQLValue(Valor(v)); };
-    const QString igual = QStringLiteral("PENDIENTE=1 AND RUTA=") + texto(PC) + QStringLiteral(" AND ARCHIVO='' AND IDCLIENTE=") +
-                          texto(cliente) + QStringLiteral(" AND FhDesde=") + texto(fhd) + QStringLiteral(" AND FhHasta=") +
-                          texto(FHH);
+    // An open request not answered yet blocks a second one, whether its archive is NULL or empty.
+    const QString igual = QStringLiteral("PENDIENTE=1 AND RUTA=") + texto(PC) + QStringLiteral(" AND ") +
+                          CondicionSinResponder() + QStringLiteral(" AND IDCLIENTE=") + texto(cliente) +
+                          QStringLiteral(" AND FhDesde=") + texto(fhd) + QStringLiteral(" AND FhHasta=") + texto(FHH);
     ado::Recordset existe = remota.AbrirRecordset(QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE ") + igual);
     if (existe.State() != ado::adStateOpen)
         throw ErrorObjetoCerrado();
     if (!existe.EOF_())
         return;
+    // Oracle selects nothing without a table.
+    bool oracle = false;
+    try {
+        oracle = remota.gCnn.Dialecto() == ado::Motor::Oracle;
+    } catch (const ErrorVB&) {
+    }
     // The insert looks again in the same statement: a run held between the look and the write
     // (a paused machine) adds no second request beside the one another run queued meanwhile.
     remota.EjecutaConsultaSQL(
         QStringLiteral("INSERT INTO CONTROL_ENVIO (IDCliente,Archivo,Ruta,FechaHora,Pendiente,FhDesde,FhHasta,Retransmitir,Tipo) ") +
         QStringLiteral(" SELECT ") + texto(cliente) + QStringLiteral(",''," ) + texto(PC) + QLatin1Char(',') +
         texto(TextoFecha(FechaOperacion())) + QStringLiteral(",1,") + texto(fhd) + QLatin1Char(',') + texto(FHH) +
-        QLatin1Char(',') + (Retransmitir ? QStringLiteral("1") : QStringLiteral("0")) +
-        QStringLiteral(",'A' WHERE NOT EXISTS (SELECT 1 FROM CONTROL_ENVIO WHERE ") + igual + QLatin1Char(')'));
+        QLatin1Char(',') + (Retransmitir ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(",'A'") +
+        (oracle ? QStringLiteral(" FROM DUAL") : QString()) +
+        QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM CONTROL_ENVIO WHERE ") + igual + QLatin1Char(')'));
     if (remota.gCnn.Errors().Count() > 0)
         MsgBox(remota.gCnn.Errors().Item(0).Description, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
 }
@@ -91,11 +120,11 @@ void FrmRecepcionC5::CargarListPendientes()
     paso([&] { ChkSoloAltas->setCheckState(Qt::Unchecked); });
     paso([&] {
         QString sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE IDCLIENTE=") + gDBRemota->SQLValue(Valor(CodigoCtaFtp)) +
-                      QStringLiteral(" AND (TIPO='A' OR TIPO IS NULL) AND PENDIENTE=1 AND ARCHIVO <> '' ORDER BY FECHAHORA ASC");
+                      QStringLiteral(" AND ") + CondicionListada() + QStringLiteral(" ORDER BY FECHAHORA ASC, ID ASC");
         gDBRemota->AbrirRecordset(sql, rsPendientes, nullptr, 2, 3);
     });
-    // The list keeps the query's order, oldest first: the date text would sort 02/01/2027
-    // before 13/12/2026.
+    // The list keeps the query's order, oldest first (requests of one time by their number):
+    // the date text would sort 02/01/2027 before 13/12/2026.
     if (rsPendientes.State() == ado::adStateOpen)
         for (; !rsPendientes.EOF_(); rsPendientes.MoveNext())
             paso([&] {

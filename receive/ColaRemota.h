@@ -15,3 +15,10 @@ long IdDeLinea(const QString& linea);
 // transfer server (no "/", "\" or "..").
 bool ArchivoSolicitudValido(const QString& archivo);
 bool RutaSolicitudValida(const QString& ruta);
+
+// Whether a request of CONTROL_ENVIO names its archive (answered) or not yet, as conditions of a
+// statement. The control server may hold "no archive" as NULL or as the empty text, and Oracle
+// keeps the empty text as NULL, where ARCHIVO <> '' is never true: both conditions read NULL and
+// '' alike on every engine, sent as written or through the Oracle translation.
+QString CondicionRespondida();
+QString CondicionSinResponder();
