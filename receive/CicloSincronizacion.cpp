@@ -1,6 +1,7 @@
 // The unattended synchronisation cycle: every answered request of this client account is
-// downloaded, received, reconciled and closed; then a host's request is queued, and the
-// control rows are corrected and copied into the business database.
+// downloaded, received, reconciled and closed, each branch's in the order of its requests; then
+// a host's request is queued, and the control rows are corrected and copied into the business
+// database.
 #include "ArranqueRecepcion.h"
 #include "Arriendo.h"
 #include "ColaRemota.h"
