@@ -1,6 +1,7 @@
 // The unattended synchronisation cycle: every answered request of this client account is
-// downloaded, received, reconciled and closed; then a host's request is queued, and the
-// control rows are corrected and copied into the business database.
+// downloaded, received, reconciled and closed, each branch's in the order of its requests; then
+// a host's request is queued, and the control rows are corrected and copied into the business
+// database.
 #include "ArranqueRecepcion.h"
 #include "Arriendo.h"
 #include "ColaRemota.h"
@@ -115,13 +116,14 @@ void FrmRecepcionC5::CicloSincronizacion()
 
     ado::Recordset solicitud;
     bool detenido = false;
-    const int lineas = LstPendientes->count();
-    for (int i = 0; i < lineas; ++i) {
-        const QString linea = LstPendientes->item(i)->text();
+    QStringList lineas;
+    for (int i = 0; i < LstPendientes->count(); ++i)
+        lineas << LstPendientes->item(i)->text();
+    TrabajarEnOrden(lineas, [&](const QString& linea, Espera& espera) {
         listado = true;
         if (!sigueSiendoSuyo(QStringLiteral("tomar la solicitud siguiente"))) {
             detenido = true;
-            break;
+            return Turno::Detener;
         }
         paso([] { DeslizarNotificacion(0); });
         paso([&] { Vista().FijarInfoNotificacion(QStringLiteral("Procesando...") + linea.trimmed()); });
@@ -130,6 +132,7 @@ void FrmRecepcionC5::CicloSincronizacion()
             lblActualizando->setText(QStringLiteral("Procesando...") + linea);
         });
         IdSolicitud = IdDeLinea(linea);
+        Turno turno = Turno::Hecha;
         bool hayFila = true;
         if (paso.Prueba([&] {
                 QString sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE ID =") + QString::number(IdSolicitud);
@@ -163,19 +166,23 @@ void FrmRecepcionC5::CicloSincronizacion()
                 estado_.CodigoPuntoVenta = gUtil->NuloATexto(tpv.Fields("Codigo").Value());
                 const QString intervalo = gUtil->NuloATexto(tpv.Fields("intervalo").Value()).trimmed();
                 // A branch that sends nothing by itself and is no franchise: closed unfetched.
+                // Nothing of it is received, so it waits for no earlier request.
                 if ((intervalo == QLatin1String("0") || intervalo.isEmpty()) && !estado_.Franquicia) {
                     cerrada = true;
                     solicitud.Fields("pendiente").SetValue(Valor(0));
                     solicitud.Update();
                 }
             });
-            if (!cerrada)
-                paso([&] { PROCESAR(IdSolicitud, RutaPuntoVenta, CarpetaSolicitud, ArchivoSolicitud, solicitud); });
+            if (!cerrada) {
+                if (DebeEsperar(solicitud, espera))
+                    turno = Turno::Espera;
+                else
+                    paso([&] { PROCESAR(IdSolicitud, RutaPuntoVenta, CarpetaSolicitud, ArchivoSolicitud, solicitud); });
+            }
         }
         paso([&] { ResaltarActualizando(false); });
-        if (!MotivoOtraCorrida.isEmpty())
-            break;
-    }
+        return MotivoOtraCorrida.isEmpty() ? turno : Turno::Detener;
+    });
     paso([&] {
         if (solicitud.State() == ado::adStateOpen)
             solicitud.Close();

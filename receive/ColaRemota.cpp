@@ -1,5 +1,5 @@
-// The remote request queue: queuing a request for a point of sale, and listing the answered
-// requests of this client account.
+// The remote request queue: queuing a request for a point of sale, listing the answered
+// requests of this client account, and the order in which a branch's requests are received.
 #include "ColaRemota.h"
 
 #include "FrmRecepcionC5.h"
@@ -16,6 +16,8 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+
+#include <vector>
 
 QString LineaPendiente(const QString& fechaHora, const QString& ruta, const QString& archivo, const QString& id)
 {
@@ -43,6 +45,39 @@ bool RutaSolicitudValida(const QString& ruta)
     return true;
 }
 
+QString CondicionRespondida()
+{
+    // On Oracle "ARCHIVO = ''" is unknown for every archive: the CASE then takes its ELSE.
+    return QStringLiteral("CASE WHEN ARCHIVO IS NULL OR ARCHIVO = '' THEN 0 ELSE 1 END = 1");
+}
+
+QString CondicionSinResponder()
+{
+    return QStringLiteral("(ARCHIVO IS NULL OR ARCHIVO = '')");
+}
+
+namespace {
+
+// The requests of an account that the pending list shows: answered, open, of its kinds.
+QString CondicionListada()
+{
+    return QStringLiteral("(TIPO='A' OR TIPO IS NULL) AND PENDIENTE=1 AND ") + CondicionRespondida();
+}
+
+} // namespace
+
+long SolicitudAnteriorAbierta(long id, const QString& cliente, const QString& ruta)
+{
+    ado::Recordset rs = gDBRemota->gCnn.Execute(
+        QStringLiteral("SELECT MIN(ID) FROM CONTROL_ENVIO WHERE IDCLIENTE=? AND ") + CondicionListada() +
+            QStringLiteral(" AND RUTA=? AND ID<?"),
+        {Valor(cliente), Valor(ruta), Valor(qint64(id))});
+    if (rs.EOF_())
+        return 0;
+    const Valor anterior = rs.Fields(0).Value();
+    return anterior.EsNuloOVacio() ? 0 : long(anterior.Entero());
+}
+
 void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const QString& PC, bool Retransmitir)
 {
     // A blank account is no account: nothing is queued for it.
@@ -57,22 +92,30 @@ void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const Q
         return;
     DB_Dll& remota = *gDBRemota;
     const auto texto = [&](const QString& v) { return remota.SQLValue(Valor(v)); };
-    const QString igual = QStringLiteral("PENDIENTE=1 AND RUTA=") + texto(PC) + QStringLiteral(" AND ARCHIVO='' AND IDCLIENTE=") +
-                          texto(cliente) + QStringLiteral(" AND FhDesde=") + texto(fhd) + QStringLiteral(" AND FhHasta=") +
-                          texto(FHH);
+    // An open request not answered yet blocks a second one, whether its archive is NULL or empty.
+    const QString igual = QStringLiteral("PENDIENTE=1 AND RUTA=") + texto(PC) + QStringLiteral(" AND ") +
+                          CondicionSinResponder() + QStringLiteral(" AND IDCLIENTE=") + texto(cliente) +
+                          QStringLiteral(" AND FhDesde=") + texto(fhd) + QStringLiteral(" AND FhHasta=") + texto(FHH);
     ado::Recordset existe = remota.AbrirRecordset(QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE ") + igual);
     if (existe.State() != ado::adStateOpen)
         throw ErrorObjetoCerrado();
     if (!existe.EOF_())
         return;
+    // Oracle selects nothing without a table.
+    bool oracle = false;
+    try {
+        oracle = remota.gCnn.Dialecto() == ado::Motor::Oracle;
+    } catch (const ErrorVB&) {
+    }
     // The insert looks again in the same statement: a run held between the look and the write
     // (a paused machine) adds no second request beside the one another run queued meanwhile.
     remota.EjecutaConsultaSQL(
         QStringLiteral("INSERT INTO CONTROL_ENVIO (IDCliente,Archivo,Ruta,FechaHora,Pendiente,FhDesde,FhHasta,Retransmitir,Tipo) ") +
         QStringLiteral(" SELECT ") + texto(cliente) + QStringLiteral(",''," ) + texto(PC) + QLatin1Char(',') +
         texto(TextoFecha(FechaOperacion())) + QStringLiteral(",1,") + texto(fhd) + QLatin1Char(',') + texto(FHH) +
-        QLatin1Char(',') + (Retransmitir ? QStringLiteral("1") : QStringLiteral("0")) +
-        QStringLiteral(",'A' WHERE NOT EXISTS (SELECT 1 FROM CONTROL_ENVIO WHERE ") + igual + QLatin1Char(')'));
+        QLatin1Char(',') + (Retransmitir ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(",'A'") +
+        (oracle ? QStringLiteral(" FROM DUAL") : QString()) +
+        QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM CONTROL_ENVIO WHERE ") + igual + QLatin1Char(')'));
     if (remota.gCnn.Errors().Count() > 0)
         MsgBox(remota.gCnn.Errors().Item(0).Description, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
 }
@@ -91,11 +134,11 @@ void FrmRecepcionC5::CargarListPendientes()
     paso([&] { ChkSoloAltas->setCheckState(Qt::Unchecked); });
     paso([&] {
         QString sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE IDCLIENTE=") + gDBRemota->SQLValue(Valor(CodigoCtaFtp)) +
-                      QStringLiteral(" AND (TIPO='A' OR TIPO IS NULL) AND PENDIENTE=1 AND ARCHIVO <> '' ORDER BY FECHAHORA ASC");
+                      QStringLiteral(" AND ") + CondicionListada() + QStringLiteral(" ORDER BY FECHAHORA ASC, ID ASC");
         gDBRemota->AbrirRecordset(sql, rsPendientes, nullptr, 2, 3);
     });
-    // The list keeps the query's order, oldest first: the date text would sort 02/01/2027
-    // before 13/12/2026.
+    // The list keeps the query's order, oldest first (requests of one time by their number):
+    // the date text would sort 02/01/2027 before 13/12/2026.
     if (rsPendientes.State() == ado::adStateOpen)
         for (; !rsPendientes.EOF_(); rsPendientes.MoveNext())
             paso([&] {
@@ -109,4 +152,72 @@ void FrmRecepcionC5::CargarListPendientes()
         if (rsPendientes.State() == ado::adStateOpen)
             rsPendientes.Close();
     });
+}
+
+int FrmRecepcionC5::TrabajarEnOrden(const QStringList& lineas,
+                                    const std::function<Turno(const QString& linea, Espera& espera)>& trabajar)
+{
+    QStringList porTrabajar = lineas;
+    std::vector<Espera> esperan;
+    for (;;) {
+        QStringList siguen;
+        esperan.clear();
+        bool trabajada = false;
+        for (const QString& linea : porTrabajar) {
+            Espera espera;
+            switch (trabajar(linea, espera)) {
+            case Turno::Detener:
+                // What is left is the work of the run that stopped this one.
+                return 0;
+            case Turno::Espera:
+                siguen << linea;
+                esperan.push_back(espera);
+                break;
+            case Turno::Hecha:
+                trabajada = true;
+                break;
+            }
+        }
+        if (!trabajada || siguen.isEmpty())
+            break;
+        porTrabajar = siguen;
+    }
+    for (const Espera& e : esperan)
+        ContarEspera(e);
+    return int(esperan.size());
+}
+
+bool FrmRecepcionC5::DebeEsperar(ado::Recordset& fila, Espera& espera)
+{
+    espera = Espera{};
+    try {
+        const auto campo = [&](const char* c) { return gUtil->NuloATexto(fila.Fields(c).Value()); };
+        espera.id = long(fila.Fields("ID").Value().Entero());
+        espera.ruta = campo("Ruta");
+        espera.archivo = campo("Archivo");
+        espera.anterior = SolicitudAnteriorAbierta(espera.id, campo("IDCliente"), espera.ruta);
+        return espera.anterior > 0;
+    } catch (const ErrorVB& e) {
+        // Not knowing, the request is not received: it might come before an earlier one.
+        espera.fallo = e.Descripcion();
+        return true;
+    }
+}
+
+void FrmRecepcionC5::ContarEspera(const Espera& e)
+{
+    ++SolicitudesPendientes;
+    const QString solicitud = QStringLiteral("Solicitud %1 %2: %3: ").arg(e.id).arg(e.ruta, e.archivo);
+    if (!e.fallo.isEmpty()) {
+        HuboFallo = true;
+        const QString linea = solicitud + QStringLiteral("no se pudo saber si espera una solicitud anterior de su sucursal (") +
+                              e.fallo + QStringLiteral("); queda pendiente");
+        Resumen(linea);
+        Avisar(linea);
+        return;
+    }
+    // Waiting is no failure: the earlier request told its own, or is simply not received yet.
+    Resumen(solicitud + QStringLiteral("espera la solicitud %1 de la sucursal %2, que sigue pendiente; se recibe despues de ella")
+                            .arg(e.anterior)
+                            .arg(e.ruta.trimmed()));
 }

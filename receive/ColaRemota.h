@@ -15,3 +15,16 @@ long IdDeLinea(const QString& linea);
 // transfer server (no "/", "\" or "..").
 bool ArchivoSolicitudValido(const QString& archivo);
 bool RutaSolicitudValida(const QString& ruta);
+
+// Whether a request of CONTROL_ENVIO names its archive (answered) or not yet, as conditions of a
+// statement. The control server may hold "no archive" as NULL or as the empty text, and Oracle
+// keeps the empty text as NULL, where ARCHIVO <> '' is never true: both conditions read NULL and
+// '' alike on every engine, sent as written or through the Oracle translation.
+QString CondicionRespondida();
+QString CondicionSinResponder();
+
+// The oldest request of the account `cliente` and the route `ruta` that is answered and still
+// open, of the kinds the pending list shows, numbered below `id`; 0 when there is none. A
+// branch's packages are received in the order of its requests: `id` waits for that one.
+// Throws ErrorVB when the control server cannot say.
+long SolicitudAnteriorAbierta(long id, const QString& cliente, const QString& ruta);

@@ -263,22 +263,27 @@ void FrmRecepcionC5::Grabar()
         const int cerradasAntes = SolicitudesCerradas;
         const int yaCerradasAntes = SolicitudesYaCerradas;
         resumenSolicitudes_.clear();
-        const int lineas = LstPendientes->count();
-        for (int i = 0; i < lineas; ++i) {
-            const QListWidgetItem* item = LstPendientes->item(i);
-            if (item && item->checkState() == Qt::Checked) {
-                const QString linea = item->text();
-                ResaltarActualizando(true);
-                lblActualizando->setText(QStringLiteral("Procesando...") + linea);
-                IdSolicitud = IdDeLinea(linea);
-                QString sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE ID =") + QString::number(IdSolicitud);
-                gDBRemota->AbrirRecordset(sql, solicitud, nullptr, 2, 3);
-                if (solicitud.State() == ado::adStateOpen && !solicitud.EOF_()) {
-                    const auto campo = [&](const char* c) { return gUtil->NuloATexto(solicitud.Fields(c).Value()); };
-                    IdSolicitud = long(solicitud.Fields("ID").Value().Entero());
-                    RutaPuntoVenta = campo("Ruta");
-                    CarpetaSolicitud = RutaTrabajo;
-                    ArchivoSolicitud = campo("Archivo");
+        QStringList marcadas;
+        for (int i = 0; i < LstPendientes->count(); ++i)
+            if (const QListWidgetItem* item = LstPendientes->item(i); item && item->checkState() == Qt::Checked)
+                marcadas << item->text();
+        // A ticked request waits, as in the cycle, while an earlier one of its branch is open.
+        const int esperan = TrabajarEnOrden(marcadas, [&](const QString& linea, Espera& espera) {
+            Turno turno = Turno::Hecha;
+            ResaltarActualizando(true);
+            lblActualizando->setText(QStringLiteral("Procesando...") + linea);
+            IdSolicitud = IdDeLinea(linea);
+            QString sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE ID =") + QString::number(IdSolicitud);
+            gDBRemota->AbrirRecordset(sql, solicitud, nullptr, 2, 3);
+            if (solicitud.State() == ado::adStateOpen && !solicitud.EOF_()) {
+                const auto campo = [&](const char* c) { return gUtil->NuloATexto(solicitud.Fields(c).Value()); };
+                IdSolicitud = long(solicitud.Fields("ID").Value().Entero());
+                RutaPuntoVenta = campo("Ruta");
+                CarpetaSolicitud = RutaTrabajo;
+                ArchivoSolicitud = campo("Archivo");
+                if (DebeEsperar(solicitud, espera)) {
+                    turno = Turno::Espera;
+                } else {
                     // The requesting branch decides the franchise import and the stock key.
                     DatosPuntoVenta();
                     ++procesadas;
@@ -286,7 +291,9 @@ void FrmRecepcionC5::Grabar()
                 }
             }
             ResaltarActualizando(false);
-        }
+            return turno;
+        });
+        const int tratadas = procesadas + esperan;
         CargarListPendientes();
         // The box says what became of each request: received (its reception and rows), given
         // up, or failed and why. "PROCESO FINALIZADO..." heads it only when a request was
@@ -295,10 +302,10 @@ void FrmRecepcionC5::Grabar()
         const QString detalle = QStringLiteral("\r\n\r\n") + resumenSolicitudes_.join(QStringLiteral("\r\n"));
         if (SolicitudesCerradas > cerradasAntes)
             MsgBox(QStringLiteral("PROCESO FINALIZADO...") + detalle, vbInformation, QStringLiteral("ATENCION"));
-        else if (procesadas > 0 && SolicitudesYaCerradas - yaCerradasAntes == procesadas)
+        else if (tratadas > 0 && SolicitudesYaCerradas - yaCerradasAntes == tratadas)
             MsgBox(QStringLiteral("No se cerr\u00f3 ninguna solicitud y ninguna qued\u00f3 pendiente.") + detalle,
                    vbInformation, QStringLiteral("ATENCION"));
-        else if (procesadas > 0)
+        else if (tratadas > 0)
             MsgBox(QStringLiteral("No se cerr\u00f3 ninguna solicitud: quedan pendientes.") + detalle, vbExclamation,
                    QStringLiteral("ATENCION"));
         else

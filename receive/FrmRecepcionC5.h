@@ -291,6 +291,30 @@ private:
     // reads the lines of the listed requests in the box that ends GRABAR.
     void Resumen(const QString& linea);
     QStringList resumenSolicitudes_;
+
+    // A branch's packages are received in the order of its requests: a request waits while an
+    // earlier answered one of its branch is open. A listed request's turn: worked (received,
+    // closed, left pending), waiting, or the run stops there.
+    enum class Turno { Hecha, Espera, Detener };
+    // What a waiting request waits for: the earlier request, or why the control server could
+    // not tell.
+    struct Espera {
+        long id = 0;
+        QString ruta;
+        QString archivo;
+        long anterior = 0;
+        QString fallo;
+    };
+    // Works the pending-list `lineas` in their order through `trabajar`. A request that waited
+    // is taken again after a pass that worked another (the earlier one may have been received
+    // meanwhile), so that it follows in the same run; those still waiting at the end are told
+    // and counted pending. How many still wait.
+    int TrabajarEnOrden(const QStringList& lineas,
+                        const std::function<Turno(const QString& linea, Espera& espera)>& trabajar);
+    // Whether the request of `fila`, positioned on its CONTROL_ENVIO row, must wait; `espera`
+    // says for what.
+    bool DebeEsperar(ado::Recordset& fila, Espera& espera);
+    void ContarEspera(const Espera& espera);
 };
 
 // The program-wide window, created at its first use.

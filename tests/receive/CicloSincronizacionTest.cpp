@@ -7,6 +7,7 @@
 #include "ValoresGlobales.h"
 
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 
 class Ciclo : public EntornoCiclo {
@@ -28,24 +29,27 @@ protected:
         QDir().mkpath(trabajo);
     }
 
-    // The cycle as Load runs it; the download never delivers, and records the routes asked.
+    // The cycle as Load runs it; the download delivers the archives named in `llegan` (a
+    // package of SUCURSAL1), no other, and records the routes and the archives asked.
     void Correr(FrmRecepcionC5& f)
     {
         f.RutaTrabajo = trabajo;
         f.CodigoCtaFtp = "C0042";
-        f.Descargar = [&](const QString&, const QString&, const QString& ruta) {
+        f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString& ruta) {
             if (!descargadas.contains(ruta))
                 descargadas << ruta;
+            if (bajadas.isEmpty() || bajadas.back() != archivo)
+                bajadas << archivo;
             if (alDescargar)
-                alDescargar();
-            return false;
+                alDescargar(archivo);
+            return llegan.contains(archivo) && QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar")), carpeta + archivo);
         };
         f.CicloSincronizacion();
     }
 
     QString trabajo;
-    QStringList descargadas;
-    std::function<void()> alDescargar;
+    QStringList descargadas, bajadas, llegan;
+    std::function<void(const QString& archivo)> alDescargar;
 };
 
 TEST_F(Ciclo, EveryLineIsProcessedClosedUnfetchedOrSkipped)
@@ -58,7 +62,7 @@ TEST_F(Ciclo, EveryLineIsProcessedClosedUnfetchedOrSkipped)
     const long seVa = Solicitud("0015-F", "f.rar", "2026-12-01 06:00:00");
     Solicitud("9999-DESCONOCIDA", "g.rar", "2026-12-01 07:00:00");
     // The first download takes a later request off the queue: its line is passed over.
-    alDescargar = [&] { Sql("CONTROL", "DELETE FROM CONTROL_ENVIO WHERE ID = " + QString::number(seVa)); };
+    alDescargar = [&](const QString&) { Sql("CONTROL", "DELETE FROM CONTROL_ENVIO WHERE ID = " + QString::number(seVa)); };
     FrmRecepcionC5 f;
     f.jPC = "0002-SUCURSAL1";   // the list was not empty: nothing is queued for the host
     Correr(f);
@@ -111,4 +115,75 @@ TEST_F(Ciclo, EmptyQueueQueuesTheHostRequestAndStillCopiesControlRows)
             << f.MotivoOtraCorrida.toStdString();
         EXPECT_FALSE(f.HuboFallo);
     }
+}
+
+// A branch's packages are received in the order of its requests. A request waits, told, while
+// an earlier answered request of its branch is open, whatever the list's order; requests not
+// answered yet (no archive, NULL or empty) hold nothing; other branches go on; and once the
+// earlier one is received the later ones follow in the same cycle. Waiting is no failure.
+TEST_F(Ciclo, ALaterRequestWaitsWhileAnEarlierAnsweredOneOfItsBranchIsOpen)
+{
+    const QString ruta = "0002-SUCURSAL1";
+    Solicitud(ruta, "", "2026-12-01 00:10:00");
+    const long nula = Solicitud(ruta, "", "2026-12-01 00:20:00");
+    Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Archivo = NULL WHERE ID = " + QString::number(nula));
+    const long primera = Solicitud(ruta, "uno.rar", "2026-12-01 03:00:00");
+    const long segunda = Solicitud(ruta, "dos.rar", "2026-12-01 02:00:00");   // listed before the first
+    const long tercera = Solicitud(ruta, "tres.rar", "2026-12-01 04:00:00");
+    const long otra = Solicitud("0013-D", "d.rar", "2026-12-01 05:00:00");
+    long cuarta = 0, quinta = 0;
+    const auto espera = [&](long id, const char* archivo, long anterior) {
+        return QString("Solicitud %1 0002-SUCURSAL1: %2: espera la solicitud %3 de la sucursal 0002-SUCURSAL1, que sigue "
+                       "pendiente; se recibe despues de ella")
+            .arg(id)
+            .arg(archivo)
+            .arg(anterior);
+    };
+    const auto correr = [&](FrmRecepcionC5& f) {
+        bajadas.clear();
+        testing::internal::CaptureStdout();
+        Correr(f);
+        return QString::fromLocal8Bit(testing::internal::GetCapturedStdout()).split('\n').filter("espera la solicitud");
+    };
+    {
+        SCOPED_TRACE("the earlier one is not received");
+        FrmRecepcionC5 f;
+        const QStringList esperan = correr(f);
+        EXPECT_EQ(bajadas, QStringList({"uno.rar", "d.rar"}));
+        // Each names the oldest request it waits for; the run's failures are the downloads'.
+        EXPECT_EQ(esperan, QStringList({espera(segunda, "dos.rar", primera), espera(tercera, "tres.rar", primera)}));
+        EXPECT_EQ(f.SolicitudesPendientes, 4);
+        EXPECT_EQ(f.SolicitudesCerradas, 0);
+    }
+    {
+        SCOPED_TRACE("the earlier one is received");
+        llegan = QStringList({"uno.rar", "dos.rar", "tres.rar"});
+        FrmRecepcionC5 f;
+        EXPECT_EQ(correr(f), QStringList());
+        EXPECT_EQ(bajadas, QStringList({"uno.rar", "d.rar", "dos.rar", "tres.rar"}));
+        EXPECT_EQ(f.SolicitudesCerradas, 3);
+        EXPECT_EQ(f.SolicitudesPendientes, 1);
+    }
+    {
+        // The earlier request is answered while the cycle runs, after it listed the queue: the
+        // later one waits for the next cycle, and the run did not fail.
+        SCOPED_TRACE("the earlier one answered after the listing");
+        Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Pendiente = 0 WHERE ID = " + QString::number(otra));
+        Solicitud("0099-SUCURSAL1", "otra.rar", "2026-12-01 00:00:00");
+        cuarta = Solicitud(ruta, "", "2026-12-01 06:00:00");
+        quinta = Solicitud(ruta, "cinco.rar", "2026-12-01 07:00:00");
+        llegan = QStringList({"otra.rar", "cinco.rar"});
+        alDescargar = [&](const QString& archivo) {
+            if (archivo == "otra.rar")
+                Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Archivo = 'cuatro.rar' WHERE ID = " + QString::number(cuarta));
+        };
+        FrmRecepcionC5 f;
+        EXPECT_EQ(correr(f), QStringList({espera(quinta, "cinco.rar", cuarta)}));
+        EXPECT_EQ(bajadas, QStringList({"otra.rar"}));
+        EXPECT_EQ(f.SolicitudesCerradas, 1);
+        EXPECT_EQ(f.SolicitudesPendientes, 1);
+        EXPECT_FALSE(f.HuboFallo);
+    }
+    EXPECT_EQ(Filas("CONTROL", "SELECT ID FROM CONTROL_ENVIO WHERE Pendiente = 1 AND Archivo <> '' ORDER BY ID"),
+              QStringList({QString::number(cuarta), QString::number(quinta)}));
 }

@@ -5,6 +5,7 @@
 #include "EntornoCiclo.h"
 
 #include "Mensajes.h"
+#include "Oracle.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -72,6 +73,46 @@ TEST_F(Cola, QueuedRequestGetsTheRangeDefaultsOnce)
                                "Retransmitir, Tipo, FechaHora IS NOT NULL FROM CONTROL_ENVIO ORDER BY ID"),
               QStringList({"C0042||0002-SUCURSAL1|1|2026-12-01|2050-01-01|1|A|1",
                            "C0042||0003-SUCURSAL2|1|1980-01-01|2026-12-31|0|A|1"}));
+}
+
+// A request without archive holds NULL or the empty text, and Oracle keeps the empty text as
+// NULL and reads the literal '' as NULL. Either way an open request without archive keeps a
+// second one from being queued and is not listed; and the conditions select on Oracle what they
+// select elsewhere, sent as written or through the Oracle translation.
+TEST_F(Cola, NullAndEmptyArchiveReadAlikeOnEveryEngine)
+{
+    Arrancar();
+    FrmRecepcionC5 f;
+    f.CodigoCtaFtp = "C0042";
+    QString desde = "01/12/2026", hasta = "31/12/2026";
+    f.InsertaSolicitudSincroj(desde, hasta, "0002-SUCURSAL1", true);
+    Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Archivo = NULL");
+    f.InsertaSolicitudSincroj(desde, hasta, "0002-SUCURSAL1", true);
+    ASSERT_EQ(Filas("CONTROL", "SELECT COUNT(*) FROM CONTROL_ENVIO"), QStringList({"1"}));
+    const QString nula = Filas("CONTROL", "SELECT ID FROM CONTROL_ENVIO").value(0);
+    const QString vacia = QString::number(Solicitud("0002-SUCURSAL1", ""));
+    const QString respondida = QString::number(Solicitud("0002-SUCURSAL1", "p.rar"));
+    f.CargarListPendientes();
+    ASSERT_EQ(f.LstPendientes->count(), 1);
+    EXPECT_EQ(QString::number(IdDeLinea(f.LstPendientes->item(0)->text())), respondida);
+
+    const auto ids = [&](const QString& condicion) {
+        return Filas("CONTROL", "SELECT ID FROM CONTROL_ENVIO WHERE " + condicion + " ORDER BY ID");
+    };
+    EXPECT_EQ(ids(CondicionRespondida()), QStringList({respondida}));
+    EXPECT_EQ(ids(CondicionSinResponder()), QStringList({nula, vacia}));
+    Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Archivo = NULL WHERE Archivo = ''");
+    const auto comoOracle = [](const QString& condicion, bool traducida) {
+        QString sql = "SELECT ID FROM CONTROL_ENVIO WHERE " + condicion + " ORDER BY ID";
+        if (traducida)
+            sql = TraducirOracle(sql);
+        return sql.replace("''", "NULL");
+    };
+    for (const bool traducida : {false, true}) {
+        SCOPED_TRACE(traducida ? "through the Oracle translation" : "as written");
+        EXPECT_EQ(Filas("CONTROL", comoOracle(CondicionRespondida(), traducida)), QStringList({respondida}));
+        EXPECT_EQ(Filas("CONTROL", comoOracle(CondicionSinResponder(), traducida)), QStringList({nula, vacia}));
+    }
 }
 
 TEST_F(Cola, BlankAccountQueuesAndReadsNothing)

@@ -34,6 +34,7 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -373,7 +374,8 @@ protected:
 
 TEST_F(FuentePendientes, TickedRequestsAreReceivedInListOrder)
 {
-    const long falla = Solicitud("0002-SUCURSAL1", "falla.rar", "2026-12-13 09:00:00");
+    // Of another branch than the one received after it: no request waits for an earlier one.
+    const long falla = Solicitud("0004-OTRA", "falla.rar", "2026-12-13 09:00:00");
     const long franquicia = Solicitud("0003-FRANQ", "franq.rar", "2026-12-13 09:30:00");
     const long buena = Solicitud("0002-SUCURSAL1", "buena.rar", "2026-12-13 10:00:00");
     const long sinMarcar = Solicitud("0009-OTRA", "otra.rar", "2026-12-13 11:00:00");
@@ -403,7 +405,7 @@ TEST_F(FuentePendientes, TickedRequestsAreReceivedInListOrder)
     const QStringList caja = Preguntado()[1].split("\r\n");
     EXPECT_EQ(caja.mid(0, 7),
               QStringList({"PROCESO FINALIZADO...", "",
-                           QString("Solicitud %1 0002-SUCURSAL1: falla.rar: no se pudo descargar; queda pendiente").arg(falla),
+                           QString("Solicitud %1 0004-OTRA: falla.rar: no se pudo descargar; queda pendiente").arg(falla),
                            QString("Solicitud %1 0003-FRANQ: franq.rar: no se pudo descargar; queda pendiente").arg(franquicia),
                            QString("Solicitud %1 0002-SUCURSAL1: buena.rar").arg(buena), "  Recepcion 1",
                            "  TA_PAISES: 1 leidos, 0 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 1 rechazados"}));
@@ -582,6 +584,57 @@ TEST_F(FuentePendientes, AFailedReceptionIsToldWithItsReason)
     EXPECT_EQ(Pendiente(id), "1");
     EXPECT_EQ(Llamadas(), QStringList({QString("C0042||%1|0002-SUCURSAL1|1|||1|A|0").arg(id)}));
     EXPECT_EQ(bases::Valor("SUCURSAL1", "SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
+}
+
+// A ticked request waits while an earlier answered request of its branch is open, and the box
+// says which; once that one is received in the same press, the later one follows, whatever the
+// list's order (here by date, the later request first).
+TEST_F(FuentePendientes, ATickedRequestWaitsForTheEarlierOneOfItsBranch)
+{
+    const long primera = Solicitud("0002-SUCURSAL1", "uno.rar", "2026-12-13 10:00:00");
+    const long segunda = Solicitud("0002-SUCURSAL1", "dos.rar", "2026-12-13 09:00:00");
+    const struct {
+        const char* caso;
+        std::vector<long> marcadas;
+        QStringList caja;          // its first line and its request lines
+        QStringList bajadas;
+        const char* pendientes;    // of the first and the second
+    } casos[] = {
+        {"the earlier one not ticked", {segunda},
+         {QString::fromUtf8("No se cerró ninguna solicitud: quedan pendientes."),
+          QString("Solicitud %1 0002-SUCURSAL1: dos.rar: espera la solicitud %2 de la sucursal 0002-SUCURSAL1, que sigue "
+                  "pendiente; se recibe despues de ella")
+              .arg(segunda)
+              .arg(primera)},
+         {}, "1|1"},
+        {"both ticked", {segunda, primera},
+         {"PROCESO FINALIZADO...", QString("Solicitud %1 0002-SUCURSAL1: uno.rar").arg(primera),
+          QString("Solicitud %1 0002-SUCURSAL1: dos.rar").arg(segunda)},
+         {"uno.rar", "dos.rar"}, "0|0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Mensajes::IniciarPrueba([](const QString& falta) { ADD_FAILURE() << falta.toStdString(); });
+        FrmRecepcionC5 f;
+        Listar(f);
+        for (long id : c.marcadas)
+            Marcar(f, id);
+        QStringList bajadas;
+        f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+            bajadas << archivo;
+            return QFile::copy(paquete, carpeta + archivo);
+        };
+        f.lstMaestros->findItems("TA_PAISES", Qt::MatchExactly).first()->setCheckState(Qt::Checked);
+        Mensajes::Responder(vbOK);
+        f.Barrakit1_click("GRABAR");
+        ASSERT_EQ(Preguntado().size(), 1);
+        const QStringList caja = Preguntado()[0].split("\r\n");
+        EXPECT_EQ(caja.first(), c.caja.first());
+        EXPECT_EQ(caja.filter(QRegularExpression("^Solicitud ")), c.caja.mid(1)) << Preguntado()[0].toStdString();
+        EXPECT_EQ(bajadas, c.bajadas);
+        EXPECT_EQ(Pendiente(primera) + "|" + Pendiente(segunda), c.pendientes);
+        EXPECT_FALSE(f.HuboFallo);
+    }
 }
 
 // A request found no longer open under the package downloaded for it (another run closed it,
