@@ -24,9 +24,9 @@ struct FilaArticulo {
     QString descripcion;         // as typed
     QString idUnidad, idTipo, idRubro;   // trimmed codes
     bool exento = false;
-    QString tasaIva;             // the VAT box
+    QString tasaIva;             // the VAT box, read as typed
     Valor fechaUltimoCosto, fechaAlta;
-    QString costo, precio;       // the boxes' texts
+    QString costo, precio;       // the boxes' texts, read as typed (ImporteEscrito)
     QString clasePrecio;         // sale price class, trimmed
     QString claseLista;          // list price class, retail mode only (else empty)
     QString cuentaProveedor, codigoArtProveedor, rutaImagen;
@@ -43,7 +43,7 @@ struct FilaListaAlta {
     QString idArticulo;    // fitted to 25
     QString tipoLista;     // "V" or "C"
     QString clasePrecio;   // trimmed
-    QString precio;        // the price box's text
+    QString precio;        // the price box's text, read as typed
 };
 QString SentenciaAltaLista(const FilaListaAlta& f);
 QString SentenciaPrecioLista(const FilaListaAlta& f);
