@@ -389,8 +389,11 @@ void FrmArtAlta::ActualizarDatos()
     };
     if (ArticuloExiste && !ListaPrecio.trimmed().isEmpty()) {
         if (!paso([&] {
-                QString sql = QStringLiteral("SELECT * FROM V_MA_PRECIOS WHERE IDLISTA=") + Literal(lista4) +
-                              QStringLiteral(" AND IDARTICULO=") + Literal(id25);
+                // The list's key is its number, its kind and the article: a purchase list may
+                // share the sale list's number, and its prices are not the window's.
+                const QString fila = QStringLiteral(" IDLISTA = ") + Literal(lista4) + QStringLiteral(" AND TIPOLISTA = ") +
+                                     Literal(tipoLista) + QStringLiteral(" AND IDARTICULO = ") + Literal(id25);
+                QString sql = QStringLiteral("SELECT * FROM V_MA_PRECIOS WHERE") + fila;
                 ado::Recordset rs;
                 gDBPrincipal->AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
                 QString vacia;
@@ -398,8 +401,7 @@ void FrmArtAlta::ActualizarDatos()
                     AgregarCampoValor(QStringLiteral("PRECIO") + clase, Importe(Caja(QStringLiteral("Precio"))->text()),
                                       QStringLiteral("@"), true);
                     AgregarCampoValor(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
-                    QString condicion = QStringLiteral(" WHERE IdArticulo = ") + Literal(id25) + QStringLiteral(" AND IDLISTA = ") +
-                                        Literal(lista4);
+                    QString condicion = QStringLiteral(" WHERE") + fila;
                     ArmarSentencia(gCamposValores, Sentencias, QStringLiteral("V_MA_PRECIOS"), true, condicion);
                 } else {
                     paresAltaLista();

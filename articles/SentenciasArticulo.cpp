@@ -116,7 +116,7 @@ QString SentenciaPrecioLista(const FilaListaAlta& f)
 {
     return QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO") + f.clasePrecio.trimmed() + QStringLiteral(" = ") +
            Importe(f.precio) + QStringLiteral(" WHERE IDARTICULO = ") + Texto(f.idArticulo) +
-           QStringLiteral(" AND IDLISTA = ") + Texto(f.idLista);
+           QStringLiteral(" AND IDLISTA = ") + Texto(f.idLista) + QStringLiteral(" AND TIPOLISTA = ") + Texto(f.tipoLista);
 }
 
 QString SiguienteIdArticulo(const Valor& maximo)

@@ -46,6 +46,8 @@ struct FilaListaAlta {
     QString precio;        // the price box's text, read as typed
 };
 QString SentenciaAltaLista(const FilaListaAlta& f);
+// The sale price set in the row just inserted, found by list number and kind: a purchase list
+// may share the number.
 QString SentenciaPrecioLista(const FilaListaAlta& f);
 
 // The next article id after the highest qualifying one `maximo` (Null: none): the number plus
