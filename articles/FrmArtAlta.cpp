@@ -732,12 +732,12 @@ void FrmArtAlta::CampoValida(QLineEdit* campo)
         if (!PicLogo->TieneFoto() && !paso([&] { DescargarImagen(); }))
             return;
     } else if (!NumeroEscrito(texto) && EsImporte(dato)) {
-        // A text the amount boxes cannot read whole is refused: read as its leading number
-        // it would recalculate and save another amount.
+        // A text the amount boxes cannot read whole in the regional form is refused: read as
+        // its leading number it would recalculate and save another amount.
         rechazar(AvisoNoEsNumero(texto, NombreImporte(dato)));
     } else if (Igual(dato, QStringLiteral("Utl_P1"))) {
         // A number too large for an amount is an error of the statement that reads it.
-        if (!paso([&] { texto = TextoMoneda(gUtil->ANumero(texto)); }))
+        if (!paso([&] { texto = TextoMoneda(ImporteEscrito(texto)); }))
             return;
         QString rechazo;
         if (!Grabando && !paso([&] {
@@ -749,7 +749,7 @@ void FrmArtAlta::CampoValida(QLineEdit* campo)
             rechazar(rechazo);
     } else if (Igual(dato, QStringLiteral("TasaIVA"))) {
         Moneda x;
-        if (!paso([&] { x = gUtil->ANumero(texto); }))
+        if (!paso([&] { x = ImporteEscrito(texto); }))
             return;
         if (!texto.trimmed().isEmpty() && x.escalado != 0) {
             bool habilitada = true;
@@ -765,7 +765,7 @@ void FrmArtAlta::CampoValida(QLineEdit* campo)
         Moneda& ultimo = costo ? CostoArticulo : PrecioVenta;
         if (!Grabando) {
             Moneda nuevo;
-            if (!paso([&] { nuevo = gUtil->ANumero(texto); }))
+            if (!paso([&] { nuevo = ImporteEscrito(texto); }))
                 return;
             QString rechazo;
             if (nuevo != ultimo && !paso([&] {
@@ -847,8 +847,19 @@ void FrmArtAlta::CampoValida(QLineEdit* campo)
                        vbInformation, QStringLiteral("Atencion"));
         }
     }
-    if (HuboError)
+    if (HuboError) {
         MsgBox(mensaje, vbCritical, QStringLiteral("Aviso al operador..."));
+        return;
+    }
+    // An amount accepted shows as it is kept ("1.000" typed in es-AR shows 1000), so the
+    // operator sees the amount the prices are worked out from and the save writes.
+    if (EsImporte(dato) && !campo->text().trimmed().isEmpty()) {
+        try {
+            campo->setText(TextoMoneda(ImporteEscrito(campo->text())));
+        } catch (const ErrorVB&) {
+            // beyond the range of an amount: the save reports it
+        }
+    }
 }
 
 void FrmArtAlta::VerRelacion()
@@ -945,14 +956,14 @@ void FrmArtAlta::AsignarDatos()
         // without one shows the default rate.
         QLineEdit* tasa = Caja(QStringLiteral("TasaIva"));
         const QString texto = gUtil->NuloATexto(Valor(tasa->text()));
-        if (!texto.trimmed().isEmpty() && gUtil->ANumero(texto).escalado == 0)
+        if (!texto.trimmed().isEmpty() && ImporteEscrito(texto).escalado == 0)
             TasaIvaDefecto = gUtil->ANumero(Cfg(QStringLiteral("PIVA")));
         if (RsArticulo.Fields("TasaIVA").Value().EsNulo())
             tasa->setText(TextoMoneda(TasaIvaDefecto));
     });
     pasos([&] {
-        PrecioVenta = gUtil->ANumero(Caja(QStringLiteral("Precio"))->text());
-        CostoArticulo = gUtil->ANumero(Caja(QStringLiteral("Costo"))->text());
+        PrecioVenta = ImporteEscrito(Caja(QStringLiteral("Precio"))->text());
+        CostoArticulo = ImporteEscrito(Caja(QStringLiteral("Costo"))->text());
     });
     pasos([&] {
         QString campo = QStringLiteral("Precio");

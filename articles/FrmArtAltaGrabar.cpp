@@ -11,6 +11,7 @@
 #include "GeneradorSentencias.h"
 #include "Mensajes.h"
 #include "Pasos.h"
+#include "PreciosArticulo.h"
 #include "RutinasComunes.h"
 #include "SentenciasArticulo.h"
 #include "Utilidades.h"
@@ -36,6 +37,13 @@ QString ClaseConfigurada(const char* clave)
 QString SinMarcador(const QString& texto)
 {
     return texto == QLatin1String("...") ? QString() : texto;
+}
+
+// An amount box's text as a statement's pair takes it: read as the person typed it, written
+// in the form statements are written in.
+QString Importe(const QString& texto)
+{
+    return ImporteEscrito(texto).Texto();
 }
 
 struct Descripciones {
@@ -324,16 +332,16 @@ void FrmArtAlta::ActualizarDatos()
                     AgregarCampoValor(QStringLiteral("CodigoBarra"), Ajustado(texto, 25));
                 else if (es("Precio")) {
                     if (!mismaClase)
-                        AgregarCampoValor(QStringLiteral("Precio") + clase, texto.trimmed(), QStringLiteral("@"));
+                        AgregarCampoValor(QStringLiteral("Precio") + clase, Importe(texto), QStringLiteral("@"));
                 } else if (es("Costo"))
                     AgregarCampoValor(EsRetail ? QStringLiteral("Precio") + claseLista : QStringLiteral("Costo"),
-                                      texto.trimmed(), QStringLiteral("@"));
+                                      Importe(texto), QStringLiteral("@"));
                 else if (es("Utl_P1"))
                     return;
                 else if (es("Descripcion") || es("idFamilia") || es("CuentaProveedor") || es("RutaImagen"))
                     AgregarCampoValor(campo, texto.trimmed());
                 else if (es("TasaIva"))
-                    AgregarCampoValor(campo, texto.trimmed(), QStringLiteral("@"));
+                    AgregarCampoValor(campo, Importe(texto), QStringLiteral("@"));
                 else if (es("IdUnidad") || es("IdRubro") || es("IdTipo"))
                     AgregarCampoValor(campo, Ajustado(texto, 4));
                 else if (es("CodigoArtProveedor"))
@@ -370,9 +378,8 @@ void FrmArtAlta::ActualizarDatos()
                           gUtil->NuloATexto(gDBPrincipal->DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), lista4, QStringLiteral("Nombre"),
                                                                      QStringLiteral("IdLista"), Valor(8), QString(), true, false)));
         AgregarCampoValor(QStringLiteral("IDARTICULO"), Ajustado(Caja(QStringLiteral("IDARTICULO"))->text(), 25));
-        AgregarCampoValor(QStringLiteral("COSTO"), gUtil->ANumero(Caja(QStringLiteral("COSTO"))->text()).Texto(),
-                          QStringLiteral("@"));
-        AgregarCampoValor(QStringLiteral("PRECIO") + clase, gUtil->ANumero(Caja(QStringLiteral("Precio"))->text()).Texto(),
+        AgregarCampoValor(QStringLiteral("COSTO"), Importe(Caja(QStringLiteral("COSTO"))->text()), QStringLiteral("@"));
+        AgregarCampoValor(QStringLiteral("PRECIO") + clase, Importe(Caja(QStringLiteral("Precio"))->text()),
                           QStringLiteral("@"));
         AgregarCampoValor(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
         AgregarCampoValor(QStringLiteral("TIPOLISTA"), tipoLista);
@@ -382,17 +389,19 @@ void FrmArtAlta::ActualizarDatos()
     };
     if (ArticuloExiste && !ListaPrecio.trimmed().isEmpty()) {
         if (!paso([&] {
-                QString sql = QStringLiteral("SELECT * FROM V_MA_PRECIOS WHERE IDLISTA=") + Literal(lista4) +
-                              QStringLiteral(" AND IDARTICULO=") + Literal(id25);
+                // The list's key is its number, its kind and the article: a purchase list may
+                // share the sale list's number, and its prices are not the window's.
+                const QString fila = QStringLiteral(" IDLISTA = ") + Literal(lista4) + QStringLiteral(" AND TIPOLISTA = ") +
+                                     Literal(tipoLista) + QStringLiteral(" AND IDARTICULO = ") + Literal(id25);
+                QString sql = QStringLiteral("SELECT * FROM V_MA_PRECIOS WHERE") + fila;
                 ado::Recordset rs;
                 gDBPrincipal->AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
                 QString vacia;
                 if (!(rs.BOF_() && rs.EOF_())) {
-                    AgregarCampoValor(QStringLiteral("PRECIO") + clase, Caja(QStringLiteral("Precio"))->text(),
+                    AgregarCampoValor(QStringLiteral("PRECIO") + clase, Importe(Caja(QStringLiteral("Precio"))->text()),
                                       QStringLiteral("@"), true);
                     AgregarCampoValor(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
-                    QString condicion = QStringLiteral(" WHERE IdArticulo = ") + Literal(id25) + QStringLiteral(" AND IDLISTA = ") +
-                                        Literal(lista4);
+                    QString condicion = QStringLiteral(" WHERE") + fila;
                     ArmarSentencia(gCamposValores, Sentencias, QStringLiteral("V_MA_PRECIOS"), true, condicion);
                 } else {
                     paresAltaLista();

@@ -72,6 +72,14 @@ QString TextoMoneda(Moneda m)
     return NumeroRegional(m.Texto());
 }
 
+Moneda ImporteEscrito(const QString& texto)
+{
+    const std::optional<Moneda> m = MonedaEscrita(texto);
+    if (!m)
+        throw ErrorVB(ErroresVB::TiposNoCoinciden, QStringLiteral("No coinciden los tipos"));
+    return *m;
+}
+
 QString FmtMoneda(const QString& valor, int decimales, bool separarMiles)
 {
     if (decimales == -3)
@@ -152,9 +160,9 @@ SalidaPrecios CalcularPrecios(const EntradaPrecios& e)
             return s;
         }
     }
-    paso([&] { costo = gUtil->ANumero(e.costo); });
-    paso([&] { precio = gUtil->ANumero(e.precio); });
-    paso([&] { tasa = gUtil->ANumero(e.tasa); });
+    paso([&] { costo = ImporteEscrito(e.costo); });
+    paso([&] { precio = ImporteEscrito(e.precio); });
+    paso([&] { tasa = ImporteEscrito(e.tasa); });
     if (tasa.escalado == 0)
         tasa = e.tasaDefecto;
     const bool conIva = PrecioIncluyeIva(campo, e.exento, e.clase2ConIva, e.maestroConIva);
@@ -162,7 +170,7 @@ SalidaPrecios CalcularPrecios(const EntradaPrecios& e)
 
     if (conMargen) {
         Moneda margen;
-        paso([&] { margen = gUtil->ANumero(e.margen); });
+        paso([&] { margen = ImporteEscrito(e.margen); });
         if (margen.escalado <= 0)
             return s;
         // A price the money columns cannot hold is refused: the sum would wrap and a price

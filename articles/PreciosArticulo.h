@@ -12,9 +12,14 @@
 
 // The product of two amounts, rounded to the fourth decimal (ties to even).
 Moneda ProductoMoneda(Moneda a, Moneda b);
-// An amount as the window shows it: no grouping, no trailing zeros, the decimal mark of the
-// default locale.
+// An amount as the window shows it: no grouping, no trailing zeros, the regional decimal mark.
 QString TextoMoneda(Moneda m);
+
+// The amount in one of the window's boxes, read whole in the regional form as a person typed
+// it (MonedaEscrita; a blank box is 0): error 13 for a text that is no number, 6 beyond the
+// range of an amount. The boxes never go through the leading-number reading of files, which
+// would read "1.000" as 1.
+Moneda ImporteEscrito(const QString& texto);
 
 // The money text: `decimales` -3 gives `valor` unchanged; -1 the configured decimals
 // (gCantidadDecimales); 0 the currency digits (2); -2 none; n > 0 n. The number in `valor` is

@@ -3,6 +3,7 @@
 #include "Configuracion.h"
 #include "DB_Dll.h"
 #include "ElCodigo.h"
+#include "PreciosArticulo.h"
 #include "Utilidades.h"
 
 namespace {
@@ -35,6 +36,12 @@ QString Texto(const QString& t)
 QString Numero(const QString& t)
 {
     return gDBPrincipal->SQLValue(Valor(t), QStringLiteral("@"));
+}
+
+// An amount box's text as the statement writes it: read as the person typed it.
+QString Importe(const QString& t)
+{
+    return Numero(ImporteEscrito(t).Texto());
 }
 
 QString Columnas(const QStringList& columnas, const QStringList& valores, const QString& tabla)
@@ -80,20 +87,20 @@ QString SentenciaAltaArticulo(const FilaArticulo& f)
                   Texto(gUtil->FormatoCodigo(f.idRubro.trimmed(), 4)),
                   gDBPrincipal->SQLValue(f.fechaUltimoCosto, QStringLiteral("'")),
                   gDBPrincipal->SQLValue(f.fechaAlta, QStringLiteral("'")),
-                  Numero(f.costo)};
+                  Importe(f.costo)};
     const bool mismaClase = !f.claseLista.isEmpty() && f.claseLista.trimmed() == f.clasePrecio.trimmed();
     if (!mismaClase) {
         c << QStringLiteral("precio") + f.clasePrecio.trimmed();
-        v << Numero(f.precio);
+        v << Importe(f.precio);
     }
     if (!f.claseLista.isEmpty()) {
         c << QStringLiteral("precio") + f.claseLista.trimmed();
-        v << Numero(f.costo.trimmed());
+        v << Importe(f.costo);
     }
     c << QStringLiteral("CuentaProveedor") << QStringLiteral("CodigoArtProveedor") << QStringLiteral("RutaImagen")
       << QStringLiteral("TasaIVA");
     v << Texto(f.cuentaProveedor.trimmed()) << Texto(gUtil->FormatoCodigo(f.codigoArtProveedor.trimmed(), 25))
-      << Texto(f.rutaImagen.trimmed()) << Numero(f.tasaIva);
+      << Texto(f.rutaImagen.trimmed()) << Importe(f.tasaIva);
     return Columnas(c, v, QStringLiteral("V_MA_ARTICULOS"));
 }
 
@@ -108,9 +115,8 @@ QString SentenciaAltaLista(const FilaListaAlta& f)
 QString SentenciaPrecioLista(const FilaListaAlta& f)
 {
     return QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO") + f.clasePrecio.trimmed() + QStringLiteral(" = ") +
-           gDBPrincipal->SQLValue(Valor(gUtil->ANumero(f.precio)), QStringLiteral("@")) +
-           QStringLiteral(" WHERE IDARTICULO = ") + Texto(f.idArticulo) + QStringLiteral(" AND IDLISTA = ") +
-           Texto(f.idLista);
+           Importe(f.precio) + QStringLiteral(" WHERE IDARTICULO = ") + Texto(f.idArticulo) +
+           QStringLiteral(" AND IDLISTA = ") + Texto(f.idLista) + QStringLiteral(" AND TIPOLISTA = ") + Texto(f.tipoLista);
 }
 
 QString SiguienteIdArticulo(const Valor& maximo)

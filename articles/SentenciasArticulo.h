@@ -24,9 +24,9 @@ struct FilaArticulo {
     QString descripcion;         // as typed
     QString idUnidad, idTipo, idRubro;   // trimmed codes
     bool exento = false;
-    QString tasaIva;             // the VAT box
+    QString tasaIva;             // the VAT box, read as typed
     Valor fechaUltimoCosto, fechaAlta;
-    QString costo, precio;       // the boxes' texts
+    QString costo, precio;       // the boxes' texts, read as typed (ImporteEscrito)
     QString clasePrecio;         // sale price class, trimmed
     QString claseLista;          // list price class, retail mode only (else empty)
     QString cuentaProveedor, codigoArtProveedor, rutaImagen;
@@ -43,9 +43,11 @@ struct FilaListaAlta {
     QString idArticulo;    // fitted to 25
     QString tipoLista;     // "V" or "C"
     QString clasePrecio;   // trimmed
-    QString precio;        // the price box's text
+    QString precio;        // the price box's text, read as typed
 };
 QString SentenciaAltaLista(const FilaListaAlta& f);
+// The sale price set in the row just inserted, found by list number and kind: a purchase list
+// may share the number.
 QString SentenciaPrecioLista(const FilaListaAlta& f);
 
 // The next article id after the highest qualifying one `maximo` (Null: none): the number plus

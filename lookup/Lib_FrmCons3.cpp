@@ -587,11 +587,11 @@ void Lib_FrmCons3::CambiarCantidad(int KeyCode, int Shift)
     Cantidad nueva;
     if (KeyCode == vbKeyInsert && Shift == vbShiftMask) {
         const QString respuesta = InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
-                                           QStringLiteral("Carga de Datos"), fila->text(c));
+                                           QStringLiteral("Carga de Datos"), CantidadOfrecida(fila->text(c), local));
         const std::optional<Cantidad> ingresada = CantidadIngresada(respuesta, local);
         if (!ingresada) {
             // Read as its leading number it would be another quantity: the row keeps its own.
-            MsgBox(AvisoNoEsNumero(respuesta, QStringLiteral("Cantidad")), vbCritical + vbOKOnly,
+            MsgBox(AvisoNoEsNumero(respuesta, QStringLiteral("Cantidad"), local), vbCritical + vbOKOnly,
                    QStringLiteral("Aviso al Operador"));
             return;
         }

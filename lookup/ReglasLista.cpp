@@ -3,6 +3,7 @@
 #include "ArchivosTexto.h"
 #include "Carpetas.h"
 #include "ErrorVB.h"
+#include "Regional.h"
 #include "TextoSql.h"
 #include "Utilidades.h"
 #include "Valor.h"
@@ -271,10 +272,14 @@ std::optional<QString> TextoTecleado(const QString& texto, int codigo, bool chec
     }
 }
 
-// NumeroEscrito reads "2,5" and "2.5" alike, so a quantity shown in either form reads back.
+QString CantidadOfrecida(const QString& actual, const QLocale& local)
+{
+    return NumeroRegional(actual.trimmed(), local);
+}
+
 std::optional<Cantidad> CantidadIngresada(const QString& respuesta, const QLocale& local)
 {
-    const std::optional<double> v = NumeroEscrito(respuesta);
+    const std::optional<double> v = NumeroEscrito(respuesta, local);
     if (!v)
         return std::nullopt;
     if (*v == 0)

@@ -99,13 +99,19 @@ FiltroServidor ArmarFiltroServidor(const QString& sql, const QString& base, cons
 std::optional<QString> TextoTecleado(const QString& texto, int codigo, bool checkBoxes);
 
 // A quantity is shown in the regional form (Regional.h: "1,0" on a decimal-comma machine),
-// except the quantity 0, which is the text "0.00" as it stands; both read back with either mark.
+// except the quantity 0, which is the text "0.00" as it stands; neither is grouped, so both read
+// back whole in the regional form.
 struct Cantidad {
     QString texto;
     bool marcada = false;
 };
-// The quantity prompt's answer: a blank (the prompt cancelled) or 0 is no quantity; a text that
-// is no number gives nothing, to be refused.
+// The quantity the prompt offers for a row's quantity text: its number in the regional form,
+// which the answer is read in. A quantity that came from the database ("1.500", the C form)
+// is offered as "1,500" on a decimal-comma machine: offered as it stands, accepting it would
+// read one thousand five hundred.
+QString CantidadOfrecida(const QString& actual, const QLocale& local);
+// The quantity prompt's answer, read whole in the regional form (NumeroEscrito): a blank (the
+// prompt cancelled) or 0 is no quantity; a text that is no number gives nothing, to be refused.
 std::optional<Cantidad> CantidadIngresada(const QString& respuesta, const QLocale& local);
 Cantidad CantidadMas(const QString& actual, const QLocale& local);             // Insert
 // Delete: the tick stays as it is (`marcada`) unless the quantity reaches 0.

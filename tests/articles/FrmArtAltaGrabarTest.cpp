@@ -59,6 +59,8 @@ protected:
 
 TEST_F(Grabar, ANewArticleIsNumberedAndWrittenWithItsLookupAndPriceRows)
 {
+    // A row that a purchase list of the same number holds under the new id keeps its price.
+    Sql("INSERT INTO V_MA_PRECIOS (IDLISTA, TipoLista, IDARTICULO, PRECIO1) VALUES ('   1', 'C', printf('%25s', '11'), 95)");
     FrmArtAlta f;
     f.pIdLista = QStringLiteral("1");
     Escribir(f, QStringLiteral("7790002"));
@@ -77,8 +79,8 @@ TEST_F(Grabar, ANewArticleIsNumberedAndWrittenWithItsLookupAndPriceRows)
                      "USASERIE, USALOTE, SUSPENDIDO, FHALTA IS NOT NULL, FHULTIMOCOSTO IS NOT NULL, RUTAIMAGEN, "
                      "trim(CODIGOARTPROVEEDOR), CUENTAPROVEEDOR FROM V_MA_ARTICULOS WHERE IDARTICULO = printf('%25s', '11')"),
               (QStringList{"7790002|Fideos| 001|  10| 021|100|130|10.5|1|0|0|0|1|1|||"}));
-    EXPECT_EQ(Lineas("SELECT IDLISTA, TipoLista, NOMBRE, CONIVA, PRECIO1, PRECIO2, PRECIO5 FROM V_MA_PRECIOS"),
-              (QStringList{"   1|V|Fideos|1|130|0|0"}));
+    EXPECT_EQ(Lineas("SELECT IDLISTA, TipoLista, NOMBRE, CONIVA, PRECIO1, PRECIO2, PRECIO5 FROM V_MA_PRECIOS ORDER BY TipoLista"),
+              (QStringList{"   1|C||0|95|0|0", "   1|V|Fideos|1|130|0|0"}));
 }
 
 TEST_F(Grabar, NumberingSkipsIdsThatDoNotQualifyAndRefusesWhenNoIdIsFree)
@@ -192,8 +194,11 @@ TEST_F(Grabar, TheUpdateWritesTheExemptionTheWindowShows)
 
 TEST_F(Grabar, AnExistingArticleIsUpdatedInOneTransaction)
 {
+    // A purchase list shares the sale list's number: its row is not the window's.
     Sql("INSERT INTO V_MA_PRECIOS (IDLISTA, TipoLista, IDARTICULO, PRECIO1, PRECIO2, IDMONEDA) VALUES "
         "('   2', 'V', printf('%25s', '10'), 77, 5, NULL)");
+    Sql("INSERT INTO V_MA_PRECIOS (IDLISTA, TipoLista, IDARTICULO, COSTO, PRECIO1) VALUES "
+        "('   1', 'C', printf('%25s', '10'), 90, 95)");
     const struct {
         const char* nombre;
         bool filaLista;          // the article already has a row in list 1
@@ -210,7 +215,7 @@ TEST_F(Grabar, AnExistingArticleIsUpdatedInOneTransaction)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Sql("DELETE FROM V_MA_PRECIOS WHERE IDLISTA = '   1'; DELETE FROM TA_CONFIGURACION WHERE Clave IN "
+        Sql("DELETE FROM V_MA_PRECIOS WHERE IDLISTA = '   1' AND TipoLista = 'V'; DELETE FROM TA_CONFIGURACION WHERE Clave IN "
             "('RETAIL', 'CODIGOBARRAAUTOMATICO', 'CLASEPRECIOLISTAPROV'); UPDATE V_MA_ARTICULOS SET PRECIO1 = 130, "
             "CODIGOBARRA = printf('%25s', '7790001234567') WHERE IDARTICULO = printf('%25s', '10')");
         if (c.filaLista)
@@ -232,9 +237,10 @@ TEST_F(Grabar, AnExistingArticleIsUpdatedInOneTransaction)
         EXPECT_EQ(Articulos(), "1");
         EXPECT_EQ(Lineas("SELECT PRECIO1, COSTO, TASAIVA, trim(CODIGOBARRA) FROM V_MA_ARTICULOS"), c.articulo);
         EXPECT_EQ(Lineas("SELECT IDLISTA, TipoLista, COSTO, PRECIO1, IDMONEDA, NOMBRE, DESCRIPCIONARTICULO, RUBRO "
-                         "FROM V_MA_PRECIOS WHERE IDLISTA = '   1'"),
+                         "FROM V_MA_PRECIOS WHERE IDLISTA = '   1' AND TipoLista = 'V'"),
                   c.lista1);
         EXPECT_EQ(Lineas("SELECT PRECIO1, PRECIO2 FROM V_MA_PRECIOS WHERE IDLISTA = '   2'"), (QStringList{"77|5"}));
+        EXPECT_EQ(Lineas("SELECT COSTO, PRECIO1 FROM V_MA_PRECIOS WHERE TipoLista = 'C'"), (QStringList{"90|95"}));
         EXPECT_EQ(Lineas("SELECT DESCRIPCION FROM V_TA_RUBROS"), (QStringList{"Almacen"}));
         // SQL Server refuses a column named twice; the list price class equal to the sale
         // class must name it once.

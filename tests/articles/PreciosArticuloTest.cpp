@@ -96,7 +96,7 @@ TEST(CalcularPrecios, KeepsCostMarginAndPriceConsistent)
     e.tasa = QStringLiteral("21x");
     e.margen = QStringLiteral("30");
     const SalidaPrecios s = CalcularPrecios(e);
-    EXPECT_EQ(s.rechazo, QString::fromUtf8("Alicuota de IVA: \"21x\" no es un número válido."));
+    EXPECT_EQ(s.rechazo, AvisoNoEsNumero("21x", "Alicuota de IVA"));
     EXPECT_FALSE(s.precio || s.margen || s.precioVenta || s.margenUtilidad);
     gCantidadDecimales.clear();
 }

@@ -272,7 +272,7 @@ TEST_F(PruebaGrilla, TamanoEscrito)
     texto->setText("12abc");
     Mensajes::Responder(vbOK);
     Tecla(texto, Qt::Key_Return);
-    EXPECT_EQ(Mensajes::Preguntas().back().texto, QString::fromUtf8("Registros por página: \"12abc\" no es un número válido."));
+    EXPECT_EQ(Mensajes::Preguntas().back().texto, AvisoNoEsNumero("12abc", "Registros por página", LocalRegional()));
     EXPECT_EQ(g->PageSize(), 15);
     EXPECT_EQ(g->UltimaPagina(), 3);
     EXPECT_EQ(texto->text(), "15");
@@ -282,6 +282,17 @@ TEST_F(PruebaGrilla, TamanoEscrito)
     Tecla(texto, Qt::Key_Backspace, "\b");
     Tecla(texto, Qt::Key_5, "5");
     EXPECT_EQ(texto->text(), "15");
+    // A pasted size follows the regional form: "1.000" is a thousand where "." groups
+    // thousands, one where it is the decimal mark.
+    const QLocale antes = LocalRegional();
+    for (const auto& [local, tamano] : {std::pair{QLocale(QLocale::Spanish, QLocale::Argentina), 1000},
+                                        std::pair{QLocale::c(), 1}}) {
+        FijarLocalRegional(local);
+        texto->setText("1.000");
+        Tecla(texto, Qt::Key_Return);
+        EXPECT_EQ(g->PageSize(), tamano) << local.name().toStdString();
+    }
+    FijarLocalRegional(antes);
 }
 
 // What the page-size box shows after it was edited is the whole number, "2000" included.

@@ -397,7 +397,7 @@ TEST_F(VentanaLista, Cantidades)
 
     // A typed quantity that is no number is refused with a line and the row keeps its own.
     pasos.clear();
-    for (const char* respuesta : {"7.5", "", "0", "2,5", "12abc", "1.234,5"}) {
+    for (const char* respuesta : {"7.5", "", "0", "2,5", "12abc", "1.000", "1.234,5"}) {
         Mensajes::ResponderTexto(respuesta);
         const bool rechazada = QString(respuesta) == "12abc";
         if (rechazada)
@@ -405,7 +405,7 @@ TEST_F(VentanaLista, Cantidades)
         QTest::keyClick(v->ListView1, Qt::Key_Insert, Qt::ShiftModifier);
         anotar();
         if (rechazada) {
-            EXPECT_EQ(Mensajes::Preguntas().back().texto, QString::fromUtf8("Cantidad: \"12abc\" no es un número válido."));
+            EXPECT_EQ(Mensajes::Preguntas().back().texto, AvisoNoEsNumero("12abc", "Cantidad", LocalRegional()));
             EXPECT_EQ(Mensajes::Preguntas().back().titulo, "Aviso al Operador");
         } else {
             EXPECT_EQ(Mensajes::Preguntas().back().texto, "Ingrese la Cantidad del Articulo...");
@@ -414,7 +414,9 @@ TEST_F(VentanaLista, Cantidades)
     }
     QTest::keyClick(v->ListView1, Qt::Key_Insert);
     anotar();
-    EXPECT_EQ(pasos, QStringList({"7" + marca + "50+", "0.00-", "0.00-", "2" + marca + "50+", "2" + marca + "50+",
+    // "1.000" is a thousand where "." groups thousands, one where it is the decimal mark.
+    const QString mil = marca == "," ? "1000,00+" : "1.00+";
+    EXPECT_EQ(pasos, QStringList({"7" + marca + "50+", "0.00-", "0.00-", "2" + marca + "50+", "2" + marca + "50+", mil,
                                   "1234" + marca + "50+", "1235" + marca + "5+"}));
     EXPECT_TRUE(v->Cantidades->isEmpty());
 

@@ -264,6 +264,15 @@ TEST(ReglasLista, Cantidades)
             EXPECT_EQ(q->texto, esperado) << r.respuesta << " " << l.local.name().toStdString();
             EXPECT_EQ(q->marcada, r.marcada) << r.respuesta;
         }
+        // The regional group mark before three digits groups thousands; the quantity a row
+        // took from the database ("1.500") is offered in the regional form, so that accepting
+        // it keeps the row's quantity.
+        const bool comaDecimal = coma == ",";
+        EXPECT_EQ(CantidadIngresada("1.000", l.local)->texto, comaDecimal ? "1000,00" : "1.00") << l.local.name().toStdString();
+        EXPECT_EQ(CantidadIngresada("1,000", l.local)->texto, comaDecimal ? "1,00" : "1000.00") << l.local.name().toStdString();
+        EXPECT_EQ(CantidadIngresada(CantidadOfrecida(" 1.500", l.local), l.local)->texto, "1" + coma + "50")
+            << l.local.name().toStdString();
+        EXPECT_EQ(CantidadOfrecida("0.00", l.local), "0" + coma + "00");
     }
 }
 

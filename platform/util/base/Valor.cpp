@@ -241,18 +241,46 @@ Numero NumeroAlComienzo(const QString& texto)
     return n;
 }
 
-// A whole text that a person typed as a number: blanks, a sign, blanks, digits and marks as
-// NumeroAgrupado reads them, blanks; at least one digit. No exponent: "1e3" is no amount
-// anyone types.
-std::optional<Numero> NumeroEscritoCompleto(const QString& texto)
+// The decimal mark of a regional form, "." or ","; the other one is its group mark.
+struct Marcas {
+    QChar decimal;
+    QChar grupo;
+};
+
+Marcas MarcasDe(const QLocale& local)
+{
+    if (local.decimalPoint() == QLatin1String(","))
+        return {QLatin1Char(','), QLatin1Char('.')};
+    return {QLatin1Char('.'), QLatin1Char(',')};
+}
+
+// A whole text that a person typed as a number in the regional form `m`: blanks, a sign,
+// blanks, digits and marks, blanks; at least one digit. The regional group mark alone before
+// exactly three digits groups thousands, or the text is refused: read as the decimal mark it
+// would give a number a thousand times smaller than the one meant. Otherwise the marks are
+// read as NumeroAgrupado reads them, and a grouped number's first group does not begin with
+// 0. No exponent: "1e3" is no amount anyone types.
+std::optional<Numero> NumeroEscritoCompleto(const QString& texto, Marcas m)
 {
     LectorTexto l(texto);
     const bool negativo = LeerSigno(l);
     const Cifras c = LeerCifras(l);
     if (!l.SoloBlancosHastaElFin())
         return std::nullopt;
-    auto n = NumeroAgrupado(c);
+    const bool miles = c.marcas.size() == 1 && c.marcas[0] == m.grupo && c.tramos[1].size() == 3;
+    std::optional<Numero> n;
+    if (miles) {
+        if (c.tramos[0].isEmpty() || c.tramos[0].size() > 3)
+            return std::nullopt;
+        n = Numero{};
+        n->enteros = c.tramos[0] + c.tramos[1];
+    } else {
+        n = NumeroAgrupado(c);
+    }
     if (!n || (n->enteros.isEmpty() && n->decimales.isEmpty()))
+        return std::nullopt;
+    const bool agrupado = miles || c.marcas.size() > 1;
+    if (agrupado && c.tramos[0].startsWith(QLatin1Char('0')))
         return std::nullopt;
     n->negativo = negativo;
     return n;
@@ -465,25 +493,30 @@ Moneda MonedaInicial(const QString& texto)
     return MonedaDeDigitos(NumeroAlComienzo(texto));
 }
 
-std::optional<double> NumeroEscrito(const QString& texto)
+std::optional<double> NumeroEscrito(const QString& texto, const QLocale& local)
 {
     if (LectorTexto(texto).SoloBlancosHastaElFin())
         return 0.0;
-    const auto n = NumeroEscritoCompleto(texto);
+    const auto n = NumeroEscritoCompleto(texto, MarcasDe(local));
     return n ? std::optional<double>(n->Doble()) : std::nullopt;
 }
 
-std::optional<Moneda> MonedaEscrita(const QString& texto)
+std::optional<Moneda> MonedaEscrita(const QString& texto, const QLocale& local)
 {
     if (LectorTexto(texto).SoloBlancosHastaElFin())
         return Moneda{};
-    const auto n = NumeroEscritoCompleto(texto);
+    const auto n = NumeroEscritoCompleto(texto, MarcasDe(local));
     return n ? std::optional<Moneda>(MonedaDeDigitos(*n)) : std::nullopt;
 }
 
-QString AvisoNoEsNumero(const QString& texto, const QString& que)
+QString AvisoNoEsNumero(const QString& texto, const QString& que, const QLocale& local)
 {
-    const QString aviso = QLatin1Char('"') + texto.trimmed() + QStringLiteral("\" no es un número válido.");
+    const Marcas m = MarcasDe(local);
+    const bool coma = m.decimal == QLatin1Char(',');
+    const QString aviso = QLatin1Char('"') + texto.trimmed() + QStringLiteral("\" no es un número válido. Escríbalo así: 1") +
+                          m.grupo + QStringLiteral("234") + m.decimal + QStringLiteral("50 (") +
+                          (coma ? QStringLiteral("punto para los miles, coma para los decimales).")
+                                : QStringLiteral("coma para los miles, punto para los decimales)."));
     return que.isEmpty() ? aviso : que + QStringLiteral(": ") + aviso;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Regional.h"
+
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <compare>
@@ -88,17 +91,24 @@ double NumeroInicial(const QString& texto);
 // decimal; error 6 beyond the currency range.
 Moneda MonedaInicial(const QString& texto);
 
-// An amount or quantity a person typed, read whole and alike in every locale: blanks around,
-// a sign, then digits with one decimal mark ("2,5", "7.5"), or grouped in threes by one mark
-// and then, if any, the other mark as the decimal mark ("1.234,50", "1,234.50", "1.234.567").
-// A blank text is 0; any other text (letters, a second decimal mark, badly formed groups, an
-// exponent) gives nothing, to be refused rather than read as another number.
-std::optional<double> NumeroEscrito(const QString& texto);
+// An amount or quantity a person typed, read whole in the regional form `local`: blanks
+// around, a sign, then digits. The regional decimal mark ("," in es-AR, "." in C) is the
+// decimal mark ("2,5" in es-AR, "1.234" in C). The regional group mark alone before exactly
+// three digits groups thousands ("1.000" is one thousand in es-AR, "1,000" in C), and is
+// refused when it cannot ("0.500", "1234.567" in es-AR); alone before any other number of
+// digits it can only be a decimal mark ("7.5" in es-AR, "2,5" in C). Digits grouped in threes
+// by one mark, then, if any, the other mark as the decimal mark, read in either form
+// ("1.234,50", "1,234.50", "1.234.567"), their first group not beginning with 0. A blank text
+// is 0; any other text (letters, a second decimal mark, badly formed groups, an exponent)
+// gives nothing, to be refused rather than read as another number.
+std::optional<double> NumeroEscrito(const QString& texto, const QLocale& local = LocalRegional());
 // The same as currency, exactly, rounded half to even at the fourth decimal; error 6 beyond
 // the currency range.
-std::optional<Moneda> MonedaEscrita(const QString& texto);
-// The line that refuses a typed text that is no number, after what it was typed as ("Costo").
-QString AvisoNoEsNumero(const QString& texto, const QString& que = {});
+std::optional<Moneda> MonedaEscrita(const QString& texto, const QLocale& local = LocalRegional());
+// The line that refuses a typed text that is no number, after what it was typed as ("Costo"),
+// with the form to write it in: 'Costo: "12abc" no es un número válido. Escríbalo así: 1.234,50
+// (punto para los miles, coma para los decimales).'
+QString AvisoNoEsNumero(const QString& texto, const QString& que = {}, const QLocale& local = LocalRegional());
 
 // Whether a text is a date as the program writes and reads them: day first d/m/yyyy or
 // d/m/yy (00-29 is 20xx), optional h:mm[:ss]; or ISO yyyy-mm-dd[ hh:mm:ss].

@@ -72,46 +72,56 @@ TEST(Valor, NumeroInicialYMonedaInicial)
 
 TEST(Valor, ImportesEscritos)
 {
-    // A typed amount is read whole or refused, alike under either regional form; the leading
-    // number that files and settings are read with finds the same grouped numbers.
+    // A typed amount is read whole in the person's regional form or refused; the leading
+    // number that files and settings are read with does not follow the regional form.
     const struct {
         const char* texto;
-        const char* escrito;   // the amount stored, "no" when refused, "#n" for error n
+        const char* esAR;      // the amount stored under es-AR, "no" when refused, "#n" for error n
+        const char* c;         // the same under C
         double inicial;        // NumeroInicial
     } casos[] = {
-        {"1.234,50", "1234.5", 1234.5},      {"1,234.50", "1234.5", 1234.5},
-        {"2,5", "2.5", 2.5},                 {"7.5", "7.5", 7.5},
-        {"1.234.567", "1234567", 1234567},   {"12abc", "no", 12},
-        {"", "0", 0},                        {"  ", "0", 0},
-        {" -1.234,5 ", "-1234.5", -1234.5},  {"1,234,567.891", "1234567.891", 1234567.891},
-        {",5", "0.5", 0.5},                  {"5,", "5", 5},
-        {"1.234", "1.234", 1.234},           // one mark is the decimal mark
-        {"1.23,4", "no", 1.23},              {"1.234.5", "no", 1.234},
-        {"1234.567,8", "no", 1234.567},      {"1.234,5,6", "no", 1.234},
-        {"1,234,56", "no", 1.234},           {"1e3", "no", 1},
-        {"-", "no", 0},                      {"1 234", "no", 1},
-        {"99999999999999999999", "#6", 1e20},
+        {"1.000", "1000", "1", 1},                 {"2.500", "2500", "2.5", 2.5},
+        {"1.234", "1234", "1.234", 1.234},         {"1,000", "1", "1000", 1},
+        {"-2.000", "-2000", "-2", -2},             {"1.234,50", "1234.5", "1234.5", 1234.5},
+        {"1,234.50", "1234.5", "1234.5", 1234.5},  {"2,5", "2.5", "2.5", 2.5},
+        {"7.5", "7.5", "7.5", 7.5},                {"7.50", "7.5", "7.5", 7.5},
+        {"1.2345", "1.2345", "1.2345", 1.2345},    {"0.500", "no", "0.5", 0.5},
+        {"0,500", "0.5", "no", 0.5},               {"1234.567", "no", "1234.567", 1234.567},
+        {".500", "no", "0.5", 0.5},                {"1.234.567", "1234567", "1234567", 1234567},
+        {"0.123.456", "no", "no", 123456},          {"12abc", "no", "no", 12},
+        {"", "0", "0", 0},                         {"  ", "0", "0", 0},
+        {" -1.234,5 ", "-1234.5", "-1234.5", -1234.5},
+        {"1,234,567.891", "1234567.891", "1234567.891", 1234567.891},
+        {",5", "0.5", "0.5", 0.5},                 {"5,", "5", "5", 5},
+        {"1.23,4", "no", "no", 1.23},              {"1.234.5", "no", "no", 1.234},
+        {"1234.567,8", "no", "no", 1234.567},      {"1.234,5,6", "no", "no", 1.234},
+        {"1,234,56", "no", "no", 1.234},           {"1e3", "no", "no", 1},
+        {"-", "no", "no", 0},                      {"1 234", "no", "no", 1},
+        {"99999999999999999999", "#6", "#6", 1e20},
     };
-    const QLocale antes;
-    for (const QLocale& local : {QLocale(QLocale::Spanish, QLocale::Argentina), QLocale::c()}) {
-        QLocale::setDefault(local);
-        for (const auto& c : casos) {
-            const QString t = QString::fromUtf8(c.texto);
+    const QLocale esAR(QLocale::Spanish, QLocale::Argentina);
+    for (const auto& c : casos) {
+        const QString t = QString::fromUtf8(c.texto);
+        for (const auto& [local, esperado] : {std::pair{esAR, c.esAR}, std::pair{QLocale::c(), c.c}}) {
             const QString escrito = Resultado([&] {
-                const auto m = MonedaEscrita(t);
+                const auto m = MonedaEscrita(t, local);
                 return m ? m->Texto() : QStringLiteral("no");
             });
-            EXPECT_EQ(escrito, c.escrito) << c.texto << " " << local.name().toStdString();
-            const auto n = NumeroEscrito(t);
-            EXPECT_EQ(n.has_value(), escrito != QLatin1String("no")) << c.texto;
+            EXPECT_EQ(escrito, esperado) << c.texto << " " << local.name().toStdString();
+            const auto n = NumeroEscrito(t, local);
+            EXPECT_EQ(n.has_value(), escrito != QLatin1String("no")) << c.texto << " " << local.name().toStdString();
             if (n && !escrito.startsWith(QLatin1Char('#'))) {
-                EXPECT_DOUBLE_EQ(*n, escrito.toDouble()) << c.texto;
+                EXPECT_DOUBLE_EQ(*n, escrito.toDouble()) << c.texto << " " << local.name().toStdString();
             }
-            EXPECT_DOUBLE_EQ(NumeroInicial(t), c.inicial) << c.texto;
         }
+        EXPECT_DOUBLE_EQ(NumeroInicial(t), c.inicial) << c.texto;
     }
-    QLocale::setDefault(antes);
-    EXPECT_EQ(AvisoNoEsNumero(" 12abc ", "Costo"), QString::fromUtf8("Costo: \"12abc\" no es un número válido."));
+    EXPECT_EQ(AvisoNoEsNumero(" 12abc ", "Costo", esAR),
+              QString::fromUtf8("Costo: \"12abc\" no es un número válido. Escríbalo así: 1.234,50 (punto para los "
+                                "miles, coma para los decimales)."));
+    EXPECT_EQ(AvisoNoEsNumero("0,500", {}, QLocale::c()),
+              QString::fromUtf8("\"0,500\" no es un número válido. Escríbalo así: 1,234.50 (coma para los miles, "
+                                "punto para los decimales)."));
 }
 
 TEST(Valor, ConversionesEstrictas)
