@@ -44,6 +44,12 @@ QString Secuencia(const QString& campos, const QString& linea, const QString& se
            NumeroRecibido(ValorClave(campos, linea, QStringLiteral("SECUENCIA"), sep), QStringLiteral("SECUENCIA"));
 }
 
+QString NumeroAsiento(const QString& campos, const QString& linea, const QString& sep)
+{
+    const QString columna = QStringLiteral("[NUMERO ASIENTO]");
+    return columna + QStringLiteral(" = ") + NumeroRecibido(ValorClave(campos, linea, columna, sep), columna);
+}
+
 QString TipoReg(const QString& campos, const QString& linea, const QString& sep)
 {
     return QStringLiteral("TIPO_REG = ") +
@@ -56,7 +62,9 @@ QString Seleccion(const QStringList& condiciones)
            condiciones.join(QStringLiteral(" AND "));
 }
 
-// The per-line lookup.
+// The per-line lookup. Its entry number is part of it: a voucher's entries may carry several,
+// each numbering its lines from 1, and "Permitir Solo ALTAS" would take a line of the second
+// for one the first holds and leave it out.
 QString ConsultaAsiento(const QString& campos, const QString& linea, const QString& sep)
 {
     const QString tc = ValorClave(campos, linea, QStringLiteral("TC"), sep);
@@ -64,11 +72,13 @@ QString ConsultaAsiento(const QString& campos, const QString& linea, const QStri
     if (EsTcListaA(tc)) {
         for (const char* col : {"TC", "SUCURSAL", "NUMERO", "LETRA"})
             c << Igual(campos, linea, QLatin1String(col), sep);
+        c << NumeroAsiento(campos, linea, sep);
         c << Secuencia(campos, linea, sep);
         c << Igual(campos, linea, QStringLiteral("FECHA"), sep);
     } else {
         for (const char* col : {"CUENTA", "TC", "SUCURSAL", "NUMERO", "LETRA"})
             c << Igual(campos, linea, QLatin1String(col), sep);
+        c << NumeroAsiento(campos, linea, sep);
         c << Secuencia(campos, linea, sep);
         c << TipoReg(campos, linea, sep);
     }

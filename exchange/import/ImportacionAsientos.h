@@ -28,8 +28,9 @@ bool EsTcListaA(const QString& tc);
 bool EsTcListaB(const QString& tc);
 
 // The statements of one line, from the column list and the line (TAB-separated). Values are
-// literals: texts quoted with apostrophes doubled, SECUENCIA only as a validated number, TIPO_REG
-// fitted to four characters. A missing column or a SECUENCIA that is no number raises ErrorVB.
+// literals: texts quoted with apostrophes doubled, SECUENCIA and (in the per-line lookup)
+// [NUMERO ASIENTO] only as validated numbers, TIPO_REG fitted to four characters. A missing
+// column or such a number that is no number raises ErrorVB.
 QString ClaveAsiento(const QString& campos, const QString& linea, const QString& sep);
 QString ConsultaLineaAsiento(const QString& campos, const QString& linea, const QString& sep);
 QString BorradoAsiento(const QString& campos, const QString& primeraLinea, const QString& sep);

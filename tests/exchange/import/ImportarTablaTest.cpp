@@ -259,10 +259,10 @@ TEST(ImportacionAsientosSentencias, BorradoPorFechaOPorNumeroDeAsiento)
     EXPECT_EQ(BorradoAsiento(campos, linea("AJ"), "\t"), comun.arg("AJ") + "FECHA = '05/11/2026'");
     EXPECT_EQ(ConsultaLineaAsiento(campos, linea("fc"), "\t"),
               "SELECT * FROM MV_ASIENTOS WHERE TC = 'fc' AND SUCURSAL = '   1' AND NUMERO = '00000001' AND LETRA = 'A' "
-              "AND SECUENCIA = 1 AND FECHA = '05/11/2026'");
+              "AND [NUMERO ASIENTO] = 10001 AND SECUENCIA = 1 AND FECHA = '05/11/2026'");
     EXPECT_EQ(ConsultaLineaAsiento(campos, linea("AJ"), "\t"),
               "SELECT * FROM MV_ASIENTOS WHERE CUENTA = '1.1.1.01' AND TC = 'AJ' AND SUCURSAL = '   1' AND "
-              "NUMERO = '00000001' AND LETRA = 'A' AND SECUENCIA = 1 AND TIPO_REG = '   1'");
+              "NUMERO = '00000001' AND LETRA = 'A' AND [NUMERO ASIENTO] = 10001 AND SECUENCIA = 1 AND TIPO_REG = '   1'");
 }
 
 TEST_P(PruebaAsientos, CadaComprobanteSeReemplazaEnSuTransaccion)
@@ -429,6 +429,13 @@ TEST_P(PruebaAsientos, CadaComprobanteSeReemplazaUnaVezPorRecepcion)
          2, false,
          {"FC|00000001|10001|1|100.5", "FC|00000001|10002|1|100.5", "FC|00000002|10002|1|100.5"},
          "3 leidos, 0 insertados, 3 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados"},
+        // A line is held only when its own entry number holds it: 10002 numbers its lines from 1.
+        {"solo altas no borra y mira el numero de asiento", {{"FC", v1, "10001", "1"}},
+         {{"FC", v1, "10001", "1"}, {"FC", v1, "10001", "2"}, {"FC", v1, "10002", "1"}},
+         1, true,
+         {"FC|00000001|10001|1|5", "FC|00000001|10001|2|100.5", "FC|00000001|10002|1|100.5"},
+         "3 leidos, 2 insertados, 0 actualizados, 0 sin cambios, 1 omitidos (1 ya existentes (solo altas)), "
+         "0 rechazados"},
     };
     Control({{"MV_ASIENTOS", kAsientos}});
     for (const Caso& c : casos) {
