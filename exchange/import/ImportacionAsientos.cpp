@@ -11,6 +11,8 @@
 #include "TextoSql.h"
 #include "Utilidades.h"
 
+#include <AdaptacionTSql.h>
+
 #include <algorithm>
 
 namespace {
@@ -42,6 +44,12 @@ QString Secuencia(const QString& campos, const QString& linea, const QString& se
            NumeroRecibido(ValorClave(campos, linea, QStringLiteral("SECUENCIA"), sep), QStringLiteral("SECUENCIA"));
 }
 
+QString NumeroAsiento(const QString& campos, const QString& linea, const QString& sep)
+{
+    const QString columna = QStringLiteral("[NUMERO ASIENTO]");
+    return columna + QStringLiteral(" = ") + NumeroRecibido(ValorClave(campos, linea, columna, sep), columna);
+}
+
 QString TipoReg(const QString& campos, const QString& linea, const QString& sep)
 {
     return QStringLiteral("TIPO_REG = ") +
@@ -54,7 +62,9 @@ QString Seleccion(const QStringList& condiciones)
            condiciones.join(QStringLiteral(" AND "));
 }
 
-// The per-line lookup.
+// The per-line lookup. Its entry number is part of it: a voucher's entries may carry several,
+// each numbering its lines from 1, and "Permitir Solo ALTAS" would take a line of the second
+// for one the first holds and leave it out.
 QString ConsultaAsiento(const QString& campos, const QString& linea, const QString& sep)
 {
     const QString tc = ValorClave(campos, linea, QStringLiteral("TC"), sep);
@@ -62,11 +72,13 @@ QString ConsultaAsiento(const QString& campos, const QString& linea, const QStri
     if (EsTcListaA(tc)) {
         for (const char* col : {"TC", "SUCURSAL", "NUMERO", "LETRA"})
             c << Igual(campos, linea, QLatin1String(col), sep);
+        c << NumeroAsiento(campos, linea, sep);
         c << Secuencia(campos, linea, sep);
         c << Igual(campos, linea, QStringLiteral("FECHA"), sep);
     } else {
         for (const char* col : {"CUENTA", "TC", "SUCURSAL", "NUMERO", "LETRA"})
             c << Igual(campos, linea, QLatin1String(col), sep);
+        c << NumeroAsiento(campos, linea, sep);
         c << Secuencia(campos, linea, sep);
         c << TipoReg(campos, linea, sep);
     }
@@ -106,6 +118,35 @@ QString BorradoAsiento(const QString& campos, const QString& primeraLinea, const
     return QStringLiteral("DELETE FROM ") + kTabla + QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
 }
 
+QString ComprobanteAsiento(const QString& campos, const QString& linea, const QString& sep)
+{
+    // The DELETE names the texts as received, which the database compares without letter case
+    // or trailing blanks: lines written "fc" and "FC" are one voucher, "   1" and "1" are two.
+    auto texto = [&](const char* columna) {
+        QString v = ValorRecibido(campos, linea, QLatin1String(columna), sep);
+        qsizetype n = v.size();
+        while (n > 0 && v.at(n - 1) == QLatin1Char(' '))
+            --n;
+        v.truncate(n);
+        return v.toCaseFolded();
+    };
+    QStringList partes;
+    for (const char* col : {"TC", "SUCURSAL", "NUMERO", "LETRA"})
+        partes << texto(col);
+    if (EsTcListaB(ValorClave(campos, linea, QStringLiteral("TC"), sep))) {
+        const QString asiento = ValorClave(campos, linea, QStringLiteral("[NUMERO ASIENTO]"), sep);
+        bool esNumero = false;
+        const qlonglong n = asiento.toLongLong(&esNumero);
+        partes << (esNumero ? QString::number(n) : asiento);
+    } else {
+        const QString fecha = ValorClave(campos, linea, QStringLiteral("FECHA"), sep);
+        const QString iso = ado::tsql::FechaIso(fecha);
+        partes << (iso.isEmpty() ? fecha : iso);
+    }
+    // No value holds the separator the line was split at.
+    return partes.join(sep);
+}
+
 void ImportacionAsientos::MarcarFallido(const QString& mensaje, bool deContenido)
 {
     if (actual_.fallido)
@@ -120,7 +161,7 @@ void ImportacionAsientos::Linea(ImportacionTabla& imp)
     const QString& sep = imp.Separador();
     const QString linea = imp.LineaDatos;
     QString clave;
-    // A line without its voucher key belongs to no voucher: it is rejected on its own.
+    // A line without its entry key belongs to no batch: it is rejected on its own.
     if (imp.Guardar([&] { clave = ClaveAsiento(imp.CamposTabla, linea, sep); }) !=
         ImportacionTabla::Desenlace::Hecho)
         return;
@@ -129,7 +170,7 @@ void ImportacionAsientos::Linea(ImportacionTabla& imp)
     if (nuevo) {
         if (pendiente_)
             CerrarLote(imp);
-        actual_ = Comprobante{};
+        actual_ = Lote{};
         actual_.clave = clave;
         pendiente_ = true;
     }
@@ -139,10 +180,9 @@ void ImportacionAsientos::Linea(ImportacionTabla& imp)
     enLinea_ = true;
     imp.Guardar([&] {
         const bool soloAltas = imp.vista.ChkSoloAltas() != 0;
-        if (nuevo && !soloAltas)
-            actual_.sentencias << BorradoAsiento(imp.CamposTabla, linea, sep);
+        const qsizetype comprobante = soloAltas ? -1 : ComprobanteDe(imp.CamposTabla, linea, sep);
         if (actual_.fallido)
-            return;   // nothing of a failed voucher will run
+            return;   // nothing of a failed batch will run
         imp.ConsultaLinea = ConsultaLineaAsiento(imp.CamposTabla, linea, sep);
         QString sql = imp.ConsultaLinea;
         gDBPrincipal->AbrirRecordset(sql, imp.RecordsetLinea, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
@@ -162,9 +202,30 @@ void ImportacionAsientos::Linea(ImportacionTabla& imp)
                                       QString(valores).replace(sep, QStringLiteral(",")) + QLatin1Char(')');
             actual_.lineasInsert << linea;
             actual_.insertadas.back() = true;
+            if (comprobante >= 0)
+                ++actual_.comprobantes[size_t(comprobante)].escritas;
         }
     });
     enLinea_ = false;
+}
+
+qsizetype ImportacionAsientos::ComprobanteDe(const QString& campos, const QString& linea, const QString& sep)
+{
+    const QString clave = ComprobanteAsiento(campos, linea, sep);
+    const auto it = actual_.indiceComprobante.constFind(clave);
+    if (it != actual_.indiceComprobante.constEnd())
+        return *it;
+    ComprobanteEnLote c;
+    c.clave = clave;
+    // Deleted again, it would lose the entries an earlier batch of this reception wrote for it.
+    if (!reemplazados_.contains(clave)) {
+        c.borrado = actual_.sentencias.size();
+        actual_.sentencias << BorradoAsiento(campos, linea, sep);
+    }
+    actual_.comprobantes.push_back(c);
+    const qsizetype indice = qsizetype(actual_.comprobantes.size()) - 1;
+    actual_.indiceComprobante.insert(clave, indice);
+    return indice;
 }
 
 QString ImportacionAsientos::Periodo(const QString& fecha)
@@ -183,7 +244,7 @@ void ImportacionAsientos::FinDeArchivo(ImportacionTabla& imp)
         CerrarLote(imp);
 }
 
-bool ImportacionAsientos::Ejecutar(QString& mensaje, long& nativo, bool& deContenido, long& borradas)
+bool ImportacionAsientos::Ejecutar(QString& mensaje, long& nativo, bool& deContenido, std::vector<long>& afectadas)
 {
     DB_Dll& db = *gDBPrincipal;
     ado::Connection& cn = db.gCnn;
@@ -203,24 +264,19 @@ bool ImportacionAsientos::Ejecutar(QString& mensaje, long& nativo, bool& deConte
     } catch (const ErrorVB& e) {
         mensaje = e.Descripcion();
         nativo = e.CodigoNativo();
-        deContenido = false;   // nothing of the voucher was tried
+        deContenido = false;   // nothing of the batch was tried
         return false;
     }
-    // Without "Permitir Solo ALTAS" the voucher's first statement deletes what it replaces.
-    const bool conBorrado = actual_.sentencias.size() > actual_.lineasInsert.size();
-    borradas = 0;
+    afectadas.assign(size_t(actual_.sentencias.size()), 0);
     for (qsizetype i = 0; i < actual_.sentencias.size(); ++i) {
-        long afectadas = 0;
-        db.EjecutaConsultaSQL(actual_.sentencias.at(i), &afectadas);
-        if (conBorrado && i == 0)
-            borradas = afectadas;
+        db.EjecutaConsultaSQL(actual_.sentencias.at(i), &afectadas[size_t(i)]);
         if (cn.Errors().Count() > 0)
             return fallo(cn.Errors()[0].Description, cn.Errors()[0].NativeError);
     }
     try {
         cn.CommitTrans();
     } catch (const ErrorVB& e) {
-        // Not the voucher's fault: the reception lost its turn, and stops.
+        // Not the batch's fault: the reception lost its turn, and stops.
         if (EsRechazoPorArriendo(e))
             throw;
         return fallo(e.Descripcion(), e.CodigoNativo());
@@ -235,7 +291,7 @@ void ImportacionAsientos::CerrarLote(ImportacionTabla& imp)
         Rechazar(imp, actual_.mensaje, actual_.deContenido);
         return;
     }
-    // Every line of the voucher left out by "Permitir Solo ALTAS": nothing to run.
+    // Every line of the batch left out by "Permitir Solo ALTAS": nothing to run.
     if (actual_.sentencias.isEmpty()) {
         RegistrarLogAsiento(imp);
         return;
@@ -245,18 +301,13 @@ void ImportacionAsientos::CerrarLote(ImportacionTabla& imp)
         QString mensaje;
         long nativo = 0;
         bool deContenido = true;
-        long borradas = 0;
-        if (Ejecutar(mensaje, nativo, deContenido, borradas)) {
-            // The lines of a voucher received before replace its own: those count as updated.
-            ConteoTabla& conteo = imp.Conteo();
-            const qint64 escritas = actual_.lineasInsert.size();
-            const qint64 reemplazadas = std::min<qint64>(borradas, escritas);
-            conteo.Actualizados += reemplazadas;
-            conteo.Insertados += escritas - reemplazadas;
+        std::vector<long> afectadas;
+        if (Ejecutar(mensaje, nativo, deContenido, afectadas)) {
+            ContarEscritas(imp, afectadas);
             RegistrarLogAsiento(imp);
             return;
         }
-        // A voucher naming accounts this database lacks is completed with placeholder accounts
+        // A batch naming accounts this database lacks is completed with placeholder accounts
         // and run once more; the accounts' own file later fills them in.
         if (!reintentado && nativo == ado::nativo::Restriccion &&
             mensaje.contains(QLatin1String("MA_CUENTAS"), Qt::CaseInsensitive) && CompletarCuentas(imp) > 0) {
@@ -266,6 +317,25 @@ void ImportacionAsientos::CerrarLote(ImportacionTabla& imp)
         Rechazar(imp, mensaje, deContenido);
         return;
     }
+}
+
+void ImportacionAsientos::ContarEscritas(ImportacionTabla& imp, const std::vector<long>& afectadas)
+{
+    // A line that takes the place of a row deleted for its voucher counts as updated, the others
+    // as inserted. The rows deleted and not taken yet wait for the voucher's lines in the later
+    // batches, so a package received again counts every line as updated.
+    qint64 reemplazadas = 0;
+    for (const ComprobanteEnLote& c : actual_.comprobantes) {
+        if (c.borrado >= 0)
+            reemplazados_.insert(c.clave, afectadas.at(size_t(c.borrado)));
+        qint64& porTomar = reemplazados_[c.clave];
+        const qint64 tomadas = std::min(porTomar, c.escritas);
+        porTomar -= tomadas;
+        reemplazadas += tomadas;
+    }
+    ConteoTabla& conteo = imp.Conteo();
+    conteo.Actualizados += reemplazadas;
+    conteo.Insertados += actual_.lineasInsert.size() - reemplazadas;
 }
 
 int ImportacionAsientos::CompletarCuentas(ImportacionTabla& imp)
@@ -298,7 +368,7 @@ int ImportacionAsientos::CompletarCuentas(ImportacionTabla& imp)
 void ImportacionAsientos::RegistrarLogAsiento(ImportacionTabla& imp)
 {
     // Counted line by line as the sender counted them: the rows a voucher's read-back finds are
-    // not the voucher's lines when it holds several accounts, or rows kept from before.
+    // not the batch's lines when it holds several accounts, or rows kept from before.
     for (qsizetype i = 0; i < actual_.lineas.size(); ++i) {
         if (!actual_.insertadas[size_t(i)]) {
             imp.Omitir(MotivoOmision::SoloAltas, actual_.lineas.at(i));

@@ -86,8 +86,8 @@ ImportacionTabla::Desenlace ImportacionTabla::Guardar(const std::function<void()
             return Desenlace::Fallado;
         const QString mensaje = MensajeDe(e);
         const bool deContenido = registrarLinea && RechazoDeContenido();
-        if (registrarLinea && EsAsientos() && Asientos.EnComprobante()) {
-            // The voucher is stored whole or not at all: it posts its one "ERR" and records its
+        if (registrarLinea && EsAsientos() && Asientos.EnLote()) {
+            // The entry is stored whole or not at all: it posts its one "ERR" and records its
             // lines when it closes.
             Asientos.MarcarFallido(mensaje, deContenido);
             return Desenlace::Fallado;
@@ -275,7 +275,7 @@ void ImportacionTabla::Ejecutar()
     IndiceTabla = IndiceEstadistica(estado.Estadisticas, Tabla);
     IndiceConteo = std::size_t(&ConteoDe(estado.Conteos, Tabla) - estado.Conteos.data());
     estado.LineasRechazadas.clear();
-    // The summary's lines read and refused, however the table ends (a voucher's lines are
+    // The summary's lines read and refused, however the table ends (an entry's lines are
     // refused when the file's end closes it). Every other line read was counted where its end
     // was decided: written, written over unchanged, or left out by a rule.
     struct AlTerminar {
@@ -335,7 +335,7 @@ void ImportacionTabla::Ejecutar()
             gDBPrincipal->CierraRecordset(RecordsetLinea);
             if (terminado_)
                 return;
-            // A voucher's lines are counted when the voucher is closed.
+            // An entry's lines are counted when its batch is closed.
             if (!EsAsientos() && Contadas() == antes)
                 SinDestino();
             if (lote)

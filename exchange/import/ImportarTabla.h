@@ -15,7 +15,7 @@ class ErrorVB;
 
 // Loads one <TABLE>.DAT of an unpacked package into the business database (gDBPrincipal):
 // the column list from CONTROL.DAT, the line loop with its blank test and business-unit filter,
-// the per-line import (accounting entries per voucher, every other table by its key), the
+// the per-line import (accounting entries entry by entry, every other table by its key), the
 // statistics, and the table's error file <TABLE>_Err.TXT in `Carpeta`.
 //
 // It writes estado.NroTransmisionOrigen, RegistrosRecibidos, ErrorEnProceso, LineasRechazadas
@@ -88,10 +88,10 @@ public:
     // Runs one step under the import's failure policy, in this order: a pending edit of
     // RecordsetLinea is cancelled; a transaction end without a transaction (native 3903) is
     // passed over; otherwise "ERR" is posted with the description, ErrorEnProceso is set and the
-    // line is recorded for the error file (a line of a voucher instead marks the voucher failed,
-    // which records it when the voucher closes); a missing file (53) ends the routine.
+    // line is recorded for the error file (a line of an accounting entry instead marks its batch
+    // failed, which records it when the batch closes); a missing file (53) ends the routine.
     // `registrarLinea` false: the failure is counted but no line is recorded (steps after a
-    // voucher's commit, and the statistics of the account repair).
+    // batch's commit, and the statistics of the account repair).
     Desenlace Guardar(const std::function<void()>& paso, bool registrarLinea = true);
 
     // Records one rejected line with its message (CR LF after each text).

@@ -259,10 +259,10 @@ TEST(ImportacionAsientosSentencias, BorradoPorFechaOPorNumeroDeAsiento)
     EXPECT_EQ(BorradoAsiento(campos, linea("AJ"), "\t"), comun.arg("AJ") + "FECHA = '05/11/2026'");
     EXPECT_EQ(ConsultaLineaAsiento(campos, linea("fc"), "\t"),
               "SELECT * FROM MV_ASIENTOS WHERE TC = 'fc' AND SUCURSAL = '   1' AND NUMERO = '00000001' AND LETRA = 'A' "
-              "AND SECUENCIA = 1 AND FECHA = '05/11/2026'");
+              "AND [NUMERO ASIENTO] = 10001 AND SECUENCIA = 1 AND FECHA = '05/11/2026'");
     EXPECT_EQ(ConsultaLineaAsiento(campos, linea("AJ"), "\t"),
               "SELECT * FROM MV_ASIENTOS WHERE CUENTA = '1.1.1.01' AND TC = 'AJ' AND SUCURSAL = '   1' AND "
-              "NUMERO = '00000001' AND LETRA = 'A' AND SECUENCIA = 1 AND TIPO_REG = '   1'");
+              "NUMERO = '00000001' AND LETRA = 'A' AND [NUMERO ASIENTO] = 10001 AND SECUENCIA = 1 AND TIPO_REG = '   1'");
 }
 
 TEST_P(PruebaAsientos, CadaComprobanteSeReemplazaEnSuTransaccion)
@@ -367,6 +367,99 @@ TEST_P(PruebaAsientos, ComprobanteFallidoNoTocaLoGuardado)
         if (!c.mensaje.isEmpty()) {
             EXPECT_EQ(estado.LineasRechazadas[0].Mensaje, c.mensaje + "\r\n");
         }
+    }
+}
+
+// The head office replaces a voucher's entries whatever their entry numbers: once per
+// reception, at the voucher's first line, however the entries' batches split or share it.
+TEST_P(PruebaAsientos, CadaComprobanteSeReemplazaUnaVezPorRecepcion)
+{
+    struct Entrada {
+        const char* tc;
+        const char* numero;
+        const char* asiento;
+        const char* secuencia;
+        const char* cuenta = "1.1.1.01";
+        const char* fecha = "05/11/2026";   // stored rows are all of this day
+    };
+    struct Caso {
+        const char* nombre;
+        std::vector<Entrada> guardadas;   // stored before, with IMPORTE 5
+        std::vector<Entrada> paquete;     // received, with IMPORTE 100,50
+        int veces;                        // times the package is received
+        bool soloAltas;
+        Lista filas;                      // TC|NUMERO|[NUMERO ASIENTO]|SECUENCIA|IMPORTE
+        const char* resumen;              // of the last reception
+    };
+    const char* v1 = "00000001";
+    const char* v2 = "00000002";
+    const Caso casos[] = {
+        {"dos asientos de un comprobante en una fecha",
+         {{"FC", v1, "10001", "1"}, {"FC", v1, "10001", "2", "4.1.1.01"}, {"FC", v1, "10002", "1"},
+          {"FC", v1, "10002", "3"}},
+         {{"FC", v1, "10001", "1"}, {"FC", v1, "10001", "2", "4.1.1.01"}, {"FC", v1, "10002", "1"},
+          {"FC", v1, "10002", "2", "4.1.1.01"}},
+         1, false,
+         {"FC|00000001|10001|1|100.5", "FC|00000001|10001|2|100.5", "FC|00000001|10002|1|100.5",
+          "FC|00000001|10002|2|100.5"},
+         "4 leidos, 0 insertados, 4 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados"},
+        // The database takes "fc" for FC and 5/11/2026 for 05/11/2026: the same voucher.
+        {"el mismo comprobante escrito de otra forma", {},
+         {{"FC", v1, "10001", "1"}, {"fc", v1, "10002", "1", "1.1.1.01", "5/11/2026"}},
+         1, false,
+         {"FC|00000001|10001|1|100.5", "fc|00000001|10002|1|100.5"},
+         "2 leidos, 2 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados"},
+        // The lines of the two vouchers alternate, as the entries' order puts them.
+        {"un asiento de dos comprobantes",
+         {{"FC", v1, "20001", "1"}, {"FC", v2, "20001", "1"}, {"FC", v2, "20001", "2"}},
+         {{"FC", v1, "20001", "1"}, {"FC", v2, "20001", "1"}, {"FC", v1, "20001", "2", "4.1.1.01"}},
+         1, false,
+         {"FC|00000001|20001|1|100.5", "FC|00000001|20001|2|100.5", "FC|00000002|20001|1|100.5"},
+         "3 leidos, 1 insertados, 2 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados"},
+        // The first batch deletes voucher 1 and is rolled back (a line twice): the next batch
+        // with lines of it replaces it, after the voucher it starts with.
+        {"un lote deshecho no reemplaza su comprobante",
+         {{"FC", v1, "10001", "1"}, {"FC", v1, "10002", "2"}},
+         {{"FC", v1, "10001", "1"}, {"FC", v1, "10001", "1"}, {"FC", v2, "10002", "1"}, {"FC", v1, "10002", "2"}},
+         1, false,
+         {"FC|00000001|10002|2|100.5", "FC|00000002|10002|1|100.5"},
+         "4 leidos, 1 insertados, 1 actualizados, 0 sin cambios, 0 omitidos, 2 rechazados"},
+        {"el mismo paquete recibido dos veces", {},
+         {{"FC", v1, "10001", "1"}, {"FC", v1, "10002", "1"}, {"FC", v2, "10002", "1"}},
+         2, false,
+         {"FC|00000001|10001|1|100.5", "FC|00000001|10002|1|100.5", "FC|00000002|10002|1|100.5"},
+         "3 leidos, 0 insertados, 3 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados"},
+        // A line is held only when its own entry number holds it: 10002 numbers its lines from 1.
+        {"solo altas no borra y mira el numero de asiento", {{"FC", v1, "10001", "1"}},
+         {{"FC", v1, "10001", "1"}, {"FC", v1, "10001", "2"}, {"FC", v1, "10002", "1"}},
+         1, true,
+         {"FC|00000001|10001|1|5", "FC|00000001|10001|2|100.5", "FC|00000001|10002|1|100.5"},
+         "3 leidos, 2 insertados, 0 actualizados, 0 sin cambios, 1 omitidos (1 ya existentes (solo altas)), "
+         "0 rechazados"},
+    };
+    Control({{"MV_ASIENTOS", kAsientos}});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql("DELETE FROM MV_ASIENTOS");
+        for (const Entrada& e : c.guardadas)
+            Sql(QString("INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, "
+                        "FECHA, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE) VALUES "
+                        "(2026, '   1', 11, %1, %2, '%3', '2026-11-05 00:00:00', '%4', '   1', '%5', 'A', 'D', 5)")
+                    .arg(e.asiento, e.secuencia, e.cuenta, e.tc, e.numero));
+        std::vector<QStringList> lineas;
+        for (const Entrada& e : c.paquete)
+            lineas.push_back({"2026", "   1", "11", e.asiento, e.secuencia, e.cuenta, e.fecha, e.tc, "   1", e.numero,
+                              "A", "D", "100,50", "Venta, contado", "   2", "NULL", "5", "NULL"});
+        Datos("MV_ASIENTOS", lineas);
+        vista.soloAltas = c.soloAltas ? 1 : 0;
+        for (int i = 0; i < c.veces; ++i) {
+            estado.Conteos.clear();
+            Importar("MV_ASIENTOS");
+        }
+        EXPECT_EQ(Filas("SELECT TC, NUMERO, [NUMERO ASIENTO], SECUENCIA, IMPORTE FROM MV_ASIENTOS "
+                        "ORDER BY NUMERO, [NUMERO ASIENTO], SECUENCIA"),
+                  c.filas);
+        EXPECT_EQ(ResumenConteos(estado.Conteos), QStringList({QString("  MV_ASIENTOS: ") + c.resumen}));
     }
 }
 
