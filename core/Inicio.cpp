@@ -192,7 +192,7 @@ bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& ca
         paso(ConectarEstadisticas);
         paso([&] { gUsuarioLogeado = db.gUsuario; });
         paso([&] {
-            db.gCnn.SetCommandTimeout(gTimeOut);
+            db.gCnn.SetCommandTimeout(gTimeOut, QStringLiteral("clave TimeOut de la configuraci\u00f3n de QL_ESTADISTICAS"));
             db.gCnn.SetIsolationLevel(LecturaNoConfirmada);
         });
     }
