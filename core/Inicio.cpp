@@ -71,7 +71,7 @@ QString gMotivoAcceso;
                                        : QStringLiteral("no se pudo abrir la base de datos ") + db.gDBName +
                                              QStringLiteral(" del servidor ") + db.gServidor;
     const bool desatendida = CorridaSinPersona();
-    const QString ocupada = ado::EsperaAgotada();
+    const QString ocupada = ado::MotivoDeSolapamiento();
     if (!ocupada.isEmpty()) {
         LineaLogError(ArchivoLogErrores(), QStringLiteral("InicializarSistema"), motivo + QStringLiteral(": ") + ocupada, 0);
         if (desatendida)
@@ -151,7 +151,7 @@ void TerminarPorInicioFallido()
         MsgBox(QStringLiteral("No se pudo iniciar el sistema; el motivo figura en ") + ArchivoLogErrores(),
                vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
     // A database another connection held past the wait: nothing was done, the next run does it.
-    const QString ocupada = ado::EsperaAgotada();
+    const QString ocupada = ado::MotivoDeSolapamiento();
     if (CorridaSinPersona())
         LineaTerminal(!ocupada.isEmpty()
                           ? LineaFinOtraCorrida(NombrePrograma(), ocupada)
@@ -192,7 +192,7 @@ bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& ca
         paso(ConectarEstadisticas);
         paso([&] { gUsuarioLogeado = db.gUsuario; });
         paso([&] {
-            db.gCnn.SetCommandTimeout(gTimeOut);
+            db.gCnn.SetCommandTimeout(gTimeOut, QStringLiteral("clave TimeOut de la configuraci\u00f3n de QL_ESTADISTICAS"));
             db.gCnn.SetIsolationLevel(LecturaNoConfirmada);
         });
     }

@@ -245,7 +245,9 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
     ventana.hide();
     // A cycle that failed because another connection held the database past the wait failed
     // for another run's work, as one that lost its lease: what it left undone is the next one's.
-    const QString ocupada = ado::EsperaAgotada();
+    // One that also failed on its own account (a statement past the time-out, a transaction the
+    // database ended) failed.
+    const QString ocupada = ado::MotivoDeSolapamiento();
     if (!ventana.OtraCorridaEnCurso && ventana.HuboFallo && !ocupada.isEmpty()) {
         ventana.OtraCorridaEnCurso = true;
         ventana.MotivoOtraCorrida = ocupada;

@@ -347,10 +347,12 @@ void FrmEnvioC4::Form_Load()
     // that run's to undo or deliver, and the summary says how far this one got). The next run,
     // or that one, does the job.
     // A send that failed because another connection held the database past the wait is left
-    // to the next run as well (its marks are undone by it, or by this one when it could).
-    if (estadoDesatendido_ == 1 && !enviado && !envio.OtraCorridaEnCurso && !ado::EsperaAgotada().isEmpty()) {
+    // to the next run as well (its marks are undone by it, or by this one when it could); one
+    // that also failed on its own account (a statement past the time-out) failed, and says why.
+    const QString bloqueada = ado::MotivoDeSolapamiento();
+    if (estadoDesatendido_ == 1 && !enviado && !envio.OtraCorridaEnCurso && !bloqueada.isEmpty()) {
         estadoDesatendido_ = kEstadoOtraCorrida;
-        resumen.motivo = QStringLiteral("otra corrida tiene el trabajo: ") + ado::EsperaAgotada();
+        resumen.motivo = QStringLiteral("otra corrida tiene el trabajo: ") + bloqueada;
     }
     if (envio.OtraCorridaEnCurso) {
         estadoDesatendido_ = kEstadoOtraCorrida;

@@ -31,6 +31,7 @@
 #include <QTime>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -692,6 +693,11 @@ public:
         });
         if (!paso_([&] { turno_ = TurnoDeRecepcion(vista_, estado_, !manual_); }) || !turno_.Tomado())
             return false;
+        // While it holds the turn, the run decides on committed rows only: on a server read
+        // uncommitted, the rows of a run that lost its turn and has yet to roll back would count
+        // (a row found by its key, then gone; a package found received).
+        if (!paso_([&] { confirmada_.emplace(gDBPrincipal->gCnn); }))
+            return false;
         // A send of the same installation packs in the same work folder: one run at a time.
         if (!paso_([&] { CarpetaDeRecepcion(uso_, vista_, estado_, trabajo_, !manual_); }) || !uso_)
             return false;
@@ -895,6 +901,7 @@ private:
     // left it: closed, or open for a new answer. Any other run lets the folder go here.
     void SoltarTurnoYCarpeta()
     {
+        confirmada_.reset();
         try {
             turno_.Soltar();
         } catch (const ErrorVB&) {
@@ -914,6 +921,7 @@ private:
     QString nroRecep_, paquete_, trabajo_;
     PlanDescompresion plan_;
     Arriendo turno_;
+    std::optional<ado::Connection::LecturaConfirmada> confirmada_;   // while the turn is held
     std::unique_ptr<UsoCarpetaTrabajo> uso_;
     QString carpeta_;   // the unpack folder, once the package unpacked
     QString origen_;    // line 7 of its CONTROL.DAT

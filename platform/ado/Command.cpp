@@ -53,14 +53,25 @@ Recordset Command::Execute(long* registrosAfectados)
         if (p.Direction != adParamReturnValue)
             valores.push_back(p.Value);
     auto c = std::make_shared<detalle::Cursor>();
-    const long antes = s->tiempo;
+    // The command's own time-out while it runs, set where the layer reads it when a statement
+    // fails past it: set by the program, not by a setting.
+    struct Restaurar {
+        detalle::Sesion& s;
+        long t;
+        QString origen;
+        ~Restaurar()
+        {
+            s.tiempo = t;
+            s.origenTiempo = origen;
+            if (s.enlace)
+                s.enlace->FijarTiempo(t);
+        }
+    } restaurar{*s, s->tiempo, s->origenTiempo};
+    s->tiempo = CommandTimeout;
+    s->origenTiempo.clear();
+    if (s->enlace)
+        s->enlace->FijarTiempo(CommandTimeout);
     detalle::Operar(s.get(), [&] {
-        s->Vivo().FijarTiempo(CommandTimeout);
-        struct Restaurar {
-            detalle::Sesion& s;
-            long t;
-            ~Restaurar() { if (s.enlace) s.enlace->FijarTiempo(t); }
-        } restaurar{*s, antes};
         if (registrosAfectados)
             *registrosAfectados = -1;
         detalle::Resultado r = CommandType == adCmdStoredProc

@@ -4,6 +4,7 @@
 #include "Cursor.h"
 #include "EnlaceOdbc.h"
 #include "EnlaceSqlite.h"
+#include "Esperas.h"
 #include "Sesion.h"
 #include "TiposSql.h"
 
@@ -11,6 +12,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <mutex>
 
 #if INTERCAMBIO_CON_TSQL
@@ -427,6 +429,35 @@ Resultado Sesion::EjecutarDirectaSinCerca(const QString& sql, bool consulta, con
     }
 }
 
+void Sesion::AlFallar(std::vector<Error>& errores, bool enTransaccion)
+{
+    if (errores.empty())
+        return;
+    const bool viva = enlace && enlace->TransaccionViva();
+    if (nivelTransaccion > 0 && !viva)
+        nivelTransaccion = 0;
+    // Another connection's lock held past the wait: the link told it as such.
+    if (std::any_of(errores.begin(), errores.end(), [](const Error& e) { return e.NativeError == nativo::BloqueoAgotado; }))
+        return;
+    Error& primero = errores.front();
+    const auto base = [this] { return enlace ? enlace->Base() : QString(); };
+    if (primero.SQLState == QLatin1String("HYT00")) {
+        const QString cual = tiempo > 0 ? QStringLiteral("%1 s").arg(tiempo) : QStringLiteral("sin l\u00edmite");
+        primero.Description = QStringLiteral("La sentencia no termin\u00f3 en el tiempo de espera de los comandos de la base de "
+                                             "datos %1 (%2%3): %4")
+                                  .arg(base(), cual,
+                                       origenTiempo.isEmpty() ? QString() : QStringLiteral(", ") + origenTiempo,
+                                       primero.Description);
+        FalloPropioDe(primero.Description);
+    } else if (primero.NativeError == nativo::VictimaInterbloqueo) {
+        FalloPropioDe(QStringLiteral("la base de datos %1 deshizo una sentencia de esta corrida, v\u00edctima de un "
+                                     "interbloqueo: %2")
+                          .arg(base(), primero.Description));
+    } else if (enTransaccion && !viva) {
+        FalloPropioDe(QStringLiteral("la base de datos %1 deshizo la transacci\u00f3n en curso: %2").arg(base(), primero.Description));
+    }
+}
+
 void Sesion::Cerrar()
 {
     for (auto& w : cursores)
@@ -449,6 +480,7 @@ struct Connection::Datos {
     std::shared_ptr<Sesion> sesion;          // null while closed
     QString cadena;
     long tiempo = 30;
+    QString origenTiempo;
     long aislamiento = adXactReadCommitted;
     int ubicacion = adUseServer;
     QString base;
@@ -494,6 +526,7 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     auto s = std::make_shared<Sesion>();
     s->errores = d_->errores;
     s->tiempo = d_->tiempo;
+    s->origenTiempo = d_->origenTiempo;
     s->cerca = d_->cerca;
     // Errors of the open go to this connection's collection through the new session.
     Operar(s.get(), [&] {
@@ -661,11 +694,13 @@ void Connection::RollbackTrans()
 
 long Connection::CommandTimeout() const { return d_->tiempo; }
 
-void Connection::SetCommandTimeout(long segundos)
+void Connection::SetCommandTimeout(long segundos, const QString& origen)
 {
     d_->tiempo = segundos < 0 ? 0 : segundos;
+    d_->origenTiempo = origen;
     if (d_->sesion && d_->sesion->enlace) {
         d_->sesion->tiempo = d_->tiempo;
+        d_->sesion->origenTiempo = origen;
         d_->sesion->enlace->FijarTiempo(d_->tiempo);
     }
 }

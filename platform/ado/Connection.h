@@ -116,7 +116,9 @@ public:
     std::weak_ptr<const void> Vida() const;
 
     long CommandTimeout() const;               // seconds; 30 by default, 0 waits for ever
-    void SetCommandTimeout(long segundos);
+    // The time-out bounds each statement (a lock wait within it has a shorter bound, Esperas.h);
+    // `origen` names where it is set, for the line of a statement that runs past it.
+    void SetCommandTimeout(long segundos, const QString& origen = {});
     long IsolationLevel() const;
     void SetIsolationLevel(long nivel);
     QString DefaultDatabase() const;

@@ -3,6 +3,7 @@
 #include "CadenaConexion.h"
 #include "EnlaceSqlite.h"
 #include "Esperas.h"
+#include "ReglasSqlServer.h"
 #include "Sesion.h"
 #include "TiposSql.h"
 
@@ -115,6 +116,13 @@ std::vector<Error> Diagnosticos(SQLSMALLINT tipo, SQLHANDLE h, bool sqlite)
         lista.push_back(ErrorAdo(err::FalloGeneral, QStringLiteral("Error no especificado del controlador ODBC."),
                                  QStringLiteral("HY000")));
     return lista;
+}
+
+// A server as its waits are counted (Esperas.h): the database's name follows it.
+QString ServidorDeCadena(const QString& cadena)
+{
+    return QStringLiteral("odbc:") + ValorClave(cadena, QStringLiteral("SERVER")) + ValorClave(cadena, QStringLiteral("DBQ")) +
+           QLatin1Char(',') + ValorClave(cadena, QStringLiteral("PORT")) + QLatin1Char('/');
 }
 
 [[noreturn]] void Fallar(SQLSMALLINT tipo, SQLHANDLE h, bool sqlite)
@@ -362,6 +370,8 @@ public:
             esperaDelControlador_ = 2 * mitad;
             conTiempo += (conTiempo.endsWith(QLatin1Char(';')) ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=") +
                          QString::number(mitad) + QLatin1Char(';');
+        } else if (sqlite) {
+            esperaDelControlador_ = 2 * ValorClave(cadena, QStringLiteral("Timeout")).toLongLong();
         }
         QByteArray c = Utf8(conTiempo);
         SQLCHAR salida[2048];
@@ -392,8 +402,7 @@ public:
             size_t u = 0;
             Ejecutar(QStringLiteral("PRAGMA foreign_keys=ON"), {}, u);
         } else {
-            servidor_ = QStringLiteral("odbc:") + ValorClave(cadena, QStringLiteral("SERVER")) + ValorClave(cadena, QStringLiteral("DBQ")) +
-                        QLatin1Char(',') + ValorClave(cadena, QStringLiteral("PORT")) + QLatin1Char('/');
+            servidor_ = ServidorDeCadena(cadena);
         }
         nombre_ = Base();
     }
@@ -414,16 +423,21 @@ public:
             SQLHSTMT& h;
             ~Liberar() { if (h) SQLFreeHandle(SQL_HANDLE_STMT, h); }
         } liberar{st};
-        const qint64 plazo = Plazo();
-        // In whole seconds, and 0 would be no bound at all: a second is the least there is.
-        SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(std::max<qint64>(1, (plazo + 999) / 1000))), 0);
+        // The driver bounds the statement by the command's time-out. A driver that keeps no such
+        // bound (the SQLite one) is cancelled a second after it, from the thread that tells the
+        // wait: a cancelled statement failed as one past its time-out.
+        if (tiempo_ > 0)
+            SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(tiempo_)), 0);
         QElapsedTimer desde;
         desde.start();
-        // The driver's call blocks this thread: another one tells the wait.
-        const auto avisar = [&] {
-            return AvisoDemora(LineaEspera(nombre_, QStringLiteral("la sentencia no termina, quiz\u00e1 por una escritura de otra conexi\u00f3n"), plazo));
+        const QString linea = LineaDemora();
+        // The driver's call blocks this thread: another one tells the wait, and cancels it.
+        const auto vigilar = [&] {
+            return tiempo_ > 0 ? AvisoDemora(linea, 1000 * qint64(tiempo_) + 1000, [st] { SQLCancel(st); })
+                               : AvisoDemora(linea);
         };
-        const auto fallar = [&](SQLHSTMT h) { FallarEsperando(h, desde.elapsed()); };
+        bool cancelada = false;
+        const auto fallar = [&](SQLHSTMT h) { FallarEsperando(h, desde.elapsed(), cancelada); };
 
         QByteArray texto = Utf8(sql);
         const int marcadores = ContarMarcadores(sql);
@@ -449,14 +463,20 @@ public:
                 Enlazar(st, SQLUSMALLINT(k + 1), parametros[usados++], textos[size_t(k)],
                         enteros[size_t(k)], dobles[size_t(k)], fechas[size_t(k)], indicadores[size_t(k)]);
             }
-            const AvisoDemora aviso = avisar();
+            AvisoDemora aviso = vigilar();
             rc = SQLExecute(st);
+            cancelada = aviso.Terminar();
         } else {
-            const AvisoDemora aviso = avisar();
+            AvisoDemora aviso = vigilar();
             rc = motor_ == Motor::Sqlite
                 ? SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS)
                 : SQLExecDirectW(st, Ancho(sql), SQL_NTS);
+            cancelada = aviso.Terminar();
         }
+        // A cancel that came as the call ended may have closed what it gave: the statement
+        // counts as not done, as one the driver cut would.
+        if (cancelada)
+            fallar(st);
         Resultado r;
         if (rc == SQL_NO_DATA) {
             r.afectados = 0;
@@ -478,9 +498,12 @@ public:
             if (SQL_SUCCEEDED(SQLRowCount(st, &n)) && n >= 0)
                 r.afectados = (r.afectados < 0 ? 0 : r.afectados) + long(n);
             {
-                const AvisoDemora aviso = avisar();
+                AvisoDemora aviso = vigilar();
                 rc = SQLMoreResults(st);
+                cancelada = aviso.Terminar();
             }
+            if (cancelada)
+                fallar(st);
             if (rc == SQL_NO_DATA)
                 return r;
             if (!SQL_SUCCEEDED(rc))
@@ -565,9 +588,10 @@ public:
         return 0;
     }
 
-    // Bounds each statement as Esperas.h says, through its query time-out: ODBC has no bound
-    // for the lock waits alone that every driver keeps. The SQLite driver keeps the bound of
-    // its open instead (see Conectar), and so waits again after a wait of its gave up.
+    // The command's time-out bounds each statement (see Ejecutar). The wait for another
+    // connection's lock has a bound of its own: the SQLite driver's, set at the open (see
+    // Conectar), which it keeps, and so waits again after a wait of its gave up; a server's, set
+    // by the rules of its dialect (ReglasSqlServer.h).
     void FijarTiempo(long segundos) override { tiempo_ = segundos; }
 
     void FijarAislamiento(long nivel) override
@@ -631,8 +655,22 @@ private:
         Ejecutar(QString::fromLatin1(sql), {}, u);
     }
 
-    // How long the next statement may wait.
-    qint64 Plazo() const { return esperaDelControlador_ >= 0 ? esperaDelControlador_ : PlazoEspera(Clave(), tiempo_); }
+    // What a statement that runs kAvisoEspera seconds says: it may be waiting for another
+    // connection (as long as that wait's bound) or just be slow (as long as the time-out).
+    QString LineaDemora() const
+    {
+        const qint64 bloqueo = motor_ == Motor::Sqlite      ? esperaDelControlador_
+                               : motor_ == Motor::SqlServer ? PlazoEspera(Clave(), tiempo_)
+                                                            : -1;   // no bound of its own
+        const QString sentencia = tiempo_ > 0 ? QStringLiteral("hasta %1 s").arg(tiempo_) : QStringLiteral("sin l\u00edmite");
+        const QString cuanto = bloqueo >= 0 ? QStringLiteral("se espera a otra conexi\u00f3n hasta %1 s y a la sentencia %2")
+                                                  .arg(bloqueo / 1000)
+                                                  .arg(sentencia)
+                                            : QStringLiteral("se espera a la sentencia ") + sentencia;
+        return QStringLiteral("Esperando la base de datos %1: la sentencia no termina, quiz\u00e1 por una escritura de otra "
+                              "conexi\u00f3n (%2)")
+            .arg(nombre_, cuanto);
+    }
 
     static QString ClaveDeArchivo(const QFileInfo& archivo)
     {
@@ -642,15 +680,26 @@ private:
     // The database as its waits are counted: a file is one whatever its name.
     QString Clave() const { return motor_ == Motor::Sqlite ? servidor_ : servidor_ + nombre_.toCaseFolded(); }
 
-    // A statement's failure; one that ran out of time is a wait that gave up on this database.
-    [[noreturn]] void FallarEsperando(SQLHSTMT st, qint64 ms)
+    // A statement's failure. One cancelled past the command's time-out says so first (the layer
+    // names the time-out); one behind SQLite that met the database still locked when the
+    // driver's wait ran out is a wait that gave up on this database. A server's lock waits are
+    // its dialect's rules to tell.
+    [[noreturn]] void FallarEsperando(SQLHSTMT st, qint64 ms, bool cancelada)
     {
         std::vector<Error> errores = Diagnosticos(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
-        if (std::any_of(errores.begin(), errores.end(), [](const Error& e) { return e.Number == err::TiempoAgotado; }))
-            EsperaVencida(Clave(), QStringLiteral("la base de datos %1 no termin\u00f3 una sentencia en %2 s (otra conexi\u00f3n "
-                                                    "puede tener una escritura en curso)")
-                                         .arg(nombre_)
-                                         .arg((ms + 500) / 1000));
+        if (cancelada) {
+            errores.insert(errores.begin(), ErrorAdo(err::TiempoAgotado,
+                                                     QStringLiteral("Se cancel\u00f3 la sentencia al vencer el tiempo de "
+                                                                    "espera de los comandos."),
+                                                     QStringLiteral("HYT00")));
+        } else if (motor_ == Motor::Sqlite && std::any_of(errores.begin(), errores.end(), [](const Error& e) {
+                       return e.NativeError == nativo::BloqueoAgotado;
+                   })) {
+            EsperaVencida(Clave(), QStringLiteral("la base de datos %1 sigue bloqueada por una escritura de otra "
+                                                  "conexi\u00f3n (se esperaron %2 s)")
+                                       .arg(nombre_)
+                                       .arg((ms + 500) / 1000));
+        }
         throw FalloBD(std::move(errores));
     }
 
@@ -736,10 +785,33 @@ private:
 
 } // namespace
 
+namespace {
+
+ConectorOdbc& ConectorDePrueba()
+{
+    static ConectorOdbc conector;
+    return conector;
+}
+
+} // namespace
+
+void FijarConectorDePrueba(ConectorOdbc conector)
+{
+    ConectorDePrueba() = std::move(conector);
+}
+
 std::unique_ptr<Enlace> AbrirOdbc(const QString& cadena, long tiempo)
 {
-    auto e = std::make_unique<EnlaceOdbc>();
-    e->Conectar(cadena, tiempo);
+    std::unique_ptr<Enlace> e;
+    if (const ConectorOdbc& prueba = ConectorDePrueba())
+        e = prueba(cadena, tiempo);
+    if (!e) {
+        auto odbc = std::make_unique<EnlaceOdbc>();
+        odbc->Conectar(cadena, tiempo);
+        e = std::move(odbc);
+    }
+    if (e->Dialecto() == Motor::SqlServer)
+        e = ConReglasDeSqlServer(std::move(e), ServidorDeCadena(cadena), tiempo);
     return e;
 }
 

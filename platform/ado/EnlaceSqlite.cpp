@@ -837,8 +837,11 @@ Error ErrorDeSqlite(int ext, const QString& mensaje, const QString& fuente)
     } else if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED
                || m.contains(QLatin1String("database is locked"))
                || m.contains(QLatin1String("database table is locked"))) {
+        // A lock held past the wait, as the server's lock time-out is told: not a statement that
+        // ran past the command's time-out.
         e.Number = err::TiempoAgotado;
         e.SQLState = QStringLiteral("HYT00");
+        e.NativeError = nativo::BloqueoAgotado;
         e.Description = QStringLiteral("La base de datos sigue bloqueada por una escritura de otra conexi\u00f3n (") + mensaje +
                         QLatin1Char(')');
     } else if (primario == SQLITE_CANTOPEN || primario == SQLITE_NOTADB || primario == SQLITE_IOERR) {

@@ -9,7 +9,8 @@ namespace ado::detalle {
 
 // The numbers the program tests, from a SQLite failure (its extended code when known, else
 // 0, and its message): unique or primary key 2627, foreign key or check 547, not null 515,
-// no such table &H80040E37, syntax &H80040E14. Also used for the SQLite ODBC driver, whose
+// no such table &H80040E37, syntax &H80040E14, a lock still held when the wait ran out 1222 (as
+// SQL Server's lock time-out). Also used for the SQLite ODBC driver, whose
 // messages are SQLite's own.
 Error ErrorDeSqlite(int codigoExtendido, const QString& mensaje, const QString& fuente);
 

@@ -19,6 +19,7 @@ struct Vencidas {
     std::mutex cerrojo;
     QSet<QString> claves;
     QString primera;   // EsperaAgotada's answer
+    QString propio;    // FalloPropio's answer
 };
 
 Vencidas& LasVencidas()
@@ -34,6 +35,20 @@ QString EsperaAgotada()
     Vencidas& v = LasVencidas();
     const std::lock_guard<std::mutex> l(v.cerrojo);
     return v.primera;
+}
+
+QString FalloPropio()
+{
+    Vencidas& v = LasVencidas();
+    const std::lock_guard<std::mutex> l(v.cerrojo);
+    return v.propio;
+}
+
+QString MotivoDeSolapamiento()
+{
+    Vencidas& v = LasVencidas();
+    const std::lock_guard<std::mutex> l(v.cerrojo);
+    return v.propio.isEmpty() ? v.primera : QString();
 }
 
 namespace detalle {
@@ -60,6 +75,23 @@ void EsperaVencida(const QString& clave, const QString& motivo)
         v.primera = motivo;
 }
 
+void FalloPropioDe(const QString& motivo)
+{
+    Vencidas& v = LasVencidas();
+    const std::lock_guard<std::mutex> l(v.cerrojo);
+    if (v.propio.isEmpty())
+        v.propio = motivo;
+}
+
+void OlvidarEsperas()
+{
+    Vencidas& v = LasVencidas();
+    const std::lock_guard<std::mutex> l(v.cerrojo);
+    v.claves.clear();
+    v.primera.clear();
+    v.propio.clear();
+}
+
 QString LineaEspera(const QString& base, const QString& motivo, qint64 plazoMs)
 {
     return QStringLiteral("Esperando la base de datos %1: %2 (se espera hasta %3 s)").arg(base, motivo).arg(plazoMs / 1000);
@@ -68,9 +100,9 @@ QString LineaEspera(const QString& base, const QString& motivo, qint64 plazoMs)
 namespace {
 
 // The thread that keeps the time of the calls blocked in a driver. Each call is put down with
-// the moment its line is due; the thread sleeps until the earliest one, and is woken only when
-// it had nothing to wait for: a later call is never due before the ones put down before it.
-// It lives as long as the process, and so does what it uses.
+// the moment its line is due and, when it can be cancelled, the moment it is; the thread sleeps
+// until the earliest moment still ahead, and is woken only when a call put down is due before
+// that. It lives as long as the process, and so does what it uses.
 class Vigia {
 public:
     using Reloj = std::chrono::steady_clock;
@@ -81,27 +113,46 @@ public:
         return *vigia;
     }
 
-    quint64 Anotar(QString linea)
+    quint64 Anotar(QString linea, qint64 corteMs, std::function<void()> cancelar)
     {
+        const auto ahora = Reloj::now();
+        Pendiente p;
+        p.aviso = ahora + std::chrono::seconds(kAvisoEspera);
+        p.linea = std::move(linea);
+        if (cancelar) {
+            p.corte = ahora + std::chrono::milliseconds(std::max<qint64>(0, corteMs));
+            p.cancelar = std::move(cancelar);
+        }
+        const auto antes = std::min(p.aviso, p.corte);
         std::lock_guard<std::mutex> l(cerrojo_);
         const quint64 id = ++ultimo_;
-        pendientes_.emplace(id, Pendiente{Reloj::now() + std::chrono::seconds(kAvisoEspera), std::move(linea), false});
-        if (ocioso_)
+        pendientes_.emplace(id, std::move(p));
+        if (antes < despierta_)
             hay_.notify_one();
         return id;
     }
 
-    void Borrar(quint64 id)
+    // Takes the call off: whether it was cancelled. Once this returns, its `cancelar` is never
+    // called again, nor running: the thread calls it under the same lock.
+    bool Borrar(quint64 id)
     {
         std::lock_guard<std::mutex> l(cerrojo_);
-        pendientes_.erase(id);
+        const auto it = pendientes_.find(id);
+        if (it == pendientes_.end())
+            return false;
+        const bool cancelada = it->second.cancelada;
+        pendientes_.erase(it);
+        return cancelada;
     }
 
 private:
     struct Pendiente {
-        Reloj::time_point vence;
+        Reloj::time_point aviso;                        // when its line is due
         QString linea;
-        bool dicha;
+        bool dicha = false;
+        Reloj::time_point corte = Reloj::time_point::max();   // when it is cancelled
+        std::function<void()> cancelar;                 // empty: never
+        bool cancelada = false;
     };
 
     Vigia()
@@ -113,21 +164,32 @@ private:
     {
         std::unique_lock<std::mutex> l(cerrojo_);
         for (;;) {
-            const auto proxima = std::find_if(pendientes_.begin(), pendientes_.end(),
-                                              [](const auto& p) { return !p.second.dicha; });
-            if (proxima == pendientes_.end()) {
-                ocioso_ = true;
+            const auto ahora = Reloj::now();
+            auto siguiente = Reloj::time_point::max();
+            for (auto& [id, p] : pendientes_) {
+                if (!p.dicha) {
+                    if (p.aviso <= ahora) {
+                        p.dicha = true;
+                        LineaTerminal(p.linea);
+                    } else {
+                        siguiente = std::min(siguiente, p.aviso);
+                    }
+                }
+                if (p.cancelar && !p.cancelada) {
+                    if (p.corte <= ahora) {
+                        p.cancelada = true;
+                        p.cancelar();
+                    } else {
+                        siguiente = std::min(siguiente, p.corte);
+                    }
+                }
+            }
+            // A time of its own: the call it came from may be taken off while the thread sleeps.
+            despierta_ = siguiente;
+            if (siguiente == Reloj::time_point::max())
                 hay_.wait(l);
-                ocioso_ = false;
-                continue;
-            }
-            // The calls are kept in the order they began, so the first one not told is due first.
-            if (Reloj::now() < proxima->second.vence) {
-                hay_.wait_until(l, proxima->second.vence);
-                continue;
-            }
-            proxima->second.dicha = true;
-            LineaTerminal(proxima->second.linea);
+            else
+                hay_.wait_until(l, siguiente);
         }
     }
 
@@ -135,14 +197,28 @@ private:
     std::condition_variable hay_;
     std::map<quint64, Pendiente> pendientes_;
     quint64 ultimo_ = 0;
-    bool ocioso_ = false;
+    Reloj::time_point despierta_ = Reloj::time_point::min();   // when the thread wakes next
 };
 
 } // namespace
 
-AvisoDemora::AvisoDemora(QString linea) : id_(Vigia::Uno().Anotar(std::move(linea))) {}
+AvisoDemora::AvisoDemora(QString linea) : id_(Vigia::Uno().Anotar(std::move(linea), 0, {})) {}
 
-AvisoDemora::~AvisoDemora() { Vigia::Uno().Borrar(id_); }
+AvisoDemora::AvisoDemora(QString linea, qint64 corteMs, std::function<void()> cancelar)
+    : id_(Vigia::Uno().Anotar(std::move(linea), corteMs, std::move(cancelar)))
+{
+}
+
+AvisoDemora::~AvisoDemora() { Terminar(); }
+
+bool AvisoDemora::Terminar()
+{
+    if (!terminado_) {
+        terminado_ = true;
+        cancelado_ = Vigia::Uno().Borrar(id_);
+    }
+    return cancelado_;
+}
 
 } // namespace detalle
 

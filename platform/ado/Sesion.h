@@ -25,6 +25,7 @@ struct Sesion {
     std::shared_ptr<ado::Errors> errores = std::make_shared<ado::Errors>();   // the connection's
     DestinoConexion destino;
     long tiempo = 30;
+    QString origenTiempo;   // where that time-out is set, for the line of a statement past it
     int nivelTransaccion = 0;
     std::vector<std::weak_ptr<Cursor>> cursores;   // open streaming cursors
     std::function<void()> cerca;   // see Connection::FijarCerca
@@ -67,6 +68,13 @@ struct Sesion {
 
     // Closes the streaming cursors (their statements go) and the link.
     void Cerrar();
+
+    // After a failure of the back end, before it is recorded: a transaction the failure ended
+    // stops counting; a statement past the command's time-out says so, naming the time-out and
+    // where it is set; and a failure that is the run's own (past the time-out, a deadlock's
+    // victim, a transaction the database ended; never a lock wait that gave up) is told to
+    // Esperas.h. `enTransaccion`: a transaction was open when the operation began.
+    void AlFallar(std::vector<Error>& errores, bool enTransaccion);
 };
 
 template <typename F>
@@ -95,19 +103,22 @@ Resultado Sesion::Cercado(bool escribe, F&& f)
     return r;
 }
 
-// Runs f with the errors of the session cleared first; a failure is recorded there and
-// thrown as ErrorVB. Without a session the failure is only thrown.
+// Runs f with the errors of the session cleared first; a failure is seen to (AlFallar),
+// recorded there and thrown as ErrorVB. Without a session the failure is only thrown.
 template <typename F>
 auto Operar(Sesion* s, F&& f) -> decltype(f())
 {
+    const bool enTransaccion = s && s->nivelTransaccion > 0;
     if (s)
         s->errores->Clear();
     try {
         return f();
-    } catch (const FalloBD& e) {
-        if (s)
+    } catch (FalloBD& e) {
+        if (s) {
+            s->AlFallar(e.errores, enTransaccion);
             for (const Error& x : e.errores)
                 s->errores->Agregar(x);
+        }
         throw AErrorVB(e.errores.empty() ? Error{} : e.errores.front());
     } catch (const ErrorVB& e) {
         if (s)

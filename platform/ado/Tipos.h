@@ -123,6 +123,10 @@ inline constexpr long NuloNoPermitido = 515;
 inline constexpr long ObjetoNoExiste = 208;        // invalid object name
 inline constexpr long Sintaxis = 102;              // incorrect syntax
 inline constexpr long TextoTruncado = 8152;
+// A lock another connection held past the wait this connection allows (SET LOCK_TIMEOUT on the
+// server; on SQLite, a database still locked when its busy wait ran out).
+inline constexpr long BloqueoAgotado = 1222;
+inline constexpr long VictimaInterbloqueo = 1205;  // chosen as a deadlock's victim: rolled back
 }
 
 } // namespace ado

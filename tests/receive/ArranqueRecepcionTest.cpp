@@ -7,6 +7,7 @@
 #include "Carpetas.h"
 #include "ControlesPrueba.h"
 #include "DB_Dll.h"
+#include "Esperas.h"
 #include "Fixtures.h"
 #include "LogError.h"
 #include "Pasos.h"
@@ -107,6 +108,44 @@ TEST_F(Arranque, HostNameRunLogsInFromTheLineAndWorksTheQueue)
     EXPECT_FALSE(f.HuboFallo);
     EXPECT_EQ(f.cmbPlantilla->currentText(), "SINCRONIZACION");
     EXPECT_EQ(CerrarCorridaDesatendida(f), 0);
+}
+
+// A cycle that failed ends as an overlap (75) only when another connection held a lock past
+// the wait and no statement failed on its own account; a statement past the command's
+// time-out, or a transaction the database ended, is a failure (1), whatever it waited for.
+TEST_F(Arranque, AFailedCycleIsAnOverlapOnlyForALockHeldPastItsWait)
+{
+    FijarNombrePrograma("quintrelo");
+    const QString bloqueo = "la base de datos SUCURSAL1 tiene filas bloqueadas por otra conexi\u00f3n (se esperaron 8 s)";
+    const struct {
+        const char* caso;
+        bool esperaAgotada, falloPropio;
+        int estado;
+    } casos[] = {
+        {"a lock held past its wait", true, false, 75},
+        {"a statement past the time-out", false, true, 1},
+        {"both", true, true, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ado::detalle::OlvidarEsperas();
+        FrmRecepcionC5 f;
+        f.LineaArranque = Linea();
+        f.Load();
+        ASSERT_EQ(terminado, -1);
+        if (c.esperaAgotada)
+            ado::detalle::EsperaVencida("SUCURSAL1", bloqueo);
+        if (c.falloPropio)
+            ado::detalle::FalloPropioDe("La sentencia no termin\u00f3 en el tiempo de espera de los comandos");
+        f.HuboFallo = true;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(CerrarCorridaDesatendida(f), c.estado);
+        const QString fin = QString::fromStdString(::testing::internal::GetCapturedStdout()).trimmed();
+        EXPECT_EQ(fin.contains("otra corrida tiene el trabajo: " + bloqueo), c.estado == 75) << fin.toStdString();
+        EXPECT_TRUE(fin.endsWith(QString("; estado %1").arg(c.estado))) << fin.toStdString();
+        bases::Reiniciar();
+    }
+    ado::detalle::OlvidarEsperas();
 }
 
 TEST_F(Arranque, HostNameRunWithABadLogInEndsLogged)

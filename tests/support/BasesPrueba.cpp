@@ -149,8 +149,9 @@ bool CrearBasesDemo(const QString& carpeta)
     return bien;
 }
 
-QString CadenaOdbcSqlite(const QString& archivo)
+QString CadenaOdbcSqlite(const QString& archivo, bool demora, long esperaMs)
 {
     return QStringLiteral("DRIVER=SQLite3;Database=") + archivo + QStringLiteral(";StepAPI=1;LoadExt=") +
-           ado::tsql::RutaExtensionSqlite() + QStringLiteral(";");
+           ado::tsql::RutaExtensionSqlite() + (demora ? QStringLiteral("," INTERCAMBIO_DEMORA_SQLITE) : QString()) +
+           QStringLiteral(";") + (esperaMs >= 0 ? QStringLiteral("Timeout=%1;").arg(esperaMs) : QString());
 }

@@ -79,8 +79,10 @@ void CrearBaseSqlite(const QString& archivo, const QString& esquema, const QStri
 bool CrearBasesDemo(const QString& carpeta);
 
 // The connection string of the SQLite ODBC driver for a database file, with our extension
-// loaded so that the driver's connection knows the collation and functions too.
-QString CadenaOdbcSqlite(const QString& archivo);
+// loaded so that the driver's connection knows the collation and functions too. `demora` loads
+// the tests' DEMORA(ms) besides (support/DemoraSqlite.cpp); `esperaMs`, when not negative, is
+// the driver's own wait for a locked file (its Timeout; the layer sets it otherwise).
+QString CadenaOdbcSqlite(const QString& archivo, bool demora = false, long esperaMs = -1);
 
 // ---- A DB_Dll on a test database (these need the db library).
 

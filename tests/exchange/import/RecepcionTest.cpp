@@ -11,6 +11,7 @@
 #include "PlanillaDatos.h"
 #include "Procesos.h"
 #include "RecepcionarPaquete.h"
+#include "ServidorPrueba.h"
 #include "ValoresGlobales.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+
+#include <optional>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -183,6 +186,66 @@ TEST_F(Recepcion, EachReceptionHasItsOwnNumberAndLogRows)
               std::vector<QStringList>({{"7", "1", "1"}, {"8", "1", "1"}, {"9", "1", "1"}}));
     for (const char* n : {"7", "8", "9"})
         EXPECT_FALSE(HayDiferenciasRecepcion("15", n)) << n;
+}
+
+// On a server whose connection reads uncommitted rows (as the start-up sets it), a reception
+// decides on committed rows only while it holds its turn, its key reads included: another run's
+// rows that may yet be rolled back must not be found and updated. The connection's level is
+// back after. A group of lines the server rolled back (a deadlock's victim) fails the
+// reception, which is left unfinished for the next run, instead of counting lines that are gone.
+TEST_F(Recepcion, OnAServerItReadsCommittedRowsAndAGroupTheServerEndedFailsIt)
+{
+    ServidorPrueba servidor;
+    gDBPrincipal.Liberar();
+    gDBPrincipal->gDBName = "CENTRAL";
+    gDBPrincipal->OpenServerADODB(false, 3, ServidorPrueba::Cadena(home.filePath("CENTRAL.db")), false, false);
+    ASSERT_TRUE(gDBPrincipal->gOpenFlag);
+    gDBPrincipal->gCnn.SetIsolationLevel(ado::adXactReadUncommitted);
+    gParametroAdicional = "AUTO";
+    estado.EsManual = false;
+    vista.maestros = {"TA_PAISES"};
+    const struct {
+        const char* caso;
+        bool interbloqueo;   // the second line's write is a deadlock's victim
+        QStringList paises;
+    } casos[] = {{"entero", false, {"   1", "   2", "   3"}}, {"interbloqueo", true, {"   3"}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString paquete = PaqueteDeSucursal(
+            home.filePath(QString(c.caso) + ".rar"),
+            {{"Control.dat", Control("15", "SUCURSAL1").replace("NOMBRE", "DESCRIPCION").toLatin1()},
+             {"Log.dat", "15,T,TA_PAISES,,,3,0\r\n"},
+             {"TA_PAISES.dat", "   1\tArgentina\t15\t\r\n   2\tChile\t15\t\r\n   3\tUruguay\t15\t\r\n"}});
+        Ejecutar("CENTRAL", "DELETE FROM TA_PAISES");
+        int escrituras = 0;
+        servidor.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+            if (!c.interbloqueo || !sql.startsWith("INSERT INTO [TA_PAISES]") || ++escrituras != 2)
+                return std::nullopt;
+            return ServidorPrueba::Fallo{ServidorPrueba::Interbloqueo(), true};
+        };
+        servidor.Olvidar();
+        estado.ErrorEnProceso = false;
+        estado.MotivoFallo.clear();
+        vista.FijarTextoCampo("Transmision", "7");
+        vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
+        RecepcionarPaquete(estado, vista);
+
+        QStringList lecturas;
+        for (const ServidorPrueba::Recibida& r : servidor.Recibidas())
+            if (r.sql.contains("TA_PAISES", Qt::CaseInsensitive) && r.aislamiento != ado::adXactReadCommitted)
+                lecturas << r.sql;
+        EXPECT_TRUE(lecturas.isEmpty()) << "read uncommitted: " << lecturas.join("\n").toStdString();
+        EXPECT_EQ(gDBPrincipal->gCnn.IsolationLevel(), ado::adXactReadUncommitted);
+        gDBPrincipal->gCnn.Execute("SELECT 1");
+        EXPECT_EQ(servidor.Recibidas().back().aislamiento, ado::adXactReadUncommitted);
+
+        EXPECT_EQ(estado.ErrorEnProceso, c.interbloqueo) << estado.MotivoFallo.toStdString();
+        EXPECT_EQ(RecepcionTerminadaDe(paquete, {}).isEmpty(), c.interbloqueo);
+        QStringList paises;
+        for (const QStringList& f : Filas("CENTRAL", "SELECT CODIGO FROM TA_PAISES ORDER BY CODIGO"))
+            paises << f[0];
+        EXPECT_EQ(paises, c.paises);
+    }
 }
 
 // A reception that fails (or is killed) halfway leaves its header and log rows; they never

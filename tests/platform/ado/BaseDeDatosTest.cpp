@@ -766,7 +766,9 @@ TEST_P(BaseDeDatos, EsperaAlOcupadoSoloElTiempoDeLaConexion)
     EXPECT_GE(reloj.elapsed(), 5500);
     EXPECT_LT(reloj.elapsed(), 8000);
     EXPECT_EQ(dicho.count("Esperando la base de datos prueba: "), 1) << dicho.toStdString();
-    EXPECT_TRUE(dicho.contains("(se espera hasta 6 s)")) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(GetParam() == Via::Directa ? "(se espera hasta 6 s)"
+                                                          : "(se espera a otra conexi\u00f3n hasta 6 s y a la sentencia hasta 6 s)"))
+        << dicho.toStdString();
     EXPECT_TRUE(EsperaAgotada().startsWith("la base de datos prueba ")) << EsperaAgotada().toStdString();
 
     if (GetParam() == Via::Directa) {
@@ -777,6 +779,66 @@ TEST_P(BaseDeDatos, EsperaAlOcupadoSoloElTiempoDeLaConexion)
     cn_.CommitTrans();
     otra.Execute("INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R6')");
     EXPECT_EQ(otra.Errors().Count(), 0);
+}
+
+// Over the SQLite ODBC driver, the two bounds of a statement, apart: the driver's wait for
+// another connection's lock (2 s here) and the command's time-out. A statement slower than the
+// first and within the second is done; a lock held past the first fails the statement alone, as
+// a wait that gave up, which a run tells as another run's work; a statement past the time-out is
+// cancelled and fails on its own account, its error naming the time-out and where it is set, and
+// a run that met it tells no other run's work, whatever it waited for.
+TEST(EsperasOdbc, UnaSentenciaLentaNoEsUnBloqueo)
+{
+    detalle::OlvidarEsperas();
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("prueba.db");
+    ASSERT_EQ(BaseSqlite(archivo).Ejecutar(QString::fromUtf8(kEsquema)), QString());
+    Connection cn;
+    cn.Open(CadenaOdbcSqlite(archivo, true, 1000));
+    cn.SetCommandTimeout(8, "la clave de la prueba");
+    const auto filas = [&](const QString& proceso) {
+        return cn.Execute("SELECT COUNT(*) AS N FROM AUX_ERR WHERE Proceso = '" + proceso + "'").Fields("N").Value().Entero();
+    };
+
+    QElapsedTimer reloj;
+    reloj.start();
+    ::testing::internal::CaptureStdout();
+    cn.Execute("INSERT INTO AUX_ERR (Proceso, Error) SELECT 'lenta', DEMORA(5500)");
+    const QString dicho = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    EXPECT_GE(reloj.elapsed(), 5500);
+    EXPECT_EQ(filas("lenta"), 1);
+    EXPECT_EQ(dicho, "Esperando la base de datos prueba: la sentencia no termina, quiz\u00e1 por una escritura de otra "
+                     "conexi\u00f3n (se espera a otra conexi\u00f3n hasta 2 s y a la sentencia hasta 8 s)\n");
+    EXPECT_EQ(EsperaAgotada(), "");
+    EXPECT_EQ(FalloPropio(), "");
+
+    {
+        BaseSqlite escritor(archivo);
+        escritor.Correr("BEGIN IMMEDIATE; INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R5');");
+        reloj.restart();
+        EXPECT_EQ(FallaCon(cn, "INSERT INTO AUX_ERR (Proceso) VALUES ('bloqueada')"), err::TiempoAgotado);
+        EXPECT_LT(reloj.elapsed(), 5000);
+        EXPECT_EQ(cn.Errors()[0].NativeError, nativo::BloqueoAgotado);
+        EXPECT_EQ(MotivoDeSolapamiento(),
+                  "la base de datos prueba sigue bloqueada por una escritura de otra conexi\u00f3n (se esperaron 2 s)");
+        escritor.Correr("ROLLBACK");
+    }
+
+    cn.SetCommandTimeout(2, "la clave de la prueba");
+    reloj.restart();
+    EXPECT_EQ(FallaCon(cn, "INSERT INTO AUX_ERR (Proceso, Error) WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                           "FROM c WHERE x < 100000) SELECT 'larga', MAX(DEMORA(10)) FROM c"),
+              err::TiempoAgotado);
+    EXPECT_GE(reloj.elapsed(), 2000);
+    EXPECT_LT(reloj.elapsed(), 6000);
+    EXPECT_TRUE(cn.Errors()[0].Description.startsWith(
+        "La sentencia no termin\u00f3 en el tiempo de espera de los comandos de la base de datos prueba (2 s, la clave de la "
+        "prueba): "))
+        << cn.Errors()[0].Description.toStdString();
+    EXPECT_EQ(FalloPropio(), cn.Errors()[0].Description);
+    EXPECT_EQ(MotivoDeSolapamiento(), "");
+    EXPECT_EQ(filas("larga"), 0);
+    detalle::OlvidarEsperas();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, BaseDeDatos, ::testing::Values(Via::Directa, Via::Odbc),

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <Errors.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A SQL Server for tests, where none can run. The layer connects to it as to a driver's SQL
+// Server (ServidorPrueba::Cadena), so the layer's rules for that server apply to it as they
+// would to the real one; it keeps its rows in a SQLite file and runs the program's T-SQL as the
+// layer adapts it for SQLite. It answers what those rules ask of a server (SET LOCK_TIMEOUT,
+// @@TRANCOUNT), writes down every statement it was sent with the isolation level it ran under,
+// and fails a statement as a server does when the test says so.
+class ServidorPrueba {
+public:
+    // A statement as the server received it.
+    struct Recibida {
+        QString sql;
+        long aislamiento = 0;   // the session's level when it ran (ado::adXact*)
+        bool enTransaccion = false;
+    };
+    // How a statement fails: the server's error and whether the server ended the session's
+    // transaction with it (a deadlock's victim does).
+    struct Fallo {
+        ado::Error error;
+        bool terminaTransaccion = false;
+    };
+
+    // In place of the driver manager while it lives.
+    ServidorPrueba();
+    ~ServidorPrueba();
+    ServidorPrueba(const ServidorPrueba&) = delete;
+    ServidorPrueba& operator=(const ServidorPrueba&) = delete;
+
+    // The connection string of the server's database kept in `archivo` (<folder>/<name>.db).
+    static QString Cadena(const QString& archivo);
+
+    // Asked of every statement, before it runs: the failure it meets, or none.
+    std::function<std::optional<Fallo>(const QString& sql)> fallar;
+
+    std::vector<Recibida> Recibidas() const;
+    QStringList Textos() const;   // the statements' texts alone
+    void Olvidar();               // forgets what was received so far
+
+    // The errors the server gives for a lock held past the session's lock time-out, for a
+    // statement past its query time-out (as the driver tells it), and for a deadlock's victim.
+    static ado::Error BloqueoAgotado();
+    static ado::Error TiempoAgotado();
+    static ado::Error Interbloqueo();
+
+    struct Estado;
+
+private:
+    std::shared_ptr<Estado> estado_;
+};
