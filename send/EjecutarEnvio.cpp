@@ -485,8 +485,11 @@ void EnvioC4::FinFallido(ReservaEnvio& reserva, qlonglong numero)
     // It no longer answers its request, so only its number's lease stands behind the undoing:
     // a run whose number another computer took over changes nothing, that computer undoes it.
     reserva.SoltarSolicitud();
-    AnularEnvioPropio({numero, TipoFila}, OtraCorridaEnCurso ? QStringLiteral("otra corrida tiene el trabajo")
-                                                             : QStringLiteral("fallo"));
+    const QString motivo = !OtraCorridaEnCurso ? QStringLiteral("fallo")
+                           : MotivoOtraCorrida.contains(QLatin1String(kNadieLoTiene))
+                               ? QStringLiteral("perdio su arriendo")
+                               : QStringLiteral("otra corrida tiene el trabajo");
+    AnularEnvioPropio({numero, TipoFila}, motivo);
 }
 
 bool EnvioC4::SubidaActiva() const

@@ -240,7 +240,7 @@ struct CasoRetenido {
     const char* pausa;              // the program's test point; "" holds it at its wait for the work folder
     std::vector<Durante> nuestras;
     bool cicloAntesDeSoltar = false;   // the head office receives and closes before the held run goes on
-    int finRetenida = 75;              // 75: it lost its lease and says so; 0: nobody could take its work
+    int finRetenida = 75;              // 75: it lost its lease and says how; 0: nobody could take its work
     std::vector<const char*> diceRetenida = {};   // texts the held run's output holds once let go
     bool cambiosMientras = false;      // the branch adds rows and changes a quantity while the run is held
 };
@@ -349,9 +349,13 @@ TEST_F(ArriendosEntreComputadoras, ARunHeldPastItsLeaseChangesNothingOnceLetGo)
         ::kill(pid_t(-lider), SIGCONT);
         const Corrida r = InstalacionDemo::Esperar(*suya);
         EXPECT_EQ(r.codigo, c.finRetenida) << r.salida.toStdString() << demo.Log().toStdString();
+        // The run that took its work over did it and let go: the held run finds its lease's row
+        // gone, and says so, not that another run has the work.
         if (c.finRetenida == 75) {
-            EXPECT_TRUE(r.salida.trimmed().section(QLatin1Char('\n'), -1).contains(QStringLiteral("otra corrida tiene el trabajo")))
-                << r.salida.toStdString();
+            const QString ultima = r.salida.trimmed().section(QLatin1Char('\n'), -1);
+            EXPECT_TRUE(ultima.contains(QStringLiteral("perdi\u00f3 su arriendo"))) << r.salida.toStdString();
+            EXPECT_TRUE(ultima.contains(QStringLiteral("y nadie lo tiene ahora; esta se detiene antes de"))) << r.salida.toStdString();
+            EXPECT_FALSE(ultima.contains(QStringLiteral("otra corrida tiene el trabajo"))) << r.salida.toStdString();
         }
         for (const char* dice : c.diceRetenida)
             EXPECT_TRUE(r.salida.contains(QString::fromUtf8(dice))) << r.salida.toStdString();

@@ -292,7 +292,8 @@ TEST_F(EnvioTest, ARunThatLostItsSendsLeaseLeavesItsCancellingToTheRunThatTookIt
         qlonglong numero;
         const char* dice;
     } casos[] = {
-        {7, "transmision 7 otra corrida tiene el trabajo: no se anula aqui, la anula la corrida que tomo el trabajo"},
+        {7, "transmision 7 otra corrida tiene el trabajo: no se anula aqui, queda en duda y la anula la corrida que tenga el "
+            "turno de envio"},
         {8, "transmision 8 otra corrida tiene el trabajo: no se anula aqui, ya la anulo la corrida que tomo el trabajo"},
     };
     for (const auto& c : casos) {
