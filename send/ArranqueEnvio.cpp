@@ -357,9 +357,11 @@ void FrmEnvioC4::Form_Load()
         if (!envio.Registrado) {
             resumen.transmision.clear();
             resumen.paquete.clear();
-            resumen.motivo = QStringLiteral("otra corrida esta respondiendo la solicitud %1, nada enviado").arg(resumen.solicitud);
+            resumen.motivo = envio.SolicitudOcupada
+                                 ? QStringLiteral("otra corrida esta respondiendo la solicitud %1, nada enviado").arg(resumen.solicitud)
+                                 : TrabajoDeOtraCorrida(envio.MotivoOtraCorrida) + QStringLiteral(", nada enviado");
         } else {
-            resumen.motivo = QStringLiteral("otra corrida tiene el trabajo: ") + envio.MotivoOtraCorrida;
+            resumen.motivo = TrabajoDeOtraCorrida(envio.MotivoOtraCorrida);
         }
     }
     resumen.estado = estadoDesatendido_;

@@ -88,6 +88,11 @@ QString ArriendoSolicitud(qint32 solicitud)
     return QStringLiteral("SOLICITUD_") + QString::number(solicitud);
 }
 
+QString ArriendoTurnoEnvio()
+{
+    return QStringLiteral("ENVIO");
+}
+
 Arriendo ReservarEnvio(qlonglong& numero, bool siguiente)
 {
     // Far more tries than sends can run at once; a register this full of taken numbers is a

@@ -291,6 +291,13 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
                      txtFields[3], txtFields[4], Drive1, Dir1, ChkMaestros, ChkMovimientos, txtFields[5], txtFields[6],
                      lstMaestros, lstMovimientos, txtPlantilla, cmdGuardarCfg, cmdEliminarCFG, chkMail, ChkFtp, txtLog});
     ConectarComandos();
+    envio_->DesistirEspera = [this](bool esperando) {
+        esperandoTurno_ = esperando;
+        const bool desistir = esperando && desistir_;
+        if (!esperando)
+            desistir_ = false;
+        return desistir;
+    };
 }
 
 VistaEnvio& FrmEnvioC4::VistaDeEnvio()
@@ -327,8 +334,10 @@ void FrmEnvioC4::TomarListasTablas()
 
 void FrmEnvioC4::closeEvent(QCloseEvent* evento)
 {
-    // A close asked for while a command runs would end the program or the window mid-send.
+    // A close asked for while a command runs would end the program or the window mid-send;
+    // while the send waits for the branch's turn it gives the wait up.
     if (ocupada_) {
+        desistir_ = desistir_ || esperandoTurno_;
         evento->ignore();
         return;
     }
