@@ -15,6 +15,7 @@
 #include "ListaCarpetas.h"
 #include "RutinasComunes.h"
 #include "SkinFramework.h"
+#include "Terminar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -346,7 +347,11 @@ void FrmEnvioC4::closeEvent(QCloseEvent* evento)
     evento->accept();
 }
 
-FrmEnvioC4::~FrmEnvioC4() = default;
+FrmEnvioC4::~FrmEnvioC4()
+{
+    // The last line an unattended run owed tells of this window's send: it goes with it.
+    FijarUltimaLinea({});
+}
 
 QLineEdit* FrmEnvioC4::Caja(const QString& campo) const
 {
