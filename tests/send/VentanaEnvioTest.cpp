@@ -539,12 +539,30 @@ TEST_F(VentanaEnvio, FirstActivationAsksAboutIncompleteSends)
     v.show();
     EXPECT_EQ(Mensajes::Preguntas().size(), 4u);
 
+    // While a send holds the branch's send turn, Yes leaves 12 as it is and says why: the
+    // cancelling unmarks rows under that send's export. Asked again at the next load.
+    {
+        const Arriendo turno = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoTurnoEnvio(), 60);
+        ASSERT_TRUE(turno.Tomado());
+        FrmEnvioC4 ocupada;
+        ocupada.Form_Load();
+        Mensajes::Responder(vbYes);
+        Mensajes::Responder(vbOK);
+        ocupada.show();
+        ASSERT_EQ(Mensajes::Preguntas().size(), 6u);
+        EXPECT_TRUE(Mensajes::Preguntas()[5].texto.startsWith(
+            "La transmision 12 no se anula ahora: otro envio esta en curso en esta base de datos, en la computadora "))
+            << Mensajes::Preguntas()[5].texto.toStdString();
+        EXPECT_EQ(registro(), (std::vector<QStringList>{{"12", "0", "0"}, {"15", "1", "1"}}));
+        EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_PAISES WHERE CODIGO = 'AR'"), "12");
+    }
+
     // The next load asks about 12 again; Yes cancels it, its rows unmarked.
     FrmEnvioC4 otra;
     otra.Form_Load();
     Mensajes::Responder(vbYes);
     otra.show();
-    EXPECT_EQ(Mensajes::Preguntas().size(), 5u);
+    EXPECT_EQ(Mensajes::Preguntas().size(), 7u);
     EXPECT_EQ(Dato("SELECT ANULADO FROM MV_TRANSMISIONES WHERE TRANSMISION = 12"), "1");
     EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_PAISES WHERE CODIGO = 'AR'"), "0");
 
@@ -560,7 +578,7 @@ TEST_F(VentanaEnvio, FirstActivationAsksAboutIncompleteSends)
         sola.show();
         Mensajes::FijarModo(Mensajes::Modo::Guion);
         gParametroAdicional.clear();
-        EXPECT_EQ(Mensajes::Preguntas().size(), 5u) << desatendido;
+        EXPECT_EQ(Mensajes::Preguntas().size(), 7u) << desatendido;
     }
     FijarFechaComputadora({});
 }
