@@ -211,6 +211,28 @@ void BorrarFila(ado::Connection& cn, const QString& nombre, const QString& dueno
         OlvidarVistas(cn, nombre);
 }
 
+// Whether `dueno` names a process of this computer in this boot, in this process namespace:
+// only such a holder is judged by its process.
+bool EsDeAqui(const QStringList& partes)
+{
+    return partes.size() >= 5 && partes[0] + QLatin1Char('|') + partes[1] == EstaComputadora() && partes[2] == EsteEspacio();
+}
+
+bool ProcesoVivo(const QStringList& partes)
+{
+    bool ok = false;
+    const qint64 pid = partes[3].toLongLong(&ok);
+    return ok && InicioDeProceso(pid) == partes[4];
+}
+
+// False only for a holder provably gone without watching it: a process of this computer that
+// ended. Any other holder may be alive.
+bool ProcesoVivoSiEsDeAqui(const QString& dueno)
+{
+    const QStringList partes = dueno.split(QLatin1Char('|'));
+    return !EsDeAqui(partes) || ProcesoVivo(partes);
+}
+
 // Whether the holder of row `f` is gone. Only a holder that is provably this computer in this
 // boot, in this process namespace, is judged by its process; every other one by its renewals.
 bool Abandonado(ado::Connection& cn, const QString& nombre, const Fila& f)
@@ -218,11 +240,8 @@ bool Abandonado(ado::Connection& cn, const QString& nombre, const Fila& f)
     if (SoltadoAqui(nombre, f.dueno))
         return true;
     const QStringList partes = f.dueno.split(QLatin1Char('|'));
-    if (partes.size() >= 5 && partes[0] + QLatin1Char('|') + partes[1] == EstaComputadora() && partes[2] == EsteEspacio()) {
-        bool ok = false;
-        const qint64 pid = partes[3].toLongLong(&ok);
-        return !ok || InicioDeProceso(pid) != partes[4];
-    }
+    if (EsDeAqui(partes))
+        return !ProcesoVivo(partes);
     return QuietoDemasiado(cn, nombre, f);
 }
 
@@ -355,9 +374,32 @@ void Arriendo::Confirmar(const QString& paso)
 {
     if (!Renovar())
         throw RechazoPorArriendo(QStringLiteral("Esta corrida perdi\u00f3 su arriendo ") + nombre_ +
-                                 QStringLiteral(" en la base de datos: otra computadora lo tom\u00f3 por abandonado y tiene el "
-                                                "trabajo; esta se detiene antes de ") +
-                                 paso + QStringLiteral(" sin cambiar nada m\u00e1s"));
+                                 QStringLiteral(" en la base de datos: ") + ComoSePerdio() +
+                                 QStringLiteral("; esta se detiene antes de ") + paso +
+                                 QStringLiteral(" sin cambiar nada m\u00e1s"));
+}
+
+QString Arriendo::ComoSePerdio() const
+{
+    const QString nadie = QString::fromLatin1(kNadieLoTiene);
+    if (!cn_)
+        return QStringLiteral("no lo ten\u00eda");
+    // Only what the row says now is told: a row gone, or held by a run that is gone too, was
+    // lost without anyone having the work; a row with another holder was taken by it. Read
+    // without writing: the run changes nothing more, the watchers' table included.
+    try {
+        return EnTablas(*cn_, [&] {
+            const Fila f = Leer(*cn_, nombre_);
+            if (!f.existe)
+                return QStringLiteral("su fila ya no est\u00e1 (venci\u00f3 o la borraron) y ") + nadie;
+            if (SoltadoAqui(nombre_, f.dueno) || !ProcesoVivoSiEsDeAqui(f.dueno))
+                return QStringLiteral("venci\u00f3, lo tom\u00f3 una corrida que ya termin\u00f3 y ") + nadie;
+            return QStringLiteral("lo tiene ahora ") + TitularDe(f).Texto();
+        });
+    } catch (const ErrorVB& e) {
+        return QStringLiteral("venci\u00f3 o lo tom\u00f3 otra corrida (no se pudo leer qui\u00e9n lo tiene: ") +
+               e.Descripcion() + QLatin1Char(')');
+    }
 }
 
 void Arriendo::ConfirmarEn(ado::Connection& cn, const QString& paso)

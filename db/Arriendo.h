@@ -86,8 +86,9 @@ public:
     // over (its holder seen gone), lost before, or never held. Database errors come as ErrorVB.
     bool Renovar();
     // Right before the step `paso` (words that follow "antes de"): renewed and still this run's,
-    // or the refusal (RechazoPorArriendo) saying the run lost the lease and stops there.
-    // Database errors come as ErrorVB.
+    // or the refusal (RechazoPorArriendo) saying the run lost the lease and stops there, and how
+    // as far as the row tells: taken by the holder it names now, or gone or held by a run that
+    // ended, with nobody holding it (kNadieLoTiene). Database errors come as ErrorVB.
     void Confirmar(const QString& paso);
     // Gives it up. Database errors come as ErrorVB; the lease then counts as released in this
     // process, and its row is deleted at a later renewal tick.
@@ -115,6 +116,8 @@ public:
 private:
     Arriendo(ado::Connection* cn, QString nombre, QString dueno, int segundos);
     void SoltarSinErrores() noexcept;
+    // How this lease, no longer this run's, was lost: what its row says now.
+    QString ComoSePerdio() const;
     void Registrar();
     void Olvidar();
     // The renewal timer ticking at least every `ms` milliseconds.

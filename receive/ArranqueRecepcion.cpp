@@ -259,8 +259,8 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
                                                                                              : 0;
     const QString nota = ventana.OtraCorridaEnCurso
                              ? (ventana.MotivoOtraCorrida.isEmpty() ? QStringLiteral(", otro ciclo en curso en esta base de datos")
-                                                                    : QStringLiteral(", otra corrida tiene el trabajo: ") +
-                                                                          ventana.MotivoOtraCorrida)
+                                                                    : QStringLiteral(", ") +
+                                                                          TrabajoDeOtraCorrida(ventana.MotivoOtraCorrida))
                          : ventana.ConectadoRemoto  ? QString()
                                                     : QStringLiteral(", servidor de control sin respuesta");
     LineaTerminal(QStringLiteral("Fin del ciclo: %1 solicitudes cerradas, %2 pendientes%3; estado %4")

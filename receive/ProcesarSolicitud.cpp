@@ -428,7 +428,7 @@ void FrmRecepcionC5::DejarAOtraCorrida(const QString& motivo)
 // The request stays pending for the run that took this one's work over.
 void FrmRecepcionC5::SolicitudAOtraCorrida(SolicitudEnProceso& s, const QString& motivo)
 {
-    Resumen(QStringLiteral("  Solicitud pendiente, otra corrida tiene el trabajo: ") + motivo);
+    Resumen(QStringLiteral("  Solicitud pendiente, ") + TrabajoDeOtraCorrida(motivo));
     DejarAOtraCorrida(motivo);
-    s.Terminar(QStringLiteral("Finalizado: otra corrida tiene el trabajo"));
+    s.Terminar(QStringLiteral("Finalizado: la solicitud queda para otra corrida"));
 }

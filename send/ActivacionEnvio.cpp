@@ -52,8 +52,20 @@ void FrmEnvioC4::Form_Activate()
                                  QStringLiteral("\r\n-Desea anular los registros incompletos?");
         if (MsgBox(pregunta, vbCritical + vbYesNo, QStringLiteral("Atencion!")) == vbYes) {
             // The same remedy an unattended send applies to a send in doubt, so that the tables
-            // the cancellation's own list leaves out are reset too.
-            AnularEnvio(envio, QStringLiteral("anulada por el operador al abrir la ventana"));
+            // the cancellation's own list leaves out are reset too. It unmarks rows, so it takes
+            // the branch's send turn as a send does: a send of another computer must not find
+            // rows unmarked halfway through its export. Taken after the answer and given back
+            // before any other box; held by a send, the question comes again next time.
+            Arriendo::Titular quien;
+            const Arriendo turno = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoTurnoEnvio(), Arriendo::kSegundos, &quien);
+            if (turno.Tomado()) {
+                AnularEnvio(envio, QStringLiteral("anulada por el operador al abrir la ventana"));
+                continue;
+            }
+            MsgBox(QStringLiteral("La transmision ") + texto("transmision").trimmed() +
+                       QStringLiteral(" no se anula ahora: otro envio esta en curso en esta base de datos, en ") +
+                       quien.Texto() + QStringLiteral(". Se vuelve a preguntar la proxima vez que se abra la ventana."),
+                   vbExclamation, QStringLiteral("Atencion!"));
             continue;
         }
         if (MsgBox(QStringLiteral("Desea seguir recibiendo este aviso!"), vbCritical + vbYesNo,

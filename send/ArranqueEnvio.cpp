@@ -60,12 +60,44 @@ void LineaLog(const QString& mensaje)
 }
 
 // The summary of an unattended run on standard output; a person at the window sees the run there.
+// Once said, the run owes no other last line.
 void ImprimirResumen(const ResumenEnvio& resumen)
 {
+    FijarUltimaLinea({});
     if (!CorridaDesatendida())
         return;
     for (const QString& linea : LineasResumenEnvio(resumen))
         LineaTerminal(linea);
+}
+
+// The summary of a run that ends from inside its work (TerminarPrograma: a lost connection the
+// database layer gave up on), or through an error nobody caught, with what it had done by then.
+ResumenEnvio ResumenInterrumpido(const EnvioC4& envio, int estado)
+{
+    ResumenEnvio r;
+    r.transmision = envio.TransmisionReservada;
+    r.paquete = envio.PaqueteArmado();
+    r.subidoA = envio.SubidoA;
+    r.anunciado = envio.Anunciado;
+    r.correoA = envio.CorreoA;
+    r.solicitud = envio.idSincro;
+    if (envio.idSincro == 0)
+        r.anunciada = envio.SolicitudAnunciada;
+    r.estado = estado;
+    // Its rows per table are not read again: the summary says where the package went, and how
+    // the run ended.
+    const QString donde = QStringLiteral(" (") + DondeVerErrores() + QLatin1Char(')');
+    if (envio.PFinalizado)
+        r.motivo = QStringLiteral("transmision ") + r.transmision +
+                   QStringLiteral(" enviada, pero la corrida termino antes de tiempo") + donde;
+    else if (envio.Registrado)
+        r.motivo = QStringLiteral("transmision ") + r.transmision +
+                   QStringLiteral(" no enviada: la corrida termino antes de tiempo y la deja en duda, el proximo envio "
+                                  "desatendido la anula y sus registros se envian de nuevo") +
+                   donde;
+    else
+        r.motivo = QStringLiteral("la corrida termino antes de tiempo, nada enviado") + donde;
+    return r;
 }
 
 // The unattended send without a display: the window exists but is never shown. A run that
@@ -79,6 +111,16 @@ int CorrerEnvio(int argc, char** argv)
         ventana->Form_Load();
     } catch (const ProgramaTerminado& fin) {
         return fin.codigo;
+    } catch (const ErrorVB& e) {
+        // An error nobody caught ends the run as a failure, told, with its summary's last line.
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("Form_Load"), MensajeError(e.Numero(), e.Descripcion()), 0);
+        DecirUltimaLinea(1);
+        return 1;
+    } catch (const std::exception& e) {
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("Form_Load"),
+                      QStringLiteral("Error interno (%1)").arg(QString::fromLocal8Bit(typeid(e).name())), 0);
+        DecirUltimaLinea(1);
+        return 1;
     }
     // Under CORVEXA4 an unattended run has ended inside Form_Load; what is left is the window
     // of a send by hand.
@@ -168,6 +210,10 @@ void FrmEnvioC4::Form_Load()
                 TerminarPorInicioFallido();
         }
     });
+    // From the start-up on, an unattended send owes its summary's last line however it ends;
+    // a start-up that failed said its own.
+    if (CorridaDesatendida() && EsProgramaEnvio() && !AbiertaPorRecepcion)
+        FijarUltimaLinea([&envio](int estado) { ImprimirResumen(ResumenInterrumpido(envio, estado)); });
     pasos([&] {
         AplicarSkin(*this);
         CargarBarraEstado(*sbStatusBar, QString());
@@ -240,8 +286,10 @@ void FrmEnvioC4::Form_Load()
         else
             MsgBox(errores.Item(0).Description, vbOKOnly, QString());
     });
-    if (!CorridaDesatendida())
+    if (!CorridaDesatendida()) {
+        FijarUltimaLinea({});
         return;
+    }
 
     // Unattended send.
     const ParametroEnvio parametro = LeerParametroEnvio(gParametroAdicional, FechaComputadora());
@@ -359,9 +407,11 @@ void FrmEnvioC4::Form_Load()
         if (!envio.Registrado) {
             resumen.transmision.clear();
             resumen.paquete.clear();
-            resumen.motivo = QStringLiteral("otra corrida esta respondiendo la solicitud %1, nada enviado").arg(resumen.solicitud);
+            resumen.motivo = envio.SolicitudOcupada
+                                 ? QStringLiteral("otra corrida esta respondiendo la solicitud %1, nada enviado").arg(resumen.solicitud)
+                                 : TrabajoDeOtraCorrida(envio.MotivoOtraCorrida) + QStringLiteral(", nada enviado");
         } else {
-            resumen.motivo = QStringLiteral("otra corrida tiene el trabajo: ") + envio.MotivoOtraCorrida;
+            resumen.motivo = TrabajoDeOtraCorrida(envio.MotivoOtraCorrida);
         }
     }
     resumen.estado = estadoDesatendido_;

@@ -58,8 +58,13 @@ bool Es(const QString& a, const char* b)
 
 void FrmEnvioC4::ConectarComandos()
 {
-    connect(Barrakit1, &Barrakit::click, this,
-            [this](const QString& clave) { Comando(QStringLiteral("Barrakit1_click"), [&] { Barrakit1_click(clave); }); });
+    connect(Barrakit1, &Barrakit::click, this, [this](const QString& clave) {
+        if (esperandoTurno_ && (Es(clave, "CANCELAR") || Es(clave, "CERRAR"))) {
+            desistir_ = true;
+            return;
+        }
+        Comando(QStringLiteral("Barrakit1_click"), [&] { Barrakit1_click(clave); });
+    });
     connect(cmdGuardarCfg, &QPushButton::clicked, this,
             [this] { Comando(QStringLiteral("cmdGuardarCfg_Click"), [this] { cmdGuardarCfg_Click(); }); });
     connect(cmdEliminarCFG, &QPushButton::clicked, this,
@@ -106,8 +111,12 @@ bool FrmEnvioC4::eventFilter(QObject* objeto, QEvent* evento)
     // Form_KeyDown: the key code goes to the toolbar before the focused control sees it, once
     // per key (a key the control leaves unused travels on to its parents as the same event).
     if (tipo == QEvent::KeyPress && (w == this || isAncestorOf(w))) {
-        if (ocupada_)
+        if (ocupada_) {
+            // Esc gives a wait for the branch's send turn up, as CANCELAR does.
+            if (esperandoTurno_ && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape)
+                desistir_ = true;
             return true;
+        }
         auto* tecla = static_cast<QKeyEvent*>(evento);
         const bool propagada =
             evento == ultimaTecla_.evento && ultimaTecla_.receptor && w->isAncestorOf(ultimaTecla_.receptor);

@@ -109,10 +109,22 @@ Paso EnvioC4::PasoRun(const std::function<void()>& paso)
 
 void EnvioC4::EjecutarEnvio()
 {
+    avisosAlTerminar_.clear();
     EjecutarFases();
-    // A run that gave way to another tells a person so once it let go of everything it held.
+    // What ended the run, and a run that gave way to another, are told once it let go of
+    // everything it held: another computer's send waits for the branch's turn meanwhile.
+    for (const Aviso& a : std::exchange(avisosAlTerminar_, {}))
+        MsgBox(a.texto, a.estilo, a.titulo);
     if (OtraCorridaEnCurso && !CorridaDesatendida())
         MsgBox(MotivoOtraCorrida, vbExclamation, QStringLiteral("EjecutarEnvio"));
+}
+
+void EnvioC4::AvisarAlTerminar(const QString& texto, int estilo, const QString& titulo)
+{
+    if (reserva_)
+        avisosAlTerminar_.push_back({texto, estilo, titulo});
+    else
+        MsgBox(texto, estilo, titulo);
 }
 
 void EnvioC4::EjecutarFases()
@@ -128,6 +140,7 @@ void EnvioC4::EjecutarFases()
     Anunciado = false;
     OtraCorridaEnCurso = false;
     MotivoOtraCorrida.clear();
+    SolicitudOcupada = false;
     Registrado = false;
     SolicitudAnunciada = 0;
     // The row's type is fixed once: the export flips the retransmit box for franchise rows,
@@ -146,14 +159,19 @@ void EnvioC4::EjecutarFases()
     } alTerminar{*this};
     if (!PrepararVista())
         return;
-    // The number is reserved in the branch database, so that no other run on any computer
-    // records a send under it; the reservation (a lease) is held until this run ends and tells
-    // other runs this send is not in doubt. Unattended, a number another run took meanwhile
-    // gives way to the next free one; a person is told, as for a number typed twice.
     ReservaEnvio reserva;
     reserva_ = &reserva;
     const auto sinReserva = qScopeGuard([this] { reserva_ = nullptr; });
     const bool desatendido = CorridaDesatendida();
+    // The branch's send turn before anything of the send: its number, the cancelling of sends
+    // in doubt, any mark. A run that waited in vain has done nothing, and its request is
+    // answered by its next start.
+    if (!TomarTurno(reserva, desatendido))
+        return;
+    // The number is reserved in the branch database, so that no other run on any computer
+    // records a send under it; the reservation (a lease) is held until this run ends and tells
+    // other runs this send is not in doubt. Unattended, a number another run took meanwhile
+    // gives way to the next free one; a person is told, as for a number typed twice.
     qlonglong numero = 0;
     if (!ReservarNumero(reserva, numero, desatendido))
         return;
@@ -230,6 +248,35 @@ bool EnvioC4::PrepararVista()
     return true;
 }
 
+bool EnvioC4::TomarTurno(ReservaEnvio& reserva, bool desatendido)
+{
+    // One run at a time answers a request, on whatever computer: two answers at once would
+    // each replace the other's package on the request. A second answer has nothing to wait
+    // for: it is refused at once, before it waits for the turn.
+    if (idSincro > 0 && !PorArchivo && SubidaActiva() && Fallo([&] { reserva.TomarSolicitud(idSincro); })) {
+        SolicitudOcupada = OtraCorridaEnCurso;
+        return false;
+    }
+    const auto finEspera = qScopeGuard([this] {
+        if (DesistirEspera)
+            DesistirEspera(false);
+    });
+    bool tomado = false;
+    if (Fallo([&] {
+            tomado = reserva.TomarTurno(vista_, desatendido, [this] { return DesistirEspera && DesistirEspera(true); });
+        }))
+        return false;
+    if (!tomado) {
+        // A person's own choice: told on the status line, not as an error.
+        ErrorEnProceso = true;
+        reserva = ReservaEnvio();
+        vista_.HabilitarSolapaTablas(true);
+        vista_.FijarLblActualizando(QStringLiteral("Espera cancelada: no se envi\u00f3 nada"));
+        return false;
+    }
+    return true;
+}
+
 bool EnvioC4::ReservarNumero(ReservaEnvio& reserva, qlonglong& numero, bool desatendido)
 {
     // The number was checked by DatosValidos; a run started otherwise fails here, before any row.
@@ -251,7 +298,7 @@ bool EnvioC4::ReservarNumero(ReservaEnvio& reserva, qlonglong& numero, bool desa
     if (!reservado) {
         ErrorEnProceso = true;
         vista_.HabilitarSolapaTablas(true);
-        MsgBox(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
+        AvisarAlTerminar(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
         return false;
     }
     TransmisionReservada = QString::number(numero);
@@ -433,11 +480,8 @@ bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
             }
         }))
         return false;
-    // One run at a time answers a request, on whatever computer: two answers at once would
-    // each replace the other's package on the request.
-    if (idSincro > 0 && !PorArchivo && SubidaActiva()) {
-        if (Fallo([&] { reserva.TomarSolicitud(idSincro); }))
-            return false;
+    // The request's lease was taken with the turn.
+    if (reserva.ConSolicitud()) {
         std::optional<QString> anterior, actual;
         if (Fallo([&] {
                 ConectarEstadisticas();
@@ -448,9 +492,9 @@ bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
         if (!anterior || !actual) {
             ErrorEnProceso = true;
             vista_.HabilitarSolapaTablas(true);
-            MsgBox(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
-                       QStringLiteral(": el servidor de control remoto no responde"),
-                   vbCritical, QStringLiteral("EjecutarEnvio"));
+            AvisarAlTerminar(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
+                                 QStringLiteral(": el servidor de control remoto no responde"),
+                             vbCritical, QStringLiteral("EjecutarEnvio"));
             return false;
         }
         reserva.archivoSolicitud = *actual;
@@ -487,8 +531,11 @@ void EnvioC4::FinFallido(ReservaEnvio& reserva, qlonglong numero)
     // It no longer answers its request, so only its number's lease stands behind the undoing:
     // a run whose number another computer took over changes nothing, that computer undoes it.
     reserva.SoltarSolicitud();
-    AnularEnvioPropio({numero, TipoFila}, OtraCorridaEnCurso ? QStringLiteral("otra corrida tiene el trabajo")
-                                                             : QStringLiteral("fallo"));
+    const QString motivo = !OtraCorridaEnCurso ? QStringLiteral("fallo")
+                           : MotivoOtraCorrida.contains(QLatin1String(kNadieLoTiene))
+                               ? QStringLiteral("perdio su arriendo")
+                               : QStringLiteral("otra corrida tiene el trabajo");
+    AnularEnvioPropio({numero, TipoFila}, motivo);
 }
 
 bool EnvioC4::SubidaActiva() const
@@ -542,8 +589,8 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
     if (!empaquetado) {
         // Without an archive there is nothing to mail, upload or record.
         vista_.FijarLblDestinoFTP(QStringLiteral("Error al comprimir"));
-        MsgBox(QStringLiteral("Error al comprimir ") + RutaArchivoGenerado + QStringLiteral(": ") + motivo, vbCritical,
-               QStringLiteral("EjecutarEnvio"));
+        AvisarAlTerminar(QStringLiteral("Error al comprimir ") + RutaArchivoGenerado + QStringLiteral(": ") + motivo,
+                         vbCritical, QStringLiteral("EjecutarEnvio"));
         return false;
     }
 
@@ -574,10 +621,10 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
         return Subir(archivo);
     if (correo && !correoAceptado) {
         vista_.FijarLblDestinoFTP(QStringLiteral("Error al enviar el correo."));
-        MsgBox(QStringLiteral("El paquete ") + RutaArchivoGenerado +
-                   QStringLiteral(" no se entreg\u00f3: el correo no se envi\u00f3 y no se sube al servidor. "
-                                  "Sus registros se enviar\u00e1n de nuevo."),
-               vbCritical, QStringLiteral("EjecutarEnvio"));
+        AvisarAlTerminar(QStringLiteral("El paquete ") + RutaArchivoGenerado +
+                             QStringLiteral(" no se entreg\u00f3: el correo no se envi\u00f3 y no se sube al servidor. "
+                                            "Sus registros se enviar\u00e1n de nuevo."),
+                         vbCritical, QStringLiteral("EjecutarEnvio"));
         return false;
     }
     return true;
@@ -612,9 +659,9 @@ bool EnvioC4::Subir(const QString& archivo)
         if (!subido) {
             // Only a stored archive is recorded; the request stays open for the next cycle.
             vista_.FijarLblDestinoFTP(QStringLiteral("Error al subir el archivo."));
-            MsgBox(QStringLiteral("Error al subir el archivo ") + archivo +
-                       (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo),
-                   vbCritical, QStringLiteral("EjecutarEnvio"));
+            AvisarAlTerminar(QStringLiteral("Error al subir el archivo ") + archivo +
+                                 (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo),
+                             vbCritical, QStringLiteral("EjecutarEnvio"));
             return false;
         }
         // Uploaded: a run that stops from here on says so, though nobody downloads it unannounced.
@@ -635,8 +682,8 @@ bool EnvioC4::Subir(const QString& archivo)
             return false;
         if (!motivo.isEmpty()) {
             vista_.FijarLblDestinoFTP(QStringLiteral("Error al informar el archivo."));
-            MsgBox(QStringLiteral("Error al informar el archivo ") + archivo + QStringLiteral(": ") + motivo, vbCritical,
-                   QStringLiteral("EjecutarEnvio"));
+            AvisarAlTerminar(QStringLiteral("Error al informar el archivo ") + archivo + QStringLiteral(": ") + motivo,
+                             vbCritical, QStringLiteral("EjecutarEnvio"));
             return false;
         }
         Anunciado = true;

@@ -59,6 +59,8 @@ public:
     // of it was recorded. `MotivoOtraCorrida` says which, in the refusal's own words.
     bool OtraCorridaEnCurso = false;
     QString MotivoOtraCorrida;
+    // The refusal was the request's: another run is answering the same request.
+    bool SolicitudOcupada = false;
     // The last run wrote its register row: what it marked is then undone by it, by the run that
     // took its work over, or by the next unattended send.
     bool Registrado = false;
@@ -119,6 +121,11 @@ public:
     // when the SMTP server took the mail.
     static std::function<bool(EnvioC4&)> FormularioCorreo;
 
+    // Asked while a run waits for the branch's send turn (`esperando` true) and once the wait is
+    // over (false): true gives the wait up, and the run ends having done nothing. The window
+    // answers what the person did (CANCELAR, CERRAR, Esc); nobody, when unset.
+    std::function<bool(bool esperando)> DesistirEspera;
+
 signals:
     // Every end of "GRABAR", a refused check included: true only when the send completed.
     void GrabarTerminado(bool exito);
@@ -127,9 +134,19 @@ private:
     friend struct PruebaMarcado;   // the tests reach MarcarTransmitidos, which nothing else calls
 
     VistaEnvio& vista_;
-    // What the running send holds (its number, its request): confirmed before each step that
-    // cannot be undone. Set only while EjecutarEnvio runs.
+    // What the running send holds (its turn, its number, its request): confirmed before each
+    // step that cannot be undone. Set only while EjecutarEnvio runs.
     ReservaEnvio* reserva_ = nullptr;
+    // The boxes that end a run, shown once it let go of everything it held.
+    struct Aviso {
+        QString texto;
+        int estilo;
+        QString titulo;
+    };
+    std::vector<Aviso> avisosAlTerminar_;
+    // A box that ends the run: inside the run it waits until the run let go of its turn, its
+    // leases and the work folder, so that nobody holds them while a person reads it.
+    void AvisarAlTerminar(const QString& texto, int estilo, const QString& titulo);
 
     // One step of the run under its error handling: Retry runs it again, Ignore goes on (the
     // run has then failed), any other answer ends the run.
@@ -153,14 +170,17 @@ private:
     // once the package is delivered.
     void EjecutarFases();
     bool PrepararVista();
+    // The request's lease when the run answers one (refused at once when another run answers
+    // it), then the branch's send turn, waited for; false when the run ends there.
+    bool TomarTurno(ReservaEnvio& reserva, bool desatendido);
     bool ReservarNumero(ReservaEnvio& reserva, qlonglong& numero, bool desatendido);
     bool PrepararPaquete(qlonglong numero, const QString& carpeta, QString& nombreArchivo);
     bool GrabarCabecera(qlonglong numero);
     bool EscribirPaquete(ReservaEnvio& reserva, qlonglong numero, const QString& carpeta);
     bool CerrarEnvio(ReservaEnvio& reserva, qlonglong numero);
     // What earlier sends owe the head office, before this send records anything: an unattended
-    // run cancels the sends in doubt; a run answering a request takes the request's lease and
-    // cancels the send of its earlier answer, which this one replaces. False when the run ends.
+    // run cancels the sends in doubt; a run answering a request cancels the send of its earlier
+    // answer, which this one replaces. False when the run ends.
     bool SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido);
     // The end of a run that failed after its register row was added: its own send undone.
     void FinFallido(ReservaEnvio& reserva, qlonglong numero);

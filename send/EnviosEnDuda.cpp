@@ -88,6 +88,11 @@ QString ArriendoSolicitud(qint32 solicitud)
     return QStringLiteral("SOLICITUD_") + QString::number(solicitud);
 }
 
+QString ArriendoTurnoEnvio()
+{
+    return QStringLiteral("ENVIO");
+}
+
 Arriendo ReservarEnvio(qlonglong& numero, bool siguiente)
 {
     // Far more tries than sends can run at once; a register this full of taken numbers is a
@@ -140,20 +145,21 @@ std::optional<EnvioRegistrado> SinAnular(const EnvioRegistrado& envio)
     return ahora.size() == 1 ? std::optional(ahora.front()) : std::nullopt;
 }
 
-// A run whose lease another computer took over changes nothing more on this database: undoing
-// the send is then the work of the run that took it, which may have done it already. Nobody
-// tries it again here, so the line says who does it.
+// A run that lost its lease changes nothing more on this database: undoing the send is then the
+// work of the run that took it over, which may have done it already, or, when nobody did, of
+// the next send that finds it in doubt. Nobody tries it again here, so the line says who does it.
 void DejarAQuienLaTomo(const EnvioRegistrado& envio, const QString& motivo)
 {
     bool anulada = false;
     try {
         anulada = !SinAnular(envio);
     } catch (const ErrorVB&) {
-        // Unread, it is told as not done yet: the run that took the work does it either way.
+        // Unread, it is told as not done yet: the run that takes the work does it either way.
     }
     Registrar(Nombrar(envio) + QStringLiteral(" ") + motivo +
               (anulada ? QStringLiteral(": no se anula aqui, ya la anulo la corrida que tomo el trabajo")
-                       : QStringLiteral(": no se anula aqui, la anula la corrida que tomo el trabajo")));
+                       : QStringLiteral(": no se anula aqui, queda en duda y la anula la corrida que tenga el turno de "
+                                        "envio (la que tomo el trabajo, o el proximo envio desatendido)")));
 }
 
 // The cancellation itself, once the caller knows nobody else works on the send.

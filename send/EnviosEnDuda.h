@@ -27,6 +27,9 @@ struct EnvioRegistrado {
 // request's lease.
 QString ArriendoEnvio(qlonglong numero);
 QString ArriendoSolicitud(qint32 solicitud);
+// And every send holds the branch's send turn for its whole run: one send at a time works a
+// branch database (see ReservaEnvio::TomarTurno).
+QString ArriendoTurnoEnvio();
 
 // Reserves a number for a new send: its lease taken and no register row ('T' or 'R') holding
 // it, so no other run, on any computer, can record a send under it. With `siguiente` the

@@ -15,6 +15,7 @@
 #include "ListaCarpetas.h"
 #include "RutinasComunes.h"
 #include "SkinFramework.h"
+#include "Terminar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -291,6 +292,13 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
                      txtFields[3], txtFields[4], Drive1, Dir1, ChkMaestros, ChkMovimientos, txtFields[5], txtFields[6],
                      lstMaestros, lstMovimientos, txtPlantilla, cmdGuardarCfg, cmdEliminarCFG, chkMail, ChkFtp, txtLog});
     ConectarComandos();
+    envio_->DesistirEspera = [this](bool esperando) {
+        esperandoTurno_ = esperando;
+        const bool desistir = esperando && desistir_;
+        if (!esperando)
+            desistir_ = false;
+        return desistir;
+    };
 }
 
 VistaEnvio& FrmEnvioC4::VistaDeEnvio()
@@ -327,8 +335,10 @@ void FrmEnvioC4::TomarListasTablas()
 
 void FrmEnvioC4::closeEvent(QCloseEvent* evento)
 {
-    // A close asked for while a command runs would end the program or the window mid-send.
+    // A close asked for while a command runs would end the program or the window mid-send;
+    // while the send waits for the branch's turn it gives the wait up.
     if (ocupada_) {
+        desistir_ = desistir_ || esperandoTurno_;
         evento->ignore();
         return;
     }
@@ -337,7 +347,11 @@ void FrmEnvioC4::closeEvent(QCloseEvent* evento)
     evento->accept();
 }
 
-FrmEnvioC4::~FrmEnvioC4() = default;
+FrmEnvioC4::~FrmEnvioC4()
+{
+    // The last line an unattended run owed tells of this window's send: it goes with it.
+    FijarUltimaLinea({});
+}
 
 QLineEdit* FrmEnvioC4::Caja(const QString& campo) const
 {

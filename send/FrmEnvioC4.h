@@ -100,7 +100,8 @@ public:
     int IndiceCampoActual = 0;
     QString ListaMenu;
     // A command or the first-activation check is running: the operator's toolbar clicks,
-    // keys, template buttons, menu and close box are ignored.
+    // keys, template buttons, menu and close box are ignored (while a send waits for the
+    // branch's send turn, CANCELAR, CERRAR, Esc and the close box give the wait up).
     bool Ocupada() const { return ocupada_; }
 
     // The first activation: asks about every send left incomplete (once per load).
@@ -185,6 +186,10 @@ private:
     bool descargada_ = false;
     bool estadoGuardado_ = false;   // the closing's saving was done ahead (GuardarEstado)
     bool ocupada_ = false;
+    // A send waits for the branch's send turn: CANCELAR, CERRAR, Esc and the close box give
+    // the wait up (desistir_) instead of being ignored.
+    bool esperandoTurno_ = false;
+    bool desistir_ = false;
     struct {
         const QEvent* evento = nullptr;
         QPointer<QWidget> receptor;

@@ -4,15 +4,33 @@
 
 #include <QString>
 
-// What one send run holds on the branch database while it runs: the number it records its send
-// under and, when it answers a request, that request; each by a lease, renewed as the run
-// works. Before each step that cannot be undone (cancelling another send, the upload, the
-// announcement, the closing) the run confirms that both are still its own: a lease another
-// computer took over means that computer may have cancelled this send or answered the request
-// anew, so the run stops there. Both leases are also the fence of every write the run makes on
-// the branch database (see Arriendo).
+#include <functional>
+
+class VistaEnvio;
+
+// What one send run holds on the branch database while it runs: the branch's send turn, the
+// number it records its send under and, when it answers a request, that request; each by a
+// lease, renewed as the run works. Before each step that cannot be undone (cancelling another
+// send, the upload, the announcement, the closing) the run confirms that all are still its own:
+// a lease another computer took over means that computer may have cancelled this send or
+// answered the request anew, so the run stops there. The leases are also the fence of every
+// write the run makes on the branch database (see Arriendo).
 class ReservaEnvio {
 public:
+    // One send at a time works a branch database, whatever computer or installation runs it:
+    // two at once would mark and export each other's rows halfway (one a voucher's header, the
+    // other its lines). The turn is the lease ENVIO of the branch database, taken before the
+    // run reserves its number, cancels or marks anything, and held until the run ends.
+    // While another send holds it the run waits, as a reception waits for its own turn: the
+    // holder named on the view's status line and, unattended, on standard output when the wait
+    // begins and whenever another holder has it; the event loop runs meanwhile, so the run's
+    // other leases are renewed. Unattended the wait gives up after twice a lease's length (a
+    // holder that died is taken over within one) with the refusal (RechazoPorArriendo) naming
+    // the holder; a person gives it up through `desistir` (asked while the run waits), and
+    // then false comes back, with nothing held. Database errors come as ErrorVB.
+    static constexpr qint64 kEsperaTurnoMs = 2 * qint64(Arriendo::kSegundos) * 1000;
+    bool TomarTurno(VistaEnvio& vista, bool desatendido, const std::function<bool()>& desistir);
+
     // Reserves a number for the send (see ReservarEnvio): false when it could not.
     bool Reservar(qlonglong& numero, bool siguiente);
     qlonglong Numero() const { return numero_; }
@@ -37,4 +55,5 @@ private:
     qlonglong numero_ = 0;
     Arriendo envio_;
     Arriendo solicitud_;
+    Arriendo turno_;
 };

@@ -64,7 +64,9 @@ public:
                 if (EsRechazoPorArriendo(e)) {
                     estado_.OtraCorrida = true;
                     estado_.MotivoFallo = e.Descripcion();
-                    vista_.FijarActualizando(QStringLiteral("Otra corrida tiene el trabajo: no se recibe nada m\u00e1s"));
+                    vista_.FijarActualizando(e.Descripcion().contains(QLatin1String(kNadieLoTiene))
+                                                 ? QStringLiteral("Se perdi\u00f3 el arriendo: no se recibe nada m\u00e1s")
+                                                 : QStringLiteral("Otra corrida tiene el trabajo: no se recibe nada m\u00e1s"));
                     return false;
                 }
                 if (estado_.MotivoFallo.isEmpty())

@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSysInfo>
 
 #include <functional>
 
@@ -394,4 +396,70 @@ TEST_F(EntregaSinPerdida, TwoComputersSendingForOneBranchAtOnceLoseNothing)
         EXPECT_EQ(Pendiente(demo, segunda), "0");
     }
     ExpectTodoEntregado();
+}
+
+// Two computers of one branch (two installations over the same databases) answering two
+// requests at once take turns: one send at a time works a branch database, so that neither
+// marks or exports rows halfway through the other's send (one a voucher's header, the other its
+// lines). The second waits for the first, naming it, and answers once the first is done; left
+// waiting past its bound it ends as an overlap with its last line, having reserved, cancelled
+// and marked nothing, and its next start answers its request. Every row of every movement
+// table reaches the head office once, whole, and both requests close.
+TEST_F(EntregaSinPerdida, TwoComputersAnsweringTwoRequestsAtOnceTakeTurns)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("faketime")).isEmpty())
+        GTEST_SKIP() << "needs faketime";
+    const QString otra = demo.OtraInstalacion();
+    ASSERT_FALSE(HasFailure());
+    const QStringList movimientos = {"V_MV_CPTE",  "V_MV_CPTE_OBSERV", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS",
+                                     "V_MV_STOCK", "MV_ASIENTOS",      "MV_APLICACION"};
+    // Nothing of the demo branch was sent yet: its vouchers, their lines and entries go too,
+    // with enough stock lines that the first send's marks commit in several groups.
+    NuevasFilas(demo, 100000, 2);
+    const long primera = demo.Solicitud(kSucursal);
+    const long segunda = demo.Solicitud(kSucursal);
+    auto aqui = demo.LanzarEnvioMarcando(kSucursal, primera, {}, {{}, {}, {}, QStringLiteral("lote")});
+    ASSERT_TRUE(aqui->waitForStarted());
+    ASSERT_TRUE(Mientras(*aqui, [&] { return Detenida(*aqui); }))
+        << "the first send ended before its marks: " << InstalacionDemo::Esperar(*aqui).salida.toStdString();
+    const QString espera = QStringLiteral("Esperando el turno: otro envio esta en curso en esta base de datos, en la computadora ") +
+                           QSysInfo::machineHostName() + QStringLiteral(" (proceso ");
+
+    // The other computer's send, its clock ten times as fast, waits its ten minutes for the
+    // first one, which stands still meanwhile, and gives up.
+    {
+        auto alla = demo.LanzarEnvioMarcando(kSucursal, segunda, otra, {{}, {}, QStringLiteral("+0 x10"), {}});
+        const Corrida r = InstalacionDemo::Esperar(*alla);
+        const QString ultima = r.salida.trimmed().section(QLatin1Char('\n'), -1);
+        EXPECT_EQ(r.codigo, 75) << r.salida.toStdString() << demo.Log().toStdString();
+        EXPECT_EQ(r.salida.count(espera), 1) << r.salida.toStdString();
+        EXPECT_TRUE(r.salida.contains(QStringLiteral("; se espera hasta 10 minutos"))) << r.salida.toStdString();
+        EXPECT_TRUE(ultima.startsWith(QStringLiteral("Fin del envio: otra corrida tiene el trabajo: ") + espera.mid(20)))
+            << ultima.toStdString();
+        EXPECT_TRUE(ultima.endsWith(QStringLiteral("; este no envia ahora, nada enviado; estado 75"))) << ultima.toStdString();
+        EXPECT_EQ(demo.Valor(kSucursal, "SELECT COUNT(*) FROM MV_TRANSMISIONES"), "1") << "only the first send's row";
+        EXPECT_EQ(demo.Filas("CONTROL", QStringLiteral("SELECT Pendiente, Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(segunda)),
+                  QStringList({"1|"}));
+    }
+
+    // Started again while the first one still stands, it waits; let go, the first one ends
+    // and the second answers its request.
+    auto alla = demo.LanzarEnvioMarcando(kSucursal, segunda, otra);
+    ASSERT_TRUE(alla->waitForStarted());
+    const bool espero = Mientras(*alla, [&] { return alla->peek(alla->bytesAvailable()).contains(espera.toUtf8()); });
+    ::kill(-pid_t(aqui->processId()), SIGCONT);
+    const Corrida a = InstalacionDemo::Esperar(*aqui);
+    const Corrida b = InstalacionDemo::Esperar(*alla);
+    EXPECT_TRUE(espero) << b.salida.toStdString();
+    EXPECT_EQ(a.codigo, 0) << a.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_EQ(b.codigo, 0) << b.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_TRUE(b.salida.contains(QStringLiteral("Solicitud %1 respondida").arg(segunda))) << b.salida.toStdString();
+
+    const Corrida ciclo = demo.Recibir();
+    EXPECT_EQ(ciclo.codigo, 0) << ciclo.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_EQ(Pendiente(demo, primera), "0");
+    EXPECT_EQ(Pendiente(demo, segunda), "0");
+    ExpectFilasUnaVez(demo, kSucursal, movimientos);
+    ExpectTodoEntregado();
+    ExpectLogIgualAlEnviado(demo);
 }

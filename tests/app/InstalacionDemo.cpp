@@ -61,6 +61,7 @@ InstalacionDemo::InstalacionDemo()
 InstalacionDemo::~InstalacionDemo()
 {
     DetenerFtp();
+    anteriores_.clear();
 }
 
 bool InstalacionDemo::IniciarFtp(int bytesPorSegundo, int subidaPorSegundo)
@@ -74,6 +75,13 @@ bool InstalacionDemo::IniciarFtp(LineaLenta linea)
 {
     ftp_.reset();
     ftp_ = std::make_unique<ServidorFtp>(raizFtp_, kUsuarioFtp, kClaveFtp, linea);
+    return FtpIniciado();
+}
+
+bool InstalacionDemo::IniciarOtroFtp()
+{
+    anteriores_.push_back(std::move(ftp_));
+    ftp_ = std::make_unique<ServidorFtp>(raizFtp_, kUsuarioFtp, kClaveFtp);
     return FtpIniciado();
 }
 

@@ -51,6 +51,9 @@ public:
     bool IniciarFtp(int bytesPorSegundo = 0, int subidaPorSegundo = 0);
     // The same as a slow, steady line (see LineaLenta).
     bool IniciarFtp(LineaLenta linea);
+    // Another FTP server over the same folder, at full speed, which QL_ESTADISTICAS then names;
+    // the one before goes on serving the transfers it has under way (a frozen run's upload).
+    bool IniciarOtroFtp();
 
     // A request of the head office's client account for a branch, as the central server queues it.
     long Solicitud(const QString& sucursal);
@@ -93,6 +96,7 @@ private:
     QString datos_, raizFtp_;
     int puerto_ = 0;
     std::unique_ptr<ServidorFtp> ftp_;
+    std::vector<std::unique_ptr<ServidorFtp>> anteriores_;
 };
 
 // New stock lines at a branch, `veces` copies of the demo's 480 with keys of their own (their

@@ -351,6 +351,52 @@ TEST_P(Arriendos, UnaCorridaQuePerdioSuArriendoNoGrabaNada)
     EXPECT_TRUE(otraEscribe());   // no refused group kept the database
 }
 
+// A run that lost its lease says what its row tells now, and no more: taken by the holder it
+// names, or gone (deleted, or taken by a run that ended since) with nobody holding it. Only a
+// refusal that names a holder is told as another run having the job.
+TEST_P(Arriendos, UnArriendoPerdidoDiceLoQueSuFilaSabe)
+{
+    const QStringList yo = Arriendo::ProcesoDe(::getpid()).split(QLatin1Char('|'));   // host, boot, namespace, pid, start
+    const struct {
+        const char* que;
+        QString dueno;   // the row's holder afterwards; empty: the row deleted
+        const char* dice;
+        bool otraCorrida;
+    } casos[] = {
+        {"taken over by another computer", QStringLiteral("otra-maquina|x|e|41|1|1"),
+         "en la base de datos: lo tiene ahora la computadora otra-maquina (proceso 41", true},
+        {"its row deleted", QString(), "en la base de datos: su fila ya no est\u00e1 (venci\u00f3 o la borraron) y nadie lo tiene ahora",
+         false},
+        {"taken by a process of this computer that ended since",
+         QStringList{yo[0], yo[1], yo[2], QStringLiteral("1|1|1")}.join(QLatin1Char('|')),
+         "en la base de datos: venci\u00f3, lo tom\u00f3 una corrida que ya termin\u00f3 y nadie lo tiene ahora", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"), 60);
+        ASSERT_TRUE(a.Tomado());
+        if (c.dueno.isEmpty())
+            BaseSqlite(CarpetaPruebaActual() + QStringLiteral("/B.db")).Correr(QStringLiteral("DELETE FROM QL_ARRIENDOS"));
+        else
+            Escribir(QStringLiteral("X"), c.dueno);
+        try {
+            a.Confirmar(QStringLiteral("subir el paquete"));
+            ADD_FAILURE() << "confirmed a lost lease";
+        } catch (const ErrorVB& e) {
+            ASSERT_TRUE(EsRechazoPorArriendo(e));
+            const QString linea = e.Descripcion();
+            EXPECT_TRUE(linea.startsWith(QStringLiteral("Esta corrida perdi\u00f3 su arriendo X ") + QString::fromUtf8(c.dice)))
+                << linea.toStdString();
+            EXPECT_TRUE(linea.endsWith(QStringLiteral("; esta se detiene antes de subir el paquete sin cambiar nada m\u00e1s")))
+                << linea.toStdString();
+            EXPECT_EQ(TrabajoDeOtraCorrida(linea).startsWith(QStringLiteral("otra corrida tiene el trabajo: ")), c.otraCorrida)
+                << TrabajoDeOtraCorrida(linea).toStdString();
+        }
+        a.Soltar();
+        cn_.Execute(QStringLiteral("DELETE FROM QL_ARRIENDOS"));
+    }
+}
+
 // A take or a release the database refuses halfway never leaves this process holding a lease
 // it does not know of: the row written by a take that then failed is given up, and a release
 // that failed is free for this process at once and deleted at a later tick.

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -363,6 +364,71 @@ TEST_F(ArranqueTest, ARequestAnotherRunIsAnsweringEndsTheSendAsAnOverlap)
     EXPECT_TRUE(Log().contains("respondiendo la solicitud 5")) << Log().toStdString();
     EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T' AND FECHAFIN IS NOT NULL"), "0");
     EXPECT_TRUE(QDir(raiz.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A send whose database connection is lost for good ends where the database layer gives up
+// (status 1, after its three tries), and says its summary's last line all the same, once, with
+// what it had done by then: lost once its package's control file was written, the send is left
+// in doubt for the next unattended send to cancel; lost once the package was delivered, it was
+// sent.
+TEST_F(ArranqueTest, ASendEndedByALostConnectionStillSaysItsLastLine)
+{
+    QTemporaryDir raiz;
+    ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
+    ASSERT_GT(ftp.Puerto(), 0);
+    const QString archivo = EnCarpeta(CarpetaPruebaActual(), "SUCURSAL1.db");
+    const struct {
+        const char* caso;
+        bool entregado;   // lost once the send is done; otherwise once the control file is written
+        const char* dice;
+    } casos[] = {
+        {"once the control file is written", false,
+         "Fin del envio: transmision 57 no enviada: la corrida termino antes de tiempo y la deja en duda, el proximo envio "
+         "desatendido la anula y sus registros se envian de nuevo (ver "},
+        {"once the package is delivered", true, "Fin del envio: transmision 57 enviada, pero la corrida termino antes de tiempo (ver "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        BorrarBases();
+        Sucursal("7", ftp.Direccion());
+        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        FrmEnvioC4 ventana;
+        // The connection dropped, and its database gone from where it was.
+        bool perdida = false;
+        const auto perder = [&] {
+            if (std::exchange(perdida, true))
+                return;
+            gDBPrincipal->gCnn.Close();
+            EXPECT_TRUE(QFile::rename(archivo, archivo + ".aparte"));
+        };
+        if (c.entregado)
+            QObject::connect(&ventana.Envio(), &EnvioC4::GrabarTerminado, [&](bool exito) {
+                EXPECT_TRUE(exito) << Log().toStdString();
+                perder();
+            });
+        else
+            QObject::connect(ventana.PBExportar, &QProgressBar::valueChanged, [&](int v) {
+                if (v == 100)
+                    perder();
+            });
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(Cargar(ventana, "corvexa4", "AUTO"));
+        const QStringList salida = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).split('\n', Qt::SkipEmptyParts);
+        Mensajes::IniciarPrueba();
+        EXPECT_TRUE(perdida);
+        EXPECT_EQ(codigo, std::optional<int>(1)) << Log().toStdString();
+        EXPECT_TRUE(Log().contains("Se perdio la conexion")) << Log().toStdString();
+        EXPECT_EQ(salida.filter(QStringLiteral("Fin del envio: ")).size(), 1) << salida.join('\n').toStdString();
+        ASSERT_FALSE(salida.isEmpty());
+        EXPECT_TRUE(salida.last().startsWith(QString::fromUtf8(c.dice))) << salida.join('\n').toStdString();
+        EXPECT_TRUE(salida.last().endsWith(QStringLiteral("; estado 1"))) << salida.join('\n').toStdString();
+        if (c.entregado) {
+            EXPECT_TRUE(salida.filter(QStringLiteral("  Subido a ")).size() == 1) << salida.join('\n').toStdString();
+        }
+        CerrarBaseNegocio();
+        ASSERT_TRUE(QFile::rename(archivo + ".aparte", archivo));
+        ReiniciarGlobales();
+    }
 }
 
 TEST_F(ArranqueTest, ControlRowsOnlyWithBothCodesAndNeverForAPackageFile)

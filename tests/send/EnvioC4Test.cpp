@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -292,7 +293,8 @@ TEST_F(EnvioTest, ARunThatLostItsSendsLeaseLeavesItsCancellingToTheRunThatTookIt
         qlonglong numero;
         const char* dice;
     } casos[] = {
-        {7, "transmision 7 otra corrida tiene el trabajo: no se anula aqui, la anula la corrida que tomo el trabajo"},
+        {7, "transmision 7 otra corrida tiene el trabajo: no se anula aqui, queda en duda y la anula la corrida que tenga el "
+            "turno de envio"},
         {8, "transmision 8 otra corrida tiene el trabajo: no se anula aqui, ya la anulo la corrida que tomo el trabajo"},
     };
     for (const auto& c : casos) {
@@ -530,6 +532,63 @@ TEST_F(EnvioTest, AnUnattendedSendFirstCancelsTheSendsInDoubt)
     const QString log = QString::fromLatin1(LeerArchivo(ArchivoLogErrores()));
     EXPECT_TRUE(log.contains("transmision 3 no termino: anulada")) << log.toStdString();
     EXPECT_TRUE(log.contains("retransmision 4 no termino: anulada")) << log.toStdString();
+}
+
+// One send at a time works a branch database: while another send holds the branch's send turn
+// a send waits, naming the holder, before it reserves a number, cancels a send in doubt or marks
+// anything. It goes on once the holder lets go; a person who gives the wait up is left with
+// nothing done, nothing held and no box.
+TEST_F(EnvioTest, ASendWaitsForTheBranchsSendTurnBeforeItDoesAnything)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, LOG, ANULADO) VALUES (3, 'T', NULL, 'TA_ESTADOS', 0)",
+                      "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('01', 'Activo', 3), ('02', 'Baja', 0)"});
+    Marcar({"TA_ESTADOS"}, {});
+    const QString titular = QStringLiteral("Esperando el turno: otro envio esta en curso en esta base de datos, en la computadora ") +
+                            QSysInfo::machineHostName() + QStringLiteral(" (proceso ") +
+                            QString::number(QCoreApplication::applicationPid());
+    const struct {
+        const char* caso;
+        const char* parametro;   // "" a person at the window
+        bool desiste;
+    } casos[] = {{"a person gives the wait up", "", true}, {"unattended, the holder lets go", "AUTO", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        gParametroAdicional = QString::fromLatin1(c.parametro);
+        std::optional<Arriendo> otro(Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoTurnoEnvio(), 60));
+        ASSERT_TRUE(otro->Tomado());
+        int preguntas = 0;
+        envio.DesistirEspera = [&](bool esperando) {
+            if (!esperando)
+                return false;
+            ++preguntas;
+            // Nothing of the send is done while it waits: no number, no cancelling, no mark.
+            EXPECT_EQ(Filas("SELECT TRANSMISION, ANULADO FROM MV_TRANSMISIONES"), (std::vector<QStringList>{{"3", "0"}}));
+            EXPECT_EQ(Dato("SELECT COUNT(*) FROM QL_ARRIENDOS"), "1");
+            if (!c.desiste)
+                otro.reset();
+            return c.desiste;
+        };
+        vista.rotulos.clear();
+        Mensajes::IniciarPrueba();
+        const std::optional<bool> hecho = Grabar();
+        EXPECT_EQ(preguntas, 1);
+        const QStringList espera = vista.rotulos.filter(QStringLiteral("Esperando el turno"));
+        ASSERT_EQ(espera.size(), 1) << vista.rotulos.join('|').toStdString();
+        EXPECT_TRUE(espera.first().startsWith(titular)) << espera.first().toStdString();
+        if (c.desiste) {
+            EXPECT_EQ(hecho, std::optional<bool>(false));
+            EXPECT_EQ(vista.rotulos.last(), QStringLiteral("Espera cancelada: no se envi\u00f3 nada"));
+            EXPECT_TRUE(Mensajes::Preguntas().empty()) << Mensajes::Preguntas().front().texto.toStdString();
+            EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "1");
+            EXPECT_EQ(Dato("SELECT COUNT(*) FROM QL_ARRIENDOS"), "1") << "the run holds nothing once it gave up";
+            otro.reset();
+        } else {
+            EXPECT_EQ(hecho, std::optional<bool>(true)) << LeerArchivo(ArchivoLogErrores()).toStdString();
+            EXPECT_EQ(Filas("SELECT TRANSMISION, ANULADO, FECHAFIN IS NULL FROM MV_TRANSMISIONES ORDER BY TRANSMISION"),
+                      (std::vector<QStringList>{{"3", "1", "1"}, {"4", "0", "0"}}));
+            EXPECT_EQ(Dato("SELECT COUNT(*) FROM QL_ARRIENDOS"), "0") << "the turn is given back when the send ends";
+        }
+    }
 }
 
 // An unattended send's number is only the one proposed: a send another run recorded under it

@@ -7,7 +7,9 @@
 #include "Barrakit.h"
 #include "ControlesPrueba.h"
 #include "ControlesVB.h"
+#include "DB_Dll.h"
 #include "Empaquetado.h"
+#include "EnviosEnDuda.h"
 #include "EntornoEnvio.h"
 #include "EnvioC4.h"
 #include "ListaCarpetas.h"
@@ -37,7 +39,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSysInfo>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -384,6 +388,56 @@ TEST_F(VentanaEnvio, CommandsArrivingDuringASendAreIgnored)
     EXPECT_TRUE(v.Envio().PFinalizado);
 }
 
+// A send waiting for the branch's send turn shows who holds it on the status line, shows no
+// box, and is given up by CANCELAR, CERRAR, Esc or the close box, which end neither the window
+// nor the program: nothing of the send was done.
+TEST_F(VentanaEnvio, AWaitForTheBranchsSendTurnShowsTheHolderAndCanBeGivenUp)
+{
+    FrmEnvioC4& v = Cargar({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+    v.lstMaestros->findItems("TA_ESTADOS", Qt::MatchExactly).first()->setCheckState(Qt::Checked);
+    v.Dir1->SetPath(CarpetaPaqueteDePrueba());
+    v.show();
+    const Arriendo otro = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoTurnoEnvio(), 60);
+    ASSERT_TRUE(otro.Tomado());
+    const QString espera = QStringLiteral("Esperando el turno: otro envio esta en curso en esta base de datos, en la computadora ") +
+                           QSysInfo::machineHostName() + QStringLiteral(" (proceso ") +
+                           QString::number(QCoreApplication::applicationPid());
+    const struct {
+        const char* como;
+        std::function<void()> desistir;
+    } formas[] = {
+        {"CANCELAR", [&] { v.Barrakit1->Boton("CANCELAR")->trigger(); }},
+        {"CERRAR", [&] { v.Barrakit1->Boton("CERRAR")->trigger(); }},
+        {"Esc", [&] { Tecla(&v, Qt::Key_Escape); }},
+        {"the close box", [&] { v.close(); }},
+    };
+    for (const auto& f : formas) {
+        SCOPED_TRACE(f.como);
+        Enter(0);
+        QString visto;
+        // Once the wait shows on the status line, the person gives it up.
+        QTimer mirar;
+        QObject::connect(&mirar, &QTimer::timeout, [&] {
+            if (!v.lblActualizando->text().startsWith(QStringLiteral("Esperando el turno")))
+                return;
+            mirar.stop();
+            visto = v.lblActualizando->text();
+            EXPECT_TRUE(v.Ocupada());
+            f.desistir();
+        });
+        mirar.start(10);
+        v.Barrakit1->Boton("GRABAR")->trigger();
+        EXPECT_TRUE(visto.startsWith(espera)) << visto.toStdString();
+        EXPECT_EQ(v.lblActualizando->text(), QStringLiteral("Espera cancelada: no se envi\u00f3 nada"));
+        EXPECT_TRUE(Preguntado().isEmpty()) << Preguntado().join("|").toStdString();
+        EXPECT_FALSE(v.Envio().PFinalizado);
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM QL_ARRIENDOS"), "1");
+        EXPECT_TRUE(v.isVisible());
+        EXPECT_FALSE(terminado.has_value());
+    }
+}
+
 TEST_F(VentanaEnvio, TemplatesSaveLoadAndDelete)
 {
     FrmEnvioC4& v = Cargar({"INSERT INTO MV_TRANSMISIONESCFG (Nombre, Tipo, TMovimientos) VALUES ('O''Brien', 'R', '|X|')"});
@@ -485,12 +539,30 @@ TEST_F(VentanaEnvio, FirstActivationAsksAboutIncompleteSends)
     v.show();
     EXPECT_EQ(Mensajes::Preguntas().size(), 4u);
 
+    // While a send holds the branch's send turn, Yes leaves 12 as it is and says why: the
+    // cancelling unmarks rows under that send's export. Asked again at the next load.
+    {
+        const Arriendo turno = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoTurnoEnvio(), 60);
+        ASSERT_TRUE(turno.Tomado());
+        FrmEnvioC4 ocupada;
+        ocupada.Form_Load();
+        Mensajes::Responder(vbYes);
+        Mensajes::Responder(vbOK);
+        ocupada.show();
+        ASSERT_EQ(Mensajes::Preguntas().size(), 6u);
+        EXPECT_TRUE(Mensajes::Preguntas()[5].texto.startsWith(
+            "La transmision 12 no se anula ahora: otro envio esta en curso en esta base de datos, en la computadora "))
+            << Mensajes::Preguntas()[5].texto.toStdString();
+        EXPECT_EQ(registro(), (std::vector<QStringList>{{"12", "0", "0"}, {"15", "1", "1"}}));
+        EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_PAISES WHERE CODIGO = 'AR'"), "12");
+    }
+
     // The next load asks about 12 again; Yes cancels it, its rows unmarked.
     FrmEnvioC4 otra;
     otra.Form_Load();
     Mensajes::Responder(vbYes);
     otra.show();
-    EXPECT_EQ(Mensajes::Preguntas().size(), 5u);
+    EXPECT_EQ(Mensajes::Preguntas().size(), 7u);
     EXPECT_EQ(Dato("SELECT ANULADO FROM MV_TRANSMISIONES WHERE TRANSMISION = 12"), "1");
     EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_PAISES WHERE CODIGO = 'AR'"), "0");
 
@@ -506,7 +578,7 @@ TEST_F(VentanaEnvio, FirstActivationAsksAboutIncompleteSends)
         sola.show();
         Mensajes::FijarModo(Mensajes::Modo::Guion);
         gParametroAdicional.clear();
-        EXPECT_EQ(Mensajes::Preguntas().size(), 5u) << desatendido;
+        EXPECT_EQ(Mensajes::Preguntas().size(), 7u) << desatendido;
     }
     FijarFechaComputadora({});
 }

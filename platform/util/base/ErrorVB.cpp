@@ -17,3 +17,11 @@ bool EsRechazoPorArriendo(const ErrorVB& e)
 {
     return e.Numero() == kErrorArriendo && e.Fuente() == QLatin1String("Arriendo");
 }
+
+QString TrabajoDeOtraCorrida(const QString& linea)
+{
+    if (!linea.contains(QLatin1String(kNadieLoTiene)))
+        return QStringLiteral("otra corrida tiene el trabajo: ") + linea;
+    // The line stands alone in the middle of a summary line.
+    return linea.left(1).toLower() + linea.mid(1);
+}

@@ -46,3 +46,10 @@ inline constexpr long kErrorArriendo = 5;
 ErrorVB RechazoPorArriendo(const QString& linea);
 // Whether `e` is such a refusal.
 bool EsRechazoPorArriendo(const ErrorVB& e);
+
+// The words that end the cause in the line of a lease lost with nobody holding it now (its row
+// gone, or its taker gone as well): such a refusal names no run that has the job.
+inline constexpr char kNadieLoTiene[] = "nadie lo tiene ahora";
+// How a run's end tells a refusal's line: "otra corrida tiene el trabajo: <line>", or, for a
+// lease lost with nobody holding it, the line alone: no run is said to have what nobody has.
+QString TrabajoDeOtraCorrida(const QString& linea);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -11,10 +12,33 @@ std::function<void(int)>& Funcion()
     return funcion;
 }
 
+std::function<void(int)>& UltimaLinea()
+{
+    static std::function<void(int)> decir;
+    return decir;
+}
+
 } // namespace
+
+void FijarUltimaLinea(std::function<void(int)> decir)
+{
+    UltimaLinea() = std::move(decir);
+}
+
+void DecirUltimaLinea(int estado) noexcept
+{
+    if (auto decir = std::exchange(UltimaLinea(), {})) {
+        try {
+            decir(estado);
+        } catch (...) {
+            // The end goes on all the same: a line that cannot be said is not a reason to stay.
+        }
+    }
+}
 
 void TerminarPrograma(int codigo)
 {
+    DecirUltimaLinea(codigo);
     if (const auto& f = Funcion()) {
         f(codigo);
         throw ProgramaTerminado(codigo);

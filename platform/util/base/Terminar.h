@@ -20,6 +20,15 @@ inline constexpr int kEstadoOtraCorrida = 75;
 // Returns the one installed before.
 std::function<void(int)> ReemplazarTerminarPrograma(std::function<void(int)> funcion);
 
+// The last line a run owes whoever reads its output (an unattended send's summary), however
+// it ends: while one is set, TerminarPrograma says it, with the status the run ends with,
+// before anything else happens (an end from deep inside the work, such as a lost connection
+// the database layer gave up on), and the run's top says it for an error nobody caught
+// (DecirUltimaLinea). Said once: saying it, or setting another, forgets it. The run sets an
+// empty one once it said its summary itself.
+void FijarUltimaLinea(std::function<void(int estado)> decir);
+void DecirUltimaLinea(int estado) noexcept;
+
 struct ProgramaTerminado : std::exception {
     explicit ProgramaTerminado(int c) : codigo(c) {}
     const char* what() const noexcept override { return "TerminarPrograma"; }
