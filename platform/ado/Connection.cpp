@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "CadenaConexion.h"
+#include "ComentariosSql.h"
 #include "Cursor.h"
 #include "EnlaceOdbc.h"
 #include "EnlaceSqlite.h"
@@ -20,6 +21,7 @@
 namespace ado {
 
 using detalle::FalloBD;
+using detalle::ComentarioAnidado;
 using detalle::EsConsulta;
 using detalle::Lanzar;
 using detalle::TipoDeclarado;
@@ -79,18 +81,30 @@ std::vector<Sentencia> AdaptarLote(const QString& tsql)
 }
 #endif
 
-// A procedure body may hold several statements: split on ";" outside literals.
+const QString kComentarioAnidado =
+    QStringLiteral("No se ejecut\u00f3 el texto: tiene un comentario /* */ dentro de otro, que cada motor lee de otra manera.");
+
+// A procedure body may hold several statements: split on ";" outside literals and comments. A
+// comment goes as one blank: SQLite would end a line comment at a line feed only.
 QStringList PartirCuerpo(const QString& cuerpo)
 {
     QStringList partes;
     QString actual;
     QChar comilla;
-    for (const QChar c : cuerpo) {
+    for (qsizetype i = 0; i < cuerpo.size(); ++i) {
+        const QChar c = cuerpo[i];
         if (!comilla.isNull()) {
             if (c == comilla)
                 comilla = QChar();
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             comilla = c;
+        } else if (const ComentarioSql comentario = LeerComentario(cuerpo, i);
+                   comentario.clase != ComentarioSql::Clase::Ninguno) {
+            if (comentario.anidado)
+                Lanzar(err::ErroresEnComando, kComentarioAnidado, QStringLiteral("42000"), nativo::Sintaxis);
+            actual += QLatin1Char(' ');
+            i = comentario.fin - 1;
+            continue;
         } else if (c == QLatin1Char(';')) {
             if (!actual.trimmed().isEmpty())
                 partes << actual.trimmed();
@@ -349,6 +363,9 @@ Resultado Sesion::EjecutarLoteSinCerca(const QString& sql, const std::vector<Val
         Preparar(EsConsulta(sql));
     size_t usados = 0;
     if (!Adapta()) {
+        // The adaptation refuses it for SQLite, the Oracle translation for Oracle.
+        if (ComentarioAnidado(sql))
+            Lanzar(err::ErroresEnComando, kComentarioAnidado, QStringLiteral("42000"), nativo::Sintaxis);
         Resultado r = e.Ejecutar(sql, parametros, usados);
         Sumar(afectados, r.afectados);
         return r;

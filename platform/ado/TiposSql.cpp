@@ -1,5 +1,7 @@
 #include "TiposSql.h"
 
+#include "ComentariosSql.h"
+
 #include "Tipos.h"
 
 #include <QRegularExpression>
@@ -323,10 +325,13 @@ Valor ValorDeLiteral(const QString& literal)
 namespace {
 
 // Walks a statement's text, calling f(i) for each character outside literals, quoted names
-// and comments; f gives back the last index it used (i, or further on).
+// and comments; f gives back the last index it used (i, or further on). Comments are read as
+// everywhere in the program (ComentariosSql.h); false when the text holds a block comment with
+// another "/*" in it, which no engine reads the way another does.
 template <typename F>
-void RecorrerCodigo(const QString& sql, F&& f)
+bool RecorrerCodigo(const QString& sql, F&& f)
 {
+    bool claro = true;
     const int n = int(sql.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = sql[i];
@@ -335,7 +340,8 @@ void RecorrerCodigo(const QString& sql, F&& f)
             ++i;
             while (i < n) {
                 if (sql[i] == cierre) {
-                    if (cierre != QLatin1Char(']') && i + 1 < n && sql[i + 1] == cierre) {
+                    // Doubled, the closing character stands for itself ("]]" too, as T-SQL has it).
+                    if (i + 1 < n && sql[i + 1] == cierre) {
                         i += 2;
                         continue;
                     }
@@ -343,18 +349,15 @@ void RecorrerCodigo(const QString& sql, F&& f)
                 }
                 ++i;
             }
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            i += 2;
-            while (i + 1 < n && !(sql[i] == QLatin1Char('*') && sql[i + 1] == QLatin1Char('/')))
-                ++i;
-            ++i;
+        } else if (const ComentarioSql comentario = LeerComentario(sql, i);
+                   comentario.clase != ComentarioSql::Clase::Ninguno) {
+            claro = claro && !comentario.anidado;
+            i = int(comentario.fin) - 1;   // a line comment's line break is read next
         } else {
             i = f(i);
         }
     }
+    return claro;
 }
 
 // The same for each "?" marker.
@@ -398,7 +401,7 @@ bool EsConsulta(const QString& sql)
     bool lee = true;
     bool inicio = true;   // the next word begins a statement
     const int n = int(sql.size());
-    RecorrerCodigo(sql, [&](int i) {
+    const bool claro = RecorrerCodigo(sql, [&](int i) {
         const QChar c = sql[i];
         if (c == QLatin1Char(';')) {
             inicio = true;
@@ -422,7 +425,12 @@ bool EsConsulta(const QString& sql)
                 lee = false;
         return lee ? fin - 1 : n;
     });
-    return lee;
+    return claro && lee;
+}
+
+bool ComentarioAnidado(const QString& sql)
+{
+    return !RecorrerCodigo(sql, [](int i) { return i; });
 }
 
 int ContarMarcadores(const QString& sql)

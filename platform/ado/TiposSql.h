@@ -59,4 +59,8 @@ inline bool BlancoSql(QChar c)
 // fence (see Connection::FijarCerca).
 bool EsConsulta(const QString& sql);
 
+// Whether a text holds a block comment with another "/*" in it (see ComentariosSql.h): such a
+// text is refused, since SQL Server reads it nested and SQLite and Oracle do not.
+bool ComentarioAnidado(const QString& sql);
+
 } // namespace ado::detalle

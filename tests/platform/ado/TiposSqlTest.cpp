@@ -33,6 +33,12 @@ TEST(TiposSql, UnTextoSoloLeeSiNingunaDeSusSentenciasEscribe)
         {"/* SELECT */ UPDATE T SET X = 1", false},
         {"{call sp_Hace(1)}", false},
         {"PRAGMA foreign_keys = ON", false},
+        // A line comment ends at a carriage return too, as the adaptation and the server end it;
+        // "]]" is a "]" inside a bracketed name; a nested block comment is read by no rule.
+        {"SELECT 1 -- c\rINSERT INTO T (X) VALUES (1)", false},
+        {"SELECT 1 -- c\r\n", true},
+        {"SELECT [a]]'] FROM T; INSERT INTO T (X) VALUES (1) -- '", false},
+        {"SELECT 1 /* /* */ ' */ INSERT INTO T (X) VALUES (1) -- '", false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(EsConsulta(QString::fromUtf8(c.sql)), c.lee) << c.sql;
