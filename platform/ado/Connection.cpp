@@ -21,6 +21,7 @@
 namespace ado {
 
 using detalle::FalloBD;
+using detalle::AbreOCierraTransaccion;
 using detalle::ComentarioAnidado;
 using detalle::EsConsulta;
 using detalle::Lanzar;
@@ -307,6 +308,7 @@ Resultado Sesion::EjecutarProcedimiento(const QString& nombre, const std::vector
                QStringLiteral("42000"), 2812);
     const QString texto = fila[0].Texto();
     cuerpo.filas.reset();
+    RechazarTransaccionPropia(texto);
     Resultado primero;
     for (const QString& parte : PartirCuerpo(texto)) {
         std::vector<int> orden;
@@ -351,7 +353,20 @@ std::shared_ptr<const std::vector<Sentencia>> AdaptarLoteGuardado(const QString&
 
 Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& parametros, long* afectados)
 {
-    return Cercado(!EsConsulta(sql), [&] { return EjecutarLoteSinCerca(sql, parametros, afectados); });
+    const bool consulta = EsConsulta(sql);
+    if (!consulta)
+        RechazarTransaccionPropia(sql);
+    return Cercado(!consulta, [&] { return EjecutarLoteSinCerca(sql, parametros, afectados); });
+}
+
+void Sesion::RechazarTransaccionPropia(const QString& sql) const
+{
+    if (cerca && !sinCerca && AbreOCierraTransaccion(sql))
+        Lanzar(err::ErroresEnComando,
+               QStringLiteral("No se ejecut\u00f3 el texto: inicia o termina una transacci\u00f3n por su cuenta, y en esta "
+                              "conexi\u00f3n cada escritura se confirma junto con la prueba de que la corrida sigue "
+                              "siendo due\u00f1a de lo que graba."),
+               QStringLiteral("25000"));
 }
 
 Resultado Sesion::EjecutarLoteSinCerca(const QString& sql, const std::vector<Valor>& parametros, long* afectados)
