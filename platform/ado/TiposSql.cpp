@@ -430,54 +430,66 @@ bool EsConsulta(const QString& sql)
 
 bool AbreOCierraTransaccion(const QString& sql)
 {
-    // The text's own words in order, and where a statement ends (";" or the text's end); any
-    // other symbol stands between two words as what it is.
-    struct Pieza {
-        QStringView palabra;   // empty: a symbol
-        bool fin = false;      // ";"
+    const auto es = [](QStringView palabra, QStringView clave) { return palabra.compare(clave, Qt::CaseInsensitive) == 0; };
+    // A BEGIN, END or SAVE is told by what follows it: the next word, a symbol (empty) or the
+    // statement's end (";" or the text's).
+    enum class Previa { Nada, Begin, End, EndAlInicio, Save };
+    Previa previa = Previa::Nada;
+    bool hay = false;
+    const auto resolver = [&](QStringView siguiente, bool finDeSentencia) {
+        const bool tran = es(siguiente, u"TRAN") || es(siguiente, u"TRANSACTION");
+        switch (previa) {
+        case Previa::Nada:
+            break;
+        // BEGIN TRAN[SACTION], BEGIN DISTRIBUTED TRAN; SQLite's BEGIN [DEFERRED | IMMEDIATE |
+        // EXCLUSIVE] [TRANSACTION]. A BEGIN that opens a block (BEGIN ... END, BEGIN TRY) is none.
+        case Previa::Begin:
+            hay = hay || tran || finDeSentencia || es(siguiente, u"DISTRIBUTED") || es(siguiente, u"DEFERRED") ||
+                  es(siguiente, u"IMMEDIATE") || es(siguiente, u"EXCLUSIVE");
+            break;
+        // SQLite's END [TRANSACTION] commits; the END of a CASE or of a block is none.
+        case Previa::EndAlInicio:
+            hay = hay || tran || finDeSentencia;
+            break;
+        case Previa::End:
+        case Previa::Save:
+            hay = hay || tran;
+            break;
+        }
+        previa = Previa::Nada;
     };
-    std::vector<Pieza> piezas;
+    bool inicio = true;   // the next word begins a statement
     const int n = int(sql.size());
     RecorrerCodigo(sql, [&](int i) {
         const QChar c = sql[i];
         if (BlancoSql(c))
             return i;
         if (!LetraSql(c)) {
-            piezas.push_back({{}, c == QLatin1Char(';')});
-            return i;
+            inicio = c == QLatin1Char(';');
+            resolver({}, inicio);
+            return hay ? n : i;
         }
         int fin = i;
         while (fin < n && LetraSql(sql[fin]))
             ++fin;
-        piezas.push_back({QStringView(sql).mid(i, fin - i)});
-        return fin - 1;
+        const QStringView palabra = QStringView(sql).mid(i, fin - i);
+        resolver(palabra, false);
+        // COMMIT and ROLLBACK in any form (a savepoint's, SQLite's "OR ROLLBACK" too); SAVE
+        // TRAN[SACTION]; SQLite's SAVEPOINT and RELEASE, each a statement of its own.
+        if (es(palabra, u"COMMIT") || es(palabra, u"ROLLBACK") ||
+            (inicio && (es(palabra, u"SAVEPOINT") || es(palabra, u"RELEASE"))))
+            hay = true;
+        else if (es(palabra, u"BEGIN"))
+            previa = Previa::Begin;
+        else if (es(palabra, u"END"))
+            previa = inicio ? Previa::EndAlInicio : Previa::End;
+        else if (es(palabra, u"SAVE"))
+            previa = Previa::Save;
+        inicio = false;
+        return hay ? n : fin - 1;
     });
-    const auto es = [](const Pieza& p, QStringView palabra) { return p.palabra.compare(palabra, Qt::CaseInsensitive) == 0; };
-    const auto finDeSentencia = [&](size_t k) { return k >= piezas.size() || piezas[k].fin; };
-    for (size_t k = 0; k < piezas.size(); ++k) {
-        const Pieza& p = piezas[k];
-        if (p.palabra.isEmpty())
-            continue;
-        const bool alInicio = k == 0 || piezas[k - 1].fin;
-        const Pieza* siguiente = k + 1 < piezas.size() ? &piezas[k + 1] : nullptr;
-        const bool siguienteTran = siguiente && (es(*siguiente, u"TRAN") || es(*siguiente, u"TRANSACTION"));
-        // COMMIT and ROLLBACK in any form (a savepoint's, SQLite's "OR ROLLBACK" too).
-        if (es(p, u"COMMIT") || es(p, u"ROLLBACK"))
-            return true;
-        // BEGIN TRAN[SACTION], BEGIN DISTRIBUTED TRAN; SQLite's BEGIN [DEFERRED | IMMEDIATE |
-        // EXCLUSIVE] [TRANSACTION]. A BEGIN that opens a block (BEGIN ... END, BEGIN TRY) is none.
-        if (es(p, u"BEGIN") && (siguienteTran || finDeSentencia(k + 1) ||
-                                (siguiente && (es(*siguiente, u"DISTRIBUTED") || es(*siguiente, u"DEFERRED") ||
-                                               es(*siguiente, u"IMMEDIATE") || es(*siguiente, u"EXCLUSIVE")))))
-            return true;
-        // SQLite's END [TRANSACTION] commits; the END of a CASE or of a block is none.
-        if (es(p, u"END") && (siguienteTran || (alInicio && finDeSentencia(k + 1))))
-            return true;
-        // SAVE TRAN[SACTION]; SQLite's SAVEPOINT and RELEASE, each a statement of its own.
-        if ((es(p, u"SAVE") && siguienteTran) || (alInicio && (es(p, u"SAVEPOINT") || es(p, u"RELEASE"))))
-            return true;
-    }
-    return false;
+    resolver({}, true);
+    return hay;
 }
 
 bool ComentarioAnidado(const QString& sql)
