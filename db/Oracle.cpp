@@ -1,5 +1,6 @@
 #include "Oracle.h"
 
+#include "ComentariosSql.h"
 #include "ErrorVB.h"
 #include "Valor.h"
 
@@ -21,34 +22,6 @@ constexpr auto CI = Qt::CaseInsensitive;
 int ContarPalabras(const QString& texto)
 {
     return int(texto.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
-}
-
-QString LimiteDeFilas(const QString& s)
-{
-    const int top = s.indexOf(QLatin1String("top"), 0, CI);
-    const QString cabeza = s.left(top);
-    const QString resto = s.mid(top + 3).trimmed();
-    const int blanco = resto.indexOf(QLatin1Char(' '));
-    if (blanco < 0)
-        ArgumentoInvalido();
-    const QString cantidad = resto.left(blanco);
-    QString cuerpo = resto.mid(blanco + 1);
-
-    QString grupo, orden;
-    if (const int g = s.indexOf(QLatin1String(" GROUP BY "), 0, CI); g >= 0)
-        grupo = s.mid(g);
-    else if (const int o = s.indexOf(QLatin1String("ORDER BY "), 0, CI); o >= 0)
-        orden = s.mid(o);
-    if (!grupo.isEmpty())
-        cuerpo.replace(grupo.trimmed(), QStringLiteral(" "), CI);
-    if (!orden.isEmpty())
-        cuerpo.replace(orden.trimmed(), QStringLiteral(" "), CI);
-
-    const QString limite = (s.contains(QLatin1String(" WHERE "), CI) ? QStringLiteral(" AND ROWNUM <= ")
-                                                                      : QStringLiteral(" WHERE ROWNUM <= ")) +
-                           cantidad;
-    return cabeza + QLatin1Char(' ') + cuerpo + QLatin1Char(' ') + limite + QLatin1Char(' ') + grupo +
-           QLatin1Char(' ') + orden;
 }
 
 // A statement with what is not its own text set aside, so that no rule can take a search text,
@@ -118,39 +91,23 @@ qsizetype FinDeCita(const QString& s, qsizetype inicio, QChar cierre)
     ArgumentoInvalido();
 }
 
-// Where the comment that opens at `inicio` ends (the character after its "*/"). T-SQL nests
-// block comments: what an inner "*/" closes is the inner one only.
-qsizetype FinDeBloque(const QString& s, qsizetype inicio)
+// A character of a T-SQL name.
+bool EsDeNombre(QChar c)
 {
-    int nivel = 0;
-    for (qsizetype i = inicio; i + 1 < s.size();) {
-        const QStringView par = QStringView(s).mid(i, 2);
-        if (par == u"/*") {
-            ++nivel;
-            i += 2;
-        } else if (par == u"*/") {
-            i += 2;
-            if (--nivel == 0)
-                return i;
-        } else
-            ++i;
-    }
-    ArgumentoInvalido();
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
+           c == QLatin1Char('$');
 }
 
 // An N right before a literal's quote, not ending a longer word, makes it a national-character
 // literal: it belongs to the literal.
 bool PrefijoNacional(const QString& s, qsizetype comilla)
 {
-    const auto esDeNombre = [](QChar c) {
-        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
-               c == QLatin1Char('$');
-    };
-    return comilla > 0 && s[comilla - 1].toUpper() == QLatin1Char('N') && (comilla == 1 || !esDeNombre(s[comilla - 2]));
+    return comilla > 0 && s[comilla - 1].toUpper() == QLatin1Char('N') && (comilla == 1 || !EsDeNombre(s[comilla - 2]));
 }
 
-// Throws ErrorVB 5 when a literal, a quoted name or a block comment is not closed: the server
-// would refuse the whole text, so no part of it is taken for a statement.
+// Throws ErrorVB 5 when a literal, a quoted name or a block comment is not closed, or a block
+// comment holds another: the server would refuse the whole text, or read it otherwise, so no
+// part of it is taken for a statement.
 TextoPropio Apartar(const QString& s)
 {
     TextoPropio r;
@@ -160,7 +117,6 @@ TextoPropio Apartar(const QString& s)
     };
     for (qsizetype i = 0; i < s.size();) {
         const QChar c = s[i];
-        const QStringView par = QStringView(s).mid(i, 2);
         qsizetype fin = -1;   // where what is set aside from `i` ends (exclusive)
         Clase clase = Clase::Caracter;
         if (EsDeMarca(c)) {
@@ -183,14 +139,14 @@ TextoPropio Apartar(const QString& s)
         } else if (c == QLatin1Char('"')) {
             fin = FinDeCita(s, i, c) + 1;
             clase = Clase::Comillas;
-        } else if (par == u"--") {
-            fin = i + 2;
-            while (fin < s.size() && s[fin] != QLatin1Char('\n') && s[fin] != QLatin1Char('\r'))
-                ++fin;
-            clase = Clase::Linea;
-        } else if (par == u"/*") {
-            fin = FinDeBloque(s, i);
-            clase = Clase::Bloque;
+        } else if (const ComentarioSql comentario = LeerComentario(s, i);
+                   comentario.clase != ComentarioSql::Clase::Ninguno) {
+            // Oracle does not nest block comments: what T-SQL reads as one comment would end at
+            // its first "*/" there, and the rest would run.
+            if (comentario.abierto || comentario.anidado)
+                ArgumentoInvalido();
+            fin = comentario.fin;
+            clase = comentario.clase == ComentarioSql::Clase::Linea ? Clase::Linea : Clase::Bloque;
         }
         if (fin < 0) {
             r.forma += c;
@@ -204,8 +160,9 @@ TextoPropio Apartar(const QString& s)
 }
 
 // The text back, each mark as what `devolver` (index, what was set aside) makes of it. A line
-// comment that the form no longer follows with a line break (normalisation turns a carriage
-// return into a blank) gets one, so that it never takes in the text after it.
+// comment that the form does not follow with a line feed (normalisation turns a carriage return
+// into a blank, and Oracle ends such a comment at a line feed only) gets one, so that it never
+// takes in the text after it.
 QString Devolver(const TextoPropio& t, const std::function<QString(int, const Apartado&)>& devolver)
 {
     QString r;
@@ -219,8 +176,7 @@ QString Devolver(const TextoPropio& t, const std::function<QString(int, const Ap
         i = forma.indexOf(QChar(kFinMarca), i);
         const Apartado& apartado = t.apartados[indice];
         r += devolver(indice, apartado);
-        if (apartado.clase == Clase::Linea && i + 1 < forma.size() && forma[i + 1] != QLatin1Char('\n') &&
-            forma[i + 1] != QLatin1Char('\r'))
+        if (apartado.clase == Clase::Linea && FaltaSaltoTrasComentario(forma, i + 1))
             r += QLatin1Char('\n');
     }
     return r;
@@ -279,18 +235,119 @@ QString NombreOracle(const QString& corchetes)
     return QLatin1Char('"') + nombre + QLatin1Char('"');
 }
 
-QString PruebasDeTextoVacio(const QString& s)
+// Where the row-limit word TOP stands in the form, followed by a blank: a word of its own, not
+// the end of a name (FROM LAPTOP). -1 when there is none.
+qsizetype PalabraTop(const QString& s)
+{
+    for (qsizetype p = 0; (p = s.indexOf(QLatin1String("top"), p, CI)) >= 0; p += 3) {
+        if ((p == 0 || !EsDeNombre(s[p - 1])) && p + 3 < s.size() && s[p + 3].isSpace())
+            return p;
+    }
+    return -1;
+}
+
+// TOP n becomes a ROWNUM condition. The count is the first thing after TOP that is no comment:
+// a comment between them stays where TOP was.
+QString LimiteDeFilas(const TextoPropio& t, const QString& s, qsizetype top)
+{
+    const QString cabeza = s.left(top);
+    const QString tras = s.mid(top + 3);
+    QString comentarios;
+    qsizetype k = 0;
+    for (;;) {
+        while (k < tras.size() && tras[k].isSpace())
+            ++k;
+        if (k >= tras.size() || tras[k] != QChar(kInicioMarca) || !EsComentario(t.apartados[IndiceDeMarca(tras, k)].clase))
+            break;
+        const qsizetype finMarca = tras.indexOf(QChar(kFinMarca), k) + 1;
+        comentarios += tras.mid(k, finMarca - k) + QLatin1Char(' ');
+        k = finMarca;
+    }
+    const QString resto = tras.mid(k).trimmed();
+    qsizetype blanco = 0;
+    while (blanco < resto.size() && !resto[blanco].isSpace())
+        ++blanco;
+    if (blanco == resto.size())
+        ArgumentoInvalido();
+    const QString cantidad = resto.left(blanco);
+    QString cuerpo = comentarios + resto.mid(blanco + 1);
+
+    QString grupo, orden;
+    if (const int g = s.indexOf(QLatin1String(" GROUP BY "), 0, CI); g >= 0)
+        grupo = s.mid(g);
+    else if (const int o = s.indexOf(QLatin1String("ORDER BY "), 0, CI); o >= 0)
+        orden = s.mid(o);
+    if (!grupo.isEmpty())
+        cuerpo.replace(grupo.trimmed(), QStringLiteral(" "), CI);
+    if (!orden.isEmpty())
+        cuerpo.replace(orden.trimmed(), QStringLiteral(" "), CI);
+
+    const QString limite = (s.contains(QLatin1String(" WHERE "), CI) ? QStringLiteral(" AND ROWNUM <= ")
+                                                                      : QStringLiteral(" WHERE ROWNUM <= ")) +
+                           cantidad;
+    return cabeza + QLatin1Char(' ') + cuerpo + QLatin1Char(' ') + limite + QLatin1Char(' ') + grupo +
+           QLatin1Char(' ') + orden;
+}
+
+// Oracle keeps the empty text as NULL, so a comparison with '' is never true there. In the
+// conditions, "= ''" is written IS NULL and "<> ''" (or "!=", "^=") IS NOT NULL, which is what
+// the statement asks of an empty text; any other comparison with it (">= ''", "'' = A") has no
+// such counterpart and is refused, not sent to be never true or invalid. An empty literal is the
+// only "''" of the form (every other literal is a mark), with its N when it has one.
+QString PruebasDeTextoVacio(const TextoPropio& t, const QString& s)
 {
     const int where = s.indexOf(QLatin1String("WHERE "), 0, CI);
     if (where < 0)
         return s;
-    QString resto = s.mid(where);
-    resto.replace(QLatin1String("= ''"), QLatin1String(" IS NULL "), CI);
-    resto.replace(QLatin1String("=''"), QLatin1String(" IS NULL "), CI);
-    // The national-character empty text is the same empty text.
-    resto.replace(QLatin1String("= N''"), QLatin1String(" IS NULL "), CI);
-    resto.replace(QLatin1String("=N''"), QLatin1String(" IS NULL "), CI);
-    return s.left(where) + resto;
+    // Blanks and comments between the operator and the literal do not count.
+    const auto comentario = [&](qsizetype inicioMarca) { return EsComentario(t.apartados[IndiceDeMarca(s, inicioMarca)].clase); };
+    const auto atras = [&](qsizetype b, qsizetype limite) {
+        for (;;) {
+            while (b > limite && s[b - 1].isSpace())
+                --b;
+            if (b <= limite || s[b - 1] != QChar(kFinMarca))
+                return b;
+            const qsizetype m = s.lastIndexOf(QChar(kInicioMarca), b - 1);
+            if (m < limite || !comentario(m))
+                return b;
+            b = m;
+        }
+    };
+    const auto adelante = [&](qsizetype d) {
+        for (;;) {
+            while (d < s.size() && s[d].isSpace())
+                ++d;
+            if (d >= s.size() || s[d] != QChar(kInicioMarca) || !comentario(d))
+                return d;
+            d = s.indexOf(QChar(kFinMarca), d) + 1;
+        }
+    };
+    static const QString kOperador = QStringLiteral("<>=!^");
+    QString r = s.left(where);
+    qsizetype hecho = where;
+    for (qsizetype p = where; (p = s.indexOf(QLatin1String("''"), p)) >= 0; p += 2) {
+        const qsizetype literal = PrefijoNacional(s, p) ? p - 1 : p;
+        const qsizetype b = atras(literal, hecho);
+        qsizetype op = b;
+        while (op > hecho && b - op < 2 && kOperador.contains(s[op - 1]))
+            --op;
+        const QStringView operador = QStringView(s).mid(op, b - op);
+        if (operador.isEmpty()) {
+            if (const qsizetype d = adelante(p + 2); d < s.size() && kOperador.contains(s[d]))
+                ArgumentoInvalido();
+            continue;
+        }
+        if (operador == u"=")
+            r += s.mid(hecho, op - hecho) + QStringLiteral(" IS NULL ");
+        else if (operador == u"<>" || operador == u"!=" || operador == u"^=")
+            r += s.mid(hecho, op - hecho) + QStringLiteral(" IS NOT NULL ");
+        else
+            ArgumentoInvalido();
+        if (const QString entre = s.mid(b, literal - b); entre.contains(QChar(kInicioMarca)))
+            r += entre;   // the comments that stood before the literal
+        hecho = p + 2;
+    }
+    return r + s.mid(hecho);
 }
 
 QString Estilo103(QString s)
@@ -326,8 +383,8 @@ QString TraducirOracle(const QString& valor)
     s.chop(cola.size());
     s.replace(sinBloqueo, QString());
 
-    if (s.contains(QLatin1String("top "), CI))
-        s = LimiteDeFilas(s);
+    if (const qsizetype top = PalabraTop(s); top >= 0)
+        s = LimiteDeFilas(partes, s, top);
     for (const char* len : {" LEN(", " LEN (", " LEN  (", " LEN   (", " LEN    ("})
         s.replace(QLatin1String(len), QLatin1String(" LENGTH("), CI);
     // A "]" left in the statement's own text is a stray one: bracketed names are set aside whole.
@@ -335,7 +392,7 @@ QString TraducirOracle(const QString& valor)
     s.replace(QLatin1String("Charindex"), QLatin1String("InStr"), CI);
     s.replace(QLatin1String("CONVERT(NVARCHAR,"), QLatin1String("TO_CHAR("), CI);
     s.replace(QLatin1String("CONVERT(INT,"), QLatin1String("TO_NUMBER("), CI);
-    s = PruebasDeTextoVacio(s);
+    s = PruebasDeTextoVacio(partes, s);
     s = Estilo103(s);
     s.replace(QLatin1String("SUBSTRING("), QLatin1String("SUBSTR("), CI);
     s.replace(QLatin1String("ISNULL("), QLatin1String("NVL("), CI);

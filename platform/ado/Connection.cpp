@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "CadenaConexion.h"
+#include "ComentariosSql.h"
 #include "Cursor.h"
 #include "EnlaceOdbc.h"
 #include "EnlaceSqlite.h"
@@ -22,6 +23,8 @@
 namespace ado {
 
 using detalle::FalloBD;
+using detalle::AbreOCierraTransaccion;
+using detalle::ComentarioAnidado;
 using detalle::EsConsulta;
 using detalle::Lanzar;
 using detalle::TipoDeclarado;
@@ -81,18 +84,30 @@ std::vector<Sentencia> AdaptarLote(const QString& tsql)
 }
 #endif
 
-// A procedure body may hold several statements: split on ";" outside literals.
+const QString kComentarioAnidado =
+    QStringLiteral("No se ejecut\u00f3 el texto: tiene un comentario /* */ dentro de otro, que cada motor lee de otra manera.");
+
+// A procedure body may hold several statements: split on ";" outside literals and comments. A
+// comment goes as one blank: SQLite would end a line comment at a line feed only.
 QStringList PartirCuerpo(const QString& cuerpo)
 {
     QStringList partes;
     QString actual;
     QChar comilla;
-    for (const QChar c : cuerpo) {
+    for (qsizetype i = 0; i < cuerpo.size(); ++i) {
+        const QChar c = cuerpo[i];
         if (!comilla.isNull()) {
             if (c == comilla)
                 comilla = QChar();
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             comilla = c;
+        } else if (const ComentarioSql comentario = LeerComentario(cuerpo, i);
+                   comentario.clase != ComentarioSql::Clase::Ninguno) {
+            if (comentario.anidado)
+                Lanzar(err::ErroresEnComando, kComentarioAnidado, QStringLiteral("42000"), nativo::Sintaxis);
+            actual += QLatin1Char(' ');
+            i = comentario.fin - 1;
+            continue;
         } else if (c == QLatin1Char(';')) {
             if (!actual.trimmed().isEmpty())
                 partes << actual.trimmed();
@@ -295,6 +310,7 @@ Resultado Sesion::EjecutarProcedimiento(const QString& nombre, const std::vector
                QStringLiteral("42000"), 2812);
     const QString texto = fila[0].Texto();
     cuerpo.filas.reset();
+    RechazarTransaccionPropia(texto);
     Resultado primero;
     for (const QString& parte : PartirCuerpo(texto)) {
         std::vector<int> orden;
@@ -339,7 +355,20 @@ std::shared_ptr<const std::vector<Sentencia>> AdaptarLoteGuardado(const QString&
 
 Resultado Sesion::EjecutarLote(const QString& sql, const std::vector<Valor>& parametros, long* afectados)
 {
-    return Cercado(!EsConsulta(sql), [&] { return EjecutarLoteSinCerca(sql, parametros, afectados); });
+    const bool consulta = EsConsulta(sql);
+    if (!consulta)
+        RechazarTransaccionPropia(sql);
+    return Cercado(!consulta, [&] { return EjecutarLoteSinCerca(sql, parametros, afectados); });
+}
+
+void Sesion::RechazarTransaccionPropia(const QString& sql) const
+{
+    if (cerca && !sinCerca && AbreOCierraTransaccion(sql))
+        Lanzar(err::ErroresEnComando,
+               QStringLiteral("No se ejecut\u00f3 el texto: inicia o termina una transacci\u00f3n por su cuenta, y en esta "
+                              "conexi\u00f3n cada escritura se confirma junto con la prueba de que la corrida sigue "
+                              "siendo due\u00f1a de lo que graba."),
+               QStringLiteral("25000"));
 }
 
 Resultado Sesion::EjecutarLoteSinCerca(const QString& sql, const std::vector<Valor>& parametros, long* afectados)
@@ -351,6 +380,9 @@ Resultado Sesion::EjecutarLoteSinCerca(const QString& sql, const std::vector<Val
         Preparar(EsConsulta(sql));
     size_t usados = 0;
     if (!Adapta()) {
+        // The adaptation refuses it for SQLite, the Oracle translation for Oracle.
+        if (ComentarioAnidado(sql))
+            Lanzar(err::ErroresEnComando, kComentarioAnidado, QStringLiteral("42000"), nativo::Sintaxis);
         Resultado r = e.Ejecutar(sql, parametros, usados);
         Sumar(afectados, r.afectados);
         return r;

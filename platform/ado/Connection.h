@@ -75,6 +75,10 @@ public:
     // commit. A text that may write (any of its statements, see detalle::EsConsulta), run
     // outside a transaction, gets a transaction of its own so that it carries the proof too.
     // When the proof throws, the transaction is rolled back and its error is the commit's.
+    // While a proof is set, a text that begins or ends a transaction by itself (BEGIN TRAN,
+    // COMMIT, ROLLBACK, ... see detalle::AbreOCierraTransaccion) is refused before any of it
+    // runs (&H80040E14, state 25000): what ran after its own COMMIT would carry no proof.
+    // BeginTrans, CommitTrans and RollbackTrans are the way to group writes under a proof.
     // While a proof is set, a transaction on SQLite takes the database's write lock with its
     // first statement (BEGIN IMMEDIATE): what it reads stays so until it commits, and another
     // writer waits for it (bounded) instead of making its first write fail as "locked".

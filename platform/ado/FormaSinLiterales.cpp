@@ -1,5 +1,7 @@
 #include "FormaSinLiterales.h"
 
+#include "ComentariosSql.h"
+
 #include <cstring>
 
 namespace ado::detalle {
@@ -114,16 +116,10 @@ std::optional<FormaSinLiterales> SacarLiterales(const QString& sql)
             ++i;
             continue;
         }
-        if (c == u'-' && i + 1 < n && p[i + 1] == u'-') {
-            while (i < n && p[i] != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && p[i + 1] == u'*') {
-            const qsizetype fin = sql.indexOf(QLatin1String("*/"), i + 2);
-            if (fin < 0)
+        if (const ComentarioSql comentario = LeerComentario(sql, i); comentario.clase != ComentarioSql::Clase::Ninguno) {
+            if (comentario.anidado || comentario.abierto)
                 return std::nullopt;
-            i = fin + 2;
+            i = comentario.fin;
             continue;
         }
         if (primera && !(c.isLetter() && c.unicode() < 0x80))

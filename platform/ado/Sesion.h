@@ -43,6 +43,9 @@ struct Sesion {
     // consulta: whether it reads only.
     Resultado EjecutarDirecta(const QString& sql, bool consulta, const std::vector<Valor>& parametros,
                               long* afectados);
+    // Error before anything runs when the connection has a fence and the text begins or ends a
+    // transaction by itself (see AbreOCierraTransaccion).
+    void RechazarTransaccionPropia(const QString& sql) const;
     Resultado EjecutarLoteSinCerca(const QString& sql, const std::vector<Valor>& parametros, long* afectados);
     Resultado EjecutarDirectaSinCerca(const QString& sql, bool consulta, const std::vector<Valor>& parametros,
                                       long* afectados);

@@ -1,5 +1,7 @@
 #include "TiposSql.h"
 
+#include "ComentariosSql.h"
+
 #include "Tipos.h"
 
 #include <QRegularExpression>
@@ -323,10 +325,13 @@ Valor ValorDeLiteral(const QString& literal)
 namespace {
 
 // Walks a statement's text, calling f(i) for each character outside literals, quoted names
-// and comments; f gives back the last index it used (i, or further on).
+// and comments; f gives back the last index it used (i, or further on). Comments are read as
+// everywhere in the program (ComentariosSql.h); false when the text holds a block comment with
+// another "/*" in it, which no engine reads the way another does.
 template <typename F>
-void RecorrerCodigo(const QString& sql, F&& f)
+bool RecorrerCodigo(const QString& sql, F&& f)
 {
+    bool claro = true;
     const int n = int(sql.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = sql[i];
@@ -335,7 +340,8 @@ void RecorrerCodigo(const QString& sql, F&& f)
             ++i;
             while (i < n) {
                 if (sql[i] == cierre) {
-                    if (cierre != QLatin1Char(']') && i + 1 < n && sql[i + 1] == cierre) {
+                    // Doubled, the closing character stands for itself ("]]" too, as T-SQL has it).
+                    if (i + 1 < n && sql[i + 1] == cierre) {
                         i += 2;
                         continue;
                     }
@@ -343,18 +349,15 @@ void RecorrerCodigo(const QString& sql, F&& f)
                 }
                 ++i;
             }
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            i += 2;
-            while (i + 1 < n && !(sql[i] == QLatin1Char('*') && sql[i + 1] == QLatin1Char('/')))
-                ++i;
-            ++i;
+        } else if (const ComentarioSql comentario = LeerComentario(sql, i);
+                   comentario.clase != ComentarioSql::Clase::Ninguno) {
+            claro = claro && !comentario.anidado;
+            i = int(comentario.fin) - 1;   // a line comment's line break is read next
         } else {
             i = f(i);
         }
     }
+    return claro;
 }
 
 // The same for each "?" marker.
@@ -398,7 +401,7 @@ bool EsConsulta(const QString& sql)
     bool lee = true;
     bool inicio = true;   // the next word begins a statement
     const int n = int(sql.size());
-    RecorrerCodigo(sql, [&](int i) {
+    const bool claro = RecorrerCodigo(sql, [&](int i) {
         const QChar c = sql[i];
         if (c == QLatin1Char(';')) {
             inicio = true;
@@ -422,7 +425,76 @@ bool EsConsulta(const QString& sql)
                 lee = false;
         return lee ? fin - 1 : n;
     });
-    return lee;
+    return claro && lee;
+}
+
+bool AbreOCierraTransaccion(const QString& sql)
+{
+    const auto es = [](QStringView palabra, QStringView clave) { return palabra.compare(clave, Qt::CaseInsensitive) == 0; };
+    // A BEGIN, END or SAVE is told by what follows it: the next word, a symbol (empty) or the
+    // statement's end (";" or the text's).
+    enum class Previa { Nada, Begin, End, EndAlInicio, Save };
+    Previa previa = Previa::Nada;
+    bool hay = false;
+    const auto resolver = [&](QStringView siguiente, bool finDeSentencia) {
+        const bool tran = es(siguiente, u"TRAN") || es(siguiente, u"TRANSACTION");
+        switch (previa) {
+        case Previa::Nada:
+            break;
+        // BEGIN TRAN[SACTION], BEGIN DISTRIBUTED TRAN; SQLite's BEGIN [DEFERRED | IMMEDIATE |
+        // EXCLUSIVE] [TRANSACTION]. A BEGIN that opens a block (BEGIN ... END, BEGIN TRY) is none.
+        case Previa::Begin:
+            hay = hay || tran || finDeSentencia || es(siguiente, u"DISTRIBUTED") || es(siguiente, u"DEFERRED") ||
+                  es(siguiente, u"IMMEDIATE") || es(siguiente, u"EXCLUSIVE");
+            break;
+        // SQLite's END [TRANSACTION] commits; the END of a CASE or of a block is none.
+        case Previa::EndAlInicio:
+            hay = hay || tran || finDeSentencia;
+            break;
+        case Previa::End:
+        case Previa::Save:
+            hay = hay || tran;
+            break;
+        }
+        previa = Previa::Nada;
+    };
+    bool inicio = true;   // the next word begins a statement
+    const int n = int(sql.size());
+    RecorrerCodigo(sql, [&](int i) {
+        const QChar c = sql[i];
+        if (BlancoSql(c))
+            return i;
+        if (!LetraSql(c)) {
+            inicio = c == QLatin1Char(';');
+            resolver({}, inicio);
+            return hay ? n : i;
+        }
+        int fin = i;
+        while (fin < n && LetraSql(sql[fin]))
+            ++fin;
+        const QStringView palabra = QStringView(sql).mid(i, fin - i);
+        resolver(palabra, false);
+        // COMMIT and ROLLBACK in any form (a savepoint's, SQLite's "OR ROLLBACK" too); SAVE
+        // TRAN[SACTION]; SQLite's SAVEPOINT and RELEASE, each a statement of its own.
+        if (es(palabra, u"COMMIT") || es(palabra, u"ROLLBACK") ||
+            (inicio && (es(palabra, u"SAVEPOINT") || es(palabra, u"RELEASE"))))
+            hay = true;
+        else if (es(palabra, u"BEGIN"))
+            previa = Previa::Begin;
+        else if (es(palabra, u"END"))
+            previa = inicio ? Previa::EndAlInicio : Previa::End;
+        else if (es(palabra, u"SAVE"))
+            previa = Previa::Save;
+        inicio = false;
+        return hay ? n : fin - 1;
+    });
+    resolver({}, true);
+    return hay;
+}
+
+bool ComentarioAnidado(const QString& sql)
+{
+    return !RecorrerCodigo(sql, [](int i) { return i; });
 }
 
 int ContarMarcadores(const QString& sql)

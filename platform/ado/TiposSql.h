@@ -59,4 +59,14 @@ inline bool BlancoSql(QChar c)
 // fence (see Connection::FijarCerca).
 bool EsConsulta(const QString& sql);
 
+// Whether a text holds a block comment with another "/*" in it (see ComentariosSql.h): such a
+// text is refused, since SQL Server reads it nested and SQLite and Oracle do not.
+bool ComentarioAnidado(const QString& sql);
+
+// Whether a text begins, ends or marks a transaction by itself (BEGIN TRAN, COMMIT, ROLLBACK,
+// SAVE TRAN, and SQLite's BEGIN, END, SAVEPOINT and RELEASE), read as EsConsulta reads it. A
+// connection with a fence refuses such a text, since what ran after its own COMMIT or ROLLBACK
+// would carry no proof. (A text with a nested block comment is refused on every connection.)
+bool AbreOCierraTransaccion(const QString& sql);
+
 } // namespace ado::detalle

@@ -320,6 +320,27 @@ TEST_P(Arriendos, UnaCorridaQuePerdioSuArriendoNoGrabaNada)
          }},
         {"a batch that begins with a query",
          [&](const QString& x) { cn_.Execute(QStringLiteral("SELECT 1; INSERT INTO T (X) VALUES (?)"), {Valor(x)}); }},
+        {"a query whose line comment a carriage return ends",
+         [&](const QString& x) { cn_.Execute(QStringLiteral("SELECT 1 -- c\rINSERT INTO T (X) VALUES (?)"), {Valor(x)}); }},
+    };
+    // A text that ends or begins the fenced transaction itself is refused before anything of it
+    // runs, whether the lease holds or not: what ran after its own ROLLBACK or COMMIT would carry
+    // no proof.
+    const auto seRechazanSinGrabar = [&](int filas) {
+        for (const char* texto : {"INSERT INTO T (X) VALUES ('a'); ROLLBACK; INSERT INTO T (X) VALUES ('b')",
+                                  "INSERT INTO T (X) VALUES ('a')\rCOMMIT TRANSACTION\rINSERT INTO T (X) VALUES ('b')",
+                                  "BEGIN TRANSACTION\rINSERT INTO T (X) VALUES ('a')"}) {
+            SCOPED_TRACE(texto);
+            try {
+                cn_.Execute(QString::fromLatin1(texto));
+                ADD_FAILURE() << "run under the fence";
+            } catch (const ErrorVB& e) {
+                EXPECT_EQ(e.Numero(), ado::err::ErroresEnComando);
+                EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("transacci\u00f3n por su cuenta"))) << e.Descripcion().toStdString();
+            }
+            EXPECT_EQ(Leer("SELECT COUNT(*) FROM T"), QString::number(filas));
+            EXPECT_EQ(cn_.NivelTransaccion(), 0);
+        }
     };
     Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"), 60);
     ASSERT_TRUE(a.Tomado());
@@ -331,7 +352,9 @@ TEST_P(Arriendos, UnaCorridaQuePerdioSuArriendoNoGrabaNada)
         EXPECT_EQ(Leer("SELECT COUNT(*) FROM T"), QString::number(++filas));
         EXPECT_GT(Leer("SELECT RENOVACION FROM QL_ARRIENDOS WHERE NOMBRE = 'X'").toInt(), antes.toInt());
     }
+    seRechazanSinGrabar(filas);
     Escribir(QStringLiteral("X"), QStringLiteral("otra-maquina|x|e|1|1|1"));   // taken over elsewhere
+    seRechazanSinGrabar(filas);
     for (const auto& f : formas) {
         SCOPED_TRACE(f.que);
         try {

@@ -160,7 +160,6 @@ TEST(EjecutaScriptOracle, ComentariosNombresYLiterales)
     const struct { QString entrada; QStringList corre; } casos[] = {
         {"-- DROP TABLE VIEJA\rINSERT INTO T VALUES (1)", {"EXEC INSERT INTO T VALUES (1)"}},
         {"/* DROP it's */ INSERT INTO T VALUES ('it''s')", {"EXEC INSERT INTO T VALUES ('it''s')"}},
-        {"/* a /* b */ DROP TABLE T */ INSERT INTO T VALUES (1)", {"EXEC INSERT INTO T VALUES (1)"}},
         {"/* INSERT INTO T VALUES (1) */ -- DELETE FROM T", {}},
         {"INSERT INTO T VALUES ('--', '/*', '[')\rDELETE FROM T", {"EXEC INSERT INTO T VALUES ('--', '/*', '[')", "EXEC DELETE FROM T"}},
         // Batch and transaction words in a comment stay in it; one after a transaction word
@@ -185,6 +184,38 @@ TEST(EjecutaScriptOracle, ComentariosNombresYLiterales)
         {"SELECT A FROM T WHERE B = 1 -- top 5 rows, [x] = '', ISNULL(", {"QUERY SELECT A FROM T WHERE B = 1 -- top 5 rows, [x] = '', ISNULL("}},
         {"SELECT A FROM T WHERE F = N'23/02/2021' AND G = N'' AND H=n'' AND I = N'abc' AND J = 'N'",
          {"QUERY SELECT A FROM T WHERE F = TO_DATE('23/02/2021','DD/MM/YYYY') AND G IS NULL AND H IS NULL AND I = N'abc' AND J = 'N'"}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(LoQueCorre(c.entrada), c.corre) << c.entrada.toStdString();
+}
+
+// What Oracle would read otherwise than the statement says is refused before anything runs, or
+// written so that Oracle reads it as the statement says: a nested comment (Oracle ends it at the
+// first "*/"), a comparison with the empty text (NULL there), a line comment ended by a carriage
+// return (Oracle ends it at a line feed). TOP is the row limit only as a word, and its count is
+// never a comment.
+TEST(EjecutaScriptOracle, LoQueOracleLeeriaDeOtraForma)
+{
+    const struct { QString entrada; QStringList corre; } casos[] = {
+        {"DELETE FROM T /* keep: /* x */ -- */ WHERE A = 1", {"ERROR 5"}},
+        {"INSERT INTO T VALUES (1)\rDELETE FROM T /* /* */ */ WHERE A = 1", {"ERROR 5"}},
+        {"SELECT A FROM T /* a /* b */ */", {"ERROR 5"}},
+        {"DELETE FROM T WHERE A <> '' AND B != N'' AND C^='' AND D = '<>'",
+         {"EXEC DELETE FROM T WHERE A IS NOT NULL AND B IS NOT NULL AND C IS NOT NULL AND D = '<>'"}},
+        {"SELECT A FROM T WHERE B<>'' OR C =  ''", {"QUERY SELECT A FROM T WHERE B IS NOT NULL OR C IS NULL"}},
+        {"DELETE FROM T WHERE A >= ''", {"ERROR 5"}},
+        {"UPDATE T SET A = 1 WHERE B > N''", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B <= ''", {"ERROR 5"}},
+        {"DELETE FROM T WHERE '' = A", {"ERROR 5"}},
+        {"DELETE FROM T WHERE A = /* vacío */ '' AND B > -- x\n ''", {"ERROR 5"}},
+        {"DELETE FROM T WHERE A <> /* vacío */ ''", {"EXEC DELETE FROM T WHERE A IS NOT NULL /* vacío */"}},
+        {"UPDATE T SET A = '' WHERE B = 1", {"EXEC UPDATE T SET A = '' WHERE B = 1"}},
+        {"SELECT A FROM LAPTOP WHERE STOP = 1", {"QUERY SELECT A FROM LAPTOP WHERE STOP = 1"}},
+        {"SELECT TOP 2 A FROM LAPTOP", {"QUERY SELECT A FROM LAPTOP WHERE ROWNUM <= 2"}},
+        {"SELECT TOP /* n */ 5 A FROM T", {"QUERY SELECT /* n */ A FROM T WHERE ROWNUM <= 5"}},
+        {"SELECT TOP -- n\n 5 A FROM T ORDER BY A", {"QUERY SELECT -- n\n A FROM T WHERE ROWNUM <= 5 ORDER BY A"}},
+        {"SELECT A -- c\rFROM T", {"QUERY SELECT A -- c\n\rFROM T"}},
+        {"DELETE FROM T -- c\rWHERE A = 1", {"EXEC DELETE FROM T -- c\n WHERE A = 1"}},
     };
     for (const auto& c : casos)
         EXPECT_EQ(LoQueCorre(c.entrada), c.corre) << c.entrada.toStdString();

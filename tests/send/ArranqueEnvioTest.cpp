@@ -354,8 +354,11 @@ TEST_F(ArranqueTest, ARequestAnotherRunIsAnsweringEndsTheSendAsAnOverlap)
     ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
     ASSERT_GT(ftp.Puerto(), 0);
     Sucursal("", ftp.Direccion());
-    // Another run holds the request: a live process of this computer, as another installation's would be.
-    const Arriendo otra = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoSolicitud(5), Arriendo::kSegundos);
+    // Another run holds the request: a live process of this computer, as another installation's
+    // would be, on a connection of its own (its fence is not this run's).
+    ado::Connection suya;
+    suya.Open(gDBPrincipal->gCnn.ConnectionString());
+    const Arriendo otra = Arriendo::Tomar(suya, ArriendoSolicitud(5), Arriendo::kSegundos);
     ASSERT_TRUE(otra.Tomado());
     Mensajes::FijarModo(Mensajes::Modo::Desatendido);
     FrmEnvioC4 ventana;

@@ -1,6 +1,7 @@
 #include "TokensTSql.h"
 
 #include "AdaptacionTSql.h"
+#include "ComentariosSql.h"
 #include "ErrorVB.h"
 
 #include <algorithm>
@@ -161,19 +162,19 @@ Tokens Tokenizar(const QString& sql)
             if (blancos < 0)
                 blancos = i;
             ++i;
-        } else if (c == u'-' && sig == u'-') {
-            // A line comment: it ends at the line break, which is kept.
-            guardarBlancos(i);
-            while (i < n && sql[i] != u'\n' && sql[i] != u'\r')
-                ++i;
-            espacio += QLatin1Char(' ');
-        } else if (c == u'/' && sig == u'*') {
-            const qsizetype fin = sql.indexOf(QLatin1String("*/"), i + 2);
-            if (fin < 0)
+        } else if (const ComentarioSql comentario = (c == u'-' || c == u'/') ? LeerComentario(sql, i) : ComentarioSql{};
+                   comentario.clase != ComentarioSql::Clase::Ninguno) {
+            // A comment is a blank, or a line break when it holds one; a line comment's own line
+            // break is kept.
+            if (comentario.abierto)
                 Falla(QStringLiteral("comentario sin cerrar desde la posición %1").arg(i + 1));
+            if (comentario.anidado)
+                Falla(QStringLiteral("comentario dentro de otro desde la posición %1").arg(i + 1));
             guardarBlancos(i);
-            espacio += QStringView(sql).mid(i, fin + 2 - i).contains(u'\n') ? QLatin1Char('\n') : QLatin1Char(' ');
-            i = fin + 2;
+            const bool salto = comentario.clase == ComentarioSql::Clase::Bloque &&
+                               QStringView(sql).mid(i, comentario.fin - i).contains(u'\n');
+            espacio += salto ? QLatin1Char('\n') : QLatin1Char(' ');
+            i = comentario.fin;
         } else if (c == u'\'') {
             agregar(Token::Tipo::Texto, LeerCitado(sql, i, u'\'', QStringLiteral("Texto")));
         } else if ((c == u'N' || c == u'n') && sig == u'\'') {

@@ -42,7 +42,9 @@ INSERT INTO MA_RUBROS VALUES ('R1', 'Almacén'), ('R2', 'Niños');
 INSERT INTO MA_ARTICULOS VALUES ('A1', 'Café', 'R1', 1, 10, 12.5, 3.25, '2021-02-23 00:00:00', NULL, 'UN', 0),
                                 ('A2', 'Té', 'R1', 0, 0, 1.1, 0.5, '2021-11-05 10:30:00', 'x', 'KG', 0),
                                 ('A3', 'Señal', 'R2', 1, 5, 7, 1, '2020-12-31 23:59:59', NULL, 'UN', 3);
-INSERT INTO PROCEDIMIENTOS VALUES ('sp_Marcar', 'UPDATE MA_ARTICULOS SET TRANSMISION = ?2 WHERE IDARTICULO = ?1; SELECT COUNT(*) AS N FROM MA_ARTICULOS WHERE TRANSMISION = ?2');
+INSERT INTO PROCEDIMIENTOS VALUES ('sp_Marcar', 'UPDATE MA_ARTICULOS SET TRANSMISION = ?2 WHERE IDARTICULO = ?1; '
+  || '/* ; DELETE FROM MA_ARTICULOS; */ -- y; DELETE FROM MA_ARTICULOS' || char(13)
+  || 'SELECT COUNT(*) AS N FROM MA_ARTICULOS WHERE TRANSMISION = ?2');
 )";
 
 // Via::Directa is the SQLite C API here: the layer's own back end, no DB_Dll above it.
@@ -227,7 +229,8 @@ TEST_P(BaseDeDatos, ValoresEnlazadosYProcedimientos)
     EXPECT_EQ(rs.Fields("ALTA").Value(), Valor(QDateTime(QDate(2022, 1, 2), QTime(3, 4, 5))));
     EXPECT_EQ(rs.Fields("PRECIO").Value(), Valor(Moneda::DesdeDoble(9.99)));
 
-    // exec runs the body kept in PROCEDIMIENTOS with the arguments as ?1..?n.
+    // exec runs the body kept in PROCEDIMIENTOS with the arguments as ?1..?n. A comment in it
+    // stays one: its ";" and its statement are none of the body's, and a carriage return ends it.
     Recordset proc = cn_.Execute("exec sp_Marcar 'A2', 7");
     ASSERT_EQ(proc.State(), adStateOpen);
     EXPECT_EQ(proc.Fields("N").Value().Entero(), 1);

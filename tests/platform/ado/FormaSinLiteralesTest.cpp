@@ -62,6 +62,7 @@ TEST(FormaSinLiterales, SoloDondeUnParametroSignificaLoMismo)
         {"SELECT * FROM T WHERE A = 99999999999999999999", "-"},
         {"SELECT * FROM T WHERE A = 0x1F AND B = 'x'", "-"},
         {"SELECT * FROM T WHERE A = 'x", "-"},
+        {"SELECT * FROM T WHERE A = 'x' /* a /* b */", "-"},
         {"SELECT * FROM T", "-"},
         // Digits right after a text literal would make its "?" a numbered parameter.
         {"UPDATE T SET A = 'tres'1 WHERE B IN (SELECT B FROM U ORDER BY 1)", "-"},

@@ -193,6 +193,8 @@ TEST(AdaptacionTSql, LoQueNoSePuedeAdaptarFalla)
         "SELECT CONVERT(NVARCHAR, a, estilo) FROM t",
         "SELECT CONVERT(a) FROM t",
         "PRINT 'x'",
+        "SELECT a /* x /* y */ FROM t */",                   // comentario dentro de otro
+        "SELECT a FROM t /* sin cerrar",
     };
     for (const char* c : casos) {
         SCOPED_TRACE(c);
