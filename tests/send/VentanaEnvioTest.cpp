@@ -542,7 +542,10 @@ TEST_F(VentanaEnvio, FirstActivationAsksAboutIncompleteSends)
     // While a send holds the branch's send turn, Yes leaves 12 as it is and says why: the
     // cancelling unmarks rows under that send's export. Asked again at the next load.
     {
-        const Arriendo turno = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoTurnoEnvio(), 60);
+        // Held on a connection of its own, as the other send's is: its fence is not this run's.
+        ado::Connection suya;
+        suya.Open(gDBPrincipal->gCnn.ConnectionString());
+        const Arriendo turno = Arriendo::Tomar(suya, ArriendoTurnoEnvio(), 60);
         ASSERT_TRUE(turno.Tomado());
         FrmEnvioC4 ocupada;
         ocupada.Form_Load();
