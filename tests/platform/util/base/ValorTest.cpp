@@ -102,7 +102,11 @@ TEST(Valor, ImportesEscritos)
     const QLocale esAR(QLocale::Spanish, QLocale::Argentina);
     for (const auto& c : casos) {
         const QString t = QString::fromUtf8(c.texto);
-        for (const auto& [local, esperado] : {std::pair{esAR, c.esAR}, std::pair{QLocale::c(), c.c}}) {
+        for (const auto& forma : {std::pair{esAR, c.esAR}, std::pair{QLocale::c(), c.c}}) {
+            // Named rather than bound: a lambda below reads the locale, and not every compiler of
+            // C++20 captures a structured binding.
+            const QLocale& local = forma.first;
+            const char* const esperado = forma.second;
             const QString escrito = Resultado([&] {
                 const auto m = MonedaEscrita(t, local);
                 return m ? m->Texto() : QStringLiteral("no");
