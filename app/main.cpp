@@ -107,7 +107,7 @@ int Recibir(int argc, char** argv)
     int estado = 0;
     try {
         ventana.Load();
-        if (CorridaDesatendida() && !HayPantalla()) {
+        if (TerminaTrasElCiclo()) {
             estado = CerrarCorridaDesatendida(ventana);
         } else {
             if (!CorridaDesatendida())

@@ -67,10 +67,11 @@ QString LineaInicioCorrida(const QString& programa, const QString& base, const Q
              momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), carpetaPrograma);
 }
 
-QString LineaFinSinEmpezar(const QString& programa, const QString& motivo)
+QString LineaFinSinEmpezar(const QString& programa, const QString& motivo, int estado)
 {
-    return CorridaDeEnvio(programa) ? QStringLiteral("Fin del envio: %1, nada enviado; estado 1").arg(motivo)
-                                    : QStringLiteral("Fin del ciclo: %1; estado 1").arg(motivo);
+    return (CorridaDeEnvio(programa) ? QStringLiteral("Fin del envio: %1, nada enviado; estado %2")
+                                     : QStringLiteral("Fin del ciclo: %1; estado %2"))
+        .arg(motivo, QString::number(estado));
 }
 
 QString LineaFinOtraCorrida(const QString& programa, const QString& motivo)

@@ -44,8 +44,8 @@ QString LineaInicioCorrida(const QString& programa, const QString& base, const Q
 
 // The last line of a run that ended before its work began, in the form of the summaries' own
 // last line: "Fin del ciclo: <motivo>; estado 1", or "Fin del envio: <motivo>, nada enviado;
-// estado 1" for the sending program.
-QString LineaFinSinEmpezar(const QString& programa, const QString& motivo);
+// estado 1" for the sending program (`estado` when the run ends with another).
+QString LineaFinSinEmpezar(const QString& programa, const QString& motivo, int estado = 1);
 // The same for a run that could not start because another connection held its database past
 // the wait: "Fin del ciclo: no se pudo iniciar el sistema, otra corrida tiene el trabajo:
 // <motivo>; estado 75" ("..., nada enviado, otra corrida ..." for the sending program).

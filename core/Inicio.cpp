@@ -62,10 +62,27 @@ bool CorridaSinPersona()
 QString gMotivoInicio;
 QString gMotivoAcceso;
 
+// The last line of an unattended run whose start-up ended from inside before it could say one
+// of its own (a lost connection the database layer gave up on). Whether anybody reads it is known
+// only then: the run parameter comes from the start-up line.
+void DecirFinDeInicio(int estado)
+{
+    if (!CorridaSinPersona())
+        return;
+    const QString ocupada = ado::MotivoDeSolapamiento();
+    LineaTerminal(estado == kEstadoOtraCorrida
+                      ? LineaFinOtraCorrida(NombrePrograma(), ocupada.isEmpty() ? DondeVerErrores() : ocupada)
+                      : LineaFinSinEmpezar(NombrePrograma(),
+                                           QStringLiteral("no se pudo iniciar el sistema (") + DondeVerErrores() + QLatin1Char(')'),
+                                           estado));
+}
+
 // The business connection did not open: the run cannot go on. One line tells why, unless the
-// connection's own error box already wrote it.
+// connection's own error box already wrote it; it is the run's last line, so the start-up's
+// pending one is not said as well.
 [[noreturn]] void LogInFallido(int lineasLogAntes, bool datosVacios)
 {
+    FijarUltimaLinea({});
     const DB_Dll& db = *gDBPrincipal;
     const QString motivo = datosVacios ? QStringLiteral("faltan el servidor o el usuario de la conexion")
                                        : QStringLiteral("no se pudo abrir la base de datos ") + db.gDBName +
@@ -146,6 +163,8 @@ QString LineaDesdeIni()
 
 void TerminarPorInicioFallido()
 {
+    // This end says the run's last line itself: one left pending must not follow it.
+    FijarUltimaLinea({});
     // The failing step wrote its reason to the log already; a person is told where to read it.
     if (Mensajes::ModoActual() != Mensajes::Modo::Desatendido)
         MsgBox(QStringLiteral("No se pudo iniciar el sistema; el motivo figura en ") + ArchivoLogErrores(),
@@ -162,7 +181,9 @@ void TerminarPorInicioFallido()
     TerminarPrograma(ocupada.isEmpty() ? 1 : kEstadoOtraCorrida);
 }
 
-bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& cadenaConexion, long ubicacionCursor)
+namespace {
+
+bool Iniciar(bool leerIni, const QString& lineaSustituta, QString& cadenaConexion, long ubicacionCursor)
 {
     Pasos paso(QStringLiteral("InicializarSistema"), Pasos::Regla::PasarError5);
     QString carpeta;
@@ -229,6 +250,19 @@ bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& ca
         gMotivoInicio = QStringLiteral("no se pudo ") + acceso;
     }
     return registrado;
+}
+
+} // namespace
+
+bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& cadenaConexion, long ubicacionCursor)
+{
+    // However the start-up ends from inside, an unattended run says one last line; its caller's
+    // pending line comes back once the start-up returns, whatever it returns. An end from inside
+    // said the start-up's line instead, and the caller's is not owed any more.
+    auto delLlamador = FijarUltimaLinea(DecirFinDeInicio);
+    const bool iniciado = Iniciar(leerIni, lineaSustituta, cadenaConexion, ubicacionCursor);
+    FijarUltimaLinea(std::move(delLlamador));
+    return iniciado;
 }
 
 QString TareaSinMenu(const QString& programa, const QString& usuario, const QString& base)

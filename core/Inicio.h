@@ -26,6 +26,10 @@ extern QString gArchivoAyuda;
 //    QLERR.LOG and ends the program with status 1 through TerminarPrograma.
 //  - An error 5 in a step is passed over; any other stops the start-up, is logged under
 //    "InicializarSistema" and gives False. True once the access is recorded.
+//  - An unattended run that the start-up ends from inside (a connection lost for good once the
+//    database opened) still says one last line, "Fin del ...: no se pudo iniciar el sistema
+//    (ver <QLERR.LOG>)...". The caller's pending last line (FijarUltimaLinea) is set again
+//    when the start-up returns.
 // `cadenaConexion` may give the connection string and receives the one used.
 bool InicializarSistema(bool leerIni, const QString& lineaSustituta, QString& cadenaConexion,
                         long ubicacionCursor = 3);

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace {
@@ -48,7 +49,19 @@ bool EsAuto(const QString& parametro)
     return parametro.compare(QLatin1String("AUTO"), Qt::CaseInsensitive) == 0;
 }
 
+QString LineaFinCiclo(const FrmRecepcionC5& ventana, const QString& nota, int estado)
+{
+    return QStringLiteral("Fin del ciclo: %1 solicitudes cerradas, %2 pendientes%3; estado %4")
+        .arg(QString::number(ventana.SolicitudesCerradas), QString::number(ventana.SolicitudesPendientes), nota,
+             QString::number(estado));
+}
+
 } // namespace
+
+bool TerminaTrasElCiclo()
+{
+    return CorridaDesatendida() && !HayPantalla();
+}
 
 bool PasosCarga::operator()(const std::function<void()>& paso)
 {
@@ -93,6 +106,18 @@ void FrmRecepcionC5::Load()
         if (anfitrion)
             gParametroAdicional = QStringLiteral("AUTO");
     });
+    // From here on a run that ends after its cycle owes its "Fin del ciclo" line however it ends
+    // (a connection the database layer gave up on, a request the control server would not
+    // close): with what the cycle had done by then, and where to read why it ended early.
+    // The window is watched: one destroyed before its end has nothing left to count.
+    if (TerminaTrasElCiclo())
+        FijarUltimaLinea([ventana = QPointer<FrmRecepcionC5>(this)](int estado) {
+            if (ventana)
+                LineaTerminal(LineaFinCiclo(*ventana,
+                                            QStringLiteral(", la corrida termino antes de tiempo (") + DondeVerErrores() +
+                                                QLatin1Char(')'),
+                                            estado));
+        });
     if (!anfitrion)
         paso([&] { AplicarSkin(*this); });
     const ModoArranque modo = ElegirModo(NombrePrograma(), gParametroAdicional, PorArchivo);
@@ -263,10 +288,7 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
                                                                           TrabajoDeOtraCorrida(ventana.MotivoOtraCorrida))
                          : ventana.ConectadoRemoto  ? QString()
                                                     : QStringLiteral(", servidor de control sin respuesta");
-    LineaTerminal(QStringLiteral("Fin del ciclo: %1 solicitudes cerradas, %2 pendientes%3; estado %4")
-                      .arg(ventana.SolicitudesCerradas)
-                      .arg(ventana.SolicitudesPendientes)
-                      .arg(nota)
-                      .arg(estado));
+    FijarUltimaLinea({});
+    LineaTerminal(LineaFinCiclo(ventana, nota, estado));
     return estado;
 }

@@ -12,10 +12,13 @@
 #include "LogError.h"
 #include "Pasos.h"
 #include "Programa.h"
+#include "ServidorPrueba.h"
+#include "Terminar.h"
 #include "ValoresGlobales.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 
 TEST(ModoArranque, ByNameAndRunParameter)
@@ -146,6 +149,79 @@ TEST_F(Arranque, AFailedCycleIsAnOverlapOnlyForALockHeldPastItsWait)
         bases::Reiniciar();
     }
     ado::detalle::OlvidarEsperas();
+}
+
+// A run that ends after its cycle and whose database connection is lost for good ends where
+// the database layer gives up (status 1), and still says one "Fin del ciclo" line: lost in its
+// start-up, once the database opened, it received nothing; lost mid-cycle, it counts what it
+// had done by then and says that it ended before its time.
+TEST_F(Arranque, ACycleEndedByALostConnectionStillSaysItsLastLine)
+{
+    // The start-up's statements reach a server that can drop the connection between two of them.
+    ServidorPrueba servidor;
+    const QString archivo = QDir(bases::Carpeta()).filePath("SUCURSAL1.db");
+    const struct {
+        const char* caso;
+        bool enElInicio;   // else once the first request is closed, as the second package arrives
+        const char* dice;
+    } casos[] = {
+        {"in the start-up, recording the access", true, "Fin del ciclo: no se pudo iniciar el sistema (ver "},
+        {"mid-cycle", false,
+         "Fin del ciclo: 1 solicitudes cerradas, 0 pendientes, la corrida termino antes de tiempo (ver "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(ArchivoLogErrores());
+        bool perdida = false;
+        FrmRecepcionC5 f;
+        f.LineaArranque = Linea("AUTO");
+        if (c.enElInicio) {
+            Arrancar("AUTO");
+            gDBPrincipal->OpenServerADODB(false, 3, ServidorPrueba::Cadena(archivo), false, false);
+            ASSERT_TRUE(gDBPrincipal->gOpenFlag);
+            servidor.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+                if (perdida || !sql.contains("TA_TAREAS", Qt::CaseInsensitive))
+                    return std::nullopt;
+                perdida = true;
+                EXPECT_TRUE(QFile::rename(archivo, archivo + ".aparte"));
+                return ServidorPrueba::Fallo{ServidorPrueba::EnlacePerdido()};
+            };
+        } else {
+            ASSERT_NO_FATAL_FAILURE(InstalarHerramienta("rar"));   // where the run's start looks for it
+            Solicitud("0002-SUCURSAL1", "uno.rar", "2026-12-01 01:00:00");
+            Solicitud("0002-SUCURSAL1", "dos.rar", "2026-12-01 02:00:00");
+            // The connection dropped, and its database gone from where it was.
+            f.Descargar = [&](const QString& carpeta, const QString& paquete, const QString&) {
+                if (paquete == "dos.rar" && !std::exchange(perdida, true)) {
+                    gDBPrincipal->gCnn.Close();
+                    EXPECT_TRUE(QFile::rename(archivo, archivo + ".aparte"));
+                }
+                return QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar")), carpeta + paquete);
+            };
+        }
+        // As the program runs it.
+        ::testing::internal::CaptureStdout();
+        try {
+            f.Load();
+            if (TerminaTrasElCiclo())
+                CerrarCorridaDesatendida(f);
+        } catch (const ProgramaTerminado&) {
+        }
+        const QStringList salida = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).split('\n', Qt::SkipEmptyParts);
+        QFile log(ArchivoLogErrores());
+        const QString errores = log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
+        EXPECT_TRUE(perdida);
+        EXPECT_EQ(terminado, 1) << errores.toStdString();
+        EXPECT_TRUE(errores.contains("Se perdio la conexion")) << errores.toStdString();
+        EXPECT_EQ(salida.filter(QStringLiteral("Fin del ciclo: ")).size(), 1) << salida.join('\n').toStdString();
+        ASSERT_FALSE(salida.isEmpty());
+        EXPECT_TRUE(salida.last().startsWith(QString::fromUtf8(c.dice))) << salida.join('\n').toStdString();
+        EXPECT_TRUE(salida.last().endsWith(QStringLiteral("; estado 1"))) << salida.join('\n').toStdString();
+        servidor.fallar = {};
+        bases::Reiniciar();
+        ASSERT_TRUE(QFile::rename(archivo + ".aparte", archivo));
+        terminado = -1;
+    }
 }
 
 TEST_F(Arranque, HostNameRunWithABadLogInEndsLogged)

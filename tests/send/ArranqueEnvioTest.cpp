@@ -25,6 +25,7 @@
 #include "Pasos.h"
 #include "PlantillasEnvio.h"
 #include "Programa.h"
+#include "ServidorPrueba.h"
 #include "Terminar.h"
 #include "ValoresGlobales.h"
 
@@ -371,24 +372,30 @@ TEST_F(ArranqueTest, ARequestAnotherRunIsAnsweringEndsTheSendAsAnOverlap)
 
 // A send whose database connection is lost for good ends where the database layer gives up
 // (status 1, after its three tries), and says its summary's last line all the same, once, with
-// what it had done by then: lost once its package's control file was written, the send is left
-// in doubt for the next unattended send to cancel; lost once the package was delivered, it was
-// sent.
+// what it had done by then: lost in its start-up, once the database opened, nothing was sent;
+// lost once its package's control file was written, the send is left in doubt for the next
+// unattended send to cancel; lost once the package was delivered, it was sent.
 TEST_F(ArranqueTest, ASendEndedByALostConnectionStillSaysItsLastLine)
 {
     QTemporaryDir raiz;
     ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
     ASSERT_GT(ftp.Puerto(), 0);
+    // The start-up's statements reach a server that can drop the connection between two of them.
+    ServidorPrueba servidor;
     const QString archivo = EnCarpeta(CarpetaPruebaActual(), "SUCURSAL1.db");
+    enum class Perdida { EnElInicio, ConElControl, ConLaEntrega };
     const struct {
         const char* caso;
-        bool entregado;   // lost once the send is done; otherwise once the control file is written
+        Perdida cuando;
         const char* dice;
     } casos[] = {
-        {"once the control file is written", false,
+        {"in the start-up, recording the access", Perdida::EnElInicio,
+         "Fin del envio: no se pudo iniciar el sistema (ver "},
+        {"once the control file is written", Perdida::ConElControl,
          "Fin del envio: transmision 57 no enviada: la corrida termino antes de tiempo y la deja en duda, el proximo envio "
          "desatendido la anula y sus registros se envian de nuevo (ver "},
-        {"once the package is delivered", true, "Fin del envio: transmision 57 enviada, pero la corrida termino antes de tiempo (ver "},
+        {"once the package is delivered", Perdida::ConLaEntrega,
+         "Fin del envio: transmision 57 enviada, pero la corrida termino antes de tiempo (ver "},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -404,16 +411,32 @@ TEST_F(ArranqueTest, ASendEndedByALostConnectionStillSaysItsLastLine)
             gDBPrincipal->gCnn.Close();
             EXPECT_TRUE(QFile::rename(archivo, archivo + ".aparte"));
         };
-        if (c.entregado)
-            QObject::connect(&ventana.Envio(), &EnvioC4::GrabarTerminado, [&](bool exito) {
-                EXPECT_TRUE(exito) << Log().toStdString();
-                perder();
-            });
-        else
+        servidor.fallar = {};
+        switch (c.cuando) {
+        case Perdida::EnElInicio:
+            gDBPrincipal->OpenServerADODB(false, 3, ServidorPrueba::Cadena(archivo), false, false);
+            ASSERT_TRUE(gDBPrincipal->gOpenFlag);
+            servidor.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+                if (perdida || !sql.contains("TA_TAREAS", Qt::CaseInsensitive))
+                    return std::nullopt;
+                perdida = true;
+                EXPECT_TRUE(QFile::rename(archivo, archivo + ".aparte"));
+                return ServidorPrueba::Fallo{ServidorPrueba::EnlacePerdido()};
+            };
+            break;
+        case Perdida::ConElControl:
             QObject::connect(ventana.PBExportar, &QProgressBar::valueChanged, [&](int v) {
                 if (v == 100)
                     perder();
             });
+            break;
+        case Perdida::ConLaEntrega:
+            QObject::connect(&ventana.Envio(), &EnvioC4::GrabarTerminado, [&](bool exito) {
+                EXPECT_TRUE(exito) << Log().toStdString();
+                perder();
+            });
+            break;
+        }
         ::testing::internal::CaptureStdout();
         EXPECT_TRUE(Cargar(ventana, "corvexa4", "AUTO"));
         const QStringList salida = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).split('\n', Qt::SkipEmptyParts);
@@ -425,9 +448,10 @@ TEST_F(ArranqueTest, ASendEndedByALostConnectionStillSaysItsLastLine)
         ASSERT_FALSE(salida.isEmpty());
         EXPECT_TRUE(salida.last().startsWith(QString::fromUtf8(c.dice))) << salida.join('\n').toStdString();
         EXPECT_TRUE(salida.last().endsWith(QStringLiteral("; estado 1"))) << salida.join('\n').toStdString();
-        if (c.entregado) {
+        if (c.cuando == Perdida::ConLaEntrega) {
             EXPECT_TRUE(salida.filter(QStringLiteral("  Subido a ")).size() == 1) << salida.join('\n').toStdString();
         }
+        servidor.fallar = {};
         CerrarBaseNegocio();
         ASSERT_TRUE(QFile::rename(archivo + ".aparte", archivo));
         ReiniciarGlobales();

@@ -167,3 +167,9 @@ ado::Error ServidorPrueba::Interbloqueo()
                            "another process and has been chosen as the deadlock victim. Rerun the transaction."),
             QStringLiteral("ODBC"), QStringLiteral("40001"), nativo::VictimaInterbloqueo};
 }
+
+ado::Error ServidorPrueba::EnlacePerdido()
+{
+    return {err::FalloGeneral, QStringLiteral("[FreeTDS][SQL Server]Read from the server failed"), QStringLiteral("ODBC"),
+            QStringLiteral("08S01"), 20004};
+}

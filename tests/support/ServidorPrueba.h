@@ -52,6 +52,9 @@ public:
     static ado::Error BloqueoAgotado();
     static ado::Error TiempoAgotado();
     static ado::Error Interbloqueo();
+    // The error a driver gives once the server's end of the connection is gone (a network that
+    // dropped it, a server restarted).
+    static ado::Error EnlacePerdido();
 
     struct Estado;
 

@@ -20,9 +20,9 @@ std::function<void(int)>& UltimaLinea()
 
 } // namespace
 
-void FijarUltimaLinea(std::function<void(int)> decir)
+std::function<void(int)> FijarUltimaLinea(std::function<void(int)> decir)
 {
-    UltimaLinea() = std::move(decir);
+    return std::exchange(UltimaLinea(), std::move(decir));
 }
 
 void DecirUltimaLinea(int estado) noexcept

@@ -25,8 +25,9 @@ std::function<void(int)> ReemplazarTerminarPrograma(std::function<void(int)> fun
 // before anything else happens (an end from deep inside the work, such as a lost connection
 // the database layer gave up on), and the run's top says it for an error nobody caught
 // (DecirUltimaLinea). Said once: saying it, or setting another, forgets it. The run sets an
-// empty one once it said its summary itself.
-void FijarUltimaLinea(std::function<void(int estado)> decir);
+// empty one once it said its summary itself. Returns the one set before, for a part of the run
+// that owes a line of its own while it works (the start-up) to give it back when it is done.
+std::function<void(int estado)> FijarUltimaLinea(std::function<void(int estado)> decir);
 void DecirUltimaLinea(int estado) noexcept;
 
 struct ProgramaTerminado : std::exception {
