@@ -68,6 +68,22 @@ std::optional<SolicitudLeida> LeerSolicitud(long id)
     }
 }
 
+// A date of the request as the send's run parameter takes it; the form's own placeholder when
+// the request has none.
+QString FechaParametro(ado::Recordset& fila, const char* campo)
+{
+    try {
+        const Valor v = fila.Fields(campo).Value();
+        const std::optional<QDateTime> fecha =
+            v.EsFecha() ? std::optional<QDateTime>(v.Fecha()) : FechaDeTexto(gUtil->NuloATexto(v).trimmed());
+        if (fecha && fecha->isValid())
+            return fecha->toString(QStringLiteral("dd/MM/yyyy"));
+    } catch (const ErrorVB&) {
+        // A row without the column: the placeholder.
+    }
+    return QStringLiteral("dd/mm/aaaa");
+}
+
 } // namespace
 
 // One request as PROCESAR works it: where its package is, and what every phase shows.
@@ -85,6 +101,12 @@ struct FrmRecepcionC5::SolicitudEnProceso {
     QString rechazoDelServidor{};
 
     QString Local() const { return carpeta + archivo; }
+    // The branch's send that answers this request again: "1@<id>@<from>-<to>", its range as
+    // the request asks it and the movements ticked.
+    QString ParametroRespuesta()
+    {
+        return QStringLiteral("1@%1@%2-%3").arg(id).arg(FechaParametro(fila, "FhDesde"), FechaParametro(fila, "FhHasta"));
+    }
     // "Solicitud <id> <route> <archive>", as the log names it.
     QString Nombre() const
     {
@@ -228,15 +250,19 @@ QString FrmRecepcionC5::InformarSinPaquete(SolicitudEnProceso& s)
 
 // A package that did not arrive whole is handled as a download that failed: nothing of it was
 // written, the request stays open and is reported without an archive, and the branch's next
-// answer, which cancels the send of this package, carries its rows again.
+// answer, which cancels the send of this package, carries its rows again. The line says what
+// the operator does for that: the branch's send that answers this request, with its run parameter.
 void FrmRecepcionC5::PaqueteNoEntero(SolicitudEnProceso& s)
 {
     HuboFallo = true;
     ++SolicitudesPendientes;
     const QString linea =
-        estado_.MotivoFallo + (s.id > 0 ? QStringLiteral("; no se recibio nada y la solicitud queda pendiente hasta que la "
-                                                         "sucursal la responda de nuevo")
-                                        : QStringLiteral("; no se recibio nada"));
+        estado_.MotivoFallo +
+        (s.id > 0 ? QStringLiteral("; no se recibio nada y la solicitud queda pendiente: haga que la sucursal responda de "
+                                   "nuevo la solicitud %1 (un envio con el parametro de ejecucion %2)")
+                        .arg(s.id)
+                        .arg(s.ParametroRespuesta())
+                  : QStringLiteral("; no se recibio nada: haga que la sucursal envie el paquete de nuevo"));
     Resumen(QStringLiteral("  ") + linea);
     Avisar(s.Nombre() + QStringLiteral(": ") + linea);
     if (s.id > 0)

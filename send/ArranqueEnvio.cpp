@@ -21,6 +21,7 @@
 #include "ListaCarpetas.h"
 #include "LogError.h"
 #include "Mensajes.h"
+#include "ObjetoGlobal.h"
 #include "ParametroEjecucion.h"
 #include "Pasos.h"
 #include "PlantillasEnvio.h"
@@ -36,6 +37,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -102,10 +104,12 @@ ResumenEnvio ResumenInterrumpido(const EnvioC4& envio, int estado)
 
 // The unattended send without a display: the window exists but is never shown. A run that
 // ends from inside its work (TerminarPrograma) ends here, its leases and its work folder given
-// back on the way.
+// back on the way. However it ends, the window goes first, then the program-wide objects (the
+// archiver's finder among them), while the application that owns their resources still exists.
 int CorrerEnvio(int argc, char** argv)
 {
     const auto app = CrearAplicacionVentanas<AplicacionProtegida>(argc, argv);
+    const auto liberar = qScopeGuard([] { LiberarObjetosGlobales(); });
     auto ventana = std::make_unique<FrmEnvioC4>();
     try {
         ventana->Form_Load();

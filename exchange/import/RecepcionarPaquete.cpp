@@ -37,6 +37,8 @@ namespace {
 
 const QString kCarpetaPaquete = QStringLiteral("TMPSINCROAUTOMATICA");
 const QString kAviso = QStringLiteral("Aviso al Operador");
+// The archiver's status for an unpack this computer could not write (no room, no permission).
+constexpr int kRarFalloDeLaComputadora = 5;
 
 QString Texto(const QString& t) { return LiteralSql(Valor(t), QStringLiteral("'")); }
 
@@ -157,32 +159,33 @@ QString BaseSolicitada(const EstadoRecepcion& estado)
 
 // The operator decides whether a package from `origen` goes on; `esperada` is the first line,
 // saying which database was expected. No marks the run failed.
-void PreguntarOrigen(EstadoRecepcion& estado, const QString& esperada, const QString& origen)
+bool PreguntarOrigen(EstadoRecepcion& estado, const QString& esperada, const QString& origen)
 {
     const QString texto =
         esperada + QStringLiteral("\r\nla informacion actual pertenece a la base de datos ") + origen +
         QStringLiteral("\r\n\r\n-Si continua con la recepcion estara mazclando la informacion de 2 bases de datos distintas...") +
         QStringLiteral("\r\n-Desea continuar con la recepcion...???");
     // Unattended, the service answers the default No and logs the question.
-    if (MsgBox(texto, vbYesNo + vbExclamation + vbDefaultButton2, kAviso) != vbYes) {
-        estado.ErrorEnProceso = true;
-        estado.MotivoFallo = QStringLiteral("origen: el paquete pertenece a la base de datos ") + origen.trimmed();
-    }
+    if (MsgBox(texto, vbYesNo + vbExclamation + vbDefaultButton2, kAviso) == vbYes)
+        return true;
+    estado.ErrorEnProceso = true;
+    estado.MotivoFallo = QStringLiteral("origen: el paquete pertenece a la base de datos ") + origen.trimmed();
+    return false;
 }
 
-// Origin check. A request's package must come from the database its route names: one built
-// by another database would be stored under the request's point of sale. Unattended runs write
-// no header row, so the last reception cannot tell them; it is the guide only outside a
-// request (or for a route without database), where Yes goes on and keeps that header row.
-void VerificarOrigen(EstadoRecepcion& estado, const QString& origen)
+// Origin check: the first line of the question to the operator (which database was expected),
+// "" when a package from `origen` needs none. A request's package must come from the database
+// its route names: one built by another database would be stored under the request's point of
+// sale. Unattended runs write no header row, so the last reception cannot tell them; it is the
+// guide only outside a request (or for a route without database), where Yes goes on and keeps
+// that header row.
+QString OrigenAPreguntar(const EstadoRecepcion& estado, const QString& origen)
 {
     const QString solicitada = BaseSolicitada(estado);
-    if (!solicitada.trimmed().isEmpty()) {
-        if (!MismaBase(solicitada, origen))
-            PreguntarOrigen(estado, QStringLiteral("ATENCION!, la solicitud corresponde a la base de datos ") + solicitada,
-                            origen);
-        return;
-    }
+    if (!solicitada.trimmed().isEmpty())
+        return MismaBase(solicitada, origen)
+                   ? QString()
+                   : QStringLiteral("ATENCION!, la solicitud corresponde a la base de datos ") + solicitada;
 
     const Valor mayor = gDBPrincipal->BuscaUltimoCodigo(QStringLiteral("MV_TRANSMISIONES"), QStringLiteral("Transmision"),
                                                         Valor(8), QStringLiteral("TIPO = 'E'"));
@@ -195,9 +198,8 @@ void VerificarOrigen(EstadoRecepcion& estado, const QString& origen)
     gDBPrincipal->CierraRecordset(rs);
 
     if (anterior.trimmed().isEmpty() || MismaBase(anterior, origen))
-        return;
-    PreguntarOrigen(estado, QStringLiteral("ATENCION!, la ultima recepcion de informacion pertenecio a la base de datos ") + anterior,
-                    origen);
+        return {};
+    return QStringLiteral("ATENCION!, la ultima recepcion de informacion pertenecio a la base de datos ") + anterior;
 }
 
 bool EsNumeroEntero(const QString& texto)
@@ -511,13 +513,16 @@ Descompresion Descomprimir(const PlanDescompresion& plan, const QString& paquete
             inicio = EjecutarYEsperar({gRutaRar, plan.orden, paquete, gUtil->ConBarra(plan.destino)}, mensaje,
                                       &estado, &r.motivo);
         }
+        // Why it could not start is told by the run, once nothing waits on its turn.
         if (!inicio)
-            MsgBox(mensaje, vbCritical, kAviso);
+            r.motivo = mensaje;
         // 3: only refused unsafe entries were left out. A cut archive whose last entry ended
         // whole unpacks with 0 (the end block is optional): what is missing is then told by
-        // CONTROL.DAT, which the run checks next.
+        // CONTROL.DAT, which the run checks next. 5: this computer could not write what the
+        // archive holds (no room, no permission), which says nothing of the package.
         const bool entero = inicio && (estado == 0 || estado == 3);
         r.fin = !inicio                                             ? Descompresion::Fin::SinArchivador
+                : estado == kRarFalloDeLaComputadora                ? Descompresion::Fin::DeLaComputadora
                 : !entero                                           ? Descompresion::Fin::Danada
                 : !ExisteArchivo(carpeta + QStringLiteral("Control.dat")) ? Descompresion::Fin::SinControl
                                                                     : Descompresion::Fin::Hecha;
@@ -526,7 +531,8 @@ Descompresion Descomprimir(const PlanDescompresion& plan, const QString& paquete
             vista.FijarInfoNotificacion(QStringLiteral("Descomprimir Correcto."));
             return r;
         }
-        if (intento >= 3)
+        // A disk that had no room a moment ago has none now either.
+        if (r.fin == Descompresion::Fin::DeLaComputadora || intento >= 3)
             return r;
         vista.FijarActualizando(QStringLiteral("Reintentando Descomprimir %1/3").arg(intento));
         vista.FijarInfoNotificacion(QStringLiteral("Reintentado Descomprimir %1/3").arg(intento));
@@ -738,22 +744,47 @@ public:
                 d = Descomprimir(plan_, paquete_, vista_);
             }))
             return false;
+        const QString motivo = d.motivo.isEmpty() ? QString() : QStringLiteral(" (") + d.motivo + QStringLiteral(")");
         switch (d.fin) {
         case Descompresion::Fin::Hecha:
         case Descompresion::Fin::SinControl:   // the check names what is missing
             carpeta_ = plan_.descomprimido;
             return true;
         case Descompresion::Fin::Danada:
-            return Incompleto(QStringLiteral("est\u00e1 da\u00f1ado: no se pudo descomprimir entero") +
-                              (d.motivo.isEmpty() ? QString() : QStringLiteral(" (") + d.motivo + QStringLiteral(")")));
+            return Incompleto(QStringLiteral("est\u00e1 da\u00f1ado: no se pudo descomprimir entero") + motivo);
+        case Descompresion::Fin::DeLaComputadora:
+            // Not the package's fault: sending the branch after it again would change nothing.
+            vista_.FijarActualizando(QStringLiteral("No se pudo descomprimir en esta computadora: no se recibi\u00f3 nada"));
+            return FalloDeEstaComputadora(
+                QStringLiteral("esta computadora no pudo escribir sus archivos en ") + plan_.descomprimido + motivo +
+                QStringLiteral("; libere espacio o corrija los permisos de esa carpeta") +
+                (estado_.ProcesandoSolicitud ? QStringLiteral(": la pr\u00f3xima corrida lo recibe de nuevo")
+                                             : QStringLiteral(" y vuelva a recibirlo")));
         case Descompresion::Fin::SinArchivador:
             break;
         }
-        // Nothing is known of the package: the run failed, and the package may be whole.
-        estado_.ErrorEnProceso = true;
-        estado_.MotivoFallo = QStringLiteral("descompresion: ") + vista_.Actualizando() + QStringLiteral(" (") + paquete_ +
-                              QStringLiteral(")") + (d.motivo.isEmpty() ? QString() : QStringLiteral(": ") + d.motivo);
-        return false;
+        return FalloDeEstaComputadora(QStringLiteral("el archivador ") + (gRutaRar.isEmpty() ? QStringLiteral("rar") : gRutaRar) +
+                                      QStringLiteral(" no se pudo iniciar") + motivo);
+    }
+
+    // The package unpacked and whole under the run's turn and work folder, and its origin
+    // settled. A package of another database needs the operator's word: the question waits
+    // with the turn and the folder let go, since nobody waits for a person while holding what
+    // other runs wait for; a Yes takes them again and unpacks anew, as another run may have
+    // used the folder meanwhile. False when the run ends; a declined origin goes on to the
+    // totals and the sheet (ErrorEnProceso tells it), as any run that got this far.
+    bool Preparar()
+    {
+        for (;;) {
+            if (!TurnoYCarpeta() || !AunPorRecibir() || !Desempaquetar() || !PaqueteVerificado())
+                return false;
+            if (pregunta_.isEmpty())
+                return true;
+            SoltarTurnoYCarpeta(false);
+            if (!PreguntarOrigen(estado_, pregunta_, origen_))
+                return true;
+            origenAceptado_ = origen_;
+        }
     }
 
     // Whole is what the package declares, not what the archiver found: every file CONTROL.DAT
@@ -772,9 +803,11 @@ public:
             return Incompleto(QStringLiteral("est\u00e1 incompleto: ") +
                               (faltan.size() == 1 ? QStringLiteral("falta ") : QStringLiteral("faltan ")) +
                               faltan.join(QStringLiteral(", ")));
+        pregunta_.clear();
         return paso_([&] {
             origen_ = BaseTransmitida(carpeta_);
-            VerificarOrigen(estado_, origen_);
+            if (!origenAceptado_ || !MismaBase(*origenAceptado_, origen_))
+                pregunta_ = OrigenAPreguntar(estado_, origen_);
         });
     }
 
@@ -879,29 +912,58 @@ public:
                                  QStringLiteral("Recepción Nro: ") + nroRecep_);
     }
 
+    // What the run has to tell a person, shown once the turn and the work folder are free:
+    // nobody waits for a person reading a box while holding what other runs wait for.
+    void MostrarAvisos()
+    {
+        SoltarTurnoYCarpeta();
+        for (const QString& aviso : avisos_)
+            MsgBox(aviso, vbCritical, kAviso);
+        avisos_.clear();
+    }
+
 private:
     // A package that did not arrive whole: nothing of it is written. A request's caller tells
     // it with the request, which stays open for the branch's next answer; a package received by
-    // hand is told here.
+    // hand is told by the run.
     bool Incompleto(const QString& que)
     {
         estado_.ErrorEnProceso = true;
         estado_.PaqueteIncompleto = true;
         estado_.MotivoFallo = QStringLiteral("el paquete ") + paquete_ + QLatin1Char(' ') + que;
         vista_.FijarActualizando(QStringLiteral("Paquete incompleto: no se recibi\u00f3 nada"));
-        if (!estado_.ProcesandoSolicitud) {
-            const QString linea = estado_.MotivoFallo + QStringLiteral("; no se recibi\u00f3 nada");
-            LineaLogError(ArchivoLogErrores(), QStringLiteral("RecepcionarPaquete"), linea, 0);
-            if (manual_)
-                MsgBox(linea, vbCritical, kAviso);
-        }
+        Avisar(estado_.MotivoFallo +
+               QStringLiteral("; no se recibi\u00f3 nada: pida a la sucursal que env\u00ede el paquete de nuevo"));
         return false;
+    }
+
+    // The package could not be unpacked for a fault of this computer (no room, no permission,
+    // no archiver): nothing is known of the package, which may be whole, and nothing of it
+    // is written.
+    bool FalloDeEstaComputadora(const QString& que)
+    {
+        estado_.ErrorEnProceso = true;
+        estado_.MotivoFallo = QStringLiteral("el paquete ") + paquete_ + QStringLiteral(" no se pudo descomprimir: ") + que;
+        Avisar(estado_.MotivoFallo + QStringLiteral("; no se recibi\u00f3 nada"));
+        return false;
+    }
+
+    // Outside a request, what went wrong goes to the error log at once and, for a person, to
+    // a box when the run lets its turn go; a request's caller tells it with the request.
+    void Avisar(const QString& linea)
+    {
+        if (estado_.ProcesandoSolicitud)
+            return;
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("RecepcionarPaquete"), linea, 0);
+        if (manual_)
+            avisos_ << linea;
     }
 
     // The turn is released at once; within a request the work folder goes to whoever closes
     // the request, so that a send waiting for the folder finds the request as the reception
-    // left it: closed, or open for a new answer. Any other run lets the folder go here.
-    void SoltarTurnoYCarpeta()
+    // left it: closed, or open for a new answer. Any other run lets the folder go here, and so
+    // does a run about to ask the operator (`retener` false).
+    void SoltarTurnoYCarpeta(bool retener = true)
     {
         confirmada_.reset();
         try {
@@ -909,7 +971,7 @@ private:
         } catch (const ErrorVB&) {
             // Released here all the same: the row is freed once it is seen abandoned.
         }
-        if (uso_ && estado_.ProcesandoSolicitud)
+        if (retener && uso_ && estado_.ProcesandoSolicitud)
             estado_.CarpetaRetenida = std::move(uso_);
         uso_.reset();
     }
@@ -928,6 +990,9 @@ private:
     QString carpeta_;   // the unpack folder, once the package unpacked
     QString origen_;    // line 7 of its CONTROL.DAT
     QStringList tablasLog_;   // the tables its LOG.DAT names, each once
+    QString pregunta_;  // the origin question's first line; "" when the origin needs no word
+    std::optional<QString> origenAceptado_;   // the origin the operator said Yes to
+    QStringList avisos_;                      // the boxes of the run, shown once it let its turn go
     bool cabecera_ = false;
 };
 
@@ -955,13 +1020,11 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     } alSalir{estado, vista};
 
     CorridaRecepcion corrida(estado, vista, importar, contar);
-    if (!corrida.ArchivoConDatos() || !corrida.TurnoYCarpeta() || !corrida.AunPorRecibir() || !corrida.Desempaquetar() ||
-        !corrida.PaqueteVerificado())
-        return;
     // A package of another database that the operator declined is received no further.
-    if (!estado.ErrorEnProceso && (!corrida.CabeceraYLog() || !corrida.Importar() || !corrida.CerrarRecepcion()))
-        return;
-    corrida.Terminar();
+    if (corrida.ArchivoConDatos() && corrida.Preparar() &&
+        (estado.ErrorEnProceso || (corrida.CabeceraYLog() && corrida.Importar() && corrida.CerrarRecepcion())))
+        corrida.Terminar();
+    corrida.MostrarAvisos();
 }
 
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista)

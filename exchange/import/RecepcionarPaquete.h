@@ -23,8 +23,11 @@ using ImportadorTabla = std::function<void(const QString& carpeta, const QString
 // request the work folder is handed over in CarpetaRetenida, for the request's closing. Its
 // outcome is the window's ErrorEnProceso; lines refused for their content do not set it, their
 // tables are listed in TablasConRechazos. A call while a run is under way sets it and returns
-// at once. `contar`, when given, counts the lines of each table LOG.DAT names that `importar`
-// was not called for (a table not ticked), so that the totals check meets every sent table.
+// at once. The run's boxes (a package not whole, one this computer could not unpack, the origin
+// question) wait for a person only once the run has let its turn and the work folder go: after
+// a Yes to the origin it takes them again and unpacks anew. `contar`, when given, counts the
+// lines of each table LOG.DAT names that `importar` was not called for (a table not ticked), so
+// that the totals check meets every sent table.
 void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar,
                         const ImportadorTabla& contar = {});
 // The same with the table import engine, ImportarTabla.
@@ -66,16 +69,20 @@ PlanDescompresion PlanificarDescompresion(const QString& paquete, bool esManual,
 struct Descompresion {
     enum class Fin {
         Hecha,
-        SinArchivador,   // the archiver could not be started: nothing is known of the package
-        Danada,          // the archiver ran and could not write every entry (a cut or damaged archive)
-        SinControl,      // every entry written, and no CONTROL.DAT among them
+        SinArchivador,     // the archiver could not be started: nothing is known of the package
+        DeLaComputadora,   // this computer could not write the entries (no room, no permission):
+                           // nothing is known of the package, which may be whole
+        Danada,            // the archiver ran and could not write every entry (a cut or damaged archive)
+        SinControl,        // every entry written, and no CONTROL.DAT among them
     };
     Fin fin = Fin::SinArchivador;
-    QString motivo;      // the archiver's own last error line, when it gave one
+    QString motivo;        // the archiver's own last error line, when it gave one; why it could not
+                           // be started
 };
 
 // Unpacks with gRutaRar: at most four runs, until it counts as unpacked; the status line keeps
-// the last retry text when it does not.
+// the last retry text when it does not. A computer that could not write ends it at the first
+// run. Nothing is shown: the caller tells the outcome.
 Descompresion Descomprimir(const PlanDescompresion& plan, const QString& paquete, VistaRecepcion& vista);
 
 // The files the package unpacked in `carpeta` lacks of what its CONTROL.DAT declares: the file

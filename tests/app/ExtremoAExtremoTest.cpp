@@ -60,17 +60,6 @@ QString Diferencia(const QStringList& antes, const QStringList& despues)
     return {};
 }
 
-// The archive a request was answered with, on the FTP server's disk.
-QString ArchivoSubido(const InstalacionDemo& demo, long solicitud)
-{
-    const QStringList fila = demo.Filas(QStringLiteral("CONTROL"),
-                                        QStringLiteral("SELECT Ruta, Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(solicitud));
-    if (fila.isEmpty())
-        return {};
-    const QStringList partes = fila.first().split(QLatin1Char('|'));
-    return QDir(demo.RaizFtp()).filePath(QStringLiteral("Clientes/C0042/%1/%2").arg(partes[0], partes[1]));
-}
-
 // Every row of every table the branch sent at the head office, once and whole.
 void ExpectTodoLlego(const InstalacionDemo& demo, const QString& sucursal)
 {

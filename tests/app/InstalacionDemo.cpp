@@ -298,6 +298,16 @@ Diferencias Comparar(const InstalacionDemo& demo, const QString& sucursal, const
     return d;
 }
 
+QString ArchivoSubido(const InstalacionDemo& demo, long solicitud)
+{
+    const QStringList fila = demo.Filas(QStringLiteral("CONTROL"),
+                                        QStringLiteral("SELECT Ruta, Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(solicitud));
+    if (fila.isEmpty())
+        return {};
+    const QStringList partes = fila.first().split(QLatin1Char('|'));
+    return QDir(demo.RaizFtp()).filePath(QStringLiteral("Clientes/C0042/%1/%2").arg(partes[0], partes[1]));
+}
+
 bool Mientras(QProcess& p, const std::function<bool()>& condicion)
 {
     const QDeadlineTimer limite(120000);

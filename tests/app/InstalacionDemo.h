@@ -109,6 +109,9 @@ QStringList TablasEnviadas(const InstalacionDemo& demo, const QString& sucursal)
 // The branch's last transmission number, "" before any send.
 QString UltimaTransmision(const InstalacionDemo& demo, const QString& sucursal);
 
+// The archive a request was answered with, on the FTP server's disk; "" for no such request.
+QString ArchivoSubido(const InstalacionDemo& demo, long solicitud);
+
 // The columns of a table that the receiver keeps as sent, "[A],[B]": the identity is the
 // receiver's own, TRANSMISION and RECEPCION are bookkeeping marks.
 QString ColumnasDatos(const InstalacionDemo& demo, const QString& tabla);

@@ -6,8 +6,15 @@
 // reception's log figures equal to what its package declared.
 #include "InstalacionDemo.h"
 
+#include "Ajustes.h"
+#include "BasesPrueba.h"
+#include "DB_Dll.h"
 #include "DiscoChico.h"
 #include "Fixtures.h"
+#include "Mensajes.h"
+#include "Procesos.h"
+#include "RecepcionarPaquete.h"
+#include "ValoresGlobales.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +27,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -280,6 +288,103 @@ TEST_F(RecepcionCentral, AReportOnAFullFolderFailsTheCycleAndLeavesNoFile)
     EXPECT_FALSE(r.salida.contains("Informe:")) << r.salida.toStdString();
     EXPECT_EQ(QDir(disco.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{"relleno"});
     EXPECT_EQ(Valor("CONTROL", QString("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), "0");
+    ExpectTodoRecibidoUnaVez();
+}
+
+// The head office's disk full while a package unpacks: the line says so and what to do, and the
+// package is not taken for a damaged one: nothing of it is written, the request keeps its
+// package and is not reported as a failed download (the branch has nothing to send again), and
+// once there is room the next cycle receives it.
+TEST_F(RecepcionCentral, ADiskFullWhileUnpackingIsToldAsSuchAndTheNextCycleReceivesThePackage)
+{
+    const long id = Respondida(2);
+    const QString archivo = ArchivoSubido(demo, id);
+    const qint64 tamano = QFileInfo(archivo).size();
+    ASSERT_GT(tamano, 0) << archivo.toStdString();
+    // Room for the download and half as much again: the unpack, about as large, cannot fit.
+    DiscoChico disco(tamano + tamano / 2);
+    if (!disco.Montada())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    const QString ini = QDir(CarpetaPruebaActual()).filePath("intercambio.ini");
+    const QByteArray ajustes = LeerArchivo(ini);
+    EscribirArchivo(ini, ajustes + "[Carpetas]\nTrabajo=" + QFile::encodeName(disco.Ruta()) + "\n");
+    const QString solicitud = QString("SELECT Pendiente || '|' || Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(id);
+    const QString antes = Valor("CONTROL", solicitud);
+    const char* const recepciones = "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'";
+    const QString recibidas = Valor(kCentral, recepciones);
+
+    const Corrida r = demo.Recibir();
+    EXPECT_EQ(r.codigo, 1) << r.salida.toStdString();
+    const QString linea = QFileInfo(archivo).fileName() +
+                          " no se pudo descomprimir: esta computadora no pudo escribir sus archivos en " + disco.Ruta() +
+                          "/TMPSINCROAUTOMATICA (rar: ";
+    EXPECT_TRUE(r.salida.contains(linea)) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains("no queda espacio en el disco")) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains("; libere espacio o corrija los permisos de esa carpeta: la pr\u00f3xima corrida lo "
+                                  "recibe de nuevo")) << r.salida.toStdString();
+    EXPECT_FALSE(r.salida.contains("da\u00f1ado") || r.salida.contains("incompleto") || r.salida.contains("responda de nuevo"))
+        << r.salida.toStdString();
+    EXPECT_TRUE(demo.Log().contains(linea)) << demo.Log().toStdString();
+    EXPECT_EQ(Valor("CONTROL", solicitud), antes);
+    EXPECT_EQ(Valor(kCentral, recepciones), recibidas);
+
+    disco.Liberar();
+    const Corrida segunda = demo.Recibir();
+    EXPECT_EQ(segunda.codigo, 0) << segunda.salida.toStdString() << demo.Log().toStdString();
+    EscribirArchivo(ini, ajustes);
+    ExpectTodoRecibidoUnaVez();
+}
+
+// A person receiving a damaged package by hand reads its box while the unattended cycle starts
+// (on this computer, in the same work folder): the cycle neither waits for the reception's turn
+// nor for the folder, and receives and closes the request answered meanwhile, as it would
+// without the box. The box tells the person what to do.
+TEST_F(RecepcionCentral, ACycleStartedWhileAManualReceptionsBoxIsOpenRunsAsWithoutIt)
+{
+    const long id = Respondida(1);
+    // The same branch's package, cut in two, where a person keeps what arrived by mail.
+    const QString danado = QDir::cleanPath(CarpetaPruebaActual() + "/../recibidos/Danado.rar");
+    QDir().mkpath(QFileInfo(danado).path());
+    ASSERT_TRUE(QFile::copy(ArchivoSubido(demo, id), danado));
+    ASSERT_TRUE(QFile(danado).resize(QFileInfo(danado).size() / 2));
+
+    AbrirBaseSqlite(*gDBPrincipal, demo.Datos(), kCentral, Via::Directa, {.validaAdmin = false, .muestraError = false});
+    ASSERT_TRUE(gDBPrincipal->gOpenFlag);
+    gRutaRar = QDir(CarpetaPruebaActual()).filePath("rar");
+    gParametroAdicional.clear();
+    EstadoRecepcion estado;
+    estado.DirTmpSincroAutomatica = Ajustes::Leer("Carpetas", "Trabajo");
+    VistaEnMemoria vista;
+    vista.FijarTextoCampo("Transmision", "900");
+    vista.FijarTextoCampo("Responsable_Recepcion", "ana");
+    vista.FijarTextoCampo("Ubicacion_Archivo", danado);
+    vista.Marcar("V_MV_STOCK", "Mov");
+
+    std::unique_ptr<QProcess> ciclo;
+    bool esperaba = false;
+    const int clave = Mensajes::AntesDeEsperar([&] {
+        ciclo = demo.LanzarRecepcion();
+        // A cycle kept waiting says so: it is not waited out.
+        esperaba = Mientras(*ciclo, [&] { return ciclo->peek(1 << 20).contains("Esperando"); });
+    });
+    Mensajes::Responder(vbOK);
+    RecepcionarPaquete(estado, vista);
+    Mensajes::QuitarAntesDeEsperar(clave);
+    gDBPrincipal.Liberar();
+    gRutaRar.clear();
+
+    ASSERT_TRUE(ciclo) << "no box was shown";
+    const Corrida r = InstalacionDemo::Esperar(*ciclo);
+    EXPECT_FALSE(esperaba) << r.salida.toStdString();
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_TRUE(r.salida.trimmed().endsWith("Fin del ciclo: 1 solicitudes cerradas, 0 pendientes; estado 0"))
+        << r.salida.toStdString();
+    ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
+    EXPECT_TRUE(Mensajes::Preguntas()[0].texto.startsWith("el paquete " + danado + " est\u00e1 da\u00f1ado"))
+        << Mensajes::Preguntas()[0].texto.toStdString();
+    EXPECT_TRUE(Mensajes::Preguntas()[0].texto.endsWith("pida a la sucursal que env\u00ede el paquete de nuevo"))
+        << Mensajes::Preguntas()[0].texto.toStdString();
+    EXPECT_TRUE(estado.PaqueteIncompleto);
     ExpectTodoRecibidoUnaVez();
 }
 

@@ -577,8 +577,11 @@ TEST_F(FuentePendientes, AFailedReceptionIsToldWithItsReason)
     EXPECT_TRUE(caja.last().startsWith("  el paquete " + trabajo + QString::fromUtf8("/danado.rar está dañado: no se pudo "
                                                                                       "descomprimir entero (rar: ")))
         << Preguntado()[0].toStdString();
-    EXPECT_TRUE(caja.last().endsWith(
-        "; no se recibio nada y la solicitud queda pendiente hasta que la sucursal la responda de nuevo"))
+    // What the operator does: the branch answers the request again (the request names no range).
+    EXPECT_TRUE(caja.last().endsWith(QString("; no se recibio nada y la solicitud queda pendiente: haga que la sucursal "
+                                             "responda de nuevo la solicitud %1 (un envio con el parametro de ejecucion "
+                                             "1@%1@dd/mm/aaaa-dd/mm/aaaa)")
+                                         .arg(id)))
         << caja.last().toStdString();
     EXPECT_EQ(Mensajes::Preguntas().back().estilo, vbExclamation);
     EXPECT_EQ(Pendiente(id), "1");

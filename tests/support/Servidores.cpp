@@ -58,7 +58,8 @@ ServidorFtp::ServidorFtp(const QString& raiz, const QString& usuario, const QStr
 ServidorFtp::ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, LineaLenta linea)
     : ServidorPython(QStringLiteral("servidor_ftp.py"), {raiz, usuario, clave, QStringLiteral("0"), QStringLiteral("0"),
                                                           QString::number(linea.bytesPorSegundo),
-                                                          QString::number(linea.silencioTras)})
+                                                          QString::number(linea.silencioTras),
+                                                          linea.congelado ? QStringLiteral("1") : QStringLiteral("0")})
 {
 }
 

@@ -33,9 +33,12 @@ private:
 // A slow line to the FTP server's data connections: `bytesPorSegundo` each way in small even
 // steps, through kernel buffers too small to hide the pace from the client; after
 // `silencioTras` bytes of a transfer (when > 0) nothing more moves and the connection stays open.
+// With `congelado` the whole server stops there, as a stopped process does: the kernel still
+// takes what fits in its buffers, and nothing answers on the control connection either.
 struct LineaLenta {
     int bytesPorSegundo = 0;
     qint64 silencioTras = 0;
+    bool congelado = false;
 };
 
 // The FTP server of tests/tools serving the folder `raiz` to one user.

@@ -220,6 +220,51 @@ TEST(QlftpEspera, AnUploadStuckInTheKernelsQueueFailsAfterOneWaitNotTwo)
     EXPECT_LT(reloj.elapsed(), 8000);
 }
 
+// A server that stops whole (a stopped process) costs one wait, whichever connection the
+// silence falls on: in the middle of an upload or a download, or once every byte of an upload
+// arrived and only the server's answer is missing. libcurl would otherwise wait as long again
+// for the answer to its goodbye. The line tells the silence as measured.
+TEST(QlftpEspera, AServerThatStopsWholeCostsOneWait)
+{
+    EscribirAjustes(QStringLiteral("[FTP]\nTiempoEspera=3\n"));
+    QByteArray paquete;
+    for (int i = 0; i < 64 * 1024; ++i)
+        paquete.append(static_cast<char>(i * 11));
+    const struct {
+        const char* caso;
+        bool descarga;
+        qint64 congelaTras;
+    } casos[] = {
+        {"upload, midway", false, 16 * 1024},
+        {"upload, once every byte arrived", false, paquete.size()},
+        {"download, midway", true, 16 * 1024},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir base;
+        const QString remota = base.filePath(QStringLiteral("servidor"));
+        const QString local = base.filePath(QStringLiteral("local"));
+        QDir().mkpath(remota);
+        QDir().mkpath(local);
+        EscribirArchivo((c.descarga ? remota : local) + QStringLiteral("/p.rar"), paquete);
+        ServidorFtp servidor(remota, kUsuario, kClave,
+                             LineaLenta{.bytesPorSegundo = 1000000, .silencioTras = c.congelaTras, .congelado = true});
+        ASSERT_GT(servidor.Puerto(), 0) << servidor.Diagnostico().toStdString();
+
+        QElapsedTimer reloj;
+        reloj.start();
+        const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")), {},
+                                 Parametros(c.descarga, servidor.Puerto(), kClave, "p.rar", "", local));
+        EXPECT_EQ(r.codigo, 7) << r.error.toStdString();
+        EXPECT_EQ(QString::fromUtf8(r.error),
+                  QStringLiteral("qlftp: p.rar: sin respuesta en 3 s (se agot\u00f3 el tiempo de espera (libcurl 28))\n"));
+        EXPECT_LT(reloj.elapsed(), 6000) << "two waits";
+        if (c.descarga) {
+            EXPECT_EQ(Archivos(local), QStringList());
+        }
+    }
+}
+
 // A time-out that is no number is named, not quietly replaced by the default.
 TEST(QlftpEspera, ATimeOutThatIsNoNumberIsNamed)
 {

@@ -299,7 +299,7 @@ TEST_F(Rar, DamagedArchiveLeavesNoFileBehind)
         SCOPED_TRACE(archivo);
         const QString destino = Ruta(QStringLiteral("t-") + QLatin1String(archivo));
         const Corrida r = Correr(Herramienta("rar"), {"x", Ruta(archivo), destino});
-        EXPECT_NE(r.codigo, 0);
+        EXPECT_EQ(r.codigo, 1) << r.error.toStdString();   // the archive's fault, not this computer's
         EXPECT_TRUE(r.error.startsWith("rar: ")) << r.error.toStdString();
         EXPECT_FALSE(EsIngles(QString::fromUtf8(r.error).section(": ", 2))) << r.error.toStdString();
         EXPECT_EQ(Contenido(destino), QStringList({"P"}));
@@ -312,6 +312,41 @@ TEST_F(Rar, DamagedArchiveLeavesNoFileBehind)
     EXPECT_EQ(Contenido(base.path()),
               QStringList({"P", "P/Tabla.dat", "bien.rar", "corto.rar", "crc.rar", "lista.lst", "t-corto.rar",
                            "t-corto.rar/P", "t-crc.rar", "t-crc.rar/P"}));
+}
+
+// An unpack this computer cannot write ends with a status of its own, apart from a damaged
+// archive's, so that the caller does not take a whole package for a damaged one: a target disk
+// without room, a target folder that cannot be made. What was not written whole leaves no file.
+TEST_F(Rar, AnUnpackThisComputerCannotWriteEndsWithItsOwnStatus)
+{
+    const QByteArray datos(int(8 * DiscoChico::Pagina()), 'd');
+    EscribirArchivo(Ruta(QStringLiteral("P/Tabla.dat")), datos);
+    EscribirArchivo(Ruta(QStringLiteral("lista.lst")), ACp1252(Ruta(QStringLiteral("P/*.dat"))));
+    ASSERT_EQ(Correr(Herramienta("rar"), {"a", Ruta("p.rar"), "@" + Ruta("lista.lst")}).codigo, 0);
+    EscribirArchivo(Ruta(QStringLiteral("archivo")), "no es una carpeta");
+    DiscoChico disco(4 * DiscoChico::Pagina());
+    const struct {
+        const char* caso;
+        QString destino;
+    } casos[] = {
+        {"a target under a file", Ruta(QStringLiteral("archivo/destino"))},
+        {"a disk without room", disco.Ruta()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.destino == disco.Ruta() && !disco.Montada())
+            GTEST_SKIP() << "no small disk can be mounted here";
+        for (const char* orden : {"x", "e"}) {
+            const Corrida r = Correr(Herramienta("rar"), {orden, Ruta("p.rar"), c.destino + "/"});
+            EXPECT_EQ(r.codigo, 5) << orden << ": " << r.error.toStdString();
+            EXPECT_TRUE(r.error.startsWith("rar: ")) << r.error.toStdString();
+            EXPECT_FALSE(EsIngles(QString::fromUtf8(r.error).section(": ", 2))) << r.error.toStdString();
+        }
+    }
+    EXPECT_EQ(Contenido(disco.Ruta()), QStringList({"P"}));   // its folder, and no file cut short
+    // The same archive where there is room: whole.
+    ASSERT_EQ(Correr(Herramienta("rar"), {"e", Ruta("p.rar"), Ruta("bien/")}).codigo, 0);
+    EXPECT_EQ(LeerArchivo(Ruta(QStringLiteral("bien/Tabla.dat"))), datos);
 }
 
 // An archive the disk cannot take whole, short by a few bytes (the end block, still buffered

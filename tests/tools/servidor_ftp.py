@@ -2,7 +2,9 @@
 # right, prints the port on its first line and runs until its standard input closes. An
 # optional fourth argument limits downloads to that many bytes a second, a fifth uploads.
 # A sixth makes the data connection a slow line of that many bytes a second each way, and a
-# seventh silences that line for good after so many bytes of a transfer.
+# seventh silences that line for good after so many bytes of a transfer; with an eighth "1"
+# the whole server stops there instead, as a stopped process does: the kernel still takes what
+# fits in its buffers, and nothing answers on any connection.
 import os
 import socket
 import sys
@@ -16,9 +18,10 @@ from pyftpdlib.servers import FTPServer
 class LineaLenta(DTPHandler):
     """Moves a small step every twentieth of a second, through kernel buffers too small to hide
     the pace from the client; after `corte` bytes (when > 0) it moves nothing more and keeps
-    the connection open."""
+    the connection open, or with `congela` stops the whole server."""
     ritmo = 0
     corte = 0
+    congela = False
     paso = 0.05
 
     def __init__(self, sock, cmd_channel):
@@ -48,6 +51,9 @@ class LineaLenta(DTPHandler):
         self._movidos += movidos
         self.del_channel()
         if self.corte and self._movidos >= self.corte:
+            if self.congela:
+                # Until standard input closes, which ends the process from its own thread.
+                threading.Event().wait()
             return
         self._pausa = self.ioloop.call_later(self.paso, self._seguir, _errback=self.handle_error)
 
@@ -75,6 +81,7 @@ if len(sys.argv) > 5 and int(sys.argv[5]) > 0:
 if len(sys.argv) > 6 and int(sys.argv[6]) > 0:
     LineaLenta.ritmo = int(sys.argv[6])
     LineaLenta.corte = int(sys.argv[7]) if len(sys.argv) > 7 else 0
+    LineaLenta.congela = len(sys.argv) > 8 and sys.argv[8] == "1"
     FTPHandler.dtp_handler = LineaLenta
 servidor = FTPServer(("127.0.0.1", 0), FTPHandler)
 print(servidor.socket.getsockname()[1], flush=True)

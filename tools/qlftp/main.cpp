@@ -87,7 +87,8 @@ public:
     explicit Silencio(long segundos) : espera_(std::chrono::seconds(segundos)) {}
     void Movimiento() { ultimo_ = Reloj::now(); }
     bool Agotado() const { return Reloj::now() - ultimo_ >= espera_; }
-    long Segundos() const { return long(std::chrono::round<std::chrono::seconds>(Reloj::now() - ultimo_).count()); }
+    // The whole seconds the line has been silent.
+    long Segundos() const { return long(std::chrono::floor<std::chrono::seconds>(Reloj::now() - ultimo_).count()); }
 
 private:
     using Reloj = std::chrono::steady_clock;
@@ -98,6 +99,16 @@ private:
 class Sesion {
 public:
     Sesion(const ParametrosFtp& p, long espera) : p_(p), espera_(espera), silencio_(espera), curl_(curl_easy_init()) {}
+    // A server silent for the whole wait is not waited for again: libcurl would say goodbye on
+    // the control connection and wait as long once more for the answer. Its connections are
+    // shut first, so the goodbye fails at once.
+    ~Sesion()
+    {
+        if (mudo_)
+            Cortar();
+    }
+    Sesion(const Sesion&) = delete;
+    Sesion& operator=(const Sesion&) = delete;
 
     // ftp://server/<segment>/.../ with every segment percent-encoded (a branch folder may
     // begin with a blank); a remote file or, with an empty name, the folder's listing.
@@ -148,15 +159,19 @@ public:
     {
         if (r == CURLE_OK)
             return kCompleta;
-        if (r == CURLE_ABORTED_BY_CALLBACK && callado_)
+        // Ended for the silence, by the progress check or by the wait for the kernel's queue
+        // (which cut the connection the answer would have come on).
+        if (callado_)
             r = CURLE_OPERATION_TIMEDOUT;
         long respuesta = 0;
         curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &respuesta);
         QString porque = TextoErrorCurl(r);
-        // A server that never answers costs the whole time-out: the line says how long the line
-        // was silent, the wait when this program ended it, or what libcurl's own waits took.
-        if (r == CURLE_OPERATION_TIMEDOUT)
-            porque = QStringLiteral("sin respuesta en %1 s (%2)").arg(callado_ ? espera_ : silencio_.Segundos()).arg(porque);
+        // A server that never answers costs the whole time-out, once: the line says how long
+        // the line was silent, as measured, whoever ended the wait.
+        if (r == CURLE_OPERATION_TIMEDOUT) {
+            mudo_ = true;
+            porque = QStringLiteral("sin respuesta en %1 s (%2)").arg(silencio_.Segundos()).arg(porque);
+        }
         AvisoFtp(que, porque);
         switch (r) {
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -173,8 +188,8 @@ public:
         case CURLE_SEND_ERROR:
         case CURLE_WEIRD_SERVER_REPLY:
             // No reply at all means the server never greeted: no connection. After that
-            // the transfer itself broke off.
-            return respuesta == 0 ? kSinConexion : kIncompleta;
+            // the transfer itself broke off (a connection cut for the silence keeps no code).
+            return respuesta == 0 && !respondio_ ? kSinConexion : kIncompleta;
         default:
             return kIncompleta;
         }
@@ -187,7 +202,9 @@ private:
     // A reply of the server is a sign of life.
     static size_t Respuesta(char*, size_t, size_t n, void* sesion)
     {
-        static_cast<Sesion*>(sesion)->silencio_.Movimiento();
+        auto* s = static_cast<Sesion*>(sesion);
+        s->silencio_.Movimiento();
+        s->respondio_ = true;
         return n;
     }
 
@@ -222,20 +239,35 @@ private:
     // that stops shrinking for the wait is silence like any other.
     // The queue of the closed connection leaves the count: its going is no movement, or the
     // answer's wait would start the silence again after the queue's wait had used it up.
+    // A queue still full when the wait ran out is the end of the transfer: the connections left
+    // are cut, so that libcurl does not start a second wait for an answer that cannot come.
     static int Cerrar(void* sesion, curl_socket_t conexion)
     {
         auto* s = static_cast<Sesion*>(sesion);
         s->conexiones_.erase(conexion);
-        for (int antes = PorEnviar(conexion), ahora = antes; ahora > 0 && !s->silencio_.Agotado(); antes = ahora) {
+        int ahora = PorEnviar(conexion);
+        for (int antes = ahora; ahora > 0 && !s->silencio_.Agotado(); antes = ahora) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             ahora = PorEnviar(conexion);
             if (ahora < antes)
                 s->silencio_.Movimiento();
         }
+        if (ahora > 0) {
+            s->callado_ = true;
+            s->Cortar();
+        }
         s->cola_ = 0;
         for (const curl_socket_t c : s->conexiones_)
             s->cola_ += PorEnviar(c);
         return ::close(conexion);
+    }
+
+    // Every connection still open ends now, both ways: whatever libcurl waits for on it fails
+    // at once. They are closed by libcurl as usual.
+    void Cortar()
+    {
+        for (const curl_socket_t c : conexiones_)
+            ::shutdown(c, SHUT_RDWR);
     }
 
     const ParametrosFtp& p_;
@@ -245,6 +277,8 @@ private:
     int cola_ = 0;                         // what the open connections held to send at the last look
     std::set<curl_socket_t> conexiones_;   // the connections libcurl opened and has not closed
     bool callado_ = false;                 // the transfer was ended for the silence
+    bool mudo_ = false;                    // a transfer of the session timed out: the server is silent
+    bool respondio_ = false;               // the server has answered at least once
     std::unique_ptr<CURL, LiberarCurl> curl_;
     QByteArray url_, usuario_, clave_;
 };

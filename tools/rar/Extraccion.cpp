@@ -22,6 +22,10 @@
 
 namespace {
 
+// Why an entry failed: the archive (damaged, cut, of an unknown format) or this computer (no
+// room, no permission, an input/output error), which says nothing of the archive.
+enum class Falla { Ninguna, Archivo, Computadora };
+
 void AvisoRar(const QString& que, const QString& porque)
 {
     Aviso("rar", que, porque);
@@ -30,6 +34,15 @@ void AvisoRar(const QString& que, const QString& porque)
 QString ErrorSistema()
 {
     return TextoErrorSistema(errno);
+}
+
+// The archive library reports a bad or unknown format as EILSEQ, a wrong call as EINVAL and
+// anything else it finds in the archive as -1; any other number is the system's own (no room,
+// no permission, an input/output error): a failure of this computer, not of the archive.
+bool ErrorDelSistema(archive* ar)
+{
+    const int numero = archive_errno(ar);
+    return numero > 0 && numero != EILSEQ && numero != EINVAL;
 }
 
 // The archive library's texts are English: its error code, put in Spanish, with the code kept.
@@ -67,10 +80,11 @@ mode_t ModoArchivosNuevos()
 }
 
 // Reads the entry's data whole, handing each block to `guardar`, and checks it against the
-// entry's header: its size, and for RAR 4 its CRC. Every failure is reported under `nombre`.
+// entry's header: its size, and for RAR 4 its CRC. Every failure is reported under `nombre`;
+// a block `guardar` refuses is this computer's failure (it reported it).
 template <typename F>
-bool LeerEntrada(archive* ar, archive_entry* e, const QString& nombre, std::optional<rar4::CabeceraLeida> esperado,
-                 F&& guardar)
+Falla LeerEntrada(archive* ar, archive_entry* e, const QString& nombre, std::optional<rar4::CabeceraLeida> esperado,
+                  F&& guardar)
 {
     const void* bloque = nullptr;
     size_t largo = 0;
@@ -83,45 +97,45 @@ bool LeerEntrada(archive* ar, archive_entry* e, const QString& nombre, std::opti
             break;
         if (r < ARCHIVE_OK) {
             AvisoRar(nombre, ErrorArchivo(ar));
-            return false;
+            return ErrorDelSistema(ar) ? Falla::Computadora : Falla::Archivo;
         }
         // None of the formats read here has holes: data comes in one run.
         if (desplazamiento != leido) {
             AvisoRar(nombre, QStringLiteral("datos fuera de orden"));
-            return false;
+            return Falla::Archivo;
         }
         const char* p = static_cast<const char*>(bloque);
         crc = rar4::Crc32(crc, p, largo);
         if (!guardar(p, largo))
-            return false;
+            return Falla::Computadora;
         leido = desplazamiento + static_cast<la_int64_t>(largo);
     }
     if (archive_entry_size_is_set(e) && leido != archive_entry_size(e)) {
         AvisoRar(nombre, QStringLiteral("entrada mas corta o mas larga de lo que dice su cabecera"));
-        return false;
+        return Falla::Archivo;
     }
     if (esperado && (esperado->crc != crc || esperado->tamano != static_cast<std::uint64_t>(leido))) {
         AvisoRar(nombre, QStringLiteral("los datos no coinciden con el CRC de su cabecera: entrada da\u00f1ada"));
-        return false;
+        return Falla::Archivo;
     }
-    return true;
+    return Falla::Ninguna;
 }
 
 // Writes the entry's data to a temporary file beside `ruta` and renames it into place, so an
 // existing file is replaced whole (a link standing there is replaced, not followed) and a
 // failed entry leaves no partial file.
-bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta,
-                   std::optional<rar4::CabeceraLeida> esperado)
+Falla EscribirDatos(archive* ar, archive_entry* e, const QString& ruta,
+                    std::optional<rar4::CabeceraLeida> esperado)
 {
     const QByteArray destino = QFile::encodeName(ruta);
     QByteArray plantilla = QFile::encodeName(QFileInfo(ruta).absolutePath()) + "/.rar-XXXXXX";
     const int fd = ::mkstemp(plantilla.data());
     if (fd < 0) {
         AvisoRar(ruta, ErrorSistema());
-        return false;
+        return Falla::Computadora;
     }
     la_int64_t escrito = 0;
-    bool bien = LeerEntrada(ar, e, ruta, esperado, [&](const char* p, size_t resta) {
+    Falla falla = LeerEntrada(ar, e, ruta, esperado, [&](const char* p, size_t resta) {
         while (resta > 0) {
             const ssize_t n = ::write(fd, p, resta);
             if (n < 0) {
@@ -136,7 +150,7 @@ bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta,
         }
         return true;
     });
-    if (bien) {
+    if (falla == Falla::Ninguna) {
         ::fchmod(fd, ModoArchivosNuevos());
         if (archive_entry_mtime_is_set(e)) {
             const struct timespec tiempos[2] = {
@@ -148,20 +162,20 @@ bool EscribirDatos(archive* ar, archive_entry* e, const QString& ruta,
         struct stat datos {};
         if (::fstat(fd, &datos) != 0 || datos.st_size != escrito) {
             AvisoRar(ruta, QStringLiteral("el archivo no quedo entero en el disco"));
-            bien = false;
+            falla = Falla::Computadora;
         }
     }
-    if (::close(fd) != 0 && bien) {
+    if (::close(fd) != 0 && falla == Falla::Ninguna) {
         AvisoRar(ruta, ErrorSistema());
-        bien = false;
+        falla = Falla::Computadora;
     }
-    if (bien && ::rename(plantilla.constData(), destino.constData()) != 0) {
+    if (falla == Falla::Ninguna && ::rename(plantilla.constData(), destino.constData()) != 0) {
         AvisoRar(ruta, ErrorSistema());
-        bien = false;
+        falla = Falla::Computadora;
     }
-    if (!bien)
+    if (falla != Falla::Ninguna)
         ::unlink(plantilla.constData());
-    return bien;
+    return falla;
 }
 
 struct CerrarArchivo {
@@ -194,7 +208,7 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
     const bool prueba = modo == ModoExtraccion::Prueba;
     if (!prueba && !QDir().mkpath(destino)) {
         AvisoRar(destino, QStringLiteral("no se puede crear la carpeta"));
-        return {.fallos = 1};
+        return {.fallos = 1, .deLaComputadora = 1};
     }
     std::unique_ptr<archive, CerrarArchivo> ar(archive_read_new());
     archive_read_support_format_rar(ar.get());
@@ -204,7 +218,7 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
     if (archive_read_open_filename(ar.get(), QFile::encodeName(archivo).constData(), 1 << 16) !=
         ARCHIVE_OK) {
         AvisoRar(archivo, ErrorArchivo(ar.get()));
-        return {.fallos = 1};
+        return {.fallos = 1, .deLaComputadora = ErrorDelSistema(ar.get()) ? 1 : 0};
     }
 
     // The archive library does not check the CRC of a stored RAR 4 entry, and a package is
@@ -213,8 +227,12 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
     qsizetype indice = -1;
 
     const QDir raiz(destino);
-    int fallos = 0;
-    int rechazadas = 0;
+    ResultadoExtraccion resultado;
+    const auto fallo = [&](Falla f) {
+        ++resultado.fallos;
+        if (f == Falla::Computadora)
+            ++resultado.deLaComputadora;
+    };
     archive_entry* e = nullptr;
     for (;;) {
         const int r = archive_read_next_header(ar.get(), &e);
@@ -222,7 +240,7 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
             break;
         if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
             AvisoRar(archivo, ErrorArchivo(ar.get()));
-            ++fallos;
+            fallo(ErrorDelSistema(ar.get()) ? Falla::Computadora : Falla::Archivo);
             break;
         }
         ++indice;
@@ -230,7 +248,7 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
         if (archive_format(ar.get()) == ARCHIVE_FORMAT_RAR) {
             if (!cabecerasRar4 || indice >= cabecerasRar4->size()) {
                 AvisoRar(archivo, QStringLiteral("cabeceras RAR 4 danadas"));
-                ++fallos;
+                fallo(Falla::Archivo);
                 break;
             }
             esperado = cabecerasRar4->at(indice);
@@ -239,30 +257,31 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
         const auto partes = RutaSegura(nombre);
         if (!partes) {
             AvisoRar(nombre, QStringLiteral("ruta insegura, omitida"));
-            ++rechazadas;
+            ++resultado.rechazadas;
             continue;
         }
         const mode_t tipo = archive_entry_filetype(e);
         if (archive_entry_hardlink(e) != nullptr || tipo == AE_IFLNK) {
             AvisoRar(nombre, QStringLiteral("enlace, omitido"));
-            ++rechazadas;
+            ++resultado.rechazadas;
             continue;
         }
         if (tipo == AE_IFDIR) {
             if (modo == ModoExtraccion::ConCarpetas && !raiz.mkpath(partes->join(QLatin1Char('/')))) {
                 AvisoRar(nombre, QStringLiteral("no se puede crear la carpeta"));
-                ++fallos;
+                fallo(Falla::Computadora);
             }
             continue;
         }
         if (tipo != AE_IFREG) {
             AvisoRar(nombre, QStringLiteral("dispositivo o archivo especial, omitido"));
-            ++rechazadas;
+            ++resultado.rechazadas;
             continue;
         }
         if (prueba) {
-            if (!LeerEntrada(ar.get(), e, nombre, esperado, [](const char*, size_t) { return true; }))
-                ++fallos;
+            if (const Falla f = LeerEntrada(ar.get(), e, nombre, esperado, [](const char*, size_t) { return true; });
+                f != Falla::Ninguna)
+                fallo(f);
             continue;
         }
         QString relativa = partes->last();
@@ -270,12 +289,12 @@ ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, Modo
             relativa = partes->join(QLatin1Char('/'));
             if (partes->size() > 1 && !raiz.mkpath(partes->mid(0, partes->size() - 1).join(QLatin1Char('/')))) {
                 AvisoRar(nombre, QStringLiteral("no se puede crear la carpeta"));
-                ++fallos;
+                fallo(Falla::Computadora);
                 continue;
             }
         }
-        if (!EscribirDatos(ar.get(), e, raiz.filePath(relativa), esperado))
-            ++fallos;
+        if (const Falla f = EscribirDatos(ar.get(), e, raiz.filePath(relativa), esperado); f != Falla::Ninguna)
+            fallo(f);
     }
-    return {fallos, rechazadas};
+    return resultado;
 }

@@ -18,7 +18,10 @@ enum class ModoExtraccion { ConCarpetas, Plano, Prueba };   // `x`, `e` and `t`
 // of a RAR 4 entry), writing nothing: `destino` is not used.
 // Every failure and every refusal was already reported on stderr.
 struct ResultadoExtraccion {
-    int fallos = 0;       // damaged or unreadable archive, an entry not written whole
-    int rechazadas = 0;   // entries refused for their name or kind; the others were extracted
+    int fallos = 0;            // damaged or unreadable archive, an entry not written whole
+    int rechazadas = 0;        // entries refused for their name or kind; the others were extracted
+    int deLaComputadora = 0;   // of the failures, those of this computer: a folder or file it could
+                               // not create or write (no room, no permission), a system error
+                               // reading the archive; they say nothing of the archive itself
 };
 ResultadoExtraccion Extraer(const QString& archivo, const QString& destino, ModoExtraccion modo);

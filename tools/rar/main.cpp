@@ -12,7 +12,13 @@
 
 namespace {
 
+// Exit statuses, apart as the program that reads them must tell them apart: whether the
+// archive is damaged or this computer could not write what it holds.
+constexpr int kFallo = 1;                 // the archive is damaged, cut or not an archive
 constexpr int kUsoIncorrecto = 2;
+constexpr int kSoloRechazadas = 3;        // only refused entries were left out, the rest is whole
+constexpr int kFalloDeLaComputadora = 5;  // this computer could not write (no room, no
+                                          // permission) or read: the archive may be whole
 
 enum class Modo { Agregar, Extraer, ExtraerPlano, Probar };
 
@@ -65,11 +71,12 @@ int main(int argc, char** argv)
     }
 
     if (orden.modo == Modo::Agregar)
-        return Empaquetar(orden.archivo, orden.lista) == 0 ? 0 : 1;
+        return Empaquetar(orden.archivo, orden.lista) == 0 ? 0 : kFallo;
     const ResultadoExtraccion r = Extraer(orden.archivo, orden.destino,
                                           orden.modo == Modo::Extraer    ? ModoExtraccion::ConCarpetas
                                           : orden.modo == Modo::Probar ? ModoExtraccion::Prueba
                                                                        : ModoExtraccion::Plano);
-    // 3: only refused entries were left out, every other entry is whole; 1: something failed.
-    return r.fallos > 0 ? 1 : r.rechazadas > 0 ? 3 : 0;
+    // A failure of this computer comes first: until it is mended nothing can be told of the
+    // archive's entries it could not write.
+    return r.deLaComputadora > 0 ? kFalloDeLaComputadora : r.fallos > 0 ? kFallo : r.rechazadas > 0 ? kSoloRechazadas : 0;
 }

@@ -1,9 +1,11 @@
 // The reception run of one package: unpacking, origin check, LOG.DAT, the table order, the
 // header row, the totals check and the sheet, on packages made by our own rar.
 #include "ArchivosTexto.h"
+#include "Arriendo.h"
 #include "BaseRecepcion.h"
 #include "Carpetas.h"
 #include "DB_Dll.h"
+#include "DiscoChico.h"
 #include "ErrorVB.h"
 #include "Fixtures.h"
 #include "LogError.h"
@@ -25,6 +27,12 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <memory>
 
 namespace {
 
@@ -328,19 +336,22 @@ TEST_F(Recepcion, AnEmptyPackageIsNamedAndTouchesNothing)
     EXPECT_TRUE(Cabeceras().empty());
 }
 
-TEST_F(Recepcion, WithoutTheArchiverEachAttemptShowsWhy)
+// Four attempts, then one box saying which archiver could not start and why.
+TEST_F(Recepcion, WithoutTheArchiverOneBoxSaysWhy)
 {
     const QString paquete = PaqueteNormal(home.filePath("p.rar"));
     gRutaRar = home.filePath("no-existe/rar");
-    for (int i = 0; i < 4; ++i)
-        Mensajes::Responder(vbOK);
+    Mensajes::Responder(vbOK);
     Recibir(paquete);
-    ASSERT_EQ(Mensajes::Preguntas().size(), 4u);
-    for (const auto& p : Mensajes::Preguntas()) {
-        EXPECT_EQ(p.texto, "Archivo no encontrado");
-        EXPECT_EQ(p.titulo, "Aviso al Operador");
-        EXPECT_EQ(p.estilo, vbCritical);
-    }
+    EXPECT_EQ(vista.historialActualizando.last(), "Reintentando Descomprimir 2/3");
+    ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
+    const auto& p = Mensajes::Preguntas()[0];
+    EXPECT_EQ(p.texto, "el paquete " + paquete + " no se pudo descomprimir: el archivador " + gRutaRar +
+                           QString::fromUtf8(" no se pudo iniciar (Archivo no encontrado); no se recibió nada"));
+    EXPECT_EQ(p.titulo, "Aviso al Operador");
+    EXPECT_EQ(p.estilo, vbCritical);
+    EXPECT_TRUE(estado.ErrorEnProceso);
+    EXPECT_FALSE(estado.PaqueteIncompleto);
     EXPECT_TRUE(LogR().empty());
 }
 
@@ -743,6 +754,87 @@ TEST_F(Recepcion, ErrorTreatmentRetriesGoesOnOrEnds)
     }
 }
 
+// Whether another run could take the work folder now: its lock is the folder's own flock,
+// which another open of the folder meets even in this process.
+bool CarpetaLibre(const QString& carpeta)
+{
+    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool libre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return libre;
+}
+
+// A box of the run waits for a person with nothing held that another run waits for: neither
+// the reception's turn nor the work folder. After a Yes to another database's package the run
+// takes both again and receives it; any other box ends the run, and says why: a package not
+// whole is sent for again, a computer that cannot write is not a package to send for again.
+TEST_F(Recepcion, EveryBoxOfTheRunWaitsWithNothingHeld)
+{
+    const struct {
+        const char* caso;
+        int respuesta;
+        const char* dice;   // in the box
+        bool recibido;
+    } casos[] = {
+        {"a package not whole", vbOK, "pida a la sucursal que envíe el paquete de nuevo", false},
+        {"an archiver that cannot start", vbOK, "no se pudo iniciar (Archivo no encontrado)", false},
+        {"a disk without room for the unpack", vbOK, "no queda espacio en el disco", false},
+        {"another database, No", vbNo, "la ultima recepcion de informacion pertenecio a la base de datos SUCURSAL2", false},
+        {"another database, Yes", vbYes, "la ultima recepcion de informacion pertenecio a la base de datos SUCURSAL2", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        QDir().mkpath(estado.DirTmpSincroAutomatica);
+        vista.maestros = {"TA_PAISES"};
+        llamadas.clear();
+        const std::string caso = c.caso;
+        std::unique_ptr<DiscoChico> disco;
+        QString paquete;
+        if (caso == "a package not whole") {
+            paquete = PaqueteDeSucursal(home.filePath("p.rar"), {{"Log.dat", "15,T,TA_PAISES,,,0,0\r\n"}});
+        } else if (caso == "an archiver that cannot start") {
+            paquete = PaqueteNormal(home.filePath("p.rar"));
+            gRutaRar = home.filePath("no-existe/rar");
+        } else if (caso == "a disk without room for the unpack") {
+            // Room for the package and one of the files it holds (a page each).
+            disco = std::make_unique<DiscoChico>(2 * DiscoChico::Pagina());
+            if (!disco->Montada())
+                continue;
+            paquete = PaqueteNormal(disco->Archivo("p.rar"));
+        } else {
+            Ejecutar("CENTRAL", "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, DBORIGEN) VALUES (6, 'E', 'SUCURSAL2')");
+            paquete = PaqueteNormal(home.filePath("p.rar"));
+        }
+        int cajas = 0;
+        bool turnoLibre = false, carpetaLibre = false;
+        const int clave = Mensajes::AntesDeEsperar([&] {
+            ++cajas;
+            turnoLibre = !Arriendo::EnUso(gDBPrincipal->gCnn, "RECEPCION");
+            carpetaLibre = CarpetaLibre(estado.DirTmpSincroAutomatica);
+        });
+        Mensajes::Responder(c.respuesta);
+        Recibir(paquete);
+        Mensajes::QuitarAntesDeEsperar(clave);
+
+        ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
+        EXPECT_TRUE(Mensajes::Preguntas()[0].texto.contains(QString::fromUtf8(c.dice))) << Mensajes::Preguntas()[0].texto.toStdString();
+        EXPECT_EQ(cajas, 1);
+        EXPECT_TRUE(turnoLibre) << "the turn was held while the box waited";
+        EXPECT_TRUE(carpetaLibre) << "the work folder was held while the box waited";
+        EXPECT_EQ(estado.ErrorEnProceso, !c.recibido) << estado.MotivoFallo.toStdString();
+        EXPECT_EQ(estado.PaqueteIncompleto, caso == "a package not whole");
+        EXPECT_EQ(llamadas, c.recibido ? QStringList({"TA_PAISES"}) : QStringList());
+        EXPECT_EQ(LogR().size(), c.recibido ? 1u : 0u);
+        EXPECT_FALSE(Arriendo::EnUso(gDBPrincipal->gCnn, "RECEPCION"));
+        EXPECT_TRUE(CarpetaLibre(estado.DirTmpSincroAutomatica));
+    }
+}
+
 TEST_F(Recepcion, ACallDuringARunReturnsAtOnce)
 {
     vista.maestros = {"TA_PAISES"};
@@ -830,7 +922,8 @@ TEST_F(Recepcion, APackageIsReceivedOnlyWithEveryFileItsControlDeclares)
         EXPECT_TRUE(estado.PaqueteIncompleto);
         EXPECT_EQ(estado.MotivoFallo, motivo);
         ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
-        EXPECT_EQ(Mensajes::Preguntas()[0].texto, motivo + QString::fromUtf8("; no se recibió nada"));
+        EXPECT_EQ(Mensajes::Preguntas()[0].texto,
+                  motivo + QString::fromUtf8("; no se recibió nada: pida a la sucursal que envíe el paquete de nuevo"));
         EXPECT_TRUE(LeerArchivo(ArchivoLogErrores()).mid(log).contains(c.faltan));
         EXPECT_TRUE(llamadas.isEmpty());
         EXPECT_TRUE(LogR().empty());
