@@ -2,11 +2,14 @@
 
 #include "ErrorVB.h"
 #include "Errors.h"
+#include "LogError.h"
 #include "Tipos.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -563,4 +566,47 @@ Arriendo& Arriendo::operator=(Arriendo&& otro) noexcept
             std::replace(Vigentes().begin(), Vigentes().end(), &otro, this);
     }
     return *this;
+}
+
+Arriendo EsperarTurno(ado::Connection& cn, const EsperaDeTurno& e)
+{
+    QElapsedTimer espera;
+    espera.start();
+    QString dicho;   // the holder last named on standard output
+    for (;;) {
+        Arriendo::Titular quien;
+        Arriendo turno = Arriendo::Tomar(cn, e.nombre, Arriendo::kSegundos, &quien);
+        if (turno.Tomado()) {
+            // Taken from a holder seen gone: said, as the wait was.
+            if (const auto& relevado = turno.Relevado()) {
+                const QString linea = QStringLiteral("Turno tomado: ") + e.relevado.arg(relevado->Texto());
+                if (e.mostrar)
+                    e.mostrar(linea);
+                if (e.desatendido)
+                    LineaTerminal(linea);
+            }
+            return turno;
+        }
+        const QString ocupado = e.ocupado + QStringLiteral(", en ") + quien.Texto();
+        if (e.mostrar)
+            e.mostrar(QStringLiteral("Esperando el turno: ") + ocupado);
+        const QString titular = quien.computadora + QLatin1Char('|') + QString::number(quien.proceso);
+        if (e.desatendido && titular != dicho)
+            LineaTerminal(QStringLiteral("Esperando el turno: ") + ocupado +
+                          QStringLiteral("; se espera hasta %1 minutos").arg(EsperaDeTurno::kMaximaMs / 60000));
+        dicho = titular;
+        if (e.desistir && e.desistir(ocupado))
+            return {};
+        if (e.desatendido && espera.hasExpired(EsperaDeTurno::kMaximaMs))
+            throw RechazoPorArriendo(ocupado + e.desistido);
+        // Half a second between looks, the event loop turning meanwhile.
+        const QDeadlineTimer pausa(500);
+        while (!pausa.hasExpired()) {
+            if (e.procesarEventos)
+                e.procesarEventos();
+            else if (QCoreApplication::instance())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(50);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // A named lease kept in the database itself (table QL_ARRIENDOS), so that every computer that
@@ -134,3 +135,23 @@ private:
     std::optional<Titular> relevado_;
 };
 
+// A turn: a lease that the runs of one job on a database take one after the other (a
+// reception's RECEPCION, a send's ENVIO). Taken at once when free; otherwise the run waits,
+// saying who holds it on the window's status line and, unattended, on standard output when the
+// wait begins and whenever another holder has it. The event loop runs between looks, so the
+// run's other leases stay renewed and a window stays alive. Unattended the wait gives up after
+// twice a lease's length (a holder that died is taken over within one) with the refusal
+// (RechazoPorArriendo) naming the holder; a person gives it up through `desistir`, and then an
+// empty Arriendo comes back. Database errors come as ErrorVB.
+struct EsperaDeTurno {
+    static constexpr qint64 kMaximaMs = 2 * qint64(Arriendo::kSegundos) * 1000;
+    QString nombre;        // the lease
+    QString ocupado;       // what the holder does: "otro envio esta en curso en esta base de datos"
+    QString relevado;      // "el envio que tenia %1 se dio por abandonado", %1 the holder gone
+    QString desistido;     // added to the refusal: "; este no envia ahora"
+    bool desatendido = false;
+    std::function<void(const QString&)> mostrar;                 // the window's status line
+    std::function<bool(const QString& ocupado)> desistir;       // the person gave the wait up
+    std::function<void()> procesarEventos;   // the window's event processing; by default Qt's
+};
+Arriendo EsperarTurno(ado::Connection& cn, const EsperaDeTurno& espera);

@@ -3,13 +3,7 @@
 #include "DB_Dll.h"
 #include "EnviosEnDuda.h"
 #include "ErrorVB.h"
-#include "LogError.h"
 #include "VistaEnvio.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QThread>
 
 bool ReservaEnvio::TomarTurno(VistaEnvio& vista, bool desatendido, const std::function<bool()>& desistir)
 {
@@ -19,43 +13,16 @@ bool ReservaEnvio::TomarTurno(VistaEnvio& vista, bool desatendido, const std::fu
     // together and this run cancels it rather than the next one.
     if (desatendido)
         EnviosEnDuda();
-    QElapsedTimer espera;
-    espera.start();
-    QString dicho;   // the holder last named on standard output
-    for (;;) {
-        Arriendo::Titular quien;
-        Arriendo turno = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoTurnoEnvio(), Arriendo::kSegundos, &quien);
-        if (turno.Tomado()) {
-            // Taken from a holder seen gone: said, as the wait was.
-            if (const auto& relevado = turno.Relevado()) {
-                const QString linea = QStringLiteral("Turno tomado: el envio que tenia ") + relevado->Texto() +
-                                      QStringLiteral(" se dio por abandonado");
-                vista.FijarLblActualizando(linea);
-                if (desatendido)
-                    LineaTerminal(linea);
-            }
-            turno_ = std::move(turno);
-            return true;
-        }
-        const QString ocupado = QStringLiteral("otro envio esta en curso en esta base de datos, en ") + quien.Texto();
-        vista.FijarLblActualizando(QStringLiteral("Esperando el turno: ") + ocupado);
-        const QString titular = quien.computadora + QLatin1Char('|') + QString::number(quien.proceso);
-        if (desatendido && titular != dicho)
-            LineaTerminal(QStringLiteral("Esperando el turno: ") + ocupado +
-                          QStringLiteral("; se espera hasta %1 minutos").arg(kEsperaTurnoMs / 60000));
-        dicho = titular;
-        if (desistir && desistir())
-            return false;
-        if (desatendido && espera.hasExpired(kEsperaTurnoMs))
-            throw RechazoPorArriendo(ocupado + QStringLiteral("; este no envia ahora"));
-        // Half a second between looks, the window kept alive and the run's leases renewed.
-        const QDeadlineTimer pausa(500);
-        while (!pausa.hasExpired()) {
-            if (QCoreApplication::instance())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(50);
-        }
-    }
+    EsperaDeTurno espera;
+    espera.nombre = ArriendoTurnoEnvio();
+    espera.ocupado = QStringLiteral("otro envio esta en curso en esta base de datos");
+    espera.relevado = QStringLiteral("el envio que tenia %1 se dio por abandonado");
+    espera.desistido = QStringLiteral("; este no envia ahora");
+    espera.desatendido = desatendido;
+    espera.mostrar = [&](const QString& linea) { vista.FijarLblActualizando(linea); };
+    espera.desistir = [&](const QString&) { return desistir && desistir(); };
+    turno_ = EsperarTurno(gDBPrincipal->gCnn, espera);
+    return turno_.Tomado();
 }
 
 bool ReservaEnvio::Reservar(qlonglong& numero, bool siguiente)

@@ -21,14 +21,9 @@ public:
     // two at once would mark and export each other's rows halfway (one a voucher's header, the
     // other its lines). The turn is the lease ENVIO of the branch database, taken before the
     // run reserves its number, cancels or marks anything, and held until the run ends.
-    // While another send holds it the run waits, as a reception waits for its own turn: the
-    // holder named on the view's status line and, unattended, on standard output when the wait
-    // begins and whenever another holder has it; the event loop runs meanwhile, so the run's
-    // other leases are renewed. Unattended the wait gives up after twice a lease's length (a
-    // holder that died is taken over within one) with the refusal (RechazoPorArriendo) naming
-    // the holder; a person gives it up through `desistir` (asked while the run waits), and
-    // then false comes back, with nothing held. Database errors come as ErrorVB.
-    static constexpr qint64 kEsperaTurnoMs = 2 * qint64(Arriendo::kSegundos) * 1000;
+    // While another send holds it the run waits, as a reception waits for its own turn
+    // (EsperarTurno); a person gives it up through `desistir` (asked while the run waits), and
+    // then false comes back, with nothing held.
     bool TomarTurno(VistaEnvio& vista, bool desatendido, const std::function<bool()>& desistir);
 
     // Reserves a number for the send (see ReservarEnvio): false when it could not.

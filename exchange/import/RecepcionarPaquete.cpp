@@ -24,10 +24,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QThread>
 #include <QTime>
 
 #include <memory>
@@ -268,13 +266,6 @@ void CerrarCabecera(const EstadoRecepcion& estado, const QString& nroRecep)
     FallaSiRechazada();
 }
 
-// One reception at a time per database, whatever computer runs it: a reception that did not
-// finish is then surely over when the next one removes its log rows. The run waits its turn,
-// saying who holds it; a person may give the wait up, and an unattended run waits twice a
-// lease's length at most: a holder that died is freed within one. Meanwhile the event loop
-// keeps the run's other leases (the cycle's) renewed.
-constexpr qint64 kEsperaTurnoMs = 2 * qint64(Arriendo::kSegundos) * 1000;
-
 // A person's own choice to give a wait up: told on the status line, not as an error to retry.
 void EsperaCancelada(VistaRecepcion& vista, EstadoRecepcion& estado, const QString& motivo)
 {
@@ -284,43 +275,26 @@ void EsperaCancelada(VistaRecepcion& vista, EstadoRecepcion& estado, const QStri
     vista.FijarActualizando(QStringLiteral("Espera cancelada: no se recibio nada"));
 }
 
+// One reception at a time per database, whatever computer runs it: a reception that did not
+// finish is then surely over when the next one removes its log rows. A person may give the
+// wait up; meanwhile the event loop keeps the run's other leases (the cycle's) renewed.
 Arriendo TurnoDeRecepcion(VistaRecepcion& vista, EstadoRecepcion& estado, bool desatendido)
 {
-    QElapsedTimer espera;
-    espera.start();
-    QString dicho;   // the holder last named on standard output
-    for (;;) {
-        Arriendo::Titular quien;
-        Arriendo turno = Arriendo::Tomar(gDBPrincipal->gCnn, QStringLiteral("RECEPCION"), Arriendo::kSegundos, &quien);
-        if (turno.Tomado()) {
-            // Taken from a holder seen gone: said, as the wait was.
-            if (const auto& relevado = turno.Relevado()) {
-                const QString linea = QStringLiteral("Turno tomado: la recepcion que tenia ") + relevado->Texto() +
-                                      QStringLiteral(" se dio por abandonada");
-                vista.FijarActualizando(linea);
-                if (desatendido)
-                    LineaTerminal(linea);
-            }
-            return turno;
-        }
-        const QString ocupada = QStringLiteral("otra recepcion esta en curso en esta base de datos, en ") + quien.Texto();
-        vista.FijarActualizando(QStringLiteral("Esperando el turno: ") + ocupada);
-        // Unattended, the wait is said when it begins and whenever another holder has the turn.
-        const QString titular = quien.computadora + QLatin1Char('|') + QString::number(quien.proceso);
-        if (desatendido && titular != dicho) {
-            dicho = titular;
-            LineaTerminal(QStringLiteral("Esperando el turno: ") + ocupada +
-                          QStringLiteral("; se espera hasta %1 minutos").arg(kEsperaTurnoMs / 60000));
-        }
-        if (estado.DesistirEspera && estado.DesistirEspera(true)) {
-            EsperaCancelada(vista, estado, ocupada + QStringLiteral("; la espera se cancelo y no se recibe nada"));
-            return {};
-        }
-        if (desatendido && espera.hasExpired(kEsperaTurnoMs))
-            throw RechazoPorArriendo(ocupada + QStringLiteral("; esta no recibe ahora"));
-        vista.ProcesarEventos();
-        QThread::msleep(500);
-    }
+    EsperaDeTurno espera;
+    espera.nombre = QStringLiteral("RECEPCION");
+    espera.ocupado = QStringLiteral("otra recepcion esta en curso en esta base de datos");
+    espera.relevado = QStringLiteral("la recepcion que tenia %1 se dio por abandonada");
+    espera.desistido = QStringLiteral("; esta no recibe ahora");
+    espera.desatendido = desatendido;
+    espera.mostrar = [&](const QString& linea) { vista.FijarActualizando(linea); };
+    espera.desistir = [&](const QString& ocupada) {
+        if (!estado.DesistirEspera || !estado.DesistirEspera(true))
+            return false;
+        EsperaCancelada(vista, estado, ocupada + QStringLiteral("; la espera se cancelo y no se recibe nada"));
+        return true;
+    };
+    espera.procesarEventos = [&] { vista.ProcesarEventos(); };
+    return EsperarTurno(gDBPrincipal->gCnn, espera);
 }
 
 // The work folder, once the run has its turn: a send of the same installation may be packing
