@@ -467,6 +467,14 @@ QString NormalizarScriptOracle(QString s)
 
 namespace {
 
+bool LetraDeNombre(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
+           c == QLatin1Char('$');
+}
+
+// Where the next statement begins: a keyword standing as a word, so that a name holding one
+// (LASTUPDATE, COMMITTED, BACKDROP) never cuts a statement in two.
 int ProximaPalabraClave(const QString& s, int desde)
 {
     static const char* const claves[] = {"INSERT ", "DELETE ", "UPDATE ", "CREATE ", "DROP ", "ALTER ",
@@ -474,9 +482,20 @@ int ProximaPalabraClave(const QString& s, int desde)
                                          "IF EXIST", "GRANT "};
     int mejor = -1;
     for (const char* clave : claves) {
-        const int p = s.indexOf(QLatin1String(clave), desde, CI);
-        if (p >= 0 && (mejor < 0 || p < mejor))
-            mejor = p;
+        const QLatin1String k(clave);
+        for (qsizetype p = s.indexOf(k, desde, CI); p >= 0; p = s.indexOf(k, p + 1, CI)) {
+            if (mejor >= 0 && p >= mejor)
+                break;
+            qsizetype fin = p + k.size();
+            if (k.endsWith(QLatin1String("EXIST")) && fin < s.size() && s[fin].toUpper() == QLatin1Char('S'))
+                ++fin;
+            const bool solaAntes = p == 0 || !LetraDeNombre(s[p - 1]);
+            const bool solaDespues = k.endsWith(QLatin1Char(' ')) || fin >= s.size() || !LetraDeNombre(s[fin]);
+            if (solaAntes && solaDespues) {
+                mejor = int(p);
+                break;
+            }
+        }
     }
     return mejor;
 }

@@ -216,6 +216,9 @@ TEST(EjecutaScriptOracle, LoQueOracleLeeriaDeOtraForma)
         {"SELECT TOP -- n\n 5 A FROM T ORDER BY A", {"QUERY SELECT -- n\n A FROM T WHERE ROWNUM <= 5 ORDER BY A"}},
         {"SELECT A -- c\rFROM T", {"QUERY SELECT A -- c\n\rFROM T"}},
         {"DELETE FROM T -- c\rWHERE A = 1", {"EXEC DELETE FROM T -- c\n WHERE A = 1"}},
+        // A name holding a keyword cuts no statement.
+        {"UPDATE T SET COMMITTED = 1 WHERE LASTUPDATE = 2\rDELETE FROM BACKDROP WHERE XINSERT = 1",
+         {"EXEC UPDATE T SET COMMITTED = 1 WHERE LASTUPDATE = 2", "EXEC DELETE FROM BACKDROP WHERE XINSERT = 1"}},
     };
     for (const auto& c : casos)
         EXPECT_EQ(LoQueCorre(c.entrada), c.corre) << c.entrada.toStdString();
