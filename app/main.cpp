@@ -116,6 +116,9 @@ int Recibir(int argc, char** argv)
         }
     } catch (const ProgramaTerminado& fin) {
         estado = fin.codigo;
+    } catch (const std::exception& e) {
+        // An error nobody caught ends the run as a failure, told, with its cycle's last line.
+        estado = FinPorErrorNoAtrapado(QStringLiteral("Load"), e);
     }
     // The window goes while the application that owns its resources still exists.
     LiberarRecepcion();

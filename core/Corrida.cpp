@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <typeinfo>
+
 bool EsNombreAnfitrion(const QString& programa)
 {
     return programa.compare(QLatin1String("Quintrelo"), Qt::CaseInsensitive) == 0 ||
@@ -124,4 +126,15 @@ int VerificarArranque(bool desatendida)
         return 1;
     }
     return 0;
+}
+
+int FinPorErrorNoAtrapado(const QString& rutina, const std::exception& e)
+{
+    const auto* vb = dynamic_cast<const ErrorVB*>(&e);
+    LineaLogError(ArchivoLogErrores(), rutina,
+                  vb ? MensajeError(vb->Numero(), vb->Descripcion())
+                     : QStringLiteral("Error interno (%1)").arg(QString::fromLocal8Bit(typeid(e).name())),
+                  0);
+    DecirUltimaLinea(1);
+    return 1;
 }

@@ -55,6 +55,10 @@ QString LineaFinOtraCorrida(const QString& programa, const QString& motivo);
 // it, in QLERR.LOG; then, for an unattended run, the last line on standard output.
 void AvisarInicioFallido(const QString& rutina, const QString& motivo, bool desatendida);
 
+// An error nobody caught, at the top of a run: the run ends as a failure (status 1), told in
+// the error log under `rutina`, with its summary's last line (DecirUltimaLinea) when it owes one.
+int FinPorErrorNoAtrapado(const QString& rutina, const std::exception& e);
+
 // Prints the first line of an unattended run on the start-up line `linea`: the program, the
 // database, the date and time and the program folder.
 void AnunciarCorrida(const QString& linea);

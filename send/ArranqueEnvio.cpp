@@ -115,16 +115,9 @@ int CorrerEnvio(int argc, char** argv)
         ventana->Form_Load();
     } catch (const ProgramaTerminado& fin) {
         return fin.codigo;
-    } catch (const ErrorVB& e) {
-        // An error nobody caught ends the run as a failure, told, with its summary's last line.
-        LineaLogError(ArchivoLogErrores(), QStringLiteral("Form_Load"), MensajeError(e.Numero(), e.Descripcion()), 0);
-        DecirUltimaLinea(1);
-        return 1;
     } catch (const std::exception& e) {
-        LineaLogError(ArchivoLogErrores(), QStringLiteral("Form_Load"),
-                      QStringLiteral("Error interno (%1)").arg(QString::fromLocal8Bit(typeid(e).name())), 0);
-        DecirUltimaLinea(1);
-        return 1;
+        // An error nobody caught ends the run as a failure, told, with its summary's last line.
+        return FinPorErrorNoAtrapado(QStringLiteral("Form_Load"), e);
     }
     // Under CORVEXA4 an unattended run has ended inside Form_Load; what is left is the window
     // of a send by hand.
