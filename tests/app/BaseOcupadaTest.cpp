@@ -73,8 +73,9 @@ TEST(BaseOcupada, AStartUpAgainstAFrozenWriterWaitsOnceAndEndsAsAnOverlap)
                                              .arg(base)
                                              .arg(c.segundos))
             << r.salida.toStdString();
-        // One wait, not one per write: well within a second one's time.
-        EXPECT_LT(ms, 1800 * c.segundos) << r.salida.toStdString();
+        // One wait, not one per write: two would take twice the bound at the least, whatever
+        // the start-up costs on a loaded or instrumented machine.
+        EXPECT_LT(ms, 2000 * c.segundos) << r.salida.toStdString();
     }
 }
 
