@@ -150,8 +150,15 @@ std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const
     QStringList orden = {Programa(programa, !en.pausa.isEmpty()),
                          QStringLiteral("@Server=sqlite:%1;@DbName=%2;@Usuario=ADMIN;@Password=;@ParametroAdicional=%3;")
                              .arg(datos_, base, parametro)};
-    if (!en.reloj.isEmpty())
-        orden = QStringList{QStringLiteral("faketime"), QStringLiteral("-f"), en.reloj} + orden;
+    if (!en.reloj.isEmpty()) {
+        // The faketime wrapper names its semaphore and shared memory after its own process id and
+        // refuses to start when they exist; a wrapper killed with its run leaves them behind, and a
+        // later run given the same id would not start. The shell clears what its id left and becomes
+        // the wrapper, keeping the id.
+        const QString script = QStringLiteral(
+            "rm -f \"/dev/shm/sem.faketime_sem_$$\" \"/dev/shm/faketime_shm_$$\"; exec faketime -f \"$0\" \"$@\"");
+        orden = QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script, en.reloj} + orden;
+    }
     if (!en.pausa.isEmpty()) {
         entorno.insert(QStringLiteral("INTERCAMBIO_PAUSA"), en.pausa);
         p->setProcessEnvironment(entorno);
