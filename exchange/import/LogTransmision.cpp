@@ -136,6 +136,16 @@ bool EsCredito(const QString& tabla, const QString& marca)
            marca.trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) != 0;
 }
 
+// The part of a counting key that the reception gives: false when the person aborted reading it.
+bool EmpezarClave(const EstadoRecepcion& estado, const VistaRecepcion& vista, const QString& tabla,
+                  ClaveLogRecepcion& clave)
+{
+    clave.nro = estado.NroTransmisionOrigen;
+    clave.tabla = tabla;
+    return ConReintento([&] { clave.nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed(); },
+                        [](const ErrorVB& e) { return gUtil->ReportarError(e); }) != Paso::Abortado;
+}
+
 } // namespace
 
 void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vista,
@@ -143,11 +153,7 @@ void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vist
 {
     const auto reportar = [](const ErrorVB& e) { return gUtil->ReportarError(e); };
     ClaveLogRecepcion clave;
-    clave.nro = estado.NroTransmisionOrigen;
-    clave.tabla = tabla;
-
-    if (ConReintento([&] { clave.nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed(); },
-                     reportar) == Paso::Abortado)
+    if (!EmpezarClave(estado, vista, tabla, clave))
         return;
 
     QString marca;
@@ -171,12 +177,8 @@ void ActualizaLogTransmision(EstadoRecepcion& estado, const VistaRecepcion& vist
 void ActualizaLogLinea(EstadoRecepcion& estado, const VistaRecepcion& vista, const QString& tabla,
                        const QString& campos, const QString& linea, const QString& separador)
 {
-    const auto reportar = [](const ErrorVB& e) { return gUtil->ReportarError(e); };
     ClaveLogRecepcion clave;
-    clave.nro = estado.NroTransmisionOrigen;
-    clave.tabla = tabla;
-    if (ConReintento([&] { clave.nroRecep = vista.TextoCampo(QStringLiteral("Transmision")).trimmed(); },
-                     reportar) == Paso::Abortado)
+    if (!EmpezarClave(estado, vista, tabla, clave))
         return;
 
     // A column the line lacks, or a "NULL", reads as the empty text a null column gives.
