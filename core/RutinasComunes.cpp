@@ -41,6 +41,14 @@ QString SinBlancos(const QString& texto)
     return vista.size() == texto.size() ? texto : vista.toString();
 }
 
+QString ComoClaveComparada(const QString& texto)
+{
+    qsizetype fin = texto.size();
+    while (fin > 0 && texto.at(fin - 1) == QLatin1Char(' '))
+        --fin;
+    return texto.first(fin).toCaseFolded();
+}
+
 namespace {
 
 QString ResolverRuta(const QString& ruta)

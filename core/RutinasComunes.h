@@ -30,6 +30,9 @@ void GrabaLinea(const QString& ruta, const QString& linea, bool sobrescribir);
 // VB's Trim: blanks only. A TAB is a package field separator and must survive.
 QString SinBlancos(const QString& texto);
 QStringView SinBlancosVista(QStringView texto);
+// A key text as the databases compare it: blanks at its end and letter case aside. Leading
+// blanks count ("   1" and "1" are two keys).
+QString ComoClaveComparada(const QString& texto);
 
 // How the list routines search for a separator: without regard to letter case. One of ASCII
 // signs only (a TAB, a comma) is found alike as it stands, which is much quicker.

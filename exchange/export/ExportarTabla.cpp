@@ -10,6 +10,7 @@
 #include "Mensajes.h"
 #include "ProgresoTerminal.h"
 #include "Recordset.h"
+#include "RutinasComunes.h"
 #include "SentenciaOrigen.h"
 #include "Utilidades.h"
 
@@ -414,10 +415,7 @@ QString ExportacionEnvio::ClaveComprobante(ado::Recordset& fila, const ColumnasC
     // As the database compares them (the lines are read joined to their header so): blanks at
     // the end and letter case aside.
     const auto parte = [&](int indice, const QString& campo) {
-        QString texto = gUtil->NuloATexto(ValorDe(fila, indice, campo));
-        while (texto.endsWith(QLatin1Char(' ')))
-            texto.chop(1);
-        return texto.toCaseFolded();
+        return ComoClaveComparada(gUtil->NuloATexto(ValorDe(fila, indice, campo)));
     };
     const QChar separador(0x1F);
     return parte(columnas.tc, QStringLiteral("TC")) + separador +

@@ -122,17 +122,9 @@ QString ComprobanteAsiento(const QString& campos, const QString& linea, const QS
 {
     // The DELETE names the texts as received, which the database compares without letter case
     // or trailing blanks: lines written "fc" and "FC" are one voucher, "   1" and "1" are two.
-    auto texto = [&](const char* columna) {
-        QString v = ValorRecibido(campos, linea, QLatin1String(columna), sep);
-        qsizetype n = v.size();
-        while (n > 0 && v.at(n - 1) == QLatin1Char(' '))
-            --n;
-        v.truncate(n);
-        return v.toCaseFolded();
-    };
     QStringList partes;
     for (const char* col : {"TC", "SUCURSAL", "NUMERO", "LETRA"})
-        partes << texto(col);
+        partes << ComoClaveComparada(ValorRecibido(campos, linea, QLatin1String(col), sep));
     if (EsTcListaB(ValorClave(campos, linea, QStringLiteral("TC"), sep))) {
         const QString asiento = ValorClave(campos, linea, QStringLiteral("[NUMERO ASIENTO]"), sep);
         bool esNumero = false;
