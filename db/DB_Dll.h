@@ -154,6 +154,8 @@ public:
     // The truncation tolerance after a statement run on gCnn: a cleared error 8152 is logged
     // to QLERR.LOG in the program folder. True when the errors were cleared.
     bool ToleraTruncamiento(const QString& sql);
+    // Whether gCnn is open on an Oracle server.
+    bool EsOracle();
 
 private:
     void AbrirConValores(QString& SentenciaSQL, const std::vector<Valor>& parametros, ado::Recordset& Lrcs,
@@ -161,7 +163,6 @@ private:
     QString FiltraSentenciaOracle(QString& sentencia);
     QString EjecutaScriptOracle(QString& SentenciaSQL, long& RecordsAffected);
 
-    bool EsOracle();
     QString CadenaDeMiembros() const;
     bool PedirConexion();
     void EjecutarSentencia(QString& sql, long* registros, ado::Recordset* Lrcs,

@@ -101,20 +101,15 @@ void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const Q
         throw ErrorObjetoCerrado();
     if (!existe.EOF_())
         return;
-    // Oracle selects nothing without a table.
-    bool oracle = false;
-    try {
-        oracle = remota.gCnn.Dialecto() == ado::Motor::Oracle;
-    } catch (const ErrorVB&) {
-    }
     // The insert looks again in the same statement: a run held between the look and the write
     // (a paused machine) adds no second request beside the one another run queued meanwhile.
+    // Oracle selects nothing without a table.
     remota.EjecutaConsultaSQL(
         QStringLiteral("INSERT INTO CONTROL_ENVIO (IDCliente,Archivo,Ruta,FechaHora,Pendiente,FhDesde,FhHasta,Retransmitir,Tipo) ") +
         QStringLiteral(" SELECT ") + texto(cliente) + QStringLiteral(",''," ) + texto(PC) + QLatin1Char(',') +
         texto(TextoFecha(FechaOperacion())) + QStringLiteral(",1,") + texto(fhd) + QLatin1Char(',') + texto(FHH) +
         QLatin1Char(',') + (Retransmitir ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(",'A'") +
-        (oracle ? QStringLiteral(" FROM DUAL") : QString()) +
+        (remota.EsOracle() ? QStringLiteral(" FROM DUAL") : QString()) +
         QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM CONTROL_ENVIO WHERE ") + igual + QLatin1Char(')'));
     if (remota.gCnn.Errors().Count() > 0)
         MsgBox(remota.gCnn.Errors().Item(0).Description, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
