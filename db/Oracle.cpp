@@ -467,12 +467,6 @@ QString NormalizarScriptOracle(QString s)
 
 namespace {
 
-bool LetraDeNombre(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
-           c == QLatin1Char('$');
-}
-
 // Where the next statement begins: a keyword standing as a word, so that a name holding one
 // (LASTUPDATE, COMMITTED, BACKDROP) never cuts a statement in two.
 int ProximaPalabraClave(const QString& s, int desde)
@@ -489,8 +483,8 @@ int ProximaPalabraClave(const QString& s, int desde)
             qsizetype fin = p + k.size();
             if (k.endsWith(QLatin1String("EXIST")) && fin < s.size() && s[fin].toUpper() == QLatin1Char('S'))
                 ++fin;
-            const bool solaAntes = p == 0 || !LetraDeNombre(s[p - 1]);
-            const bool solaDespues = k.endsWith(QLatin1Char(' ')) || fin >= s.size() || !LetraDeNombre(s[fin]);
+            const bool solaAntes = p == 0 || !EsDeNombre(s[p - 1]);
+            const bool solaDespues = k.endsWith(QLatin1Char(' ')) || fin >= s.size() || !EsDeNombre(s[fin]);
             if (solaAntes && solaDespues) {
                 mejor = int(p);
                 break;
