@@ -179,13 +179,7 @@ TEST_F(Arranque, ACycleEndedByALostConnectionStillSaysItsLastLine)
             Arrancar("AUTO");
             gDBPrincipal->OpenServerADODB(false, 3, ServidorPrueba::Cadena(archivo), false, false);
             ASSERT_TRUE(gDBPrincipal->gOpenFlag);
-            servidor.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
-                if (perdida || !sql.contains("TA_TAREAS", Qt::CaseInsensitive))
-                    return std::nullopt;
-                perdida = true;
-                EXPECT_TRUE(QFile::rename(archivo, archivo + ".aparte"));
-                return ServidorPrueba::Fallo{ServidorPrueba::EnlacePerdido()};
-            };
+            servidor.PerderEnlaceEn("TA_TAREAS", archivo, perdida);
         } else {
             ASSERT_NO_FATAL_FAILURE(InstalarHerramienta("rar"));   // where the run's start looks for it
             Solicitud("0002-SUCURSAL1", "uno.rar", "2026-12-01 01:00:00");

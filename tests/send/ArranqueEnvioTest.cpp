@@ -416,13 +416,7 @@ TEST_F(ArranqueTest, ASendEndedByALostConnectionStillSaysItsLastLine)
         case Perdida::EnElInicio:
             gDBPrincipal->OpenServerADODB(false, 3, ServidorPrueba::Cadena(archivo), false, false);
             ASSERT_TRUE(gDBPrincipal->gOpenFlag);
-            servidor.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
-                if (perdida || !sql.contains("TA_TAREAS", Qt::CaseInsensitive))
-                    return std::nullopt;
-                perdida = true;
-                EXPECT_TRUE(QFile::rename(archivo, archivo + ".aparte"));
-                return ServidorPrueba::Fallo{ServidorPrueba::EnlacePerdido()};
-            };
+            servidor.PerderEnlaceEn("TA_TAREAS", archivo, perdida);
             break;
         case Perdida::ConElControl:
             QObject::connect(ventana.PBExportar, &QProgressBar::valueChanged, [&](int v) {

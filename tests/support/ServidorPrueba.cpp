@@ -6,7 +6,10 @@
 #include <Sesion.h>
 #include <Tipos.h>
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <gtest/gtest.h>
 
 using namespace ado;
 using namespace ado::detalle;
@@ -172,4 +175,15 @@ ado::Error ServidorPrueba::EnlacePerdido()
 {
     return {err::FalloGeneral, QStringLiteral("[FreeTDS][SQL Server]Read from the server failed"), QStringLiteral("ODBC"),
             QStringLiteral("08S01"), 20004};
+}
+
+void ServidorPrueba::PerderEnlaceEn(const QString& texto, const QString& archivo, bool& perdido)
+{
+    fallar = [texto, archivo, &perdido](const QString& sql) -> std::optional<Fallo> {
+        if (perdido || !sql.contains(texto, Qt::CaseInsensitive))
+            return std::nullopt;
+        perdido = true;
+        EXPECT_TRUE(QFile::rename(archivo, archivo + QStringLiteral(".aparte")));
+        return Fallo{EnlacePerdido()};
+    };
 }

@@ -56,6 +56,10 @@ public:
     // dropped it, a server restarted).
     static ado::Error EnlacePerdido();
 
+    // The server goes away at the first statement that names `texto`: its database file
+    // `archivo` is set aside and that statement fails as a lost link does; `perdido` is set then.
+    void PerderEnlaceEn(const QString& texto, const QString& archivo, bool& perdido);
+
     struct Estado;
 
 private:
