@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -298,10 +299,15 @@ TEST_F(Transferencia, ServidorQueNoRespondeFallaEnSuTiempoDeEspera)
         HistorialInfo info;
         EXPECT_FALSE(TransferenciaFTP(false, Local(), QStringLiteral("Archivos.Rar"), QStringLiteral("B"), false, &motivo));
     }
-    EXPECT_LT(reloj.elapsed(), 20000);
+    const qint64 corrida = reloj.elapsed();
+    EXPECT_LT(corrida, 20000);
     EXPECT_TRUE(motivo.startsWith(QStringLiteral("servidor %1, tiempo de espera 1 s: qlftp: ").arg(mudo.Direccion())))
         << motivo.toStdString();
-    EXPECT_TRUE(motivo.contains(QStringLiteral("sin respuesta en 1 s"))) << motivo.toStdString();
+    // The silence as measured: the wait, or a second more on a loaded machine.
+    const QRegularExpressionMatch silencio = QRegularExpression(QStringLiteral("sin respuesta en (\\d+) s")).match(motivo);
+    ASSERT_TRUE(silencio.hasMatch()) << motivo.toStdString();
+    EXPECT_GE(silencio.captured(1).toLongLong(), 1) << motivo.toStdString();
+    EXPECT_LE(silencio.captured(1).toLongLong() * 1000, corrida) << motivo.toStdString();
     EXPECT_FALSE(motivo.contains(QStringLiteral("clave secreta")));
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <netinet/in.h>
@@ -22,6 +23,20 @@ const QString kClave = QStringLiteral("Cl4ve-secreta");
 QStringList Archivos(const QString& carpeta)
 {
     return QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// The line of a transfer that met a silent line: the silence told as measured, at least the wait
+// and no longer than the run took. What ends the wait looks about once a second, so a loaded
+// machine may measure a second more than the wait; two waits cost the run twice the time.
+void SilencioDicho(const QByteArray& error, int espera, qint64 corridaMs)
+{
+    static const QRegularExpression forma(QStringLiteral(
+        "^qlftp: p\\.rar: sin respuesta en (\\d+) s \\(se agot\u00f3 el tiempo de espera \\(libcurl 28\\)\\)\n$"));
+    const QRegularExpressionMatch m = forma.match(QString::fromUtf8(error));
+    ASSERT_TRUE(m.hasMatch()) << error.toStdString();
+    const qint64 dicho = m.captured(1).toLongLong();
+    EXPECT_GE(dicho, espera) << error.toStdString();
+    EXPECT_LE(dicho * 1000, corridaMs) << error.toStdString();
 }
 
 QByteArray Parametros(bool descarga, int puerto, const QString& clave, const QString& archivo,
@@ -178,15 +193,17 @@ TEST(QlftpEspera, ASlowLineDeliversAndASilentOneFailsAfterTheWait)
         ServidorFtp servidor(remota, kUsuario, kClave, LineaLenta{.bytesPorSegundo = 32000, .silencioTras = c.silencioTras});
         ASSERT_GT(servidor.Puerto(), 0) << servidor.Diagnostico().toStdString();
 
+        QElapsedTimer reloj;
+        reloj.start();
         const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")), {},
                                  Parametros(c.descarga, servidor.Puerto(), kClave, "p.rar", "", local));
+        const qint64 corrida = reloj.elapsed();
         EXPECT_EQ(r.codigo, c.codigo) << r.error.toStdString();
         if (c.codigo == 0) {
             EXPECT_TRUE(LeerArchivo((c.descarga ? local : remota) + QStringLiteral("/p.rar")) == paquete)
                 << "the package arrived changed or cut";
         } else {
-            EXPECT_EQ(QString::fromUtf8(r.error),
-                      QStringLiteral("qlftp: p.rar: sin respuesta en 2 s (se agot\u00f3 el tiempo de espera (libcurl 28))\n"));
+            SilencioDicho(r.error, 2, corrida);
         }
         if (c.descarga) {
             EXPECT_EQ(Archivos(local), c.codigo == 0 ? QStringList{"p.rar"} : QStringList());
@@ -215,9 +232,10 @@ TEST(QlftpEspera, AnUploadStuckInTheKernelsQueueFailsAfterOneWaitNotTwo)
     QElapsedTimer reloj;
     reloj.start();
     const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")), {}, Parametros(false, servidor.Puerto(), kClave, "p.rar", "", local));
+    const qint64 corrida = reloj.elapsed();
     EXPECT_EQ(r.codigo, 7) << r.error.toStdString();
-    EXPECT_EQ(QString::fromUtf8(r.error), QStringLiteral("qlftp: p.rar: sin respuesta en 4 s (se agot\u00f3 el tiempo de espera (libcurl 28))\n"));
-    EXPECT_LT(reloj.elapsed(), 8000);
+    SilencioDicho(r.error, 4, corrida);
+    EXPECT_LT(corrida, 8000);
 }
 
 // A server that stops whole (a stopped process) costs one wait, whichever connection the
@@ -255,10 +273,10 @@ TEST(QlftpEspera, AServerThatStopsWholeCostsOneWait)
         reloj.start();
         const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")), {},
                                  Parametros(c.descarga, servidor.Puerto(), kClave, "p.rar", "", local));
+        const qint64 corrida = reloj.elapsed();
         EXPECT_EQ(r.codigo, 7) << r.error.toStdString();
-        EXPECT_EQ(QString::fromUtf8(r.error),
-                  QStringLiteral("qlftp: p.rar: sin respuesta en 3 s (se agot\u00f3 el tiempo de espera (libcurl 28))\n"));
-        EXPECT_LT(reloj.elapsed(), 6000) << "two waits";
+        SilencioDicho(r.error, 3, corrida);
+        EXPECT_LT(corrida, 6000) << "two waits";
         if (c.descarga) {
             EXPECT_EQ(Archivos(local), QStringList());
         }
