@@ -268,26 +268,23 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
     });
     paso([] { FinalizarSistema(); });
     ventana.hide();
-    // A cycle that failed because another connection held the database past the wait failed
-    // for another run's work, as one that lost its lease: what it left undone is the next one's.
-    // One that also failed on its own account (a statement past the time-out, a transaction the
-    // database ended) failed.
-    const QString ocupada = ado::MotivoDeSolapamiento();
-    if (!ventana.OtraCorridaEnCurso && ventana.HuboFallo && !ocupada.isEmpty()) {
-        ventana.OtraCorridaEnCurso = true;
-        ventana.MotivoOtraCorrida = ocupada;
-    }
-    // A log that lost lines is a failed run, whatever it received; a cycle that gave way to
-    // another did nothing, and says so apart from a failure.
-    const int estado = ventana.OtraCorridaEnCurso                                             ? kEstadoOtraCorrida
-                       : ventana.HuboFallo || FallosLogError() > ventana.FallosLogAlCargar ? 1
-                                                                                             : 0;
-    const QString nota = ventana.OtraCorridaEnCurso
-                             ? (ventana.MotivoOtraCorrida.isEmpty() ? QStringLiteral(", otro ciclo en curso en esta base de datos")
-                                                                    : QStringLiteral(", ") +
-                                                                          TrabajoDeOtraCorrida(ventana.MotivoOtraCorrida))
-                         : ventana.ConectadoRemoto  ? QString()
-                                                    : QStringLiteral(", servidor de control sin respuesta");
+    // The status comes from what happened to each request and step: 75 only when nothing but
+    // another run (its lease, or another connection's lock held past the wait) stopped the
+    // cycle; any failure of the run's own, or a log that lost lines, is status 1, and the last
+    // line then names both.
+    const bool propia = ventana.HuboFallo || FallosLogError() > ventana.FallosLogAlCargar;
+    const bool ajena = ventana.OtraCorridaEnCurso || ventana.Bloqueos > 0;
+    const int estado = propia ? 1 : ajena ? kEstadoOtraCorrida : 0;
+    QString nota;
+    if (!ventana.ConectadoRemoto)
+        nota += QStringLiteral(", servidor de control sin respuesta");
+    if (propia && ajena)
+        nota += QStringLiteral(", fallas de esta corrida (") + DondeVerErrores() + QLatin1Char(')');
+    if (ventana.OtraCorridaEnCurso)
+        nota += ventana.MotivoOtraCorrida.isEmpty() ? QStringLiteral(", otro ciclo en curso en esta base de datos")
+                                                    : QStringLiteral(", ") + TrabajoDeOtraCorrida(ventana.MotivoOtraCorrida);
+    else if (ventana.Bloqueos > 0)
+        nota += QStringLiteral(", ") + TrabajoDeOtraCorrida(ventana.MotivoBloqueo);
     FijarUltimaLinea({});
     LineaTerminal(LineaFinCiclo(ventana, nota, estado));
     return estado;

@@ -1,5 +1,6 @@
 // The unattended synchronisation cycle: every answered request of this client account is
-// downloaded, received, reconciled and closed, each branch's in the order of its requests; then
+// downloaded, received, reconciled and closed, each branch's in the order the branch made its
+// packages; then
 // a host's request is queued, and the control rows are corrected and copied into the business
 // database.
 #include "ArranqueRecepcion.h"
@@ -12,6 +13,7 @@
 #include "ControlesVB.h"
 #include "Corrida.h"
 #include "DB_Dll.h"
+#include "Esperas.h"
 #include "FrmNotificacionRecepcioon.h"
 #include "LogError.h"
 #include "Pasos.h"
@@ -63,6 +65,7 @@ void FrmRecepcionC5::CicloSincronizacion()
     Arriendo ciclo;
     if (!PorArchivo) {
         QString motivo;
+        const ado::MarcaEsperas marca;
         try {
             Arriendo::Titular quien;
             ciclo = Arriendo::Tomar(gDBPrincipal->gCnn, kArriendoCiclo, Arriendo::kSegundos, &quien);
@@ -76,7 +79,14 @@ void FrmRecepcionC5::CicloSincronizacion()
             motivo = QStringLiteral("no se pudo saber si otro ciclo esta en curso: ") + e.Descripcion();
         }
         if (!motivo.isEmpty()) {
-            HuboFallo = true;
+            // Not knowing because another connection held the database past the wait is
+            // another run's work too.
+            if (!OtraCorridaEnCurso && marca.SoloBloqueo()) {
+                OtraCorridaEnCurso = true;
+                MotivoOtraCorrida = ado::EsperaAgotada();
+            } else if (!OtraCorridaEnCurso) {
+                HuboFallo = true;
+            }
             LineaLogError(ArchivoLogErrores(), QStringLiteral("CicloSincronizacion"), motivo, 0);
             // The queue is only read, so that the run's last line counts what waits for the
             // other cycle.
@@ -100,6 +110,7 @@ void FrmRecepcionC5::CicloSincronizacion()
     const auto sigueSiendoSuyo = [&](const QString& paso) {
         if (!ciclo.Tomado())
             return true;
+        const ado::MarcaEsperas marca;
         try {
             ciclo.Confirmar(paso);
             return true;
@@ -107,23 +118,20 @@ void FrmRecepcionC5::CicloSincronizacion()
             if (EsRechazoPorArriendo(e)) {
                 DejarAOtraCorrida(e.Descripcion());
             } else {
-                HuboFallo = true;
+                Fallo(marca);
                 LineaLogError(ArchivoLogErrores(), QStringLiteral("CicloSincronizacion"), e.Descripcion(), 0);
             }
             return false;
         }
     };
 
-    ado::Recordset solicitud;
+    // Each request is shown as it is taken up; the cycle stops where its work became another's.
     bool detenido = false;
-    QStringList lineas;
-    for (int i = 0; i < LstPendientes->count(); ++i)
-        lineas << LstPendientes->item(i)->text();
-    TrabajarEnOrden(lineas, [&](const QString& linea, Espera& espera) {
+    const auto mostrar = [&](const QString& linea) {
         listado = true;
         if (!sigueSiendoSuyo(QStringLiteral("tomar la solicitud siguiente"))) {
             detenido = true;
-            return Turno::Detener;
+            return false;
         }
         paso([] { DeslizarNotificacion(0); });
         paso([&] { Vista().FijarInfoNotificacion(QStringLiteral("Procesando...") + linea.trimmed()); });
@@ -131,62 +139,68 @@ void FrmRecepcionC5::CicloSincronizacion()
             ResaltarActualizando(true);
             lblActualizando->setText(QStringLiteral("Procesando...") + linea);
         });
-        IdSolicitud = IdDeLinea(linea);
-        Turno turno = Turno::Hecha;
-        bool hayFila = true;
-        if (paso.Prueba([&] {
-                QString sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE ID =") + QString::number(IdSolicitud);
-                gDBRemota->AbrirRecordset(sql, solicitud, nullptr, 2, 3);
-                hayFila = solicitud.State() == ado::adStateOpen && !solicitud.EOF_();
-                return hayFila;
-            })) {
+        return true;
+    };
+    std::vector<SolicitudDeSucursal> listadas;
+    for (int i = 0; i < LstPendientes->count() && !detenido; ++i) {
+        const QString linea = LstPendientes->item(i)->text();
+        if (!mostrar(linea))
+            break;
+        SolicitudDeSucursal s;
+        // A request no longer in the queue (or one that cannot be read now) is passed over.
+        if (paso.Prueba([&] { return LeerSolicitudListada(linea, s); }))
+            listadas.push_back(std::move(s));
+        paso([&] { ResaltarActualizando(false); });
+    }
+    for (std::vector<SolicitudDeSucursal>& grupo : PorSucursal(std::move(listadas))) {
+        if (detenido || !MotivoOtraCorrida.isEmpty())
+            break;
+        RutaPuntoVenta = grupo.front().ruta;
+        CarpetaSolicitud = RutaTrabajo;
+        estado_.Franquicia = false;
+        estado_.CodigoPuntoVenta.clear();
+        bool sinDescarga = false;
+        paso([&] {
+            ado::Recordset tpv = gDBPrincipal->AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_TPV WHERE SUCURSAL+'-'+DBNAME=") +
+                                                              gDBPrincipal->SQLValue(Valor(RutaPuntoVenta)));
+            if (tpv.State() != ado::adStateOpen || tpv.EOF_())
+                return;
+            estado_.Franquicia = TextoABooleano(gUtil->NuloATexto(tpv.Fields("Franquicia").Value()), false);
+            estado_.CodigoPuntoVenta = gUtil->NuloATexto(tpv.Fields("Codigo").Value());
+            const QString intervalo = gUtil->NuloATexto(tpv.Fields("intervalo").Value()).trimmed();
+            // A branch that sends nothing by itself and is no franchise: closed unfetched.
+            // Nothing of it is received, so its requests wait for nothing.
+            sinDescarga = (intervalo == QLatin1String("0") || intervalo.isEmpty()) && !estado_.Franquicia;
+        });
+        if (sinDescarga) {
+            for (SolicitudDeSucursal& s : grupo) {
+                if (!mostrar(s.linea))
+                    break;
+                IdSolicitud = s.id;
+                paso([&] {
+                    s.fila.Fields("pendiente").SetValue(Valor(0));
+                    s.fila.Update();
+                });
+                paso([&] { ResaltarActualizando(false); });
+            }
+            continue;
+        }
+        // Each reception starts on a new header, with the next free reception number.
+        const auto nuevaRecepcion = [&] {
             paso([] { DeslizarNotificacion(0); });
             paso([&] {
                 QLineEdit* numero = CampoDe(QStringLiteral("Transmision"));
                 numero->setText(QStringLiteral("9999999999999999999995"));
                 CampoValida(numero);
             });
-            paso([&] {
-                const auto campo = [&](const char* c) { return gUtil->NuloATexto(solicitud.Fields(c).Value()); };
-                IdSolicitud = solicitud.Fields("ID").Value().Entero();
-                RutaPuntoVenta = campo("Ruta");
-                CarpetaSolicitud = RutaTrabajo;
-                ArchivoSolicitud = campo("Archivo");
-            });
-            estado_.Franquicia = false;
-            estado_.CodigoPuntoVenta.clear();
-            bool cerrada = false;
-            paso([&] {
-                ado::Recordset tpv = gDBPrincipal->AbrirRecordset(
-                    QStringLiteral("SELECT * FROM V_TA_TPV WHERE SUCURSAL+'-'+DBNAME=") +
-                    gDBPrincipal->SQLValue(Valor(RutaPuntoVenta)));
-                if (tpv.State() != ado::adStateOpen || tpv.EOF_())
-                    return;
-                estado_.Franquicia = TextoABooleano(gUtil->NuloATexto(tpv.Fields("Franquicia").Value()), false);
-                estado_.CodigoPuntoVenta = gUtil->NuloATexto(tpv.Fields("Codigo").Value());
-                const QString intervalo = gUtil->NuloATexto(tpv.Fields("intervalo").Value()).trimmed();
-                // A branch that sends nothing by itself and is no franchise: closed unfetched.
-                // Nothing of it is received, so it waits for no earlier request.
-                if ((intervalo == QLatin1String("0") || intervalo.isEmpty()) && !estado_.Franquicia) {
-                    cerrada = true;
-                    solicitud.Fields("pendiente").SetValue(Valor(0));
-                    solicitud.Update();
-                }
-            });
-            if (!cerrada) {
-                if (DebeEsperar(solicitud, espera))
-                    turno = Turno::Espera;
-                else
-                    paso([&] { PROCESAR(IdSolicitud, RutaPuntoVenta, CarpetaSolicitud, ArchivoSolicitud, solicitud); });
-            }
-        }
+        };
+        const auto tomar = [&](const QString& linea) {
+            paso([&] { ResaltarActualizando(false); });
+            return mostrar(linea);
+        };
+        paso([&] { RecibirEnOrden(grupo, tomar, nuevaRecepcion); });
         paso([&] { ResaltarActualizando(false); });
-        return MotivoOtraCorrida.isEmpty() ? turno : Turno::Detener;
-    });
-    paso([&] {
-        if (solicitud.State() == ado::adStateOpen)
-            solicitud.Close();
-    });
+    }
 
     // A cycle that gave its work to another writes nothing more: the other one does all of it.
     // What follows writes on the control server (the host's request, the control rows), where

@@ -1,5 +1,5 @@
-// The remote request queue: queuing a request for a point of sale, listing the answered
-// requests of this client account, and the order in which a branch's requests are received.
+// The remote request queue: queuing a request for a point of sale and listing the answered
+// requests of this client account.
 #include "ColaRemota.h"
 
 #include "FrmRecepcionC5.h"
@@ -66,16 +66,17 @@ QString CondicionListada()
 
 } // namespace
 
-long SolicitudAnteriorAbierta(long id, const QString& cliente, const QString& ruta)
+bool SolicitudNombra(long id, const QString& archivo)
 {
-    ado::Recordset rs = gDBRemota->gCnn.Execute(
-        QStringLiteral("SELECT MIN(ID) FROM CONTROL_ENVIO WHERE IDCLIENTE=? AND ") + CondicionListada() +
-            QStringLiteral(" AND RUTA=? AND ID<?"),
-        {Valor(cliente), Valor(ruta), Valor(qint64(id))});
-    if (rs.EOF_())
-        return 0;
-    const Valor anterior = rs.Fields(0).Value();
-    return anterior.EsNuloOVacio() ? 0 : long(anterior.Entero());
+    try {
+        ado::Recordset rs = gDBRemota->gCnn.Execute(QStringLiteral("SELECT PENDIENTE, ARCHIVO FROM CONTROL_ENVIO WHERE ID = ?"),
+                                                    {Valor(qint64(id))});
+        if (rs.EOF_())
+            return false;
+        return rs.Fields(0).Value().Doble() != 0 && gUtil->NuloATexto(rs.Fields(1).Value()).trimmed() == archivo.trimmed();
+    } catch (const ErrorVB&) {
+        return true;
+    }
 }
 
 void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const QString& PC, bool Retransmitir)
@@ -147,72 +148,4 @@ void FrmRecepcionC5::CargarListPendientes()
         if (rsPendientes.State() == ado::adStateOpen)
             rsPendientes.Close();
     });
-}
-
-int FrmRecepcionC5::TrabajarEnOrden(const QStringList& lineas,
-                                    const std::function<Turno(const QString& linea, Espera& espera)>& trabajar)
-{
-    QStringList porTrabajar = lineas;
-    std::vector<Espera> esperan;
-    for (;;) {
-        QStringList siguen;
-        esperan.clear();
-        bool trabajada = false;
-        for (const QString& linea : porTrabajar) {
-            Espera espera;
-            switch (trabajar(linea, espera)) {
-            case Turno::Detener:
-                // What is left is the work of the run that stopped this one.
-                return 0;
-            case Turno::Espera:
-                siguen << linea;
-                esperan.push_back(espera);
-                break;
-            case Turno::Hecha:
-                trabajada = true;
-                break;
-            }
-        }
-        if (!trabajada || siguen.isEmpty())
-            break;
-        porTrabajar = siguen;
-    }
-    for (const Espera& e : esperan)
-        ContarEspera(e);
-    return int(esperan.size());
-}
-
-bool FrmRecepcionC5::DebeEsperar(ado::Recordset& fila, Espera& espera)
-{
-    espera = Espera{};
-    try {
-        const auto campo = [&](const char* c) { return gUtil->NuloATexto(fila.Fields(c).Value()); };
-        espera.id = long(fila.Fields("ID").Value().Entero());
-        espera.ruta = campo("Ruta");
-        espera.archivo = campo("Archivo");
-        espera.anterior = SolicitudAnteriorAbierta(espera.id, campo("IDCliente"), espera.ruta);
-        return espera.anterior > 0;
-    } catch (const ErrorVB& e) {
-        // Not knowing, the request is not received: it might come before an earlier one.
-        espera.fallo = e.Descripcion();
-        return true;
-    }
-}
-
-void FrmRecepcionC5::ContarEspera(const Espera& e)
-{
-    ++SolicitudesPendientes;
-    const QString solicitud = QStringLiteral("Solicitud %1 %2: %3: ").arg(e.id).arg(e.ruta, e.archivo);
-    if (!e.fallo.isEmpty()) {
-        HuboFallo = true;
-        const QString linea = solicitud + QStringLiteral("no se pudo saber si espera una solicitud anterior de su sucursal (") +
-                              e.fallo + QStringLiteral("); queda pendiente");
-        Resumen(linea);
-        Avisar(linea);
-        return;
-    }
-    // Waiting is no failure: the earlier request told its own, or is simply not received yet.
-    Resumen(solicitud + QStringLiteral("espera la solicitud %1 de la sucursal %2, que sigue pendiente; se recibe despues de ella")
-                            .arg(e.anterior)
-                            .arg(e.ruta.trimmed()));
 }

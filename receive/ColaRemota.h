@@ -23,8 +23,6 @@ bool RutaSolicitudValida(const QString& ruta);
 QString CondicionRespondida();
 QString CondicionSinResponder();
 
-// The oldest request of the account `cliente` and the route `ruta` that is answered and still
-// open, of the kinds the pending list shows, numbered below `id`; 0 when there is none. A
-// branch's packages are received in the order of its requests: `id` waits for that one.
-// Throws ErrorVB when the control server cannot say.
-long SolicitudAnteriorAbierta(long id, const QString& cliente, const QString& ruta);
+// Whether request `id` is still pending and still names `archivo`. A request that cannot be
+// read counts as still naming it: the closing checks again.
+bool SolicitudNombra(long id, const QString& archivo);

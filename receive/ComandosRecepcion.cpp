@@ -258,42 +258,43 @@ void FrmRecepcionC5::Grabar()
     // as sent there. The listed requests wait for the next press.
     if (ConectadoRemoto && !estado_.ProcesandoSolicitud && origen != ResultadoBaseOrigen::Paquete &&
         LstPendientes->count() > 0) {
-        ado::Recordset solicitud;
-        int procesadas = 0;
         const int cerradasAntes = SolicitudesCerradas;
         const int yaCerradasAntes = SolicitudesYaCerradas;
         resumenSolicitudes_.clear();
-        QStringList marcadas;
-        for (int i = 0; i < LstPendientes->count(); ++i)
-            if (const QListWidgetItem* item = LstPendientes->item(i); item && item->checkState() == Qt::Checked)
-                marcadas << item->text();
-        // A ticked request waits, as in the cycle, while an earlier one of its branch is open.
-        const int esperan = TrabajarEnOrden(marcadas, [&](const QString& linea, Espera& espera) {
-            Turno turno = Turno::Hecha;
+        // Every listed request is read: one not ticked holds the ticked ones of its branch, whose
+        // packages are received in the order the branch made them, all of them together.
+        std::vector<SolicitudDeSucursal> marcadas;
+        std::vector<SolicitudDeSucursal> sinMarcar;
+        for (int i = 0; i < LstPendientes->count(); ++i) {
+            const QListWidgetItem* item = LstPendientes->item(i);
+            SolicitudDeSucursal s;
+            if (item && LeerSolicitudListada(item->text(), s))
+                (item->checkState() == Qt::Checked ? marcadas : sinMarcar).push_back(std::move(s));
+        }
+        const int tratadas = int(marcadas.size());
+        const auto mostrar = [&](const QString& linea) {
             ResaltarActualizando(true);
             lblActualizando->setText(QStringLiteral("Procesando...") + linea);
-            IdSolicitud = IdDeLinea(linea);
-            QString sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE ID =") + QString::number(IdSolicitud);
-            gDBRemota->AbrirRecordset(sql, solicitud, nullptr, 2, 3);
-            if (solicitud.State() == ado::adStateOpen && !solicitud.EOF_()) {
-                const auto campo = [&](const char* c) { return gUtil->NuloATexto(solicitud.Fields(c).Value()); };
-                IdSolicitud = long(solicitud.Fields("ID").Value().Entero());
-                RutaPuntoVenta = campo("Ruta");
-                CarpetaSolicitud = RutaTrabajo;
-                ArchivoSolicitud = campo("Archivo");
-                if (DebeEsperar(solicitud, espera)) {
-                    turno = Turno::Espera;
-                } else {
-                    // The requesting branch decides the franchise import and the stock key.
-                    DatosPuntoVenta();
-                    ++procesadas;
-                    PROCESAR(IdSolicitud, RutaPuntoVenta, CarpetaSolicitud, ArchivoSolicitud, solicitud);
-                }
+            return true;
+        };
+        for (std::vector<SolicitudDeSucursal>& grupo : PorSucursal(std::move(marcadas))) {
+            const auto otra = std::find_if(sinMarcar.begin(), sinMarcar.end(), [&](const SolicitudDeSucursal& s) {
+                return ComoClaveComparada(s.ruta) == ComoClaveComparada(grupo.front().ruta);
+            });
+            if (otra != sinMarcar.end()) {
+                for (const SolicitudDeSucursal& s : grupo)
+                    Esperar(s.id, s.ruta, s.archivo,
+                            EsperaDe(otra->id, s.ruta, QStringLiteral("no esta marcada: marque juntas las solicitudes de una sucursal")));
+                continue;
             }
+            // The requesting branch decides the franchise import and the stock key.
+            RutaPuntoVenta = grupo.front().ruta;
+            DatosPuntoVenta();
+            const bool sigue = RecibirEnOrden(grupo, mostrar, [] {});
             ResaltarActualizando(false);
-            return turno;
-        });
-        const int tratadas = procesadas + esperan;
+            if (!sigue)
+                break;
+        }
         CargarListPendientes();
         // The box says what became of each request: received (its reception and rows), given
         // up, or failed and why. "PROCESO FINALIZADO..." heads it only when a request was
@@ -313,8 +314,6 @@ void FrmRecepcionC5::Grabar()
                                   "haya solicitudes pendientes en la lista, no se recepciona ning\u00fan archivo."),
                    vbInformation, QStringLiteral("ATENCION"));
         resumenSolicitudes_.clear();
-        if (solicitud.State() == ado::adStateOpen)
-            solicitud.Close();
         return;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DialogoArchivo.h"
+#include "Esperas.h"
 #include "EstadoRecepcion.h"
 #include "EventosCaja.h"
 #include "LogError.h"
@@ -115,8 +116,9 @@ public:
     ado::Recordset rsPendientes;
     QString SentenciaSQL;
     QString TablasMovimientosSincro;
-    // A request of this run was left open by a failure (download or reception), or the control
-    // server did not answer: an unattended run without a display then ends with status 1.
+    // A request of this run was left open by a failure of the run's own (download, package,
+    // reception), or the control server did not answer: an unattended run without a display
+    // then ends with status 1.
     bool HuboFallo = false;
     // Another run has this cycle's work: another cycle held this database when it started (it
     // received nothing), or one took its lease or its reception's turn over meanwhile, or the
@@ -132,6 +134,14 @@ public:
     int SolicitudesPendientes = 0;
     // Requests found closed (or gone) by the time this run would have received or closed them.
     int SolicitudesYaCerradas = 0;
+    // Requests and steps that failed only because another connection held the database past
+    // the wait (nothing of the run's own failed meanwhile), and the first such wait's words:
+    // what another run's lock stopped is no failure of this run.
+    int Bloqueos = 0;
+    QString MotivoBloqueo;
+    // A failure of a request or step that began at `desde`: another run's lock when only that
+    // stopped it, else the run's own (HuboFallo).
+    void Fallo(const ado::MarcaEsperas& desde);
     // Lines the error log had lost before this window loaded: one lost since fails the run.
     int FallosLogAlCargar = FallosLogError();
 
@@ -277,11 +287,14 @@ private:
     // The control server told of a request whose package did not come: with an empty archive
     // and range, as a failed download. The server's refusal, "" when none.
     QString InformarSinPaquete(SolicitudEnProceso& s);
+    // This head office's own record that the request's package could not be read (OrdenSucursal.h).
+    void AnotarSinLeer(SolicitudEnProceso& s, const QString& motivo);
     // How a request ends when it is not closed: found closed or answered again meanwhile
     // (`hecho` says what this run did of it), its package incomplete, pending after a failure,
     // or left to the run that took this one's work over (the cycle stops).
     void SolicitudCambiada(SolicitudEnProceso& s, const QString& hecho);
-    void PaqueteNoEntero(SolicitudEnProceso& s);
+    // `motivo` names the package and what it lacks.
+    void PaqueteNoEntero(SolicitudEnProceso& s, const QString& motivo);
     void QuedaPendiente(SolicitudEnProceso& s, const QString& motivo);
     void SolicitudAOtraCorrida(SolicitudEnProceso& s, const QString& motivo);
     // This run gives its work to the run that took it over: it stops, and its end says why
@@ -292,29 +305,34 @@ private:
     void Resumen(const QString& linea);
     QStringList resumenSolicitudes_;
 
-    // A branch's packages are received in the order of its requests: a request waits while an
-    // earlier answered one of its branch is open. A listed request's turn: worked (received,
-    // closed, left pending), waiting, or the run stops there.
-    enum class Turno { Hecha, Espera, Detener };
-    // What a waiting request waits for: the earlier request, or why the control server could
-    // not tell.
-    struct Espera {
+    // A listed request, read from the control server.
+    struct SolicitudDeSucursal {
+        QString linea;          // its line of the pending list
         long id = 0;
         QString ruta;
         QString archivo;
-        long anterior = 0;
-        QString fallo;
+        ado::Recordset fila;    // positioned on its CONTROL_ENVIO row
     };
-    // Works the pending-list `lineas` in their order through `trabajar`. A request that waited
-    // is taken again after a pass that worked another (the earlier one may have been received
-    // meanwhile), so that it follows in the same run; those still waiting at the end are told
-    // and counted pending. How many still wait.
-    int TrabajarEnOrden(const QStringList& lineas,
-                        const std::function<Turno(const QString& linea, Espera& espera)>& trabajar);
-    // Whether the request of `fila`, positioned on its CONTROL_ENVIO row, must wait; `espera`
-    // says for what.
-    bool DebeEsperar(ado::Recordset& fila, Espera& espera);
-    void ContarEspera(const Espera& espera);
+    // Reads the request of a pending-list line into `s`: false when it is no longer in the queue.
+    bool LeerSolicitudListada(const QString& linea, SolicitudDeSucursal& s);
+    // The requests each branch's together, the branches in the order the list first names them.
+    static std::vector<std::vector<SolicitudDeSucursal>> PorSucursal(std::vector<SolicitudDeSucursal> solicitudes);
+    // A branch's packages are applied in the order the branch made them, the transmission number
+    // each declares (OrdenSucursal.h), never by request number. The answered requests of one
+    // branch, `grupo`, are downloaded and read before any of them is received, then received from
+    // the lowest number up; while one cannot be read (here, or by this head office's record of
+    // an earlier run) they all wait, and after one that is not received the later ones wait,
+    // told. `antes` runs before each request is taken up: false stops the run there (its work
+    // is another run's). `antesDeRecibir` runs before each reception. False when the run stops.
+    bool RecibirEnOrden(std::vector<SolicitudDeSucursal>& grupo, const std::function<bool(const QString& linea)>& antes,
+                        const std::function<void()>& antesDeRecibir);
+    // The window's request members (IdSolicitud, RutaPuntoVenta, ...) set to the request in hand.
+    void TomarSolicitud(const SolicitudDeSucursal& s);
+    // A request that waits, counted pending and told with what it waits for ("espera ..."):
+    // waiting is no failure of its own.
+    void Esperar(long id, const QString& ruta, const QString& archivo, const QString& que);
+    // "espera la solicitud <otra> de la sucursal <ruta>, que <porQue>; se recibe despues de ella"
+    static QString EsperaDe(long otra, const QString& ruta, const QString& porQue);
 };
 
 // The program-wide window, created at its first use.

@@ -3,6 +3,8 @@
 #include "Arriendo.h"
 #include "ColaRemota.h"
 #include "FrmRecepcionC5.h"
+#include "OrdenSucursal.h"
+#include "SolicitudEnProceso.h"
 
 #include "ControlesVB.h"
 #include "Corrida.h"
@@ -33,21 +35,6 @@ void FrmRecepcionC5::Avisar(const QString& linea)
 }
 
 namespace {
-
-// Whether request `id` is still pending and still names `archivo`. A request that cannot be
-// read counts as still naming it: the closing checks again.
-bool SolicitudNombra(long id, const QString& archivo)
-{
-    try {
-        ado::Recordset rs = gDBRemota->gCnn.Execute(QStringLiteral("SELECT PENDIENTE, ARCHIVO FROM CONTROL_ENVIO WHERE ID = ?"),
-                                                    {Valor(qint64(id))});
-        if (rs.EOF_())
-            return false;
-        return rs.Fields(0).Value().Doble() != 0 && gUtil->NuloATexto(rs.Fields(1).Value()).trimmed() == archivo.trimmed();
-    } catch (const ErrorVB&) {
-        return true;
-    }
-}
 
 // Request `id` as it is now.
 struct SolicitudLeida {
@@ -86,53 +73,26 @@ QString FechaParametro(ado::Recordset& fila, const char* campo)
 
 } // namespace
 
-// One request as PROCESAR works it: where its package is, and what every phase shows.
-struct FrmRecepcionC5::SolicitudEnProceso {
-    FrmRecepcionC5& ventana;
-    long id;
-    QString ruta;       // the point of sale's route
-    QString archivo;    // the request's archive
-    QString carpeta;    // the work folder, ending in "/"
-    ado::Recordset& fila;
-    Pasos paso{QStringLiteral("PROCESAR"), Pasos::Regla::OmitirFallidos};
+QString FrmRecepcionC5::SolicitudEnProceso::ParametroRespuesta()
+{
+    return QStringLiteral("1@%1@%2-%3").arg(id).arg(FechaParametro(fila, "FhDesde"), FechaParametro(fila, "FhHasta"));
+}
 
-    // What the control server answered to the report of a package that did not arrive whole,
-    // shown once the work folder is free.
-    QString rechazoDelServidor{};
+void FrmRecepcionC5::SolicitudEnProceso::DeslizarFuera()
+{
+    paso([&] {
+        FrmNotificacionRecepcioon& aviso = *gFrmNotificacionRecepcioon;
+        UbicarNotificacion(gFrmNotificacionRecepcioon, 1, 230, 5, qint16(PixelesATwips(aviso.width())),
+                           qint16(PixelesATwips(aviso.height())));
+    });
+}
 
-    QString Local() const { return carpeta + archivo; }
-    // The branch's send that answers this request again: "1@<id>@<from>-<to>", its range as
-    // the request asks it and the movements ticked.
-    QString ParametroRespuesta()
-    {
-        return QStringLiteral("1@%1@%2-%3").arg(id).arg(FechaParametro(fila, "FhDesde"), FechaParametro(fila, "FhHasta"));
-    }
-    // "Solicitud <id> <route> <archive>", as the log names it.
-    QString Nombre() const
-    {
-        return QStringLiteral("Solicitud ") + QString::number(id) + QLatin1Char(' ') + ruta + QLatin1Char(' ') + archivo;
-    }
-    void Mostrar(const QString& etiqueta, const QString& info)
-    {
-        paso([&] { ventana.Vista().FijarActualizando(etiqueta); });
-        paso([&] { ventana.Vista().FijarInfoNotificacion(info); });
-    }
-    void DeslizarFuera()
-    {
-        paso([&] {
-            FrmNotificacionRecepcioon& aviso = *gFrmNotificacionRecepcioon;
-            UbicarNotificacion(gFrmNotificacionRecepcioon, 1, 230, 5, qint16(PixelesATwips(aviso.width())),
-                               qint16(PixelesATwips(aviso.height())));
-        });
-    }
-    // The request's end on the status line; unattended, the notice slides away.
-    void Terminar(const QString& etiqueta)
-    {
-        Mostrar(etiqueta, etiqueta);
-        if (CorridaDesatendida())
-            DeslizarFuera();
-    }
-};
+void FrmRecepcionC5::SolicitudEnProceso::Terminar(const QString& etiqueta)
+{
+    Mostrar(etiqueta, etiqueta);
+    if (CorridaDesatendida())
+        DeslizarFuera();
+}
 
 void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTmp, const QString& lArch,
                               ado::Recordset& rstmp)
@@ -227,9 +187,25 @@ void FrmRecepcionC5::DejarSinDescargar(SolicitudEnProceso& s, bool vacio)
     s.Mostrar(QStringLiteral("Error al descargar. El archivo no Existe"), QStringLiteral("Error al Descargar. El archivo no existe."));
     IntentosDescarga = 0;
     HuboFallo = true;
+    AnotarSinLeer(s, vacio ? QStringLiteral("el paquete tiene 0 bytes en el servidor")
+                           : QStringLiteral("no se pudo descargar"));
     if (const QString rechazo = InformarSinPaquete(s); !rechazo.isEmpty())
         s.paso([&] { MsgBox(rechazo, vbOKOnly); });
     s.DeslizarFuera();
+}
+
+void FrmRecepcionC5::AnotarSinLeer(SolicitudEnProceso& s, const QString& motivo)
+{
+    // Whatever the control server keeps of the request now, this record holds the branch's
+    // other packages until the request is answered again and read, or closed.
+    const ado::MarcaEsperas marca;
+    try {
+        AnotarNoLeida(s.id, s.ruta, s.archivo, motivo);
+    } catch (const ErrorVB& e) {
+        Fallo(marca);
+        Avisar(s.Nombre() + QStringLiteral(": no se pudo anotar que su paquete no se pudo leer (") + e.Descripcion() +
+               QStringLiteral("): los demas paquetes de su sucursal esperan solo mientras la solicitud siga respondida"));
+    }
 }
 
 QString FrmRecepcionC5::InformarSinPaquete(SolicitudEnProceso& s)
@@ -252,12 +228,12 @@ QString FrmRecepcionC5::InformarSinPaquete(SolicitudEnProceso& s)
 // written, the request stays open and is reported without an archive, and the branch's next
 // answer, which cancels the send of this package, carries its rows again. The line says what
 // the operator does for that: the branch's send that answers this request, with its run parameter.
-void FrmRecepcionC5::PaqueteNoEntero(SolicitudEnProceso& s)
+void FrmRecepcionC5::PaqueteNoEntero(SolicitudEnProceso& s, const QString& motivo)
 {
     HuboFallo = true;
     ++SolicitudesPendientes;
     const QString linea =
-        estado_.MotivoFallo +
+        motivo +
         (s.id > 0 ? QStringLiteral("; no se recibio nada y la solicitud queda pendiente: haga que la sucursal responda de "
                                    "nuevo la solicitud %1 (un envio con el parametro de ejecucion %2)")
                         .arg(s.id)
@@ -265,8 +241,10 @@ void FrmRecepcionC5::PaqueteNoEntero(SolicitudEnProceso& s)
                   : QStringLiteral("; no se recibio nada: haga que la sucursal envie el paquete de nuevo"));
     Resumen(QStringLiteral("  ") + linea);
     Avisar(s.Nombre() + QStringLiteral(": ") + linea);
-    if (s.id > 0)
+    if (s.id > 0) {
+        AnotarSinLeer(s, motivo);
         s.rechazoDelServidor = InformarSinPaquete(s);
+    }
     s.Terminar(QStringLiteral("Finalizado con error..."));
 }
 
@@ -280,8 +258,9 @@ bool FrmRecepcionC5::RecibirSolicitud(SolicitudEnProceso& s)
     // The reception may wait for another run (another reception of this database, a send of
     // this installation); meanwhile the branch may have answered the request again with a new
     // package. The request is read again once the reception has its turn.
+    s.esperas = ado::MarcaEsperas();
     if (s.id > 0)
-        estado_.SigueVigente = [&] { return SolicitudNombra(s.id, s.archivo); };
+        estado_.SigueVigente = [&] { return SolicitudNombra(s.id, s.archivo) && (!s.enOrden || s.enOrden()); };
     // The request's header comes before the reception, whose tables print as they are imported.
     Resumen(QStringLiteral("Solicitud ") + QString::number(s.id) + QStringLiteral(" ") + s.ruta + QStringLiteral(": ") + s.archivo);
     s.paso([&] { Barrakit1_click(QStringLiteral("GRABAR")); });
@@ -294,11 +273,16 @@ bool FrmRecepcionC5::RecibirSolicitud(SolicitudEnProceso& s)
         return false;
     }
     if (estado_.Descartada) {
-        SolicitudCambiada(s, QStringLiteral("no se recibe este paquete; "));
+        if (!s.porQueEspera.isEmpty()) {
+            Esperar(s.id, s.ruta, s.archivo, s.porQueEspera);
+            s.Terminar(QStringLiteral("Finalizado..."));
+        } else {
+            SolicitudCambiada(s, QStringLiteral("no se recibe este paquete; "));
+        }
         return false;
     }
     if (estado_.PaqueteIncompleto) {
-        PaqueteNoEntero(s);
+        PaqueteNoEntero(s, estado_.MotivoFallo);
         return false;
     }
     const QString recepcion = estado_.RecibidaAntes.isEmpty() ? estado_.NroRecepcion : estado_.RecibidaAntes;
@@ -397,6 +381,9 @@ void FrmRecepcionC5::CerrarSolicitud(SolicitudEnProceso& s)
         }
     }
     ++SolicitudesCerradas;
+    // Received: the package no longer holds its branch's others.
+    if (s.id > 0)
+        s.paso([&] { OlvidarNoLeida(s.id); });
     Resumen(QStringLiteral("  Solicitud cerrada"));
     s.Terminar(QStringLiteral("Finalizado..."));
 }
@@ -436,12 +423,25 @@ void FrmRecepcionC5::SolicitudCambiada(SolicitudEnProceso& s, const QString& hec
 // A request whose reception failed stays open, unreconciled, for the next cycle.
 void FrmRecepcionC5::QuedaPendiente(SolicitudEnProceso& s, const QString& motivo)
 {
-    HuboFallo = true;
+    // Another connection's lock held past the wait is another run's work, not a failure of
+    // this run: the next cycle receives the request.
+    Fallo(s.esperas);
     ++SolicitudesPendientes;
     Resumen(QStringLiteral("  Solicitud pendiente: ") + (motivo.isEmpty() ? QStringLiteral("la recepcion fallo") : motivo));
     Avisar(s.Nombre() + QStringLiteral(": la recepcion fallo (") + (motivo.isEmpty() ? QStringLiteral("sin detalle") : motivo) +
            QStringLiteral("); la solicitud queda pendiente"));
     s.Terminar(QStringLiteral("Finalizado con error..."));
+}
+
+void FrmRecepcionC5::Fallo(const ado::MarcaEsperas& desde)
+{
+    if (!desde.SoloBloqueo()) {
+        HuboFallo = true;
+        return;
+    }
+    ++Bloqueos;
+    if (MotivoBloqueo.isEmpty())
+        MotivoBloqueo = ado::EsperaAgotada();
 }
 
 void FrmRecepcionC5::DejarAOtraCorrida(const QString& motivo)

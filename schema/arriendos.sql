@@ -1,8 +1,9 @@
--- The leases of a business database (SQL Server, and SQLite alike): which computer and process
--- runs a job of this database now (a send and its number, the answer to a request, the head
--- office's cycle, a reception). Every computer that works the database reads them, so this
--- script runs once on each business database, by a login that may create tables; the logins
--- the program uses need SELECT, INSERT, UPDATE and DELETE on both tables. A QL_ARRIENDOS of an
+-- The program's own tables in a business database (SQL Server, and SQLite alike): the leases,
+-- which computer and process runs a job of this database now (a send and its number, the
+-- answer to a request, the head office's cycle, a reception), and what the head office knows
+-- of a branch's packages. Every computer that works the database reads them, so this script
+-- runs once on each business database, by a login that may create tables; the logins the
+-- program uses need SELECT, INSERT, UPDATE and DELETE on every table here. A QL_ARRIENDOS of an
 -- earlier version (three columns, made by the program itself) holds only leases: drop it first.
 --
 -- QL_ARRIENDOS: one row per lease held. DUENO names the holder
@@ -26,4 +27,17 @@ CREATE TABLE QL_ARRIENDOS_VISTOS (
   RENOVACION bigint NOT NULL,
   VISTO      bigint NOT NULL,
   PRIMARY KEY (NOMBRE, OBSERVADOR)
+);
+
+-- QL_SOLICITUDES_NO_LEIDAS (head office): a branch's request whose package this head office
+-- could not read (not downloaded, damaged), one row while the request stays open. The head
+-- office applies a branch's packages in the order the branch made them, so while such a
+-- request is open the branch's other packages wait for it, whatever the control server keeps
+-- of its archive. Gone once the request is received, closed or deleted.
+CREATE TABLE QL_SOLICITUDES_NO_LEIDAS (
+  SOLICITUD  int NOT NULL PRIMARY KEY,
+  RUTA       varchar(100) NOT NULL,
+  ARCHIVO    varchar(255),
+  MOTIVO     varchar(1000),
+  FECHA      datetime
 );

@@ -223,6 +223,15 @@ CREATE TABLE QL_ARRIENDOS_VISTOS (
   PRIMARY KEY (NOMBRE, OBSERVADOR)
 );
 
+-- A branch's requests whose package the head office could not read (schema/arriendos.sql).
+CREATE TABLE QL_SOLICITUDES_NO_LEIDAS (
+  SOLICITUD  int NOT NULL PRIMARY KEY,
+  RUTA       varchar(100) COLLATE SQLSERVER NOT NULL,
+  ARCHIVO    varchar(255) COLLATE SQLSERVER,
+  MOTIVO     varchar(1000) COLLATE SQLSERVER,
+  FECHA      datetime
+);
+
 ------------------------------------------------------------------------------------------------
 -- Accounting
 ------------------------------------------------------------------------------------------------

@@ -40,6 +40,32 @@ constexpr int kRarFalloDeLaComputadora = 5;
 
 QString Texto(const QString& t) { return LiteralSql(Valor(t), QStringLiteral("'")); }
 
+// What an unpack left undone, in the words the reception tells it with after "el paquete <name> ".
+QString Parentesis(const QString& motivo)
+{
+    return motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + QStringLiteral(")");
+}
+QString QueDanado(const Descompresion& d)
+{
+    return QStringLiteral("est\u00e1 da\u00f1ado: no se pudo descomprimir entero") + Parentesis(d.motivo);
+}
+QString QueFaltan(const QStringList& faltan)
+{
+    return QStringLiteral("est\u00e1 incompleto: ") + (faltan.size() == 1 ? QStringLiteral("falta ") : QStringLiteral("faltan ")) +
+           faltan.join(QStringLiteral(", "));
+}
+// This computer's fault (no room, no permission, no archiver): `solicitud` when the next cycle
+// receives it again by itself.
+QString QueDeLaComputadora(const Descompresion& d, const QString& carpeta, bool solicitud)
+{
+    if (d.fin == Descompresion::Fin::DeLaComputadora)
+        return QStringLiteral("no se pudo descomprimir: esta computadora no pudo escribir sus archivos en ") + carpeta +
+               Parentesis(d.motivo) + QStringLiteral("; libere espacio o corrija los permisos de esa carpeta") +
+               (solicitud ? QStringLiteral(": la pr\u00f3xima corrida lo recibe de nuevo") : QStringLiteral(" y vuelva a recibirlo"));
+    return QStringLiteral("no se pudo descomprimir: el archivador ") + (gRutaRar.isEmpty() ? QStringLiteral("rar") : gRutaRar) +
+           QStringLiteral(" no se pudo iniciar") + Parentesis(d.motivo);
+}
+
 // The run's error treatment, one operation at a time: the pointer back to normal, the run
 // marked failed and tab 1 available again; reading past the end of a file is passed over;
 // any other error goes to the library's box: Retry runs the operation again, Abort ends the
@@ -364,18 +390,76 @@ const std::vector<PasoImportacion>& PasosImportacion()
 
 } // namespace
 
-QString BaseTransmitida(const QString& ruta)
+namespace {
+
+// Line `numero` of CONTROL.DAT in `ruta`, as stored; "" when it cannot be read or is shorter.
+QString LineaControl(const QString& ruta, int numero)
 {
     try {
         LectorLineas lector(ResolverArchivo(ruta, QStringLiteral("CONTROL.DAT")));
         QString linea;
         for (int n = 1; lector.LeerLinea(linea); ++n)
-            if (n == 7)
+            if (n == numero)
                 return linea;
     } catch (const ErrorVB&) {
-        // An unreadable control file names no database.
+        // An unreadable control file declares nothing.
     }
     return {};
+}
+
+} // namespace
+
+QString BaseTransmitida(const QString& ruta)
+{
+    return LineaControl(ruta, 7);
+}
+
+QString TransmisionDeclarada(const QString& ruta)
+{
+    return SinBlancos(LineaControl(ruta, 2));
+}
+
+PaqueteLeido LeerPaquete(const QString& paquete, const QString& carpeta, VistaRecepcion& vista)
+{
+    PaqueteLeido r;
+    const auto nombre = [&](const QString& que) { return QStringLiteral("el paquete ") + paquete + QLatin1Char(' ') + que; };
+    // Nothing of the check stays behind: the reception unpacks the package again, under its turn.
+    const auto limpiar = qScopeGuard([&] { QDir(carpeta).removeRecursively(); });
+    QDir(carpeta).removeRecursively();
+    if (!QDir().mkpath(carpeta)) {
+        r.fin = PaqueteLeido::Fin::DeLaComputadora;
+        r.motivo = nombre(QStringLiteral("no se pudo leer: no se pudo crear la carpeta ") + carpeta);
+        return r;
+    }
+    const PlanDescompresion plan = PlanificarDescompresion(paquete, false, carpeta);
+    const Descompresion d = Descomprimir(plan, paquete, vista);
+    switch (d.fin) {
+    case Descompresion::Fin::Hecha:
+    case Descompresion::Fin::SinControl:
+        break;
+    case Descompresion::Fin::Danada:
+        r.motivo = nombre(QueDanado(d));
+        return r;
+    case Descompresion::Fin::DeLaComputadora:
+    case Descompresion::Fin::SinArchivador:
+        r.fin = PaqueteLeido::Fin::DeLaComputadora;
+        r.motivo = nombre(QueDeLaComputadora(d, plan.descomprimido, true));
+        return r;
+    }
+    if (const QStringList faltan = ArchivosFaltantes(plan.descomprimido); !faltan.isEmpty()) {
+        r.motivo = nombre(QueFaltan(faltan));
+        return r;
+    }
+    bool numero = false;
+    const QString declarada = TransmisionDeclarada(plan.descomprimido);
+    r.transmision = declarada.toLongLong(&numero);
+    if (!numero) {
+        r.motivo = nombre(QStringLiteral("no declara su n\u00famero de transmisi\u00f3n en CONTROL.DAT (\"") + declarada +
+                          QStringLiteral("\"): no se puede ordenar entre los paquetes de su sucursal"));
+        return r;
+    }
+    r.fin = PaqueteLeido::Fin::Entero;
+    return r;
 }
 
 QString BaseDeRuta(const QString& ruta)
@@ -718,27 +802,21 @@ public:
                 d = Descomprimir(plan_, paquete_, vista_);
             }))
             return false;
-        const QString motivo = d.motivo.isEmpty() ? QString() : QStringLiteral(" (") + d.motivo + QStringLiteral(")");
         switch (d.fin) {
         case Descompresion::Fin::Hecha:
         case Descompresion::Fin::SinControl:   // the check names what is missing
             carpeta_ = plan_.descomprimido;
             return true;
         case Descompresion::Fin::Danada:
-            return Incompleto(QStringLiteral("est\u00e1 da\u00f1ado: no se pudo descomprimir entero") + motivo);
+            return Incompleto(QueDanado(d));
         case Descompresion::Fin::DeLaComputadora:
             // Not the package's fault: sending the branch after it again would change nothing.
             vista_.FijarActualizando(QStringLiteral("No se pudo descomprimir en esta computadora: no se recibi\u00f3 nada"));
-            return FalloDeEstaComputadora(
-                QStringLiteral("esta computadora no pudo escribir sus archivos en ") + plan_.descomprimido + motivo +
-                QStringLiteral("; libere espacio o corrija los permisos de esa carpeta") +
-                (estado_.ProcesandoSolicitud ? QStringLiteral(": la pr\u00f3xima corrida lo recibe de nuevo")
-                                             : QStringLiteral(" y vuelva a recibirlo")));
+            break;
         case Descompresion::Fin::SinArchivador:
             break;
         }
-        return FalloDeEstaComputadora(QStringLiteral("el archivador ") + (gRutaRar.isEmpty() ? QStringLiteral("rar") : gRutaRar) +
-                                      QStringLiteral(" no se pudo iniciar") + motivo);
+        return FalloDeEstaComputadora(QueDeLaComputadora(d, plan_.descomprimido, estado_.ProcesandoSolicitud));
     }
 
     // The package unpacked and whole under the run's turn and work folder, and its origin
@@ -774,9 +852,7 @@ public:
             !leido)
             return false;
         if (!faltan.isEmpty())
-            return Incompleto(QStringLiteral("est\u00e1 incompleto: ") +
-                              (faltan.size() == 1 ? QStringLiteral("falta ") : QStringLiteral("faltan ")) +
-                              faltan.join(QStringLiteral(", ")));
+            return Incompleto(QueFaltan(faltan));
         pregunta_.clear();
         return paso_([&] {
             origen_ = BaseTransmitida(carpeta_);
@@ -917,7 +993,7 @@ private:
     bool FalloDeEstaComputadora(const QString& que)
     {
         estado_.ErrorEnProceso = true;
-        estado_.MotivoFallo = QStringLiteral("el paquete ") + paquete_ + QStringLiteral(" no se pudo descomprimir: ") + que;
+        estado_.MotivoFallo = QStringLiteral("el paquete ") + paquete_ + QLatin1Char(' ') + que;
         Avisar(estado_.MotivoFallo + QStringLiteral("; no se recibi\u00f3 nada"));
         return false;
     }

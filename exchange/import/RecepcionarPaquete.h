@@ -37,6 +37,28 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista);
 
 // Line 7 of CONTROL.DAT in `ruta` exactly as stored; "" when it cannot be read or is shorter.
 QString BaseTransmitida(const QString& ruta);
+// Line 2 of CONTROL.DAT in `ruta`, trimmed: the sender's transmission number. "" when it cannot
+// be read or is shorter.
+QString TransmisionDeclarada(const QString& ruta);
+
+// What a package declares of itself, read before anything of it is written anywhere: whether
+// it arrived whole (it unpacks whole and holds every file its CONTROL.DAT names), and the
+// sender's transmission number, which orders a branch's packages.
+struct PaqueteLeido {
+    enum class Fin {
+        Entero,
+        NoEntero,          // damaged, or a file it declares is missing: the branch sends it again
+        DeLaComputadora,   // this computer could not unpack it (no room, no permission, no
+                           // archiver): nothing is known of the package, which may be whole
+    };
+    Fin fin = Fin::NoEntero;
+    QString motivo;        // why it is not whole, or why it could not be read, as the reception says it
+    qint64 transmision = 0;   // line 2 of its CONTROL.DAT, when Entero
+};
+// Unpacks `paquete` into the folder `carpeta` (emptied first, removed after) as an unattended
+// reception does, and checks it as the reception checks it. A CONTROL.DAT whose line 2 is no
+// number cannot be ordered among the branch's packages: that package is not whole either.
+PaqueteLeido LeerPaquete(const QString& paquete, const QString& carpeta, VistaRecepcion& vista);
 
 // The database part of a request's route "<branch>-<database>": the DBNAME of the V_TA_TPV row
 // whose SUCURSAL + "-" + DBNAME is the route, else the text after the route's first "-" ("" when

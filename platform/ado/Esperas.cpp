@@ -20,6 +20,7 @@ struct Vencidas {
     QSet<QString> claves;
     QString primera;   // EsperaAgotada's answer
     QString propio;    // FalloPropio's answer
+    MarcaEsperas::Cuenta cuenta;   // every wait given up and every failure of the run's own
 };
 
 Vencidas& LasVencidas()
@@ -42,6 +43,19 @@ QString FalloPropio()
     Vencidas& v = LasVencidas();
     const std::lock_guard<std::mutex> l(v.cerrojo);
     return v.propio;
+}
+
+MarcaEsperas::Cuenta MarcaEsperas::Ahora()
+{
+    Vencidas& v = LasVencidas();
+    const std::lock_guard<std::mutex> l(v.cerrojo);
+    return v.cuenta;
+}
+
+bool MarcaEsperas::SoloBloqueo() const
+{
+    const Cuenta ahora = Ahora();
+    return ahora.agotadas > desde_.agotadas && ahora.propios == desde_.propios;
 }
 
 QString MotivoDeSolapamiento()
@@ -68,6 +82,7 @@ void EsperaVencida(const QString& clave, const QString& motivo)
 {
     Vencidas& v = LasVencidas();
     const std::lock_guard<std::mutex> l(v.cerrojo);
+    ++v.cuenta.agotadas;
     if (v.claves.contains(clave))
         return;
     v.claves.insert(clave);
@@ -79,6 +94,7 @@ void FalloPropioDe(const QString& motivo)
 {
     Vencidas& v = LasVencidas();
     const std::lock_guard<std::mutex> l(v.cerrojo);
+    ++v.cuenta.propios;
     if (v.propio.isEmpty())
         v.propio = motivo;
 }
@@ -90,6 +106,7 @@ void OlvidarEsperas()
     v.claves.clear();
     v.primera.clear();
     v.propio.clear();
+    v.cuenta = {};
 }
 
 QString LineaEspera(const QString& base, const QString& motivo, qint64 plazoMs)

@@ -39,6 +39,25 @@ QString FalloPropio();
 // statement failed on its own account; empty otherwise, and then the run's failure is its own.
 QString MotivoDeSolapamiento();
 
+// The same question asked of one part of a run (one request of a cycle): made where the part
+// begins, SoloBloqueo tells whether, since then, a lock wait gave up (or a statement met a
+// database whose wait had given up already) and no statement failed on the run's own account.
+// A part that failed so failed for another connection's work.
+class MarcaEsperas {
+public:
+    MarcaEsperas() : desde_(Ahora()) {}
+    bool SoloBloqueo() const;
+
+    struct Cuenta {
+        qint64 agotadas = 0;
+        qint64 propios = 0;
+    };
+
+private:
+    static Cuenta Ahora();
+    Cuenta desde_;
+};
+
 namespace detalle {
 
 // How long the next lock wait on the database `clave` (its file, or its server and name) may

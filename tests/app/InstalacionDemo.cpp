@@ -399,9 +399,11 @@ void ExpectLogIgualAlEnviado(const InstalacionDemo& demo)
     EXPECT_EQ(demo.Valor(central, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NOT NRORECEP IN (" + validas + ")"),
               "0");
     // Each package received once: a second finished reception of it (by its archive's name, in
-    // whatever folder it was unpacked) would count it twice in the register's totals.
-    EXPECT_EQ(demo.Filas(central, "SELECT archivo, COUNT(*) FROM (SELECT REPLACE(u, RTRIM(u, REPLACE(u, '/', '')), '') AS archivo "
-                                  "FROM (SELECT UBICACION_ARCHIVO AS u FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND ANULADO = 0 "
-                                  "AND FECHAFIN IS NOT NULL)) GROUP BY archivo HAVING COUNT(*) > 1"),
+    // whatever folder it was unpacked, from the same branch database: two branches' first sends
+    // in the same second name their archives alike) would count it twice in the register's totals.
+    EXPECT_EQ(demo.Filas(central, "SELECT archivo, DBORIGEN, COUNT(*) FROM (SELECT REPLACE(u, RTRIM(u, REPLACE(u, '/', '')), '') "
+                                  "AS archivo, DBORIGEN FROM (SELECT UBICACION_ARCHIVO AS u, DBORIGEN FROM MV_TRANSMISIONES "
+                                  "WHERE TIPO = 'E' AND ANULADO = 0 AND FECHAFIN IS NOT NULL)) GROUP BY archivo, DBORIGEN "
+                                  "HAVING COUNT(*) > 1"),
               QStringList());
 }

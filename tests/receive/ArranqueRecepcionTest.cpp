@@ -2,6 +2,7 @@
 // the work folder, and a host-name run that cannot log in.
 #include "ArranqueRecepcion.h"
 #include "BasesDePrueba.h"
+#include "BasesPrueba.h"
 #include "EntornoCiclo.h"
 
 #include "Carpetas.h"
@@ -20,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+
+#include <memory>
 
 TEST(ModoArranque, ByNameAndRunParameter)
 {
@@ -113,42 +116,63 @@ TEST_F(Arranque, HostNameRunLogsInFromTheLineAndWorksTheQueue)
     EXPECT_EQ(CerrarCorridaDesatendida(f), 0);
 }
 
-// A cycle that failed ends as an overlap (75) only when another connection held a lock past
-// the wait and no statement failed on its own account; a statement past the command's
-// time-out, or a transaction the database ended, is a failure (1), whatever it waited for.
-TEST_F(Arranque, AFailedCycleIsAnOverlapOnlyForALockHeldPastItsWait)
-{
-    FijarNombrePrograma("quintrelo");
-    const QString bloqueo = "la base de datos SUCURSAL1 tiene filas bloqueadas por otra conexi\u00f3n (se esperaron 8 s)";
-    const struct {
-        const char* caso;
-        bool esperaAgotada, falloPropio;
-        int estado;
-    } casos[] = {
-        {"a lock held past its wait", true, false, 75},
-        {"a statement past the time-out", false, true, 1},
-        {"both", true, true, 1},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
+// A cycle's status comes from what happened to each of its requests: a request left pending
+// only because another connection held the database past the wait is another run's work (75
+// when nothing else failed); a damaged package is the run's own failure, and a cycle with both
+// ends 1 and its last line names both. Real cycles: a package that cannot be unpacked, and a
+// writer that holds the head office database from the moment the second branch's package is
+// downloaded.
+class EstadoDelCiclo : public Arranque {
+protected:
+    void Correr(bool daniado, int esperado)
+    {
+        FijarNombrePrograma("quintrelo");
+        ASSERT_NO_FATAL_FAILURE(InstalarHerramienta("rar"));
         ado::detalle::OlvidarEsperas();
+        Solicitud("0002-SUCURSAL1", "uno.rar", "2026-12-01 01:00:00");
+        Solicitud("0003-SUCURSAL1", "dos.rar", "2026-12-01 02:00:00");
+        std::unique_ptr<BaseSqlite> escritor;
         FrmRecepcionC5 f;
-        f.LineaArranque = Linea();
-        f.Load();
-        ASSERT_EQ(terminado, -1);
-        if (c.esperaAgotada)
-            ado::detalle::EsperaVencida("SUCURSAL1", bloqueo);
-        if (c.falloPropio)
-            ado::detalle::FalloPropioDe("La sentencia no termin\u00f3 en el tiempo de espera de los comandos");
-        f.HuboFallo = true;
+        f.LineaArranque = Linea("AUTO");
+        f.Descargar = [&](const QString& carpeta, const QString& paquete, const QString&) {
+            if (paquete == "uno.rar" && daniado) {
+                QFile basura(carpeta + paquete);
+                return basura.open(QIODevice::WriteOnly) && basura.write("no es un archivo comprimido") > 0;
+            }
+            if (paquete == "dos.rar" && !escritor) {
+                gDBPrincipal->gCnn.SetCommandTimeout(1);
+                escritor = std::make_unique<BaseSqlite>(QDir(bases::Carpeta()).filePath("SUCURSAL1.db"));
+                escritor->Correr("BEGIN IMMEDIATE");
+            }
+            return QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar")), carpeta + paquete);
+        };
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(CerrarCorridaDesatendida(f), c.estado);
-        const QString fin = QString::fromStdString(::testing::internal::GetCapturedStdout()).trimmed();
-        EXPECT_EQ(fin.contains("otra corrida tiene el trabajo: " + bloqueo), c.estado == 75) << fin.toStdString();
-        EXPECT_TRUE(fin.endsWith(QString("; estado %1").arg(c.estado))) << fin.toStdString();
-        bases::Reiniciar();
+        f.Load();
+        const int estado = CerrarCorridaDesatendida(f);
+        const QStringList salida = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).split('\n', Qt::SkipEmptyParts);
+        if (escritor)
+            escritor->Correr("ROLLBACK");
+        ado::detalle::OlvidarEsperas();
+        EXPECT_EQ(estado, esperado) << salida.join('\n').toStdString();
+        ASSERT_FALSE(salida.isEmpty());
+        const QString fin = salida.last();
+        EXPECT_TRUE(fin.endsWith("otra corrida tiene el trabajo: la base de datos SUCURSAL1 sigue bloqueada por una escritura de "
+                                 "otra conexi\u00f3n (se esperaron 1 s); estado " +
+                                 QString::number(esperado)))
+            << fin.toStdString();
+        EXPECT_EQ(fin.contains("fallas de esta corrida (ver "), daniado) << fin.toStdString();
+        EXPECT_EQ(salida.filter("da\u00f1ado").size(), daniado ? 1 : 0) << salida.join('\n').toStdString();
     }
-    ado::detalle::OlvidarEsperas();
+};
+
+TEST_F(EstadoDelCiclo, ALockHeldPastItsWaitAloneIsAnOverlap)
+{
+    Correr(false, 75);
+}
+
+TEST_F(EstadoDelCiclo, ADamagedPackageAndALockHeldPastItsWaitFailTheRunAndBothAreTold)
+{
+    Correr(true, 1);
 }
 
 // A run that ends after its cycle and whose database connection is lost for good ends where
@@ -167,7 +191,7 @@ TEST_F(Arranque, ACycleEndedByALostConnectionStillSaysItsLastLine)
     } casos[] = {
         {"in the start-up, recording the access", true, "Fin del ciclo: no se pudo iniciar el sistema (ver "},
         {"mid-cycle", false,
-         "Fin del ciclo: 1 solicitudes cerradas, 0 pendientes, la corrida termino antes de tiempo (ver "},
+         "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, la corrida termino antes de tiempo (ver "},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -182,8 +206,10 @@ TEST_F(Arranque, ACycleEndedByALostConnectionStillSaysItsLastLine)
             servidor.PerderEnlaceEn("TA_TAREAS", archivo, perdida);
         } else {
             ASSERT_NO_FATAL_FAILURE(InstalarHerramienta("rar"));   // where the run's start looks for it
+            // Two branches: the first one's package is received and closed before the second's
+            // is downloaded.
             Solicitud("0002-SUCURSAL1", "uno.rar", "2026-12-01 01:00:00");
-            Solicitud("0002-SUCURSAL1", "dos.rar", "2026-12-01 02:00:00");
+            Solicitud("0003-SUCURSAL1", "dos.rar", "2026-12-01 02:00:00");
             // The connection dropped, and its database gone from where it was.
             f.Descargar = [&](const QString& carpeta, const QString& paquete, const QString&) {
                 if (paquete == "dos.rar" && !std::exchange(perdida, true)) {

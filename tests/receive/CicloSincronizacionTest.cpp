@@ -42,13 +42,15 @@ protected:
                 bajadas << archivo;
             if (alDescargar)
                 alDescargar(archivo);
-            return llegan.contains(archivo) && QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar")), carpeta + archivo);
+            return llegan.contains(archivo) &&
+                   QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar"), numeros.value(archivo, 15)), carpeta + archivo);
         };
         f.CicloSincronizacion();
     }
 
     QString trabajo;
     QStringList descargadas, bajadas, llegan;
+    QMap<QString, int> numeros;   // the transmission number each archive's package declares (15 when not named)
     std::function<void(const QString& archivo)> alDescargar;
 };
 
@@ -117,73 +119,103 @@ TEST_F(Ciclo, EmptyQueueQueuesTheHostRequestAndStillCopiesControlRows)
     }
 }
 
-// A branch's packages are received in the order of its requests. A request waits, told, while
-// an earlier answered request of its branch is open, whatever the list's order; requests not
-// answered yet (no archive, NULL or empty) hold nothing; other branches go on; and once the
-// earlier one is received the later ones follow in the same cycle. Waiting is no failure.
-TEST_F(Ciclo, ALaterRequestWaitsWhileAnEarlierAnsweredOneOfItsBranchIsOpen)
+// A branch's packages are received in the order the branch made them, the number each
+// declares, whatever the order of their requests; every package of the branch is downloaded and
+// read before any is received. While one cannot be read the branch's others wait, told, also
+// once the control server forgets its archive (this head office keeps its own record of it);
+// other branches go on; once it is answered again and read, all of them follow in order. A
+// record another computer writes after the packages were read holds the next reception, checked
+// under the reception's turn. Waiting is no failure.
+TEST_F(Ciclo, ABranchsPackagesAreReceivedInTheOrderTheBranchMadeThem)
 {
     const QString ruta = "0002-SUCURSAL1";
-    Solicitud(ruta, "", "2026-12-01 00:10:00");
-    const long nula = Solicitud(ruta, "", "2026-12-01 00:20:00");
-    Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Archivo = NULL WHERE ID = " + QString::number(nula));
-    const long primera = Solicitud(ruta, "uno.rar", "2026-12-01 03:00:00");
-    const long segunda = Solicitud(ruta, "dos.rar", "2026-12-01 02:00:00");   // listed before the first
-    const long tercera = Solicitud(ruta, "tres.rar", "2026-12-01 04:00:00");
-    const long otra = Solicitud("0013-D", "d.rar", "2026-12-01 05:00:00");
-    long cuarta = 0, quinta = 0;
-    const auto espera = [&](long id, const char* archivo, long anterior) {
-        return QString("Solicitud %1 0002-SUCURSAL1: %2: espera la solicitud %3 de la sucursal 0002-SUCURSAL1, que sigue "
-                       "pendiente; se recibe despues de ella")
-            .arg(id)
-            .arg(archivo)
-            .arg(anterior);
-    };
+    const long uno = Solicitud(ruta, "uno.rar", "2026-12-01 01:00:00");
+    const long dos = Solicitud(ruta, "dos.rar", "2026-12-01 02:00:00");
+    const long otra = Solicitud("0013-D", "d.rar", "2026-12-01 03:00:00");
+    numeros = {{"uno.rar", 17}, {"dos.rar", 16}, {"tres.rar", 18}};
     const auto correr = [&](FrmRecepcionC5& f) {
         bajadas.clear();
         testing::internal::CaptureStdout();
         Correr(f);
-        return QString::fromLocal8Bit(testing::internal::GetCapturedStdout()).split('\n').filter("espera la solicitud");
+        return QString::fromLocal8Bit(testing::internal::GetCapturedStdout()).split('\n');
     };
+    // The requests received and closed, in their order.
+    const auto recibidas = [](const QStringList& salida) {
+        QStringList r;
+        QString solicitud;
+        for (const QString& linea : salida) {
+            if (linea.startsWith("Solicitud ") && linea.count(':') == 1)
+                solicitud = linea.section(' ', 1, 1);
+            else if (linea == "  Solicitud cerrada")
+                r << solicitud;
+        }
+        return r;
+    };
+    const auto espera = [&](long id, const char* archivo, long otraSolicitud, const QString& porQue) {
+        return QString("Solicitud %1 0002-SUCURSAL1: %2: espera la solicitud %3 de la sucursal 0002-SUCURSAL1, que %4; "
+                       "se recibe despues de ella")
+            .arg(id)
+            .arg(archivo)
+            .arg(otraSolicitud)
+            .arg(porQue);
+    };
+    const auto anotadas = [&] { return Filas("SUCURSAL1", "SELECT SOLICITUD, RUTA FROM QL_SOLICITUDES_NO_LEIDAS ORDER BY 1"); };
     {
-        SCOPED_TRACE("the earlier one is not received");
+        SCOPED_TRACE("the older package cannot be downloaded");
+        llegan = QStringList({"uno.rar"});
         FrmRecepcionC5 f;
-        const QStringList esperan = correr(f);
-        EXPECT_EQ(bajadas, QStringList({"uno.rar", "d.rar"}));
-        // Each names the oldest request it waits for; the run's failures are the downloads'.
-        EXPECT_EQ(esperan, QStringList({espera(segunda, "dos.rar", primera), espera(tercera, "tres.rar", primera)}));
-        EXPECT_EQ(f.SolicitudesPendientes, 4);
-        EXPECT_EQ(f.SolicitudesCerradas, 0);
+        const QStringList salida = correr(f);
+        EXPECT_EQ(bajadas, QStringList({"uno.rar", "dos.rar", "d.rar"}));
+        EXPECT_EQ(salida.filter("espera la solicitud"), QStringList({espera(uno, "uno.rar", dos, "no se pudo leer")}));
+        EXPECT_EQ(recibidas(salida), QStringList());
+        EXPECT_EQ(anotadas(), QStringList({QString::number(dos) + "|" + ruta, QString::number(otra) + "|0013-D"}));
+        EXPECT_EQ(f.SolicitudesPendientes, 3);
     }
     {
-        SCOPED_TRACE("the earlier one is received");
-        llegan = QStringList({"uno.rar", "dos.rar", "tres.rar"});
+        // A control server that keeps a refused request without its archive: the branch's
+        // other package still waits for it.
+        SCOPED_TRACE("the control server forgot the unread request's archive");
+        Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Archivo = '' WHERE ID IN (" + QString::number(dos) + ", " + QString::number(otra) + ")");
         FrmRecepcionC5 f;
-        EXPECT_EQ(correr(f), QStringList());
-        EXPECT_EQ(bajadas, QStringList({"uno.rar", "d.rar", "dos.rar", "tres.rar"}));
-        EXPECT_EQ(f.SolicitudesCerradas, 3);
-        EXPECT_EQ(f.SolicitudesPendientes, 1);
-    }
-    {
-        // The earlier request is answered while the cycle runs, after it listed the queue: the
-        // later one waits for the next cycle, and the run did not fail.
-        SCOPED_TRACE("the earlier one answered after the listing");
-        Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Pendiente = 0 WHERE ID = " + QString::number(otra));
-        Solicitud("0099-SUCURSAL1", "otra.rar", "2026-12-01 00:00:00");
-        cuarta = Solicitud(ruta, "", "2026-12-01 06:00:00");
-        quinta = Solicitud(ruta, "cinco.rar", "2026-12-01 07:00:00");
-        llegan = QStringList({"otra.rar", "cinco.rar"});
-        alDescargar = [&](const QString& archivo) {
-            if (archivo == "otra.rar")
-                Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Archivo = 'cuatro.rar' WHERE ID = " + QString::number(cuarta));
-        };
-        FrmRecepcionC5 f;
-        EXPECT_EQ(correr(f), QStringList({espera(quinta, "cinco.rar", cuarta)}));
-        EXPECT_EQ(bajadas, QStringList({"otra.rar"}));
-        EXPECT_EQ(f.SolicitudesCerradas, 1);
+        const QStringList salida = correr(f);
+        EXPECT_EQ(bajadas, QStringList({"uno.rar"}));
+        EXPECT_EQ(salida.filter("espera la solicitud"),
+                  QStringList({espera(uno, "uno.rar", dos,
+                                      "no se pudo leer (no se pudo descargar) y sigue abierta: haga que la sucursal la responda "
+                                      "de nuevo")}));
         EXPECT_EQ(f.SolicitudesPendientes, 1);
         EXPECT_FALSE(f.HuboFallo);
     }
-    EXPECT_EQ(Filas("CONTROL", "SELECT ID FROM CONTROL_ENVIO WHERE Pendiente = 1 AND Archivo <> '' ORDER BY ID"),
-              QStringList({QString::number(cuarta), QString::number(quinta)}));
+    {
+        // Answered again: both packages are read, the older one is received first. A record
+        // of another request of the branch, written meanwhile by another computer, holds the
+        // reception that follows it, checked with the reception's turn.
+        SCOPED_TRACE("answered again, and another computer's record");
+        Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Archivo = 'dos.rar' WHERE ID = " + QString::number(dos));
+        const long tres = Solicitud(ruta, "", "2026-12-01 04:00:00");
+        Sql("SUCURSAL1", "CREATE TRIGGER otra_computadora AFTER INSERT ON MV_TRANSMISIONES WHEN NEW.TIPO = 'E' BEGIN "
+                         "INSERT INTO QL_SOLICITUDES_NO_LEIDAS (SOLICITUD, RUTA, ARCHIVO, MOTIVO) VALUES (" +
+                             QString::number(tres) + ", '" + ruta + "', 'tres.rar', 'no se pudo descargar'); END");
+        llegan = QStringList({"uno.rar", "dos.rar"});
+        FrmRecepcionC5 f;
+        const QStringList salida = correr(f);
+        EXPECT_EQ(bajadas, QStringList({"uno.rar", "dos.rar"}));
+        EXPECT_EQ(recibidas(salida), QStringList({QString::number(dos)}));
+        EXPECT_EQ(salida.filter("espera la solicitud"),
+                  QStringList({espera(uno, "uno.rar", tres, "otra corrida no pudo leer (no se pudo descargar)")}));
+        EXPECT_EQ(f.SolicitudesCerradas, 1);
+
+        SCOPED_TRACE("that request answered and read");
+        Sql("SUCURSAL1", "DROP TRIGGER otra_computadora");
+        Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Archivo = 'tres.rar' WHERE ID = " + QString::number(tres));
+        llegan = QStringList({"uno.rar", "tres.rar"});
+        FrmRecepcionC5 g;
+        const QStringList despues = correr(g);
+        EXPECT_EQ(recibidas(despues), QStringList({QString::number(uno), QString::number(tres)}));
+        EXPECT_EQ(despues.filter("espera la solicitud"), QStringList());
+        EXPECT_EQ(g.SolicitudesCerradas, 2);
+        EXPECT_FALSE(g.HuboFallo);
+    }
+    EXPECT_EQ(Filas("CONTROL", "SELECT ID FROM CONTROL_ENVIO WHERE Pendiente = 1 ORDER BY ID"), QStringList({QString::number(otra)}));
+    EXPECT_EQ(anotadas(), QStringList({QString::number(otra) + "|0013-D"}));
 }

@@ -589,9 +589,11 @@ TEST_F(FuentePendientes, AFailedReceptionIsToldWithItsReason)
     EXPECT_EQ(bases::Valor("SUCURSAL1", "SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
 }
 
-// A ticked request waits while an earlier answered request of its branch is open, and the box
-// says which; once that one is received in the same press, the later one follows, whatever the
-// list's order (here by date, the later request first).
+// A ticked request waits while another answered request of its branch is listed and not
+// ticked, and the box says which: a branch's packages are received together, in the order the
+// branch made them. Both ticked, both are downloaded first, then received in that order
+// (the same number here: in the order of their requests), whatever the list's order (by date,
+// the later request first).
 TEST_F(FuentePendientes, ATickedRequestWaitsForTheEarlierOneOfItsBranch)
 {
     const long primera = Solicitud("0002-SUCURSAL1", "uno.rar", "2026-12-13 10:00:00");
@@ -605,15 +607,15 @@ TEST_F(FuentePendientes, ATickedRequestWaitsForTheEarlierOneOfItsBranch)
     } casos[] = {
         {"the earlier one not ticked", {segunda},
          {QString::fromUtf8("No se cerró ninguna solicitud: quedan pendientes."),
-          QString("Solicitud %1 0002-SUCURSAL1: dos.rar: espera la solicitud %2 de la sucursal 0002-SUCURSAL1, que sigue "
-                  "pendiente; se recibe despues de ella")
+          QString("Solicitud %1 0002-SUCURSAL1: dos.rar: espera la solicitud %2 de la sucursal 0002-SUCURSAL1, que no esta "
+                  "marcada: marque juntas las solicitudes de una sucursal; se recibe despues de ella")
               .arg(segunda)
               .arg(primera)},
          {}, "1|1"},
         {"both ticked", {segunda, primera},
          {"PROCESO FINALIZADO...", QString("Solicitud %1 0002-SUCURSAL1: uno.rar").arg(primera),
           QString("Solicitud %1 0002-SUCURSAL1: dos.rar").arg(segunda)},
-         {"uno.rar", "dos.rar"}, "0|0"},
+         {"dos.rar", "uno.rar"}, "0|0"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -685,7 +687,8 @@ TEST_F(FuentePendientes, ARequestChangedMeanwhileIsToldAsItIsNow)
 TEST_F(FuentePendientes, ARequestRefusedByTheChecksNamesNoReception)
 {
     const long buena = Solicitud("0002-SUCURSAL1", "buena.rar", "2026-12-13 09:00:00");
-    const long sinResponsable = Solicitud("0002-SUCURSAL1", "otra.rar", "2026-12-13 10:00:00");
+    // Another branch's, whose package is downloaded once the first branch's was received.
+    const long sinResponsable = Solicitud("0003-SUCURSAL1", "otra.rar", "2026-12-13 10:00:00");
     FrmRecepcionC5 f;
     Listar(f);
     Marcar(f, buena);
@@ -702,7 +705,7 @@ TEST_F(FuentePendientes, ARequestRefusedByTheChecksNamesNoReception)
     f.Barrakit1_click("GRABAR");
     ASSERT_EQ(Preguntado().size(), 2);
     const QStringList caja = Preguntado()[1].split("\r\n");
-    const qsizetype otra = caja.indexOf(QString("Solicitud %1 0002-SUCURSAL1: otra.rar").arg(sinResponsable));
+    const qsizetype otra = caja.indexOf(QString("Solicitud %1 0003-SUCURSAL1: otra.rar").arg(sinResponsable));
     ASSERT_GT(otra, 0) << Preguntado()[1].toStdString();
     EXPECT_EQ(caja.mid(otra + 1), QStringList({"  Solicitud pendiente: la recepcion fallo"}));
     EXPECT_EQ(Pendiente(buena), "0");

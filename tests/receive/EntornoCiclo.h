@@ -38,9 +38,9 @@ protected:
     // A request of C0042 (Pendiente 1, Tipo 'A'); its ID.
     long Solicitud(const QString& ruta, const QString& archivo, const QString& fechaHora = QStringLiteral("2026-12-13 10:00:00"));
 
-    // A package our own rar packs as a branch does: CONTROL.DAT naming SUCURSAL1, LOG.DAT and
-    // one TA_PAISES row.
-    QString PaqueteNormal(const QString& archivo) const;
+    // A package our own rar packs as a branch does: CONTROL.DAT naming SUCURSAL1 and declaring
+    // `transmision`, LOG.DAT and one TA_PAISES row.
+    QString PaqueteNormal(const QString& archivo, int transmision = 15) const;
 
     // The queue worked unattended as a run with a run parameter does.
     void Desatendido();

@@ -31,8 +31,9 @@ TEST_F(ExtremoAExtremo, HostNameRunReceivesReconcilesClosesAndCopies)
     PaqueteNormal(raiz.filePath("Clientes/C0042/0002-SUCURSAL1/Archivos_2026121.Rar"));
     const long id = Solicitud("0002-SUCURSAL1", "Archivos_2026121.Rar");
     const QString sincro = QString::number(id);
+    // Another branch's request whose archive is not on the server.
     Sql("CONTROL", "INSERT INTO CONTROL_ENVIO (IDCliente, Archivo, Ruta, FechaHora, Pendiente, Tipo) VALUES "
-                   "('C0042', 'no-esta.Rar', '0002-SUCURSAL1', '2026-12-14 10:00:00', 1, 'A')");
+                   "('C0042', 'no-esta.Rar', '0003-SUCURSAL2', '2026-12-14 10:00:00', 1, 'A')");
     // What the sender's call leaves: its figures and TIPO on a new row of the synchronisation.
     Sql("CONTROL", "INSERT INTO MV_TRANSMISIONESCTROL (IDCLIENTE, idSincro, TIPO, TABLA, FECHA, CODIGO, SUCURSAL, TPV, UNEGOCIO, "
                    "TRANSMISION, IMPORTETPV, REGISTROSTPV, SINCRONIZADO) VALUES ('C0042', " + sincro +

@@ -1,0 +1,54 @@
+#pragma once
+
+// The receiving window's own view of one request while it is worked: where its package is,
+// and what every phase shows. For the window's sources only.
+
+#include "FrmRecepcionC5.h"
+
+#include "Esperas.h"
+#include "Pasos.h"
+#include "Recordset.h"
+
+#include <QString>
+
+#include <functional>
+
+struct FrmRecepcionC5::SolicitudEnProceso {
+    FrmRecepcionC5& ventana;
+    long id;
+    QString ruta;       // the point of sale's route
+    QString archivo;    // the request's archive
+    QString carpeta;    // the work folder, ending in "/"
+    ado::Recordset& fila;
+    Pasos paso{QStringLiteral("PROCESAR"), Pasos::Regla::OmitirFallidos};
+
+    // What the control server answered to the report of a package that did not arrive whole,
+    // shown once the work folder is free.
+    QString rechazoDelServidor{};
+    // Asked under the reception's turn, besides whether the request still names its archive:
+    // false when the package must wait after all (another computer found an earlier package
+    // of its branch unreadable meanwhile); `porQueEspera` then says for what.
+    std::function<bool()> enOrden{};
+    QString porQueEspera{};
+    // Made as the reception begins: whether what failed since failed only for another
+    // connection's lock.
+    ado::MarcaEsperas esperas{};
+
+    QString Local() const { return carpeta + archivo; }
+    // The branch's send that answers this request again: "1@<id>@<from>-<to>", its range as
+    // the request asks it and the movements ticked.
+    QString ParametroRespuesta();
+    // "Solicitud <id> <route> <archive>", as the log names it.
+    QString Nombre() const
+    {
+        return QStringLiteral("Solicitud ") + QString::number(id) + QLatin1Char(' ') + ruta + QLatin1Char(' ') + archivo;
+    }
+    void Mostrar(const QString& etiqueta, const QString& info)
+    {
+        paso([&] { ventana.Vista().FijarActualizando(etiqueta); });
+        paso([&] { ventana.Vista().FijarInfoNotificacion(info); });
+    }
+    void DeslizarFuera();
+    // The request's end on the status line; unattended, the notice slides away.
+    void Terminar(const QString& etiqueta);
+};
