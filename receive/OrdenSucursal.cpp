@@ -2,6 +2,7 @@
 
 #include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "Errors.h"
 #include "RutinasComunes.h"
 #include "Utilidades.h"
 #include "Valor.h"
@@ -31,9 +32,26 @@ OrdenSucursal OrdenDeSucursal(const std::vector<PaqueteDeSucursal>& paquetes, co
 
 namespace {
 
-void Ejecutar(const QString& sql, const std::vector<Valor>& valores)
+// A failure on the record in words that say what to do: the table comes with the database's
+// scripts, and an installation made before it has to add it.
+[[noreturn]] void Relanzar(const ErrorVB& e)
 {
-    gDBPrincipal->gCnn.Execute(sql, valores);
+    if (!ado::FaltaTablaOColumna(e))
+        throw e;
+    throw ErrorVB(e.Numero(),
+                  QStringLiteral("la base de datos no tiene la tabla QL_SOLICITUDES_NO_LEIDAS: cr\u00e9ela con la \u00faltima "
+                                 "sentencia de schema/arriendos.sql (en Oracle, schema/arriendos-oracle.sql) [") +
+                      e.Descripcion() + QLatin1Char(']'),
+                  e.Fuente(), e.EstadoSql(), e.CodigoNativo());
+}
+
+ado::Recordset Ejecutar(const QString& sql, const std::vector<Valor>& valores)
+{
+    try {
+        return gDBPrincipal->gCnn.Execute(sql, valores);
+    } catch (const ErrorVB& e) {
+        Relanzar(e);
+    }
 }
 
 } // namespace
@@ -57,9 +75,9 @@ std::vector<NoLeida> NoLeidasAbiertas(const QString& ruta, const std::vector<lon
     {
         // Only what another run committed counts: a record rolled back never holds anyone.
         const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
-        ado::Recordset rs = gDBPrincipal->gCnn.Execute(
-            QStringLiteral("SELECT SOLICITUD, ARCHIVO, MOTIVO FROM QL_SOLICITUDES_NO_LEIDAS WHERE RUTA = ? ORDER BY SOLICITUD"),
-            {Valor(ruta.trimmed())});
+        ado::Recordset rs =
+            Ejecutar(QStringLiteral("SELECT SOLICITUD, ARCHIVO, MOTIVO FROM QL_SOLICITUDES_NO_LEIDAS WHERE RUTA = ? ORDER BY SOLICITUD"),
+                     {Valor(ruta.trimmed())});
         for (; !rs.EOF_(); rs.MoveNext())
             anotadas.push_back({long(rs.Fields(0).Value().Entero()), gUtil->NuloATexto(rs.Fields(1).Value()),
                                 gUtil->NuloATexto(rs.Fields(2).Value())});

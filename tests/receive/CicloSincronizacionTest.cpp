@@ -219,3 +219,24 @@ TEST_F(Ciclo, ABranchsPackagesAreReceivedInTheOrderTheBranchMadeThem)
     EXPECT_EQ(Filas("CONTROL", "SELECT ID FROM CONTROL_ENVIO WHERE Pendiente = 1 ORDER BY ID"), QStringList({QString::number(otra)}));
     EXPECT_EQ(anotadas(), QStringList({QString::number(otra) + "|0013-D"}));
 }
+
+// A head office database without the record of unread requests (made before it existed) cannot
+// tell whether a branch's package may go: none is received, and the line says how to add it.
+TEST_F(Ciclo, WithoutTheRecordOfUnreadRequestsNothingIsReceivedAndTheLineSaysWhatToDo)
+{
+    Sql("SUCURSAL1", "DROP TABLE QL_SOLICITUDES_NO_LEIDAS");
+    const long id = Solicitud("0002-SUCURSAL1", "uno.rar", "2026-12-01 01:00:00");
+    llegan = QStringList({"uno.rar"});
+    FrmRecepcionC5 f;
+    testing::internal::CaptureStdout();
+    Correr(f);
+    const QString salida = QString::fromLocal8Bit(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(salida.contains(QString("Solicitud %1 0002-SUCURSAL1: uno.rar: no se pudo saber si espera una solicitud de su "
+                                        "sucursal que no se pudo leer (la base de datos no tiene la tabla "
+                                        "QL_SOLICITUDES_NO_LEIDAS: cr\u00e9ela con la \u00faltima sentencia de "
+                                        "schema/arriendos.sql")
+                                    .arg(id)))
+        << salida.toStdString();
+    EXPECT_EQ(Filas("CONTROL", "SELECT Pendiente FROM CONTROL_ENVIO"), QStringList({"1"}));
+    EXPECT_TRUE(f.HuboFallo);
+}
