@@ -1,0 +1,232 @@
+// A branch's packages applied at the head office in the order the branch made them, through the
+// real executables: requests answered out of their order, a package refused and answered again
+// after a later one, a download that fails once, and two head office computers at once. Each
+// case ends with every row of the branch's movements at the head office once, with the branch's
+// values, every request closed and every reception's log as its package declared.
+#include "InstalacionDemo.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSucursal = QStringLiteral("SUCURSAL1");
+const QString kCentral = QStringLiteral("CASA_CENTRAL");
+const QString kControl = QStringLiteral("CONTROL");
+
+const QStringList kMovimientos = {"V_MV_CPTE",        "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",      "V_MV_CPTEENCOMISION",
+                                  "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS",  "V_MV_CPTETERCEROS", "V_MV_STOCK",
+                                  "MV_ASIENTOS",      "MV_APLICACION"};
+
+// A line added at the branch to a voucher that a send carried, and an entry to an accounting
+// voucher, as a till adds them; and a header changed, marked unsent as the suite marks a row it
+// writes again.
+const QString kLineaNueva = QStringLiteral(
+    "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, "
+    "PRECIO, TASAIVA, TOTAL, TRANSMISION) SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA + 1000, IDARTICULO, "
+    "'Agregada %1', IDUNIDAD, CANTIDAD, PRECIO, TASAIVA, TOTAL, 0 FROM V_MV_CPTEINSUMOS WHERE ID = (SELECT MIN(ID) FROM "
+    "V_MV_CPTEINSUMOS)");
+const QString kAsientoNuevo = QStringLiteral(
+    "INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, FECHA, TC, SUCURSAL, "
+    "NUMERO, LETRA, [DEBE-HABER], IMPORTE, DETALLE, UNEGOCIO, AJUSTE_HASTA, TRANSMISION) SELECT PERIODO, TIPO_REG, "
+    "MES_OPERATIVO, [NUMERO ASIENTO], 100 + %1, CUENTA, FECHA, TC, SUCURSAL, NUMERO, LETRA, 'H', 0.5, 'Redondeo %1', "
+    "UNEGOCIO, AJUSTE_HASTA, 0 FROM MV_ASIENTOS WHERE ID = (SELECT MIN(ID) FROM MV_ASIENTOS)");
+const QString kCabeceraCambiada = QStringLiteral(
+    "UPDATE V_MV_CPTE SET OBSERVACION = 'Cambiada %1', TRANSMISION = 0 WHERE ID = (SELECT MIN(ID) FROM V_MV_CPTE)");
+
+class OrdenDeLaSucursal : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(demo.Lista()); }
+
+    // A request answered with the branch's new rows; its archive on the FTP server's disk.
+    long Respondida()
+    {
+        const long id = demo.Solicitud(kSucursal);
+        Responder(id);
+        return id;
+    }
+    void Responder(long id)
+    {
+        const Corrida envio = demo.EnviarMarcando(kSucursal, id);
+        EXPECT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+    }
+    void Escribir(const QString& sql, int n) { demo.Sql(kSucursal, sql.arg(n)); }
+
+    // The requests received and closed by a cycle's summary, in their order.
+    static QStringList Recibidas(const Corrida& ciclo)
+    {
+        QStringList r;
+        QString solicitud;
+        for (const QString& linea : ciclo.salida.split(QLatin1Char('\n'))) {
+            if (linea.startsWith(QLatin1String("Solicitud ")) && linea.count(QLatin1Char(':')) == 1)
+                solicitud = linea.section(QLatin1Char(' '), 1, 1);
+            else if (linea == QLatin1String("  Solicitud cerrada"))
+                r << solicitud;
+        }
+        return r;
+    }
+
+    QString Pendiente(long id) const
+    {
+        return demo.Valor(kControl, QStringLiteral("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(id));
+    }
+
+    // Every branch row at the head office once with its values, every request closed, the
+    // reception logs as the packages declared them.
+    void ExpectTodoEnCentral()
+    {
+        ExpectFilasUnaVez(demo, kSucursal, kMovimientos);
+        ExpectLogIgualAlEnviado(demo);
+        for (const char* tabla : {"MV_ASIENTOS", "V_MV_CPTEINSUMOS"})
+            EXPECT_EQ(demo.Valor(kCentral, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))),
+                      demo.Valor(kSucursal, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))))
+                << tabla;
+    }
+
+    // A cycle that must end well.
+    Corrida Recibir()
+    {
+        const Corrida ciclo = demo.Recibir();
+        EXPECT_EQ(ciclo.codigo, 0) << ciclo.salida.toStdString() << demo.Log().toStdString();
+        return ciclo;
+    }
+
+    InstalacionDemo demo;
+};
+
+} // namespace
+
+// The branch answers the later request first, then adds a line and an entry to vouchers that
+// package carried and answers the earlier request: the head office applies the first package
+// made first, so the newer one's voucher stands; what waited at the branch follows with the
+// next answer.
+TEST_F(OrdenDeLaSucursal, RequestsAnsweredOutOfTheirOrderApplyInTheOrderTheBranchMadeThem)
+{
+    const long primera = demo.Solicitud(kSucursal);
+    const long segunda = demo.Solicitud(kSucursal);
+    Responder(segunda);
+    Escribir(kLineaNueva, 1);
+    Escribir(kAsientoNuevo, 1);
+    Responder(primera);
+    const Corrida ciclo = Recibir();
+    EXPECT_EQ(Recibidas(ciclo), QStringList({QString::number(segunda), QString::number(primera)})) << ciclo.salida.toStdString();
+    EXPECT_EQ(Pendiente(primera), "0");
+    EXPECT_EQ(Pendiente(segunda), "0");
+
+    Responder(demo.Solicitud(kSucursal));
+    Recibir();
+    ExpectTodoEnCentral();
+}
+
+// A package refused as damaged holds its branch's later one; the branch adds an entry and
+// changes a header, then answers the refused request again: one cycle receives both, the later
+// request's older package first, and the head office ends with the branch's newest values.
+TEST_F(OrdenDeLaSucursal, ARefusedPackageAnsweredAgainAfterALaterOneComesLast)
+{
+    const long primera = Respondida();
+    const QString archivo = ArchivoSubido(demo, primera);
+    QFile(archivo).resize(QFileInfo(archivo).size() / 2);
+    EXPECT_EQ(demo.Recibir().codigo, 1);
+    Escribir(kLineaNueva, 1);
+    const long segunda = Respondida();
+    const Corrida espera = demo.Recibir();
+    EXPECT_EQ(espera.codigo, 1) << espera.salida.toStdString();
+    EXPECT_TRUE(espera.salida.contains(QStringLiteral(": espera la solicitud %1 de la sucursal 0002-SUCURSAL1, que no se pudo leer; "
+                                                      "se recibe despues de ella")
+                                           .arg(primera)))
+        << espera.salida.toStdString();
+    EXPECT_EQ(Recibidas(espera), QStringList());
+
+    Escribir(kAsientoNuevo, 2);
+    Escribir(kCabeceraCambiada, 2);
+    Responder(primera);
+    const Corrida ciclo = Recibir();
+    EXPECT_EQ(Recibidas(ciclo), QStringList({QString::number(segunda), QString::number(primera)})) << ciclo.salida.toStdString();
+    EXPECT_EQ(demo.Valor(kCentral, "SELECT OBSERVACION FROM V_MV_CPTE WHERE ID = (SELECT MIN(ID) FROM V_MV_CPTE)"),
+              "Cambiada 2");
+
+    Responder(demo.Solicitud(kSucursal));
+    Recibir();
+    ExpectTodoEnCentral();
+}
+
+// A download that fails once (the archive not on the server for a moment): the branch's later
+// package waits, also when the control server keeps the failed request without its archive; the
+// next cycle that reads both receives them in order.
+TEST_F(OrdenDeLaSucursal, ADownloadThatFailsOnceHoldsTheLaterPackageUntilTheNextCycle)
+{
+    const long primera = Respondida();
+    Escribir(kLineaNueva, 1);
+    Escribir(kAsientoNuevo, 1);
+    const long segunda = Respondida();
+    const QString archivo = ArchivoSubido(demo, primera);
+    ASSERT_TRUE(QFile::rename(archivo, archivo + ".aparte"));
+    const Corrida fallida = demo.Recibir();
+    EXPECT_EQ(fallida.codigo, 1) << fallida.salida.toStdString();
+    EXPECT_TRUE(fallida.salida.contains(QStringLiteral("espera la solicitud %1 de la sucursal 0002-SUCURSAL1, que no se pudo leer;")
+                                            .arg(primera)))
+        << fallida.salida.toStdString();
+    EXPECT_EQ(Pendiente(segunda), "1");
+
+    // A control server that forgets the archive of a request reported without its package:
+    // the later package still waits, by the head office's own record.
+    const QString nombre =
+        demo.Valor(kControl, QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(primera));
+    demo.Sql(kControl, QStringLiteral("UPDATE CONTROL_ENVIO SET Archivo = '' WHERE ID = %1").arg(primera));
+    const Corrida olvidada = demo.Recibir();
+    EXPECT_EQ(olvidada.codigo, 0) << olvidada.salida.toStdString();
+    EXPECT_TRUE(olvidada.salida.contains(QStringLiteral("espera la solicitud %1 de la sucursal 0002-SUCURSAL1, que no se pudo "
+                                                        "leer (no se pudo descargar) y sigue abierta")
+                                             .arg(primera)))
+        << olvidada.salida.toStdString();
+    EXPECT_EQ(Recibidas(olvidada), QStringList());
+
+    demo.Sql(kControl, QStringLiteral("UPDATE CONTROL_ENVIO SET Archivo = '%1' WHERE ID = %2").arg(nombre).arg(primera));
+    ASSERT_TRUE(QFile::rename(archivo + ".aparte", archivo));
+    const Corrida ciclo = Recibir();
+    EXPECT_EQ(Recibidas(ciclo), QStringList({QString::number(primera), QString::number(segunda)})) << ciclo.salida.toStdString();
+    EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM QL_SOLICITUDES_NO_LEIDAS"), "0");
+
+    Responder(demo.Solicitud(kSucursal));
+    Recibir();
+    ExpectTodoEnCentral();
+}
+
+// Two head office computers start their cycles together over one branch's two packages,
+// answered out of their order: one receives both, in the branch's order, the other gives way.
+TEST_F(OrdenDeLaSucursal, TwoHeadOfficeComputersCyclingAtOnceKeepTheBranchsOrder)
+{
+    const long primera = demo.Solicitud(kSucursal);
+    const long segunda = demo.Solicitud(kSucursal);
+    Responder(segunda);
+    Escribir(kAsientoNuevo, 1);
+    Responder(primera);
+    // Downloads slow enough that the second cycle starts while the first works.
+    qint64 tamano = 0;
+    for (long id : {primera, segunda})
+        tamano = std::max(tamano, QFileInfo(ArchivoSubido(demo, id)).size());
+    ASSERT_GT(tamano, 0);
+    ASSERT_TRUE(demo.IniciarFtp(int(std::max<qint64>(1024, tamano / 3))));
+    const QString otra = demo.OtraInstalacion();
+    auto una = demo.LanzarRecepcion({}, Computadora{QStringLiteral("central-1"), QStringLiteral("arranque-1"), {}, {}});
+    auto dos = demo.LanzarRecepcion(otra, Computadora{QStringLiteral("central-2"), QStringLiteral("arranque-2"), {}, {}});
+    const Corrida a = InstalacionDemo::Esperar(*una);
+    const Corrida b = InstalacionDemo::Esperar(*dos);
+    const Corrida& recibio = a.codigo == 0 ? a : b;
+    const Corrida& cedio = a.codigo == 0 ? b : a;
+    EXPECT_EQ(recibio.codigo, 0) << a.salida.toStdString() << b.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_EQ(cedio.codigo, 75) << cedio.salida.toStdString();
+    EXPECT_EQ(Recibidas(recibio), QStringList({QString::number(segunda), QString::number(primera)})) << recibio.salida.toStdString();
+    EXPECT_EQ(Recibidas(cedio), QStringList());
+
+    ASSERT_TRUE(demo.IniciarFtp());
+    Responder(demo.Solicitud(kSucursal));
+    Recibir();
+    ExpectTodoEnCentral();
+}
