@@ -99,7 +99,8 @@ void Importar(EstadoRecepcion& estado, VistaEnMemoria& vista, const QString& car
     reloj.start();
     ImportarTabla(estado, vista, carpeta, tabla);
     const EstadisticaTabla& e = estado.Estadisticas[size_t(IndiceEstadistica(estado.Estadisticas, tabla))];
-    out << tabla << ": " << e.TotalRegistros << " lines, " << e.Insertados << " inserted, " << e.Errores.size()
+    const ConteoTabla& c = ConteoDe(estado.Conteos, tabla);
+    out << tabla << ": " << c.Leidos << " lines, " << c.Insertados << " inserted, " << e.Errores.size()
         << " errors in " << reloj.elapsed() << " ms; peak RSS before " << antes << " kB, after " << KbDe("VmHWM:")
         << " kB\n";
     out.flush();

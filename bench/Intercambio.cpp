@@ -332,10 +332,11 @@ Figuras Recorrer(const QString& rar, const QString& trabajo, const QString& tabl
             ImportarTabla(estado, vista, recibido + QStringLiteral("/TMPSINCROAUTOMATICA/"), tabla);
         });
         const EstadisticaTabla& e = estado.Estadisticas[size_t(IndiceEstadistica(estado.Estadisticas, tabla))];
+        const ConteoTabla& c = ConteoDe(estado.Conteos, tabla);
         const long esperadas = figura == QLatin1String("import_insert") ? filas : 0;
-        if (e.TotalRegistros != filas || e.Insertados != esperadas || !e.Errores.isEmpty())
-            Fallar(tabla + QStringLiteral(" ") + figura + QStringLiteral(": ") + QString::number(e.TotalRegistros) +
-                   QStringLiteral(" lines, ") + QString::number(e.Insertados) + QStringLiteral(" inserted, ") +
+        if (c.Leidos != filas || c.Insertados != esperadas || !e.Errores.isEmpty())
+            Fallar(tabla + QStringLiteral(" ") + figura + QStringLiteral(": ") + QString::number(c.Leidos) +
+                   QStringLiteral(" lines, ") + QString::number(c.Insertados) + QStringLiteral(" inserted, ") +
                    QString::number(e.Errores.size()) + QStringLiteral(" errors"));
     }
     gDBPrincipal->gCnn.Close();
@@ -442,8 +443,9 @@ void RecorrerAsientos(const QString& trabajo, long vouchers, long guardados)
         gDBPrincipal->gCnn.Close();
         const EstadisticaTabla& e =
             estado.Estadisticas[size_t(IndiceEstadistica(estado.Estadisticas, QStringLiteral("MV_ASIENTOS")))];
-        if (e.TotalRegistros != lineas || !e.Errores.isEmpty())
-            Fallar(QStringLiteral("MV_ASIENTOS ") + base + QStringLiteral(": ") + QString::number(e.TotalRegistros) +
+        const qint64 leidas = ConteoDe(estado.Conteos, QStringLiteral("MV_ASIENTOS")).Leidos;
+        if (leidas != lineas || !e.Errores.isEmpty())
+            Fallar(QStringLiteral("MV_ASIENTOS ") + base + QStringLiteral(": ") + QString::number(leidas) +
                    QStringLiteral(" lines, ") + QString::number(e.Errores.size()) + QStringLiteral(" errors"));
     }
     // The shell's CSV import of the same rows, as the received voucher lines stand stored.

@@ -254,6 +254,7 @@ bool FrmRecepcionC5::RecibirSolicitud(SolicitudEnProceso& s)
     estado_.ProcesandoSolicitud = true;
     // The reception refuses a package built by another database than the one the route names.
     estado_.RutaSolicitud = s.ruta;
+    estado_.Solicitud = s.Nombre();
     s.paso([&] { estado_.FechaHoraSolicitud = gUtil->NuloATexto(s.fila.Fields("FechaHora").Value()); });
     // The reception may wait for another run (another reception of this database, a send of
     // this installation); meanwhile the branch may have answered the request again with a new

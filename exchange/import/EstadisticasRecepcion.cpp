@@ -4,13 +4,10 @@
 #include "Carpetas.h"
 #include "ErrorSistema.h"
 #include "ErrorVB.h"
-#include "Valor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <limits>
 
 const QStringList& TablasEstadistica()
 {
@@ -31,8 +28,7 @@ void InicializaEstadisticas(TablaEstadisticas& estadisticas)
 {
     const QStringList& nombres = TablasEstadistica();
     for (int i = 0; i < CantidadEstadisticas; ++i) {
-        estadisticas[i] = EstadisticaTabla();
-        estadisticas[i].NombreTabla = i < nombres.size() ? nombres[i] : QString();
+        estadisticas[i] = EstadisticaTabla{i < nombres.size() ? nombres[i] : QString(), {}};
     }
 }
 
@@ -44,32 +40,13 @@ short IndiceEstadistica(const TablaEstadisticas& estadisticas, const QString& ta
     return SlotSobrante;
 }
 
-namespace {
-void Sumar(qint32& cuenta)
-{
-    if (cuenta == std::numeric_limits<qint32>::max())
-        throw ErrorVB(ErroresVB::DesbordamientoNumero, QStringLiteral("Desbordamiento"));
-    ++cuenta;
-}
-} // namespace
-
 void RegistraEstadistica(TablaEstadisticas& estadisticas, short indice, const QString& evento,
                          const QString& valor)
 {
     if (indice < 0 || indice >= CantidadEstadisticas)
         throw ErrorVB(9, QStringLiteral("El subíndice está fuera del intervalo"));
-    EstadisticaTabla& slot = estadisticas[indice];
-    const QString e = evento.toUpper();
-    if (e == QLatin1String("INS"))
-        Sumar(slot.Insertados);
-    else if (e == QLatin1String("UPD"))
-        Sumar(slot.Actualizados);
-    else if (e == QLatin1String("OMI"))
-        Sumar(slot.Omitidos);
-    else if (e == QLatin1String("TOT"))
-        slot.TotalRegistros = qint32(Valor(valor).CLng());
-    else if (e == QLatin1String("ERR"))
-        slot.Errores << valor;
+    if (evento.compare(QLatin1String("ERR"), Qt::CaseInsensitive) == 0)
+        estadisticas[indice].Errores << valor;
 }
 
 QString CarpetaInformeHTML()
@@ -116,7 +93,7 @@ QString Html(const QString& texto)
 QString Celda(const QString& texto) { return QStringLiteral("<TD>") + texto + QStringLiteral("</TD>"); }
 } // namespace
 
-QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas)
+QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas, const std::vector<ConteoTabla>& conteos)
 {
     QStringList l;
     l << "<HTML><BODY>"
@@ -126,18 +103,27 @@ QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas)
       << "<TD><B>Tabla</B></TD>"
       << "<TD><B>Registros Insertados</B></TD>"
       << "<TD><B>Registros Actualizados</B></TD>"
-      << "<TD><B>Registros Omitidos</B></TD>"
       << "<TD><B>Total Registros</B></TD>"
       << "<TD><B>Cantidad Errores</B></TD>"
       << "</TR>";
+    // A listed table the package did not carry has no count: a row of zeros.
+    const auto conteoDe = [&](const QString& tabla) {
+        for (const ConteoTabla& c : conteos)
+            if (c.Tabla.compare(tabla, Qt::CaseInsensitive) == 0)
+                return c;
+        return ConteoTabla{tabla};
+    };
+    QStringList aparte;
     for (int i = 0; i < SlotSobrante; ++i) {
         const EstadisticaTabla& s = estadisticas[i];
-        l << "<TR>" << Celda(Html(s.NombreTabla)) << Celda(QString::number(s.Insertados))
-          << Celda(QString::number(s.Actualizados)) << Celda(QString::number(s.Omitidos))
-          << Celda(QString::number(s.TotalRegistros))
+        const ConteoTabla c = conteoDe(s.NombreTabla);
+        l << "<TR>" << Celda(Html(s.NombreTabla)) << Celda(QString::number(c.Insertados))
+          << Celda(QString::number(c.Actualizados)) << Celda(QString::number(c.Leidos))
           << Celda(QString::number(s.Errores.size())) << "</TR>";
+        if (c.SinCambios + c.Omitidos + c.Rechazados > 0)
+            aparte << QStringLiteral("<BR>") + Html(s.NombreTabla) + QStringLiteral(": ") + Html(RestoConteo(c));
     }
-    l << "</TABLE>" << "<BR><BR><STRONG>ERRORES</STRONG>";
+    l << "</TABLE>" << aparte << "<BR><BR><STRONG>ERRORES</STRONG>";
     for (int i = 0; i < SlotSobrante; ++i) {
         const EstadisticaTabla& s = estadisticas[i];
         if (s.Errores.isEmpty())
@@ -152,7 +138,8 @@ QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas)
     return l;
 }
 
-QString GeneraInformeHTML(const TablaEstadisticas& estadisticas, const QDateTime& momento, QString* motivo)
+QString GeneraInformeHTML(const TablaEstadisticas& estadisticas, const std::vector<ConteoTabla>& conteos,
+                          const QDateTime& momento, QString* motivo)
 {
     QString ruta;
     try {
@@ -168,7 +155,7 @@ QString GeneraInformeHTML(const TablaEstadisticas& estadisticas, const QDateTime
             if (!QFileInfo::exists(ruta) || n >= 1000)
                 throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo: %1: %2").arg(ruta, TextoErrorArchivo(reserva)));
         }
-        EscribirLineas(ruta, LineasInformeHTML(estadisticas));
+        EscribirLineas(ruta, LineasInformeHTML(estadisticas, conteos));
         return ruta;
     } catch (const ErrorVB& e) {
         // A reception never stops for its report; the caller is told why it is missing.
@@ -200,9 +187,19 @@ QString TextoOmision(MotivoOmision motivo, qint64 n)
     case MotivoOmision::TipoExistente: que = "tipos de comprobante ya existentes"; break;
     case MotivoOmision::TablaSinGrabar: que = "de una tabla que no se graba"; break;
     case MotivoOmision::TablaNoMarcada: que = "de una tabla no marcada para recibir"; break;
-    case MotivoOmision::EnBlanco: que = "en blanco"; break;
     }
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(que);
+}
+
+QString RestoConteo(const ConteoTabla& t)
+{
+    QStringList motivos;
+    for (int m = 0; m < CantidadMotivosOmision; ++m)
+        if (t.OmitidosPor[size_t(m)] > 0)
+            motivos << TextoOmision(MotivoOmision(m), t.OmitidosPor[size_t(m)]);
+    const QString omitidos =
+        motivos.isEmpty() ? QString() : QStringLiteral(" (") + motivos.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QStringLiteral("%1 sin cambios, %2 omitidos%3, %4 rechazados").arg(t.SinCambios).arg(t.Omitidos).arg(omitidos).arg(t.Rechazados);
 }
 
 QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos)
@@ -212,21 +209,12 @@ QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos)
         if (t.Leidos == 0 && t.Insertados == 0 && t.Actualizados == 0 && t.SinCambios == 0 && t.Omitidos == 0 &&
             t.Rechazados == 0)
             continue;
-        QStringList motivos;
-        for (int m = 0; m < CantidadMotivosOmision; ++m)
-            if (t.OmitidosPor[size_t(m)] > 0)
-                motivos << TextoOmision(MotivoOmision(m), t.OmitidosPor[size_t(m)]);
-        const QString omitidos = motivos.isEmpty() ? QString()
-                                                   : QStringLiteral(" (") + motivos.join(QStringLiteral(", ")) + QLatin1Char(')');
-        lineas << QStringLiteral("  %1: %2 leidos, %3 insertados, %4 actualizados, %5 sin cambios, %6 omitidos%7, %8 rechazados")
+        lineas << QStringLiteral("  %1: %2 leidos, %3 insertados, %4 actualizados, %5")
                       .arg(t.Tabla)
                       .arg(t.Leidos)
                       .arg(t.Insertados)
                       .arg(t.Actualizados)
-                      .arg(t.SinCambios)
-                      .arg(t.Omitidos)
-                      .arg(omitidos)
-                      .arg(t.Rechazados);
+                      .arg(RestoConteo(t));
     }
     return lineas;
 }

@@ -7,13 +7,10 @@
 #include <array>
 #include <vector>
 
-// What the table import counted for one destination table during a reception.
+// The errors the reception met for one destination table. Its counts are the run's per-table
+// counts (ConteoTabla below), which the summary and the report both print: one count, one figure.
 struct EstadisticaTabla {
     QString NombreTabla;          // empty for the spare slot
-    qint32 Insertados = 0;
-    qint32 Actualizados = 0;
-    qint32 Omitidos = 0;          // lines a rule left unwritten (another unit's, a blank one...)
-    qint32 TotalRegistros = 0;    // lines read from the data file, as last posted
     QStringList Errores;          // one entry per error, in the order posted
 };
 
@@ -26,16 +23,14 @@ using TablaEstadisticas = std::array<EstadisticaTabla, CantidadEstadisticas>;
 // The names of slots 0 to 36, in report order.
 const QStringList& TablasEstadistica();
 
-// Names every slot, zeroes the counts and empties the error lists.
+// Names every slot and empties the error lists.
 void InicializaEstadisticas(TablaEstadisticas& estadisticas);
 
 // The first of slots 0 to 36 named `tabla` (letter case ignored); 37 when none is.
 short IndiceEstadistica(const TablaEstadisticas& estadisticas, const QString& tabla);
 
-// One event on a slot: "INS", "UPD" and "OMI" add one, "TOT" replaces the line count with `valor`
-// read as a whole number, "ERR" appends `valor` to the errors; anything else does nothing.
-// Letter case of the event is ignored. A "TOT" that is no number raises ErrorVB 13; a count
-// beyond the signed 32-bit range raises 6; a slot out of range raises 9.
+// One event on a slot: "ERR" (letter case ignored) appends `valor` to the slot's errors; any other
+// event does nothing. A slot out of range raises ErrorVB 9.
 void RegistraEstadistica(TablaEstadisticas& estadisticas, short indice, const QString& evento,
                          const QString& valor);
 
@@ -54,19 +49,18 @@ enum class MotivoOmision {
     TipoExistente,    // a voucher type held already: the head office keeps its own
     TablaSinGrabar,   // a table whose lines the head office never writes
     TablaNoMarcada,   // a table the package carries that this reception was not asked for
-    EnBlanco,         // a line without a value
 };
-inline constexpr int CantidadMotivosOmision = 7;
+inline constexpr int CantidadMotivosOmision = 6;
 
 // How a summary tells `n` lines left out for `motivo`: "3 de otra unidad de negocio".
 QString TextoOmision(MotivoOmision motivo, qint64 n);
 
-// What a reception did to one table, for the run's summary: the slots above are the report's,
-// share the spare slot among tables and count a voucher's lines nowhere. Every line read is
-// counted once in exactly one of the five counts after it.
+// What a reception did to one table, for the run's summary and its report. Every line read that
+// carries data is counted once in exactly one of the five counts after it; a blank line (nothing
+// left once "null" is taken out) is no record and is counted nowhere.
 struct ConteoTabla {
     QString Tabla;
-    qint64 Leidos = 0;         // lines read from its file
+    qint64 Leidos = 0;         // lines read from its file that carry data
     qint64 Insertados = 0;     // rows added
     qint64 Actualizados = 0;   // rows written over with other values (a voucher received again
                                // replaces its lines)
@@ -79,17 +73,26 @@ struct ConteoTabla {
 // The count of `tabla` (letter case ignored), added at the end when it has none yet.
 ConteoTabla& ConteoDe(std::vector<ConteoTabla>& conteos, const QString& tabla);
 
+// What of a table's lines was neither inserted nor updated, as its summary line ends:
+// "5 sin cambios, 3 omitidos (3 de otra unidad de negocio), 0 rechazados".
+QString RestoConteo(const ConteoTabla& conteo);
+
 // One line per table the reception touched, in the order they were first counted:
 // "  V_MV_CPTE: 240 leidos, 10 insertados, 220 actualizados, 5 sin cambios, 5 omitidos (5 de
 // otra unidad de negocio), 0 rechazados".
 QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos);
 
-// The report's lines (without line ends); names and messages are HTML-escaped.
-QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas);
+// The report's lines (without line ends); names and messages are HTML-escaped. Each listed
+// table's row has its five columns (Tabla, Registros Insertados, Registros Actualizados, Total
+// Registros, Cantidad Errores) with the figures of `conteos`, as the summary prints them: the
+// inserted, the updated and the lines read; its errors are the slot's. The lines read that a
+// row's inserted and updated do not account for (unchanged, left out by a rule, refused) are
+// told below the table, one line per such table, so that a row always adds up.
+QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas, const std::vector<ConteoTabla>& conteos);
 
 // Writes the report in Windows-1252 with CR LF for `momento` (now by default), under the
 // moment's name or, when a report already has it, the name with "_2", "_3"... before ".htm".
 // Returns its path, or "" when it could not be written (nothing of it is left, and `motivo`
 // says why): the reception goes on.
-QString GeneraInformeHTML(const TablaEstadisticas& estadisticas,
+QString GeneraInformeHTML(const TablaEstadisticas& estadisticas, const std::vector<ConteoTabla>& conteos,
                           const QDateTime& momento = QDateTime::currentDateTime(), QString* motivo = nullptr);

@@ -47,6 +47,7 @@ struct EstadoRecepcion {
     bool ProcesandoSolicitud = false;     // a pending request is being received: no boxes, no sheet
     QString FechaHoraSolicitud;           // date and time of that request
     QString RutaSolicitud;                // its route "<branch>-<database>": the database expected to send it
+    QString Solicitud;                    // that request as the log names it, for the error files
     QString CodigoPuntoVenta;             // its point of sale ("" outside the cycle)
     // Asked once the run has its turn (it may have waited for another run): false when the
     // package is no longer wanted, and the run then receives nothing (Descartada).

@@ -150,8 +150,6 @@ bool Escribir(ImportacionTabla& imp, bool nueva)
     imp.EdicionPendiente = false;
     ConteoTabla& conteo = imp.Conteo();
     ++(nueva ? conteo.Insertados : igual ? conteo.SinCambios : conteo.Actualizados);
-    const QString evento = nueva ? QStringLiteral("INS") : QStringLiteral("UPD");
-    imp.Guardar([&] { RegistraEstadistica(imp.estado.Estadisticas, imp.IndiceTabla, evento, QString()); }, false);
     // Every stored row is counted in the reception log, also after an earlier failure: the
     // totals check compares these counts with what the sender sent.
     imp.Guardar([&] { ActualizaLogTransmision(imp.estado, imp.vista, imp.Tabla, rs); }, false);

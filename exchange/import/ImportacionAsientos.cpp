@@ -348,11 +348,6 @@ int ImportacionAsientos::CompletarCuentas(ImportacionTabla& imp)
             continue;   // the retry then fails on this account and reports it
         ++creadas;
         ++ConteoDe(imp.estado.Conteos, QStringLiteral("MA_CUENTAS")).Insertados;
-        imp.Guardar([&] {
-            RegistraEstadistica(imp.estado.Estadisticas,
-                                IndiceEstadistica(imp.estado.Estadisticas, QStringLiteral("MA_CUENTAS")),
-                                QStringLiteral("INS"), QString());
-        }, false);
     }
     return creadas;
 }

@@ -20,6 +20,7 @@
 namespace {
 
 const QString kFinLinea = QStringLiteral("\r\n");
+const QString kSufijoErrores = QStringLiteral("_Err.TXT");
 
 // The tables whose lines carry a business unit that the unit field filters.
 bool FiltraPorUnidad(const QString& tabla)
@@ -155,7 +156,6 @@ void ImportacionTabla::Omitir(MotivoOmision motivo, const QString& linea)
     ConteoTabla& conteo = Conteo();
     ++conteo.Omitidos;
     ++conteo.OmitidosPor[size_t(motivo)];
-    Guardar([&] { RegistraEstadistica(estado.Estadisticas, IndiceTabla, QStringLiteral("OMI"), QString()); }, false);
     // The sender counted the row: a line left out by a rule is no difference between what was
     // sent and what was received.
     Guardar([&] { ActualizaLogLinea(estado, vista, Tabla, CamposTabla, linea, Separador()); }, false);
@@ -321,9 +321,11 @@ void ImportacionTabla::Ejecutar()
         SinLineas = false;
         LineaDatos = linea;
         vista.ProcesarEventos();
-        if (LineaEnBlanco(linea)) {
-            Omitir(MotivoOmision::EnBlanco);
-        } else if (SoloContar) {
+        // A blank line is no record: the sender counted none for it, so it is neither counted
+        // nor put on the reception log rows, where it would read as a row received and never sent.
+        if (LineaEnBlanco(linea))
+            continue;
+        if (SoloContar) {
             Omitir(MotivoOmision::TablaNoMarcada);
         } else if (!PasaFiltroUnidad(linea)) {
             RecordarComprobanteOmitido();
@@ -349,9 +351,6 @@ void ImportacionTabla::Ejecutar()
             progreso.Linea(QStringLiteral("  %1: %2 lineas leidas...").arg(Tabla).arg(LineasLeidas));
     }
 
-    Guardar([&] {
-        RegistraEstadistica(estado.Estadisticas, IndiceTabla, QStringLiteral("TOT"), QString::number(LineasLeidas));
-    }, false);
     datos.reset();
     if (lote)
         Guardar([&] { lote->Terminar(); }, false);
@@ -367,15 +366,20 @@ void ImportacionTabla::Ejecutar()
                                      "ver %3")
                           .arg(Tabla)
                           .arg(LineasSinCabecera)
-                          .arg(Carpeta + Tabla + QStringLiteral("_Err.TXT")),
+                          .arg(RutaArchivoErrores),
                       0);
 }
 
 // ---------------------------------------------------------------- the error file
 
-QByteArray ContenidoArchivoErrores(const std::vector<RegistroRechazado>& entradas)
+bool EsArchivoErrores(const QString& nombre)
 {
-    QString texto;
+    return nombre.endsWith(kSufijoErrores, Qt::CaseInsensitive);
+}
+
+QByteArray ContenidoArchivoErrores(const QString& cabecera, const std::vector<RegistroRechazado>& entradas)
+{
+    QString texto = cabecera + kFinLinea;
     const QString* anterior = nullptr;
     for (const RegistroRechazado& r : entradas) {
         if (!anterior || *anterior != r.Tabla) {
@@ -390,10 +394,29 @@ QByteArray ContenidoArchivoErrores(const std::vector<RegistroRechazado>& entrada
     return ACp1252(texto);
 }
 
+QString CabeceraArchivoErrores(const QString& recepcion, const QDateTime& momento, const QString& transmisionOrigen,
+                               const QString& solicitud)
+{
+    QString linea = QStringLiteral("Recepci\u00f3n %1 del %2 - transmisi\u00f3n de origen %3")
+                        .arg(recepcion, momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), transmisionOrigen);
+    if (!solicitud.isEmpty())
+        linea += QStringLiteral(" - ") + solicitud;
+    return linea;
+}
+
 void ImportacionTabla::EscribirArchivoErrores()
 {
-    const QString ruta = Carpeta + Tabla + QStringLiteral("_Err.TXT");
-    EscribirArchivoCompleto(ruta, ContenidoArchivoErrores(estado.LineasRechazadas));
-    if (!estado.LineasRechazadas.empty())
-        estado.TablasConRechazos.push_back({Tabla, CantidadErrores, ruta});
+    // The file keeps what earlier receptions refused until an operator empties it: a
+    // reception that refused nothing of the table leaves it as it is, one that refused lines
+    // adds its block below the others.
+    if (estado.LineasRechazadas.empty())
+        return;
+    RutaArchivoErrores = ResolverArchivo(Carpeta, Tabla + kSufijoErrores);
+    const QString cabecera =
+        CabeceraArchivoErrores(SinBlancos(vista.TextoCampo(QStringLiteral("Transmision"))), QDateTime::currentDateTime(),
+                               estado.NroTransmisionOrigen, estado.ProcesandoSolicitud ? estado.Solicitud : QString());
+    EscrituraCompleta archivo(RutaArchivoErrores, EscrituraCompleta::Modo::Anexar);
+    archivo.Escribir(ContenidoArchivoErrores(cabecera, estado.LineasRechazadas));
+    archivo.Confirmar();
+    estado.TablasConRechazos.push_back({Tabla, CantidadErrores, RutaArchivoErrores});
 }

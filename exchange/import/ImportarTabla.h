@@ -7,6 +7,7 @@
 #include "Recordset.h"
 #include "VistaRecepcion.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -19,8 +20,8 @@ class ErrorVB;
 // statistics, and the table's error file <TABLE>_Err.TXT in `Carpeta`.
 //
 // It writes estado.NroTransmisionOrigen, RegistrosRecibidos, ErrorEnProceso, LineasRechazadas
-// (emptied first: the entries of this call) and the statistics; it reads the boxes and check
-// boxes through `vista`.
+// (emptied first: the entries of this call), the table's count in estado.Conteos and the errors
+// of its statistics slot; it reads the boxes and check boxes through `vista`.
 void ImportarTabla(EstadoRecepcion& estado, VistaRecepcion& vista, const QString& Carpeta,
                    const QString& Tabla);
 
@@ -119,9 +120,11 @@ public:
     // description, else the column list.
     QString MensajeDe(const ErrorVB& e) const;
 
-    // Writes <TABLE>_Err.TXT with this call's entries (an empty file when none); a table with
-    // entries joins estado.TablasConRechazos.
+    // Adds this call's entries to <TABLE>_Err.TXT as one block below what earlier receptions
+    // left there, beginning with the line that names this reception (nothing when no entry);
+    // a table with entries joins estado.TablasConRechazos.
     void EscribirArchivoErrores();
+    QString RutaArchivoErrores;      // the error file, once this call wrote to it
 
 private:
     bool LeerColumnas();                 // false: the routine ends (no section, no file)
@@ -136,5 +139,15 @@ private:
     bool terminado_ = false;
 };
 
-// The exact bytes of an error file for these entries.
-QByteArray ContenidoArchivoErrores(const std::vector<RegistroRechazado>& entradas);
+// Whether a file of the unpack folder is a table's error file, <TABLE>_Err.TXT (any case).
+bool EsArchivoErrores(const QString& nombre);
+
+// The exact bytes of one reception's block of an error file: the line `cabecera`, then these
+// entries (Windows-1252, CR LF).
+QByteArray ContenidoArchivoErrores(const QString& cabecera, const std::vector<RegistroRechazado>& entradas);
+
+// The line a reception's block of an error file begins with: the reception's number, the
+// moment, the sender's transmission and, for a request of the queue, the request as the log
+// names it: "Recepción 9 del 05/03/2021 09:07:02 - transmisión de origen 15 - Solicitud 12 ...".
+QString CabeceraArchivoErrores(const QString& recepcion, const QDateTime& momento, const QString& transmisionOrigen,
+                               const QString& solicitud);

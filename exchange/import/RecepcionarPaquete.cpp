@@ -126,14 +126,16 @@ private:
     QString antes_;
 };
 
-// Deletes the ordinary files of the folder; hidden files and subfolders stay.
+// Deletes the ordinary files of the folder; hidden files, subfolders and the tables' error
+// files (they keep every reception's refused lines for the operator) stay.
 void VaciarCarpeta(const QString& carpeta)
 {
     QDir dir(carpeta);
     if (!dir.exists())
         return;
     for (const QString& nombre : dir.entryList(QDir::Files | QDir::NoDotAndDotDot))
-        dir.remove(nombre);
+        if (!EsArchivoErrores(nombre))
+            dir.remove(nombre);
 }
 
 // A count or amount of LOG.DAT: an optional sign, digits, and decimals after "." or ",".
@@ -939,7 +941,8 @@ public:
                 CerrarCabecera(estado_, nroRecep_);
             }))
             return false;
-        estado_.UltimoInformeHTML = GeneraInformeHTML(estado_.Estadisticas, QDateTime::currentDateTime(), &estado_.FalloInforme);
+        estado_.UltimoInformeHTML =
+            GeneraInformeHTML(estado_.Estadisticas, estado_.Conteos, QDateTime::currentDateTime(), &estado_.FalloInforme);
         return true;
     }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -169,25 +170,40 @@ TEST_F(ExtremoAExtremo, BothBranchesArriveWholeOnceWithTheirRecords)
     // request's header.
     const QRegularExpression cabecera(QStringLiteral("^Solicitud (\\d+) "));
     const QRegularExpression conteo(
-        QStringLiteral("^  \\w+: (\\d+) leidos, (\\d+) insertados, (\\d+) actualizados, (\\d+) sin cambios, (\\d+) omitidos"
+        QStringLiteral("^  (\\w+): (\\d+) leidos, (\\d+) insertados, (\\d+) actualizados, (\\d+) sin cambios, (\\d+) omitidos"
                        "(?: \\([^)]*\\)+)?, (\\d+) rechazados$"));
     QList<long> solicitudes;
     QStringList pasos;   // per request, its lines in order: I imported, C counted, R report, X closed
+    // Per table of the request, the report row's inserted, updated and total as its summary line says them.
+    QMap<QString, QStringList> cifras;
     for (const QString& linea : salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (const auto m = cabecera.match(linea); m.hasMatch()) {
             solicitudes << m.captured(1).toLong();
             pasos << QString();
+            cifras.clear();
         } else if (pasos.isEmpty()) {
             EXPECT_FALSE(linea.startsWith(QLatin1String("  "))) << "before any request: " << linea.toStdString();
         } else if (linea.startsWith(QLatin1String("  Importando "))) {
             pasos.last() += QLatin1Char('I');
         } else if (const auto c = conteo.match(linea); c.hasMatch()) {
             pasos.last() += QLatin1Char('C');
-            EXPECT_EQ(c.captured(1).toLong(), c.captured(2).toLong() + c.captured(3).toLong() + c.captured(4).toLong() +
-                                                  c.captured(5).toLong() + c.captured(6).toLong())
+            EXPECT_EQ(c.captured(2).toLong(), c.captured(3).toLong() + c.captured(4).toLong() + c.captured(5).toLong() +
+                                                  c.captured(6).toLong() + c.captured(7).toLong())
                 << linea.toStdString();
+            for (const int i : {3, 4, 2})
+                cifras[c.captured(1)] << QStringLiteral("<TD>%1</TD>").arg(c.captured(i));
         } else if (linea.startsWith(QLatin1String("  Informe: "))) {
             pasos.last() += QLatin1Char('R');
+            // The report's rows say what the summary says, the accounting entries' too.
+            const QStringList informe = QString::fromLatin1(LeerArchivo(linea.mid(11))).split(QStringLiteral("\r\n"));
+            EXPECT_TRUE(cifras.contains(QStringLiteral("MV_ASIENTOS"))) << salida.toStdString();
+            EXPECT_TRUE(informe.contains(QStringLiteral("<TD>MV_ASIENTOS</TD>")));
+            for (auto t = cifras.cbegin(); t != cifras.cend(); ++t) {
+                const qsizetype fila = informe.indexOf(QStringLiteral("<TD>") + t.key() + QStringLiteral("</TD>"));
+                if (fila >= 0) {
+                    EXPECT_EQ(informe.mid(fila + 1, 3), t.value()) << t.key().toStdString();
+                }
+            }
         } else if (linea == QLatin1String("  Solicitud cerrada")) {
             pasos.last() += QLatin1Char('X');
         }

@@ -10,6 +10,7 @@
 #include "ControlesPrueba.h"
 #include "ControlesVB.h"
 #include "DB_Dll.h"
+#include "Fixtures.h"
 #include "GuionPrueba.h"
 #include "Mensajes.h"
 #include "Lib_ClsCons3.h"
@@ -410,6 +411,10 @@ TEST_F(FuentePendientes, TickedRequestsAreReceivedInListOrder)
                            QString("Solicitud %1 0002-SUCURSAL1: buena.rar").arg(buena), "  Recepcion 1",
                            "  TA_PAISES: 1 leidos, 0 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 1 rechazados"}));
     EXPECT_EQ(caja.last(), "  Solicitud cerrada");
+    // The refused line waits in its table's error file, in a block naming the request.
+    ASSERT_EQ(f.Estado().TablasConRechazos.size(), 1u);
+    EXPECT_TRUE(LeerArchivo(f.Estado().TablasConRechazos[0].ArchivoErrores)
+                    .contains(QString(" - Solicitud %1 0002-SUCURSAL1 buena.rar\r\n").arg(buena).toLatin1()));
     EXPECT_EQ(Mensajes::Preguntas().back().titulo, "ATENCION");
     EXPECT_EQ(visitadas, QStringList({"falla.rar", "franq.rar", "buena.rar"}));
     ASSERT_EQ(puntos.size(), 3u);

@@ -51,10 +51,10 @@ QString BaseImportacion::Valor1(const QString& sql)
     return f.empty() ? QString() : QString::fromStdString(f.front());
 }
 
-void BaseImportacion::Control(const std::vector<Seccion>& tablas, const QString& nombreArchivo)
+void BaseImportacion::Control(const std::vector<Seccion>& tablas, const QString& nombreArchivo, const QString& transmision)
 {
     CabeceraControl cabecera;
-    cabecera.transmision = "5";
+    cabecera.transmision = transmision;
     cabecera.responsable = "ana";
     cabecera.carpetaPaquete = paquete;
     cabecera.baseDatos = "SUCURSAL1";
@@ -92,4 +92,10 @@ QByteArray BaseImportacion::BytesErrores(const QString& tabla) const
 const EstadisticaTabla& BaseImportacion::Slot(const QString& tabla) const
 {
     return estado.Estadisticas[size_t(IndiceEstadistica(estado.Estadisticas, tabla))];
+}
+
+ConteoTabla BaseImportacion::Conteo(const QString& tabla) const
+{
+    std::vector<ConteoTabla> conteos = estado.Conteos;
+    return ConteoDe(conteos, tabla);
 }

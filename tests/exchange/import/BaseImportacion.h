@@ -37,7 +37,8 @@ protected:
         QString tabla;
         QStringList columnas;
     };
-    void Control(const std::vector<Seccion>& tablas, const QString& nombreArchivo = QStringLiteral("Control.dat"));
+    void Control(const std::vector<Seccion>& tablas, const QString& nombreArchivo = QStringLiteral("Control.dat"),
+                 const QString& transmision = QStringLiteral("5"));
     void Datos(const QString& tabla, const std::vector<QStringList>& lineas);
     void DatosCrudos(const QString& tabla, const QStringList& lineas);   // lines as they stand
 
@@ -45,6 +46,8 @@ protected:
     QString ArchivoErrores(const QString& tabla) const;
     QByteArray BytesErrores(const QString& tabla) const;
     const EstadisticaTabla& Slot(const QString& tabla) const;
+    // What the reception counted for the table, as its summary line and report row print it.
+    ConteoTabla Conteo(const QString& tabla) const;
 
     QString paquete;
     QString base;          // the business database file

@@ -30,41 +30,19 @@ TEST(Estadisticas, SlotsByNameIgnoringCaseAndTheSpareSlot)
     EXPECT_TRUE(e[37].NombreTabla.isEmpty());
 }
 
-TEST(Estadisticas, EventsCountReplaceAndAppend)
+// A slot keeps the errors of its tables; their counts are the run's per-table counts.
+TEST(Estadisticas, ASlotKeepsItsErrorsInOrderAndANewRunForgetsThem)
 {
     TablaEstadisticas e = Nuevas();
-    RegistraEstadistica(e, 3, "ins", "");
-    RegistraEstadistica(e, 3, "INS", "");
-    RegistraEstadistica(e, 3, "Upd", "");
-    RegistraEstadistica(e, 3, "omi", "");
-    RegistraEstadistica(e, 3, "TOT", "7");
-    RegistraEstadistica(e, 3, "TOT", "12");
     RegistraEstadistica(e, 3, "ERR", "uno");
-    RegistraEstadistica(e, 3, "ERR", "dos");
-    RegistraEstadistica(e, 3, "XYZ", "9");
-    EXPECT_EQ(e[3].Insertados, 2);
-    EXPECT_EQ(e[3].Actualizados, 1);
-    EXPECT_EQ(e[3].Omitidos, 1);
-    EXPECT_EQ(e[3].TotalRegistros, 12);
-    EXPECT_EQ(e[3].Errores, QStringList({"uno", "dos"}));
-
-    try {
-        RegistraEstadistica(e, 3, "TOT", "doce");
-        FAIL() << "a count that is no number must raise";
-    } catch (const ErrorVB& error) {
-        EXPECT_EQ(error.Numero(), 13);
-    }
-    e[4].Insertados = 2147483647;
-    EXPECT_THROW(RegistraEstadistica(e, 4, "INS", ""), ErrorVB);
-}
-
-TEST(Estadisticas, ANewRunForgetsThePreviousCounts)
-{
-    TablaEstadisticas e = Nuevas();
-    RegistraEstadistica(e, 0, "INS", "");
+    RegistraEstadistica(e, 3, "err", "dos");
+    RegistraEstadistica(e, 3, "INS", "");
     RegistraEstadistica(e, 37, "ERR", "x");
+    EXPECT_EQ(e[3].Errores, QStringList({"uno", "dos"}));
+    EXPECT_THROW(RegistraEstadistica(e, 38, "ERR", "fuera"), ErrorVB);
+
     InicializaEstadisticas(e);
-    EXPECT_EQ(e[0].Insertados, 0);
+    EXPECT_TRUE(e[3].Errores.isEmpty());
     EXPECT_TRUE(e[37].Errores.isEmpty());
     EXPECT_EQ(e[0].NombreTabla, "TA_PAISES");
 }
@@ -74,32 +52,31 @@ TEST(Estadisticas, ANewRunForgetsThePreviousCounts)
 namespace {
 
 
+// Each listed table's row has the five columns with the figures its summary line prints; what
+// the row's inserted and updated leave out of its total is told below the table.
 TEST(InformeHTML, GoldenReportWithEscapedErrorsAndNoSpareSlot)
 {
     TablaEstadisticas e = Nuevas();
     const short cuentas = IndiceEstadistica(e, "MA_CUENTAS");
-    RegistraEstadistica(e, cuentas, "INS", "");
-    RegistraEstadistica(e, cuentas, "INS", "");
-    RegistraEstadistica(e, cuentas, "UPD", "");
-    RegistraEstadistica(e, cuentas, "OMI", "");
-    RegistraEstadistica(e, cuentas, "TOT", "4");
     RegistraEstadistica(e, cuentas, "ERR", "<b>&");
     RegistraEstadistica(e, cuentas, "ERR", QString::fromUtf8("Descripción ñ"));
     // The spare slot counts tables outside the report: never printed.
-    RegistraEstadistica(e, 37, "INS", "");
     RegistraEstadistica(e, 37, "ERR", "MV_VIAJES falla");
+    ConteoTabla cuenta{"ma_cuentas", 6, 2, 1, 0, 1, 2};
+    cuenta.OmitidosPor[size_t(MotivoOmision::CuentaExistente)] = 1;
+    const std::vector<ConteoTabla> conteos = {{"MV_VIAJES", 3, 3}, cuenta, {"MV_ASIENTOS", 720, 720}};
 
-    const QString ruta = GeneraInformeHTML(e, QDateTime(QDate(2021, 3, 5), QTime(9, 7, 2)));
+    const QString ruta = GeneraInformeHTML(e, conteos, QDateTime(QDate(2021, 3, 5), QTime(9, 7, 2)));
     EXPECT_EQ(QFileInfo(ruta).fileName(), "Logging5-3-2021-9-7-2.htm");
     EXPECT_EQ(LeerArchivo(ruta), LeerArchivo(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/tests/exchange/import/datos/InformeConError.htm")));
 }
 
 TEST(InformeHTML, WithoutErrorsTheHeadingIsFollowedByTheClosingLine)
 {
-    const QStringList l = LineasInformeHTML(Nuevas());
+    const QStringList l = LineasInformeHTML(Nuevas(), {});
     ASSERT_GE(l.size(), 2);
     EXPECT_EQ(l[l.size() - 2], "<BR><BR><STRONG>ERRORES</STRONG>");
-    EXPECT_EQ(l.size(), 11 + 37 * 8 + 3);
+    EXPECT_EQ(l.size(), 10 + 37 * 7 + 3);
 }
 
 TEST(InformeHTML, FolderIsTmpWhenTempIsSetElseTheProgramFoldersTmp)
@@ -125,7 +102,7 @@ TEST(InformeHTML, AnUnwritableFolderWritesNothingAndRaisesNothingButSaysWhy)
 {
     VariableEntorno t("TMP", QByteArray("/proc/no/existe"));
     QString motivo;
-    EXPECT_EQ(GeneraInformeHTML(Nuevas(), QDateTime::currentDateTime(), &motivo), "");
+    EXPECT_EQ(GeneraInformeHTML(Nuevas(), {}, QDateTime::currentDateTime(), &motivo), "");
     EXPECT_TRUE(motivo.contains("/proc/no/existe")) << motivo.toStdString();
 }
 
@@ -135,12 +112,11 @@ TEST(InformeHTML, ReportsOfOneSecondKeepEachItsOwnFile)
     const QString tmp = QDir(CarpetaPruebaActual()).filePath("mismo");
     QDir().mkpath(tmp);
     VariableEntorno t("TMP", tmp.toLocal8Bit());
-    TablaEstadisticas e = Nuevas();
+    const TablaEstadisticas e = Nuevas();
     const QDateTime momento(QDate(2021, 3, 5), QTime(9, 7, 2));
     QStringList nombres;
     for (int i = 1; i <= 3; ++i) {
-        RegistraEstadistica(e, 0, "INS", "");
-        const QString ruta = GeneraInformeHTML(e, momento);
+        const QString ruta = GeneraInformeHTML(e, {{"TA_PAISES", i, i}}, momento);
         nombres << QFileInfo(ruta).fileName();
         EXPECT_TRUE(LeerArchivo(ruta).contains(QStringLiteral("<TD>%1</TD>").arg(i).toLatin1()));
     }

@@ -84,7 +84,7 @@ TEST(ImportacionDemo, LosMovimientosDeUnaSucursalLleganEnterosYUnaSolaVez)
             const EstadisticaTabla& e = estado.Estadisticas[size_t(IndiceEstadistica(estado.Estadisticas, tabla))];
             EXPECT_TRUE(e.Errores.isEmpty()) << tabla << ": " << e.Errores.join("; ").toStdString();
             EXPECT_EQ(Contar(db.gCnn, tabla), Contar(sucursal, tabla)) << tabla;
-            EXPECT_EQ(e.TotalRegistros, Contar(sucursal, tabla)) << tabla;
+            EXPECT_EQ(ConteoDe(estado.Conteos, tabla).Leidos, Contar(sucursal, tabla)) << tabla;
         }
         EXPECT_EQ(db.gCnn.Execute("SELECT COUNT(*) FROM MV_ASIENTOS WHERE RECEPCION = " + QString::number(vez))
                       .Fields(0).Value().Entero(),

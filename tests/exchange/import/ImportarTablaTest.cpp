@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -63,23 +64,24 @@ TEST_P(ImportacionClave, InsertaActualizaLaPrimeraYRespetaSoloAltas)
     // RECEPCION and TRANSMISION, the last listed column copied too.
     EXPECT_EQ(Filas("SELECT CHOFER, KILOMETROS, RECEPCION, TRANSMISION, DESTINO FROM MV_VIAJES ORDER BY ID"),
               Lista({"Pérez, Juan|1.5|77|77|Rosario", "Otro|2||3|", "Nuevo|10|77|77|Rosario"}));
-    EXPECT_EQ(Slot("MV_VIAJES").Insertados, 1);
-    EXPECT_EQ(Slot("MV_VIAJES").Actualizados, 1);
-    EXPECT_EQ(Slot("MV_VIAJES").TotalRegistros, 2);
+    EXPECT_EQ(Conteo("MV_VIAJES").Insertados, 1);
+    EXPECT_EQ(Conteo("MV_VIAJES").Actualizados, 1);
+    EXPECT_EQ(Conteo("MV_VIAJES").Leidos, 2);
     EXPECT_TRUE(Slot("MV_VIAJES").Errores.isEmpty());
     EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MV_VIAJES' AND TIPO = 'R'"), "2");
     EXPECT_FALSE(estado.ErrorEnProceso);
-    EXPECT_EQ(BytesErrores("MV_VIAJES"), QByteArray());
+    // A table that refused nothing has no error file.
+    EXPECT_FALSE(QFile::exists(ArchivoErrores("MV_VIAJES")));
 
     // Solo ALTAS: a match is left alone and not counted, a new row is still inserted.
     vista.soloAltas = 1;
-    InicializaEstadisticas(estado.Estadisticas);
+    estado.Conteos.clear();
     Datos("MV_VIAJES", {Viaje("0001-00000009", "Cambiado"), Viaje("0001-00000011", "Otro nuevo")});
     Importar("MV_VIAJES");
     EXPECT_EQ(Valor1("SELECT CHOFER FROM MV_VIAJES WHERE ID = 1"), "Pérez, Juan");
     EXPECT_EQ(Valor1("SELECT COUNT(*) FROM MV_VIAJES WHERE CHOFER = 'Otro nuevo'"), "1");
-    EXPECT_EQ(Slot("MV_VIAJES").Insertados, 1);
-    EXPECT_EQ(Slot("MV_VIAJES").Actualizados, 0);
+    EXPECT_EQ(Conteo("MV_VIAJES").Insertados, 1);
+    EXPECT_EQ(Conteo("MV_VIAJES").Actualizados, 0);
 }
 
 TEST_P(ImportacionClave, UnaFilaEnviadaDeNuevoQuedaSinCambiosYUnaCambiadaSeActualiza)
@@ -125,8 +127,6 @@ TEST_P(ImportacionClave, UnaFilaEnviadaDeNuevoQuedaSinCambiosYUnaCambiadaSeActua
     EXPECT_EQ(Filas("SELECT SUCURSAL, SUCURSAL_ORIGEN, IMPORTE, FECHA, RECEPCION FROM MV_APLICACION"),
               Lista({"   1|1|10|2026-11-06 00:00:00|79"}));
     EXPECT_EQ(Filas("SELECT TIPO_REG, CCOSTO, IMPORTE FROM MV_ASIENTOSCCOSTO"), Lista({"1|   5|3.5"}));
-    EXPECT_EQ(Slot("MV_APLICACION").Insertados, 1);
-    EXPECT_EQ(Slot("MV_APLICACION").Actualizados, 2);
     EXPECT_FALSE(estado.ErrorEnProceso);
 }
 
@@ -159,14 +159,14 @@ TEST_P(ImportacionClave, TiposDeComprobanteYCuentasACompletar)
     Datos("ESP_MA_CUENTAS", {{"9.9.9", "Deudores", "1"}, {"1.1.1.01", "No la pisa", "1"}, {"7.7.7", "Nueva", "0"}});
     Importar("TA_COMPROBANTES");
     EXPECT_EQ(Valor1("SELECT DESCRIPCION FROM TA_COMPROBANTES"), "Factura");
-    EXPECT_EQ(Slot("TA_COMPROBANTES").Actualizados, 0);
+    EXPECT_EQ(Conteo("TA_COMPROBANTES").Actualizados, 0);
 
     Importar("ESP_MA_CUENTAS");
     EXPECT_EQ(Filas("SELECT CODIGO, DESCRIPCION, Imputable FROM MA_CUENTAS ORDER BY CODIGO"),
               Lista({"1.1.1.01|Caja|1", "4.1.1.01|Ventas|1", "7.7.7|Nueva|0", "9.9.9|Deudores|1"}));
-    EXPECT_EQ(Slot("ESP_MA_CUENTAS").Insertados, 1);
+    EXPECT_EQ(Conteo("ESP_MA_CUENTAS").Insertados, 1);
     EXPECT_TRUE(Slot("ESP_MA_CUENTAS").Errores.isEmpty()) << Slot("ESP_MA_CUENTAS").Errores.join(";").toStdString();
-    EXPECT_EQ(Slot("ESP_MA_CUENTAS").Actualizados, 1);
+    EXPECT_EQ(Conteo("ESP_MA_CUENTAS").Actualizados, 1);
     // The rows the head office keeps are left out by a rule, told as such and never as
     // unchanged; they still count as received, so the totals meet what the branch sent.
     EXPECT_EQ(ResumenConteos(estado.Conteos),
@@ -219,7 +219,7 @@ TEST_P(ImportacionClave, UnaFilaQueFallaNoCambiaNadaYLaSiguienteSigue)
     Importar("V_MV_STOCK");
     EXPECT_EQ(Filas("SELECT SECUENCIA, CANTIDAD FROM V_MV_STOCK ORDER BY SECUENCIA"), Lista({"1|9", "2|2"}));
     ASSERT_EQ(Slot("V_MV_STOCK").Errores.size(), 1);
-    EXPECT_EQ(Slot("V_MV_STOCK").Insertados, 1);
+    EXPECT_EQ(Conteo("V_MV_STOCK").Insertados, 1);
     ASSERT_EQ(estado.LineasRechazadas.size(), 1u);
     EXPECT_TRUE(estado.LineasRechazadas[0].Mensaje.contains("UNIQUE", Qt::CaseInsensitive))
         << estado.LineasRechazadas[0].Mensaje.toStdString();
@@ -234,7 +234,7 @@ TEST_P(ImportacionClave, UnaFilaQueFallaNoCambiaNadaYLaSiguienteSigue)
     ASSERT_EQ(estado.LineasRechazadas.size(), 1u);
     EXPECT_EQ(estado.LineasRechazadas[0].Mensaje, "Valor no numérico en la columna KILOMETROS: diez\r\n");
     EXPECT_EQ(Slot("MV_VIAJES").Errores.size(), 1);
-    EXPECT_EQ(Slot("MV_VIAJES").Actualizados, 0);
+    EXPECT_EQ(Conteo("MV_VIAJES").Actualizados, 0);
     EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MV_VIAJES'"), "1");
     EXPECT_FALSE(estado.ErrorEnProceso);
     ASSERT_EQ(estado.TablasConRechazos.size(), 2u);
@@ -285,12 +285,12 @@ TEST_P(PruebaAsientos, CadaComprobanteSeReemplazaEnSuTransaccion)
                            "10002|1|100.5|Venta, contado|2026|2026-11-05 00:00:00",
                            "10002|2|100.5|Venta, contado|2026|2026-11-05 00:00:00"}));
     EXPECT_TRUE(Slot("MV_ASIENTOS").Errores.isEmpty()) << Slot("MV_ASIENTOS").Errores.join("; ").toStdString();
-    EXPECT_EQ(Slot("MV_ASIENTOS").TotalRegistros, 5);
+    EXPECT_EQ(Conteo("MV_ASIENTOS").Leidos, 5);
     EXPECT_FALSE(estado.ErrorEnProceso);
     // Every line counts on the log rows as the sender counted it, the debit amounts too.
     EXPECT_EQ(Filas("SELECT SUM(REGISTROS), SUM(IMPORTE) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'MV_ASIENTOS'"),
               Lista({"5|502.5"}));
-    EXPECT_EQ(BytesErrores("MV_ASIENTOS"), QByteArray());
+    EXPECT_FALSE(QFile::exists(ArchivoErrores("MV_ASIENTOS")));
     // The summary counts the rows written: the stored voucher's line replaced, four added.
     EXPECT_EQ(ResumenConteos(estado.Conteos),
               QStringList({"  MV_ASIENTOS: 5 leidos, 4 insertados, 1 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados"}));
@@ -323,9 +323,9 @@ TEST_P(PruebaAsientos, CuentaFaltanteSeCompletaYElComprobanteEntra)
     EXPECT_EQ(Valor1("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '2.2.2.99'"), "A Completar");
     EXPECT_EQ(Valor1("SELECT COUNT(*) FROM MV_ASIENTOS"), "2");
     EXPECT_TRUE(Slot("MV_ASIENTOS").Errores.isEmpty()) << Slot("MV_ASIENTOS").Errores.join("; ").toStdString();
-    EXPECT_EQ(Slot("MA_CUENTAS").Insertados, 1);
+    EXPECT_EQ(Conteo("MA_CUENTAS").Insertados, 1);
     EXPECT_FALSE(estado.ErrorEnProceso);
-    EXPECT_EQ(BytesErrores("MV_ASIENTOS"), QByteArray());
+    EXPECT_FALSE(QFile::exists(ArchivoErrores("MV_ASIENTOS")));
 }
 
 TEST_P(PruebaAsientos, ComprobanteFallidoNoTocaLoGuardado)
@@ -519,7 +519,7 @@ TEST_P(ImportacionMarco, SinSeccionOSinArchivoNoHaceNada)
     Importar("V_TA_UNIDAD");   // data file, no section
     Importar("TA_PAISES");     // section, no data file
     for (const char* t : {"V_TA_UNIDAD", "TA_PAISES"}) {
-        EXPECT_EQ(Slot(t).TotalRegistros, 0) << t;
+        EXPECT_EQ(Conteo(t).Leidos, 0) << t;
         EXPECT_FALSE(QFile::exists(ArchivoErrores(t))) << t;
     }
     EXPECT_EQ(Valor1("SELECT COUNT(*) FROM V_TA_UNIDAD"), "0");
@@ -527,29 +527,30 @@ TEST_P(ImportacionMarco, SinSeccionOSinArchivoNoHaceNada)
     EXPECT_EQ(estado.RegistrosRecibidos, 0);
 }
 
-TEST_P(ImportacionMarco, LineasEnBlancoSeCuentanSinImportar)
+// A blank line, or one of "null" markers and separators only, is no record: the sender counted
+// none for it. It is neither imported nor counted, nor put on the reception log rows.
+TEST_P(ImportacionMarco, LineasEnBlancoNoSeCuentanNiSeRegistran)
 {
     Control({{"TA_PAISES", {"CODIGO", "DESCRIPCION"}}});
-    DatosCrudos("TA_PAISES", {"", "null\tNULL\t", "   \t  \t"});
+    DatosCrudos("TA_PAISES", {"", "null\tNULL\t", "AR\tArgentina\t", "   \t  \t", "Null\t\tnull"});
     Importar("TA_PAISES");
-    EXPECT_EQ(Slot("TA_PAISES").TotalRegistros, 3);
-    EXPECT_EQ(estado.RegistrosRecibidos, 3);
-    EXPECT_EQ(Valor1("SELECT COUNT(*) FROM TA_PAISES"), "0");
-    EXPECT_TRUE(QFile::exists(ArchivoErrores("TA_PAISES")));
-    EXPECT_EQ(BytesErrores("TA_PAISES"), QByteArray());
+    EXPECT_EQ(Filas("SELECT CODIGO FROM TA_PAISES"), Lista({"AR"}));
+    EXPECT_EQ(estado.RegistrosRecibidos, 1);
     EXPECT_EQ(ResumenConteos(estado.Conteos),
-              QStringList({"  TA_PAISES: 3 leidos, 0 insertados, 0 actualizados, 0 sin cambios, 3 omitidos (3 en blanco), "
-                           "0 rechazados"}));
+              QStringList({"  TA_PAISES: 1 leidos, 1 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados"}));
+    EXPECT_EQ(Filas("SELECT TABLA, TC, FECHA, REGISTROS FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R'"), Lista({"TA_PAISES|||1"}));
+    EXPECT_FALSE(QFile::exists(ArchivoErrores("TA_PAISES")));
 }
 
 // Lines made only of the letters of "null" are blank only when nothing is left once each
-// "null" is taken out: "nul" and what a removal joins ("nnullull" leaves "null") are values.
+// "null" is taken out: "nul" and what a removal joins ("nnullull" leaves "null") are values,
+// "NULLnull" is blank.
 TEST_P(ImportacionMarco, LetrasDeNullNoSonLineaEnBlanco)
 {
     Control({{"TA_PAISES", {"CODIGO", "DESCRIPCION"}}});
     DatosCrudos("TA_PAISES", {"nul\tLun", "nnullull\tnull", "NULLnull\t"});
     Importar("TA_PAISES");
-    EXPECT_EQ(Slot("TA_PAISES").TotalRegistros, 3);
+    EXPECT_EQ(Conteo("TA_PAISES").Leidos, 2);
     EXPECT_EQ(Valor1("SELECT COUNT(*) FROM TA_PAISES"), "2");
 }
 
@@ -561,7 +562,7 @@ TEST_P(ImportacionMarco, FiltroDeUnidadDeNegocio)
     Datos("MV_VIAJES", {Viaje("0001-00000009", "x", "1", "0003")});
     Importar("V_MV_STOCK");
     EXPECT_EQ(Filas("SELECT SECUENCIA FROM V_MV_STOCK"), Lista({"2"}));
-    EXPECT_EQ(Slot("V_MV_STOCK").TotalRegistros, 2);
+    EXPECT_EQ(Conteo("V_MV_STOCK").Leidos, 2);
     EXPECT_EQ(vista.actualizando, "Actualizando V_MV_STOCK : 1 registros.   Errores:0");
     EXPECT_EQ(vista.infoNotificacion, "Actualizando V_MV_STOCK : 1 registros.");
     Importar("MV_VIAJES");
@@ -571,18 +572,53 @@ TEST_P(ImportacionMarco, FiltroDeUnidadDeNegocio)
               "negocio), 0 rechazados");
 }
 
-TEST_P(ImportacionMarco, ArchivoDeErroresByteAByte)
+// The error file keeps what every reception refused until an operator empties it: each
+// reception that refuses lines adds its block below, beginning with the line that names it (its
+// number, when, the sender's transmission and, for a request of the queue, the request); one
+// that refuses nothing leaves the file as it is.
+TEST_P(ImportacionMarco, ArchivoDeErroresUnBloquePorRecepcion)
 {
-    // Listed in CONTROL.DAT in other case and with blanks; both lines miss their key.
+    // Listed in CONTROL.DAT in other case and with blanks; the lines miss their key.
     Control({{"  mv_viajes ", {"TC", "CHOFER"}}}, "CONTROL.DAT");
     Datos("MV_VIAJES", {{"RM", "Ana"}, {"RM", "Peña"}});
     Importar("MV_VIAJES");
-    const QByteArray esperado =
+    const QByteArray primero =
+        "Recepci\xf3n 77 del <momento> - transmisi\xf3n de origen 5\r\n"
         "\r\n\r\nLos siguientes registros no fueron actualizados en la tabla\r\nMV_VIAJES\r\n\r\n"
         "Falta la columna IDCOMPROBANTE en CONTROL.DAT\r\n\r\nRM\tAna\t\r\n\r\n"
         "Falta la columna IDCOMPROBANTE en CONTROL.DAT\r\n\r\nRM\tPe\xf1" "a\t\r\n\r\n";
-    EXPECT_EQ(BytesErrores("MV_VIAJES"), esperado);
+    // The moment is the writing's own, in one form whatever the locale.
+    const auto sinMomento = [this] {
+        QString texto = QString::fromLatin1(BytesErrores("MV_VIAJES"));
+        texto.replace(QRegularExpression("\\b\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\b"), "<momento>");
+        return texto.toLatin1();
+    };
+    EXPECT_EQ(sinMomento(), primero);
     EXPECT_EQ(Slot("MV_VIAJES").Errores.size(), 2);
+
+    // The next reception answers a request of the queue, and refuses one line.
+    vista.FijarTextoCampo("Transmision", "78");
+    estado.ProcesandoSolicitud = true;
+    estado.Solicitud = "Solicitud 12 0002-SUCURSAL1 Archivos_6.Rar";
+    Control({{"MV_VIAJES", {"TC", "CHOFER"}}}, "CONTROL.DAT", "6");
+    Datos("MV_VIAJES", {{"RM", "Luis"}});
+    Importar("MV_VIAJES");
+    const QByteArray segundo =
+        "Recepci\xf3n 78 del <momento> - transmisi\xf3n de origen 6 - Solicitud 12 0002-SUCURSAL1 Archivos_6.Rar\r\n"
+        "\r\n\r\nLos siguientes registros no fueron actualizados en la tabla\r\nMV_VIAJES\r\n\r\n"
+        "Falta la columna IDCOMPROBANTE en CONTROL.DAT\r\n\r\nRM\tLuis\t\r\n\r\n";
+    EXPECT_EQ(sinMomento(), primero + segundo);
+    ASSERT_EQ(estado.TablasConRechazos.size(), 2u);
+    EXPECT_EQ(estado.TablasConRechazos[1].ArchivoErrores, ArchivoErrores("MV_VIAJES"));
+
+    // One that refuses nothing of the table leaves the file as it was.
+    vista.FijarTextoCampo("Transmision", "79");
+    Control({{"MV_VIAJES", kViajes}}, "CONTROL.DAT", "7");
+    Datos("MV_VIAJES", {Viaje("0001-00000010", "Bueno")});
+    Importar("MV_VIAJES");
+    EXPECT_EQ(Valor1("SELECT CHOFER FROM MV_VIAJES"), "Bueno");
+    EXPECT_EQ(sinMomento(), primero + segundo);
+    EXPECT_EQ(estado.TablasConRechazos.size(), 2u);
 }
 
 // The check boxes and the voucher header decide which lines are written. A line of another unit
@@ -631,7 +667,7 @@ TEST_P(ImportacionMarco, AdmisionPorTabla)
     EXPECT_EQ(Valor1("SELECT COUNT(*) FROM V_MV_CPTEACCIONES"), "0");
     EXPECT_EQ(Valor1("SELECT COUNT(*) FROM V_MA_ARTICULOS"), "0");
     for (const char* t : {"V_MV_CPTEACCIONES", "V_MA_ARTICULOS"})
-        EXPECT_TRUE(Slot(t).Errores.isEmpty() && Slot(t).Insertados == 0 && Slot(t).Actualizados == 0) << t;
+        EXPECT_TRUE(Slot(t).Errores.isEmpty() && Conteo(t).Insertados == 0 && Conteo(t).Actualizados == 0) << t;
 
     // Every line read has one end in the summary, and none of these is "unchanged".
     const QString ninguna = " 0 actualizados, 0 sin cambios, ";
@@ -645,7 +681,9 @@ TEST_P(ImportacionMarco, AdmisionPorTabla)
     // The lines without header are refused as a line refused for its content is: in the error
     // file with their reason, on the report, and one line for the table in the error log.
     const QByteArray motivo = "No se graba: el comprobante RM 0001-00000009 no tiene cabecera en V_MV_CPTE\r\n\r\n";
-    EXPECT_EQ(BytesErrores("V_MV_CPTE_OBSERV"),
+    const QByteArray errores = BytesErrores("V_MV_CPTE_OBSERV");
+    EXPECT_TRUE(errores.startsWith("Recepci\xf3n 77 del ")) << errores.toStdString();
+    EXPECT_EQ(errores.mid(errores.indexOf("\r\n") + 2),
               "\r\n\r\nLos siguientes registros no fueron actualizados en la tabla\r\nV_MV_CPTE_OBSERV\r\n\r\n" + motivo +
                   "RM\t0001-00000009\t1\t1\tsin cabecera\t\r\n\r\n" + motivo +
                   "RM\t0001-00000009\t2\t2\tsin cabecera tampoco\t\r\n\r\n");

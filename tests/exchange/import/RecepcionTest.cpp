@@ -83,7 +83,9 @@ protected:
             const QStringList lineas = LeerLineas(ResolverArchivo(carpeta, "CONTROL.DAT"));
             if (lineas.size() > 1)
                 estado.NroTransmisionOrigen = lineas[1].trimmed();
-            RegistraEstadistica(estado.Estadisticas, IndiceEstadistica(estado.Estadisticas, tabla), "INS", "");
+            ConteoTabla& conteo = ConteoDe(estado.Conteos, tabla);
+            ++conteo.Leidos;
+            ++conteo.Insertados;
             ++estado.RegistrosRecibidos;
         };
     }
@@ -152,7 +154,7 @@ TEST_F(Recepcion, EndToEndOverTheThreeVariants)
         EXPECT_EQ(LogR().back(), QStringList({"15", c.codigo, "TA_PAISES", "", "1", "0"}));
         EXPECT_EQ(Filas("CENTRAL", "SELECT REGISTROS FROM MV_TRANSMISIONESLOG ORDER BY ID DESC LIMIT 1")[0][0], "1");
         EXPECT_TRUE(QFileInfo::exists(estado.UltimoInformeHTML));
-        EXPECT_EQ(estado.Estadisticas[0].Insertados, 1);
+        EXPECT_EQ(ConteoDe(estado.Conteos, "TA_PAISES").Insertados, 1);
         // Unattended receptions too: each takes a number of its own.
         EXPECT_EQ(int(Cabeceras().size()), ++cabecerasEsperadas);
         EXPECT_EQ(PlanillasMostradas().size(), c.manual ? 1u : 0u);
@@ -930,6 +932,155 @@ TEST_F(Recepcion, APackageIsReceivedOnlyWithEveryFileItsControlDeclares)
         EXPECT_TRUE(Cabeceras().empty());
         EXPECT_TRUE(PlanillasMostradas().empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// A table's error file lies in the unpack folder, which every unpack empties of the earlier
+// package's files: it stays, each reception that refuses lines of the table adds its block
+// below the others, and one that refuses nothing of it leaves it as it is.
+TEST_F(Recepcion, TheErrorFileKeepsWhatEveryReceptionRefused)
+{
+    gParametroAdicional = "AUTO";
+    estado.EsManual = false;
+    vista.Marcar("V_MV_CPTE", "Mov");
+    const struct {
+        const char* transmision;
+        bool cabecera;           // the package carries the voucher's header; else its line is refused
+        const char* solicitud;   // the request of the queue it answers; nullptr: none
+    } recepciones[] = {
+        {"15", false, nullptr},
+        {"16", true, nullptr},
+        {"17", false, "Solicitud 12 0002-SUCURSAL1 Archivos_17.Rar"},
+    };
+    const QString errores = home.filePath("TRABAJO/TMPSINCROAUTOMATICA/V_MV_CPTE_OBSERV_Err.TXT");
+    QByteArray antes;
+    for (const auto& r : recepciones) {
+        SCOPED_TRACE(r.transmision);
+        vista.FijarTextoCampo("Transmision", "7");
+        estado.ProcesandoSolicitud = r.solicitud != nullptr;
+        estado.RutaSolicitud = "0002-SUCURSAL1";
+        estado.Solicitud = r.solicitud ? r.solicitud : "";
+        const QByteArray t(r.transmision);
+        const QByteArray control = "Trasmision\r\n" + t + "\r\nana\r\n01/11/2026\r\n30/11/2026\r\n"
+                                   "C:\\TMPSINCROAUTOMATICA\\Control.dat\r\nSUCURSAL1\r\n"
+                                   "V_MV_CPTE\r\nTC | IDCOMPROBANTE | FECHA\r\n\r\n"
+                                   "V_MV_CPTE_OBSERV\r\nTC | IDCOMPROBANTE | SECUENCIA | TIPO_OBS | OBSERVACION\r\n\r\n";
+        vista.FijarTextoCampo("Ubicacion_Archivo", PaqueteDeSucursal(
+            home.filePath("bajadas/Archivos_" + t + ".Rar"),
+            {{"Control.dat", control},
+             {"Log.dat", t + ",T,V_MV_CPTE,,," + (r.cabecera ? "1" : "0") + ",0\r\n" + t + ",T,V_MV_CPTE_OBSERV,,,1,0\r\n"},
+             {"V_MV_CPTE.dat", r.cabecera ? "FC\t0001-000000" + t + "\t05/11/2026\t\r\n" : QByteArray()},
+             {"V_MV_CPTE_OBSERV.dat", "FC\t0001-000000" + t + "\t1\tA\tnota " + t + "\t\r\n"}}));
+        RecepcionarPaquete(estado, vista);   // the table import engine itself
+        ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
+        const QByteArray ahora = LeerArchivo(errores);
+        if (r.cabecera) {
+            EXPECT_TRUE(estado.TablasConRechazos.empty());
+            EXPECT_EQ(ahora, antes);
+        } else {
+            ASSERT_EQ(estado.TablasConRechazos.size(), 1u);
+            EXPECT_EQ(QFileInfo(estado.TablasConRechazos[0].ArchivoErrores), QFileInfo(errores));
+            EXPECT_TRUE(ahora.startsWith(antes));
+        }
+        antes = ahora;
+    }
+    const QString bloque = "Recepci\u00f3n %1 del \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - transmisi\u00f3n de origen %2%3\r\n"
+                           "\r\n\r\nLos siguientes registros no fueron actualizados en la tabla\r\nV_MV_CPTE_OBSERV\r\n\r\n"
+                           "No se graba: el comprobante FC 0001-000000%2 no tiene cabecera en V_MV_CPTE\r\n\r\n"
+                           "FC\t0001-000000%2\t1\tA\tnota %2\t\r\n\r\n";
+    const QRegularExpression esperado(
+        "^" + bloque.arg("7", "15", "") + bloque.arg("9", "17", " - Solicitud 12 0002-SUCURSAL1 Archivos_17\\.Rar") + "$");
+    EXPECT_TRUE(esperado.match(QString::fromLatin1(antes)).hasMatch()) << antes.toStdString();
+}
+
+// A package as the other side's program writes it: blank lines and lines of "null" markers
+// among and after the data lines, which its LOG.DAT does not count.
+class RecepcionDelOtroLado : public Recepcion {
+protected:
+    void SetUp() override
+    {
+        Recepcion::SetUp();
+        Ejecutar("CENTRAL", "INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) "
+                            "VALUES (2026, 'Ejercicio 2026', '2026-01-01 00:00:00', '2026-12-31 00:00:00')");
+        Ejecutar("CENTRAL", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1.1.1.01', 'Caja'), ('4.1.1.01', 'Ventas')");
+        vista.Marcar("TA_PAISES", "Ma");
+        vista.Marcar("V_MV_STOCK", "Mov");
+        vista.Marcar("MV_ASIENTOS", "Mov");
+        const QByteArray control =
+            "Trasmision\r\n15\r\nana\r\n01/11/2026\r\n30/11/2026\r\nC:\\TMPSINCROAUTOMATICA\\Control.dat\r\nSUCURSAL1\r\n"
+            "TA_PAISES\r\nCODIGO | DESCRIPCION | TRANSMISION\r\n\r\n"
+            "V_MV_STOCK\r\nTC | IDCOMPROBANTE | IDCOMPLEMENTO | SECUENCIA | IDARTICULO | FECHA | UNEGOCIO | IDDEPOSITO | "
+            "CANTIDAD | COSTO | TRANSMISION\r\n\r\n"
+            "MV_ASIENTOS\r\nPERIODO | TIPO_REG | MES_OPERATIVO | [NUMERO ASIENTO] | SECUENCIA | CUENTA | FECHA | TC | "
+            "SUCURSAL | NUMERO | LETRA | [DEBE-HABER] | IMPORTE | TRANSMISION\r\n\r\n";
+        const QByteArray asiento = "2026\t   1\t11\t10001\t%1\t%2\t05/11/2026\tFC\t   1\t00000001\tA\t%3\t100,50\t15\t\r\n";
+        const QByteArray stock = "FC\t0001-00000001\t0\t%1\t1001\t05/11/2026\t   2\t   1\t2\t1,5\t15\t\r\n";
+        paquete = PaqueteDeSucursal(
+            home.filePath("recibidos/OtroLado.rar"),
+            {{"Control.dat", control},
+             {"Log.dat", "15,T,TA_PAISES,,,2,0\r\n15,T,V_MV_STOCK,,,2,0\r\n15,T,MV_ASIENTOS,,,2,100.5\r\n"},
+             {"TA_PAISES.dat", "  1\tArgentina\t15\t\r\n\r\n  2\tChile\t15\t\r\nnull\tnull\tnull\t\r\n\r\n"},
+             {"V_MV_STOCK.dat", QByteArray(stock).replace("%1", "1") + "NULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\t\r\n" +
+                                    QByteArray(stock).replace("%1", "2") + "\t\t\t\r\n"},
+             {"MV_ASIENTOS.dat", QByteArray(asiento).replace("%1", "1").replace("%2", "1.1.1.01").replace("%3", "D") + "\r\n" +
+                                     QByteArray(asiento).replace("%1", "2").replace("%2", "4.1.1.01").replace("%3", "H") +
+                                     "null\r\n"}});
+    }
+
+    QString paquete;
+};
+
+TEST_F(RecepcionDelOtroLado, BlankAndNullLinesAreNeitherCountedNorLogged)
+{
+    vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
+    RecepcionarPaquete(estado, vista);   // the table import engine itself
+
+    EXPECT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
+    // The received rows meet the sent ones table by table: no box of differences, no log row
+    // that nobody sent.
+    EXPECT_FALSE(HayDiferenciasRecepcion("15", estado.NroRecepcion));
+    EXPECT_TRUE(Mensajes::Preguntas().empty());
+    EXPECT_EQ(Filas("CENTRAL", "SELECT TABLA, SUM(REGISTROS), SUM(IMPORTE), SUM(REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG "
+                               "WHERE TIPO = 'R' GROUP BY TABLA ORDER BY TABLA"),
+              std::vector<QStringList>({{"MV_ASIENTOS", "2", "100.5", "2"}, {"TA_PAISES", "2", "0", "2"}, {"V_MV_STOCK", "2", "0", "2"}}));
+    // The stock rows count by voucher type and date; the sent row, without either, counts none.
+    EXPECT_EQ(Filas("CENTRAL", "SELECT REGISTROS FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND TABLA = 'V_MV_STOCK' AND TC = ''"),
+              std::vector<QStringList>({{"0"}}));
+    EXPECT_EQ(ResumenConteos(estado.Conteos),
+              QStringList({"  TA_PAISES: 2 leidos, 2 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados",
+                           "  MV_ASIENTOS: 2 leidos, 2 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados",
+                           "  V_MV_STOCK: 2 leidos, 2 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 0 rechazados"}));
+    EXPECT_EQ(Cabeceras().back()[2], "6");   // the data lines received
+}
+
+// The report's rows have the five columns in their order, each with the figures the summary
+// prints for its table, the accounting entries' too.
+TEST_F(RecepcionDelOtroLado, TheReportShowsTheSummarysFigures)
+{
+    vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
+    RecepcionarPaquete(estado, vista);
+    ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
+
+    const QStringList informe = LeerLineas(estado.UltimoInformeHTML);
+    EXPECT_EQ(informe.mid(3, 7), QStringList({"<TR>", "<TD><B>Tabla</B></TD>", "<TD><B>Registros Insertados</B></TD>",
+                                              "<TD><B>Registros Actualizados</B></TD>", "<TD><B>Total Registros</B></TD>",
+                                              "<TD><B>Cantidad Errores</B></TD>", "</TR>"}));
+    const auto fila = [&](const QString& tabla) {
+        const qsizetype i = informe.indexOf("<TD>" + tabla + "</TD>");
+        return i < 0 ? QStringList() : informe.mid(i + 1, 4);
+    };
+    const auto celdas = [](const ConteoTabla& c) {
+        QStringList l;
+        for (qint64 n : {c.Insertados, c.Actualizados, c.Leidos, qint64(0)})
+            l << QString("<TD>%1</TD>").arg(n);
+        return l;
+    };
+    EXPECT_EQ(fila("MV_ASIENTOS"), QStringList({"<TD>2</TD>", "<TD>0</TD>", "<TD>2</TD>", "<TD>0</TD>"}));
+    for (const ConteoTabla& c : estado.Conteos)
+        EXPECT_EQ(fila(c.Tabla), celdas(c)) << c.Tabla.toStdString();
 }
 
 } // namespace
