@@ -306,7 +306,6 @@ public:
 
     void Traducir()
     {
-        static const QString kComparacion = QStringLiteral("<>=!^");
         static const QString kAritmetica = QStringLiteral("+-*/%|&");
         for (qsizetype p = 0; (p = s_.indexOf(QLatin1String("''"), p)) >= 0;) {
             const qsizetype literal = PrefijoNacional(s_, p) ? p - 1 : p;
@@ -335,7 +334,12 @@ public:
                 continue;
             }
             const qsizetype palabra = InicioDePalabra(b);
+            const qsizetype finSiguiente = FinDeLoSiguiente(d);
             if (Es(palabra, b, "LIKE")) {
+                // An escape character has nothing to escape in an empty pattern: no text rule
+                // writes the pair away.
+                if (Es(d, finSiguiente, "ESCAPE"))
+                    Rechazar(QStringLiteral("LIKE '' ESCAPE"));
                 const qsizetype finNot = Atras(palabra);
                 const qsizetype inicioNot = InicioDePalabra(finNot);
                 p = Es(inicioNot, finNot, "NOT") ? Reemplazar(inicioNot, fin, QStringLiteral(" IS NOT NULL "))
@@ -343,14 +347,6 @@ public:
                 continue;
             }
             // The empty text on the left of a comparison.
-            qsizetype finSiguiente = d;
-            if (kComparacion.contains(despues)) {
-                while (finSiguiente < s_.size() && finSiguiente - d < 2 && kComparacion.contains(s_[finSiguiente]))
-                    ++finSiguiente;
-            } else {
-                while (finSiguiente < s_.size() && EsDeNombre(s_[finSiguiente]))
-                    ++finSiguiente;
-            }
             if (kComparacion.contains(despues) || EsUnaDe(d, finSiguiente, {"LIKE", "NOT", "IN", "BETWEEN", "IS"}))
                 Rechazar(QStringLiteral("'' ") + s_.mid(d, finSiguiente - d).toUpper());
             if (EsUnaDe(palabra, b, {"BETWEEN", "AND", "WHEN"}))
@@ -362,9 +358,25 @@ public:
     }
 
 private:
+    static inline const QString kComparacion = QStringLiteral("<>=!^");
+
     const TextoPropio& t_;
     QString& s_;
     const QString& sentencia_;
+
+    // Where the comparison operator or the word that begins at `d` ends.
+    qsizetype FinDeLoSiguiente(qsizetype d) const
+    {
+        qsizetype fin = d;
+        if (fin < s_.size() && kComparacion.contains(s_[fin])) {
+            while (fin < s_.size() && fin - d < 2 && kComparacion.contains(s_[fin]))
+                ++fin;
+        } else {
+            while (fin < s_.size() && EsDeNombre(s_[fin]))
+                ++fin;
+        }
+        return fin;
+    }
 
     bool EsComentarioEn(qsizetype inicioMarca) const
     {

@@ -261,6 +261,7 @@ TEST(TraducirOracle, ComparacionesConTextoVacio)
         {"SELECT CASE WHEN A >= '' THEN 1 END FROM T", {"ERROR 5"}},
         {"SELECT A FROM T WHERE '' IN (A, B)", {"ERROR 5"}},
         {"SELECT A FROM T WHERE '' LIKE A", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B LIKE '' ESCAPE '!'", {"ERROR 5"}},
         {"SELECT A FROM T WHERE A + B IN ('', 'x')", {"ERROR 5"}},
         {"INSERT INTO T VALUES (1)\rUPDATE T SET A = CASE WHEN B < '' THEN 1 END", {"ERROR 5"}},
         {"DELETE FROM T\rIF NOT EXISTS (SELECT 1 FROM T WHERE A > '') INSERT INTO T VALUES (1)", {"ERROR 5"}},
