@@ -794,6 +794,12 @@ QString ConsultaDeGuardia(const QString& guardia)
     return {};
 }
 
+// An "IF [NOT] EXISTS (query)" guard, by what the statement is.
+bool EsGuardia(const QString& palabra)
+{
+    return palabra.startsWith(QLatin1String("IF NOT EXIST")) || palabra.startsWith(QLatin1String("IF EXIST"));
+}
+
 } // namespace
 
 void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ejecutor)
@@ -826,7 +832,7 @@ void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ej
         const QString trozo = SinBlancos(forma.mid(inicio, fin - inicio));
         Paso paso{SinComentarios(partes, trozo).trimmed().toUpper(), ComoSeEscribio({trozo, partes.apartados}), {},
                   siguiente};
-        if (paso.palabra.startsWith(QLatin1String("IF NOT EXIST")) || paso.palabra.startsWith(QLatin1String("IF EXIST"))) {
+        if (EsGuardia(paso.palabra)) {
             if (const QString consulta = ConsultaDeGuardia(paso.orden); !consulta.isEmpty())
                 paso.traducida = TraducirOracle(consulta);
         } else if (paso.palabra != QLatin1String("SET TRANSACTION") && paso.palabra != QLatin1String("COMMIT") &&
@@ -844,9 +850,7 @@ void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ej
         const bool corre = correSiguiente;
         correSiguiente = true;
         const QString& palabra = paso.palabra;
-        const bool esGuardia = palabra.startsWith(QLatin1String("IF NOT EXIST")) ||
-                               palabra.startsWith(QLatin1String("IF EXIST"));
-        if (esGuardia) {
+        if (EsGuardia(palabra)) {
             if (!corre) {
                 correSiguiente = false;   // a skipped guard skips what it guards
                 continue;
