@@ -289,66 +289,334 @@ QString LimiteDeFilas(const TextoPropio& t, const QString& s, qsizetype top)
            QLatin1Char(' ') + orden;
 }
 
-// Oracle keeps the empty text as NULL, so a comparison with '' is never true there. In the
-// conditions, "= ''" is written IS NULL and "<> ''" (or "!=", "^=") IS NOT NULL, which is what
-// the statement asks of an empty text; any other comparison with it (">= ''", "'' = A") has no
-// such counterpart and is refused, not sent to be never true or invalid. An empty literal is the
-// only "''" of the form (every other literal is a mark), with its N when it has one.
-QString PruebasDeTextoVacio(const TextoPropio& t, const QString& s)
-{
-    const int where = s.indexOf(QLatin1String("WHERE "), 0, CI);
-    if (where < 0)
-        return s;
-    // Blanks and comments between the operator and the literal do not count.
-    const auto comentario = [&](qsizetype inicioMarca) { return EsComentario(t.apartados[IndiceDeMarca(s, inicioMarca)].clase); };
-    const auto atras = [&](qsizetype b, qsizetype limite) {
+// Oracle keeps the empty text as NULL, so a comparison with '' is never true there, wherever it
+// stands: a condition, a join's ON, a CASE in the column list or in a SET. A comparison whose
+// meaning is plain is written as what it asks of an empty text: "= ''" and "LIKE ''" become
+// IS NULL, "<> ''" (or "!=", "^=") and "NOT LIKE ''" IS NOT NULL, and an '' in an IN list an
+// IS NULL beside the list of the rest (NOT IN: IS NOT NULL and the rest). Any other comparison
+// with it (">= ''", "'' = A", BETWEEN '', a simple CASE's WHEN '', an IN whose left side is not
+// a plain name or call) has no such counterpart and is refused, not sent to be never true.
+// An '' that is a value (VALUES, SET A = '', THEN '', a function's argument, an operand of + or
+// ||) compares nothing: Oracle stores or reads it as NULL, as it always did.
+// An empty literal is the only "''" of the form (every other literal is a mark), with its N when
+// it has one.
+class TextoVacio {
+public:
+    TextoVacio(const TextoPropio& t, QString& s, const QString& sentencia) : t_(t), s_(s), sentencia_(sentencia) {}
+
+    void Traducir()
+    {
+        static const QString kAritmetica = QStringLiteral("+-*/%|&");
+        for (qsizetype p = 0; (p = s_.indexOf(QLatin1String("''"), p)) >= 0;) {
+            const qsizetype literal = PrefijoNacional(s_, p) ? p - 1 : p;
+            const qsizetype fin = p + 2;
+            const qsizetype b = Atras(literal);
+            const qsizetype d = Adelante(fin);
+            const QChar antes = b > 0 ? s_[b - 1] : QChar();
+            const QChar despues = d < s_.size() ? s_[d] : QChar();
+            p = fin;
+            // An operand of an expression: what is compared is the expression.
+            if (kAritmetica.contains(antes) || kAritmetica.contains(despues))
+                continue;
+            qsizetype op = b;
+            while (op > 0 && b - op < 2 && kComparacion.contains(s_[op - 1]))
+                --op;
+            if (op < b) {
+                const QStringView operador = QStringView(s_).mid(op, b - op);
+                if (operador == u"=" && EsAsignacion(b - 1))
+                    continue;
+                if (operador == u"=")
+                    p = Reemplazar(op, fin, QStringLiteral(" IS NULL "));
+                else if (operador == u"<>" || operador == u"!=" || operador == u"^=")
+                    p = Reemplazar(op, fin, QStringLiteral(" IS NOT NULL "));
+                else
+                    Rechazar(operador.toString() + QStringLiteral(" ''"));
+                continue;
+            }
+            const qsizetype palabra = InicioDePalabra(b);
+            const qsizetype finSiguiente = FinDeLoSiguiente(d);
+            if (Es(palabra, b, "LIKE")) {
+                // An escape character has nothing to escape in an empty pattern: no text rule
+                // writes the pair away.
+                if (Es(d, finSiguiente, "ESCAPE"))
+                    Rechazar(QStringLiteral("LIKE '' ESCAPE"));
+                const qsizetype finNot = Atras(palabra);
+                const qsizetype inicioNot = InicioDePalabra(finNot);
+                p = Es(inicioNot, finNot, "NOT") ? Reemplazar(inicioNot, fin, QStringLiteral(" IS NOT NULL "))
+                                                  : Reemplazar(palabra, fin, QStringLiteral(" IS NULL "));
+                continue;
+            }
+            // The empty text on the left of a comparison.
+            if (kComparacion.contains(despues) || EsUnaDe(d, finSiguiente, {"LIKE", "NOT", "IN", "BETWEEN", "IS"}))
+                Rechazar(QStringLiteral("'' ") + s_.mid(d, finSiguiente - d).toUpper());
+            if (EsUnaDe(palabra, b, {"BETWEEN", "AND", "WHEN"}))
+                Rechazar(s_.mid(palabra, b - palabra).toUpper() + QStringLiteral(" ''"));
+            if ((antes == QLatin1Char('(') || antes == QLatin1Char(',')) &&
+                (despues == QLatin1Char(',') || despues == QLatin1Char(')')))
+                p = ListaIn(literal, p);
+        }
+    }
+
+private:
+    static inline const QString kComparacion = QStringLiteral("<>=!^");
+
+    const TextoPropio& t_;
+    QString& s_;
+    const QString& sentencia_;
+
+    // Where the comparison operator or the word that begins at `d` ends.
+    qsizetype FinDeLoSiguiente(qsizetype d) const
+    {
+        qsizetype fin = d;
+        if (fin < s_.size() && kComparacion.contains(s_[fin])) {
+            while (fin < s_.size() && fin - d < 2 && kComparacion.contains(s_[fin]))
+                ++fin;
+        } else {
+            while (fin < s_.size() && EsDeNombre(s_[fin]))
+                ++fin;
+        }
+        return fin;
+    }
+
+    bool EsComentarioEn(qsizetype inicioMarca) const
+    {
+        return EsComentario(t_.apartados[IndiceDeMarca(s_, inicioMarca)].clase);
+    }
+
+    // Where the text before `b` ends, blanks and comments passed over.
+    qsizetype Atras(qsizetype b) const
+    {
         for (;;) {
-            while (b > limite && s[b - 1].isSpace())
+            while (b > 0 && s_[b - 1].isSpace())
                 --b;
-            if (b <= limite || s[b - 1] != QChar(kFinMarca))
+            if (b == 0 || s_[b - 1] != QChar(kFinMarca))
                 return b;
-            const qsizetype m = s.lastIndexOf(QChar(kInicioMarca), b - 1);
-            if (m < limite || !comentario(m))
+            const qsizetype m = s_.lastIndexOf(QChar(kInicioMarca), b - 1);
+            if (!EsComentarioEn(m))
                 return b;
             b = m;
         }
-    };
-    const auto adelante = [&](qsizetype d) {
-        for (;;) {
-            while (d < s.size() && s[d].isSpace())
-                ++d;
-            if (d >= s.size() || s[d] != QChar(kInicioMarca) || !comentario(d))
-                return d;
-            d = s.indexOf(QChar(kFinMarca), d) + 1;
-        }
-    };
-    static const QString kOperador = QStringLiteral("<>=!^");
-    QString r = s.left(where);
-    qsizetype hecho = where;
-    for (qsizetype p = where; (p = s.indexOf(QLatin1String("''"), p)) >= 0; p += 2) {
-        const qsizetype literal = PrefijoNacional(s, p) ? p - 1 : p;
-        const qsizetype b = atras(literal, hecho);
-        qsizetype op = b;
-        while (op > hecho && b - op < 2 && kOperador.contains(s[op - 1]))
-            --op;
-        const QStringView operador = QStringView(s).mid(op, b - op);
-        if (operador.isEmpty()) {
-            if (const qsizetype d = adelante(p + 2); d < s.size() && kOperador.contains(s[d]))
-                ArgumentoInvalido();
-            continue;
-        }
-        if (operador == u"=")
-            r += s.mid(hecho, op - hecho) + QStringLiteral(" IS NULL ");
-        else if (operador == u"<>" || operador == u"!=" || operador == u"^=")
-            r += s.mid(hecho, op - hecho) + QStringLiteral(" IS NOT NULL ");
-        else
-            ArgumentoInvalido();
-        if (const QString entre = s.mid(b, literal - b); entre.contains(QChar(kInicioMarca)))
-            r += entre;   // the comments that stood before the literal
-        hecho = p + 2;
     }
-    return r + s.mid(hecho);
-}
+
+    // Where the text from `d` on goes on, blanks and comments passed over.
+    qsizetype Adelante(qsizetype d) const
+    {
+        for (;;) {
+            while (d < s_.size() && s_[d].isSpace())
+                ++d;
+            if (d >= s_.size() || s_[d] != QChar(kInicioMarca) || !EsComentarioEn(d))
+                return d;
+            d = s_.indexOf(QChar(kFinMarca), d) + 1;
+        }
+    }
+
+    // Where the word that ends at `fin` begins (`fin` when none ends there).
+    qsizetype InicioDePalabra(qsizetype fin) const
+    {
+        while (fin > 0 && EsDeNombre(s_[fin - 1]))
+            --fin;
+        return fin;
+    }
+
+    bool Es(qsizetype inicio, qsizetype fin, const char* palabra) const
+    {
+        return QStringView(s_).mid(inicio, fin - inicio).compare(QLatin1String(palabra), CI) == 0;
+    }
+
+    bool EsUnaDe(qsizetype inicio, qsizetype fin, std::initializer_list<const char*> palabras) const
+    {
+        return std::any_of(palabras.begin(), palabras.end(), [&](const char* p) { return Es(inicio, fin, p); });
+    }
+
+    // The comments that stand between `desde` and `hasta`, one after the other.
+    QString ComentariosEntre(qsizetype desde, qsizetype hasta) const
+    {
+        QString r;
+        for (qsizetype i = desde; i < hasta; ++i) {
+            if (s_[i] != QChar(kInicioMarca))
+                continue;
+            const qsizetype fin = s_.indexOf(QChar(kFinMarca), i);
+            if (EsComentarioEn(i))
+                r += s_.mid(i, fin - i + 1);
+            i = fin;
+        }
+        return r;
+    }
+
+    // Writes `por` over `desde`..`hasta`, keeping the comments that stood there after it; where
+    // the text goes on.
+    qsizetype Reemplazar(qsizetype desde, qsizetype hasta, QString por)
+    {
+        por += ComentariosEntre(desde, hasta);
+        s_.replace(desde, hasta - desde, por);
+        return desde + por.size();
+    }
+
+    // A word of the statement's own text, standing as a word, from `desde` on; -1 when none.
+    qsizetype PalabraEn(const char* palabra, qsizetype desde) const
+    {
+        const QLatin1String buscada(palabra);
+        for (qsizetype p = desde; (p = s_.indexOf(buscada, p, CI)) >= 0; ++p) {
+            const qsizetype fin = p + buscada.size();
+            if ((p == 0 || !EsDeNombre(s_[p - 1])) && (fin == s_.size() || !EsDeNombre(s_[fin])))
+                return p;
+        }
+        return -1;
+    }
+
+    // Whether the "=" at `q` gives a column its value in a SET (the first "=" of each of the
+    // SET's items) rather than compares.
+    bool EsAsignacion(qsizetype q) const
+    {
+        for (qsizetype p = 0; (p = PalabraEn("SET", p)) >= 0 && p < q;) {
+            int nivel = 0;
+            bool primero = true;
+            qsizetype i = p + 3;
+            for (; i < s_.size(); ++i) {
+                const QChar c = s_[i];
+                if (c == QLatin1Char('(')) {
+                    ++nivel;
+                } else if (c == QLatin1Char(')')) {
+                    if (--nivel < 0)
+                        break;
+                } else if (nivel > 0) {
+                    continue;
+                } else if (c == QLatin1Char(',')) {
+                    primero = true;
+                } else if (c == QLatin1Char('=') && primero) {
+                    if (i == q)
+                        return true;
+                    primero = false;
+                } else if (EsDeNombre(c) && !EsDeNombre(s_[i - 1])) {
+                    qsizetype fin = i;
+                    while (fin < s_.size() && EsDeNombre(s_[fin]))
+                        ++fin;
+                    if (EsUnaDe(i, fin, {"WHERE", "FROM", "OUTPUT", "OPTION"}))
+                        break;
+                    i = fin - 1;
+                }
+            }
+            p = i;
+        }
+        return false;
+    }
+
+    // Whether `desde`..`hasta` holds the empty literal and nothing else but blanks and comments.
+    bool SoloTextoVacio(qsizetype desde, qsizetype hasta) const
+    {
+        qsizetype e = Adelante(desde);
+        if (e < hasta && s_[e].toUpper() == QLatin1Char('N'))
+            ++e;
+        return QStringView(s_).mid(e, 2) == u"''" && Adelante(e + 2) >= hasta;
+    }
+
+    // Where the left side of a comparison that ends at `fin` begins: a name (dotted, quoted) or
+    // a call, standing where a condition begins; -1 when it is anything else (A + B IN ...),
+    // whose extent a text rule cannot tell.
+    qsizetype InicioDeOperando(qsizetype fin) const
+    {
+        qsizetype i = fin;
+        const auto deNombre = [&](qsizetype k) { return EsDeNombre(s_[k]) || s_[k] == QLatin1Char('.'); };
+        if (i > 0 && s_[i - 1] == QLatin1Char(')')) {
+            for (int nivel = 0; --i >= 0;) {
+                if (s_[i] == QLatin1Char(')'))
+                    ++nivel;
+                else if (s_[i] == QLatin1Char('(') && --nivel == 0)
+                    break;
+            }
+            if (i < 0)
+                return -1;
+            while (i > 0 && deNombre(i - 1))
+                --i;
+        } else {
+            for (;;) {
+                if (i > 0 && deNombre(i - 1)) {
+                    --i;
+                } else if (i > 0 && s_[i - 1] == QChar(kFinMarca)) {
+                    const qsizetype m = s_.lastIndexOf(QChar(kInicioMarca), i - 1);
+                    if (EsComentarioEn(m))
+                        break;
+                    i = m;
+                } else {
+                    break;
+                }
+            }
+            if (i == fin)
+                return -1;
+        }
+        const qsizetype j = Atras(i);
+        if (j == 0 || s_[j - 1] == QLatin1Char('('))
+            return i;
+        return EsUnaDe(InicioDePalabra(j), j, {"WHERE", "AND", "OR", "NOT", "ON", "WHEN", "HAVING"}) ? i : -1;
+    }
+
+    // The empty literal at `literal` as an item of an IN list: the whole "X [NOT] IN (...)"
+    // written as what it asks; where the text goes on. `p` when the literal is in another list
+    // (VALUES, a call's arguments).
+    qsizetype ListaIn(qsizetype literal, qsizetype p)
+    {
+        qsizetype abre = literal;
+        for (int nivel = 0; --abre >= 0;) {
+            if (s_[abre] == QLatin1Char(')'))
+                ++nivel;
+            else if (s_[abre] == QLatin1Char('(') && nivel-- == 0)
+                break;
+        }
+        if (abre < 0)
+            return p;
+        const qsizetype finIn = Atras(abre);
+        const qsizetype inicioIn = InicioDePalabra(finIn);
+        if (!Es(inicioIn, finIn, "IN"))
+            return p;
+        const qsizetype finNot = Atras(inicioIn);
+        const qsizetype inicioNot = InicioDePalabra(finNot);
+        const bool negada = Es(inicioNot, finNot, "NOT");
+        const qsizetype finOperando = negada ? Atras(inicioNot) : finNot;
+        const qsizetype inicioOperando = InicioDeOperando(finOperando);
+        qsizetype cierra = abre + 1;
+        QList<qsizetype> comas;
+        for (int nivel = 0; cierra < s_.size(); ++cierra) {
+            if (s_[cierra] == QLatin1Char('('))
+                ++nivel;
+            else if (s_[cierra] == QLatin1Char(')') && nivel-- == 0)
+                break;
+            else if (s_[cierra] == QLatin1Char(',') && nivel == 0)
+                comas << cierra;
+        }
+        if (inicioOperando < 0 || cierra >= s_.size())
+            Rechazar(negada ? QStringLiteral("NOT IN ('')") : QStringLiteral("IN ('')"));
+        comas << cierra;
+
+        QStringList quedan;
+        QString comentarios = ComentariosEntre(finOperando, abre);
+        for (qsizetype desde = abre + 1; const qsizetype hasta : comas) {
+            if (SoloTextoVacio(desde, hasta))
+                comentarios += ComentariosEntre(desde, hasta);
+            else
+                quedan << s_.mid(desde, hasta - desde).trimmed();
+            desde = hasta + 1;
+        }
+        const QString x = s_.mid(inicioOperando, finOperando - inicioOperando);
+        QString por = QLatin1Char('(') + x + (negada ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+        if (!quedan.isEmpty())
+            por += (negada ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + x +
+                   (negada ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + quedan.join(QStringLiteral(", ")) +
+                   QLatin1Char(')');
+        por += QLatin1Char(')') + comentarios;
+        s_.replace(inicioOperando, cierra + 1 - inicioOperando, por);
+        return inicioOperando + por.size();
+    }
+
+    [[noreturn]] void Rechazar(const QString& comparacion) const
+    {
+        QString sentencia = sentencia_;
+        sentencia.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        throw ErrorVB(5, QStringLiteral("La comparación con el texto vacío \"%1\" no tiene equivalente en Oracle, que "
+                                        "guarda el texto vacío como NULL; la sentencia no se ejecuta: %2")
+                             .arg(comparacion, sentencia));
+    }
+};
 
 QString Estilo103(QString s)
 {
@@ -392,7 +660,7 @@ QString TraducirOracle(const QString& valor)
     s.replace(QLatin1String("Charindex"), QLatin1String("InStr"), CI);
     s.replace(QLatin1String("CONVERT(NVARCHAR,"), QLatin1String("TO_CHAR("), CI);
     s.replace(QLatin1String("CONVERT(INT,"), QLatin1String("TO_NUMBER("), CI);
-    s = PruebasDeTextoVacio(partes, s);
+    TextoVacio(partes, s, valor).Traducir();
     s = Estilo103(s);
     s.replace(QLatin1String("SUBSTRING("), QLatin1String("SUBSTR("), CI);
     s.replace(QLatin1String("ISNULL("), QLatin1String("NVL("), CI);
@@ -526,6 +794,12 @@ QString ConsultaDeGuardia(const QString& guardia)
     return {};
 }
 
+// An "IF [NOT] EXISTS (query)" guard, by what the statement is.
+bool EsGuardia(const QString& palabra)
+{
+    return palabra.startsWith(QLatin1String("IF NOT EXIST")) || palabra.startsWith(QLatin1String("IF EXIST"));
+}
+
 } // namespace
 
 void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ejecutor)
@@ -534,6 +808,7 @@ void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ej
     // "COMMIT" is data and a commented-out statement is a comment, not the start of one.
     TextoPropio partes = Apartar(sentencia);
     partes.forma = NormalizarForma(partes.forma);
+    const QString forma = partes.forma;
     QString& script = partes.forma;
     // What is left of the script reaches the caller however the run ends.
     struct Resto {
@@ -541,32 +816,51 @@ void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ej
         const TextoPropio& partes;
         ~Resto() { sentencia = ComoSeEscribio(partes); }
     } resto{sentencia, partes};
-    bool correSiguiente = true;   // a guard decides whether the statement after it runs
-    for (int inicio; (inicio = ProximaPalabraClave(script, 0)) >= 0;) {
-        const int siguiente = ProximaPalabraClave(script, inicio + 1);
-        const int fin = siguiente < 0 ? int(script.size()) : siguiente;
-        const QString trozo = SinBlancos(script.mid(inicio, fin - inicio));
-        const QString orden = ComoSeEscribio({trozo, partes.apartados});
-        script = siguiente < 0 ? QString() : script.mid(siguiente);
 
+    // Every statement is translated before the first one runs: a statement the translation
+    // refuses stops the script with nothing of it done, not halfway.
+    struct Paso {
+        QString palabra;     // what the statement is, its comments aside ("COMMIT -- fin" is a commit)
+        QString orden;       // as the script wrote it
+        QString traducida;   // what Oracle gets: the statement, or a guard's query
+        int siguiente;       // where the rest of the script begins; -1 at its end
+    };
+    QList<Paso> pasos;
+    for (int inicio = ProximaPalabraClave(forma, 0); inicio >= 0;) {
+        const int siguiente = ProximaPalabraClave(forma, inicio + 1);
+        const int fin = siguiente < 0 ? int(forma.size()) : siguiente;
+        const QString trozo = SinBlancos(forma.mid(inicio, fin - inicio));
+        Paso paso{SinComentarios(partes, trozo).trimmed().toUpper(), ComoSeEscribio({trozo, partes.apartados}), {},
+                  siguiente};
+        if (EsGuardia(paso.palabra)) {
+            if (const QString consulta = ConsultaDeGuardia(paso.orden); !consulta.isEmpty())
+                paso.traducida = TraducirOracle(consulta);
+        } else if (paso.palabra != QLatin1String("SET TRANSACTION") && paso.palabra != QLatin1String("COMMIT") &&
+                   paso.palabra != QLatin1String("ROLLBACK")) {
+            paso.traducida = TraducirOracle(paso.orden);
+            FiltraSentenciaOracle(paso.traducida);
+        }
+        pasos.append(paso);
+        inicio = siguiente;
+    }
+
+    bool correSiguiente = true;   // a guard decides whether the statement after it runs
+    for (const Paso& paso : pasos) {
+        script = paso.siguiente < 0 ? QString() : forma.mid(paso.siguiente);
         const bool corre = correSiguiente;
         correSiguiente = true;
-        // What the statement is, its comments aside ("COMMIT -- fin" is a commit).
-        const QString palabra = SinComentarios(partes, trozo).trimmed().toUpper();
-        const bool esGuardia = palabra.startsWith(QLatin1String("IF NOT EXIST")) ||
-                               palabra.startsWith(QLatin1String("IF EXIST"));
-        if (esGuardia) {
+        const QString& palabra = paso.palabra;
+        if (EsGuardia(palabra)) {
             if (!corre) {
                 correSiguiente = false;   // a skipped guard skips what it guards
                 continue;
             }
-            const QString consulta = ConsultaDeGuardia(orden);
-            if (consulta.isEmpty()) {
-                ejecutor.Anotar(QStringLiteral("Condicion sin consulta, se omite la sentencia siguiente: ") + orden);
+            if (paso.traducida.isEmpty()) {
+                ejecutor.Anotar(QStringLiteral("Condicion sin consulta, se omite la sentencia siguiente: ") + paso.orden);
                 correSiguiente = false;
                 continue;
             }
-            const bool hay = ejecutor.HayFilas(TraducirOracle(consulta));
+            const bool hay = ejecutor.HayFilas(paso.traducida);
             correSiguiente = palabra.startsWith(QLatin1String("IF NOT EXIST")) ? !hay : hay;
             continue;
         }
@@ -578,12 +872,8 @@ void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ej
             ejecutor.Confirmar();
         else if (palabra == QLatin1String("ROLLBACK"))
             ejecutor.Deshacer();
-        else {
-            QString traducida = TraducirOracle(orden);
-            FiltraSentenciaOracle(traducida);
-            if (!traducida.trimmed().isEmpty())
-                registros += ejecutor.Ejecutar(traducida);
-        }
+        else if (!paso.traducida.trimmed().isEmpty())
+            registros += ejecutor.Ejecutar(paso.traducida);
     }
     // A command that returns no result leaves this one status behind; it is no failure.
     if (ejecutor.CantidadErrores() == 1 && ejecutor.NumeroPrimerError() == 265929)

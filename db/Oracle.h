@@ -11,7 +11,8 @@
 // it came, and what a rule adds at the end goes before a trailing comment.
 // Throws ErrorVB 5 when a row limit has no blank after its count, a quote, a bracket or a
 // block comment is not closed, a block comment holds another (Oracle would end it at the first
-// "*/"), or the empty text is compared otherwise than by =, <> or != after the column.
+// "*/"), or the empty text is compared in a way that has no Oracle counterpart (Oracle keeps it
+// as NULL); that refusal's description names the comparison and the statement.
 QString TraducirOracle(const QString& valor);
 
 // "" (and the argument emptied) for statements Oracle has no counterpart for, as their own text
@@ -37,7 +38,8 @@ public:
 // Runs the script: `sentencia` keeps what is left of it, `registros` grows by the rows touched.
 // Statements start at keywords of the script's own text: a comment never becomes, cuts or
 // starts one, nor does a literal or a quoted name. A script with an unclosed quote or comment,
-// or a comment inside another, throws ErrorVB 5 before anything runs.
+// a comment inside another, or a statement the translation refuses throws ErrorVB 5 before
+// anything runs.
 // An "IF [NOT] EXISTS (query)" guard runs its translated query and the statement after it
 // runs only when the guard holds.
 void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ejecutor);

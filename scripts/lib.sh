@@ -32,21 +32,57 @@ instalar_faltantes() {
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${faltan[@]}"
   fi
-  # Compiled where missing (a bare image has only C and POSIX).
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  for l in "${LOCALES[@]}"; do
-    if ! locale -a 2>/dev/null | grep -ix "$l.utf-\?8" >/dev/null; then
-      echo "intercambio: making the locale $l.UTF-8" >&2
-      $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
-    fi
-  done
+  asegurar_locales
   # The SQL Server driver by the name intercambio.ini gives by default ([ODBC] SQLServer).
   if ! odbcinst -q -d -n FreeTDS >/dev/null 2>&1; then
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini >/dev/null
   fi
+}
+
+# The locales, made where missing (a bare image has only C and POSIX). Where the system keeps its
+# list in /etc/locale.gen they go there and locale-gen makes them: every update of the `locales`
+# package runs locale-gen, which rebuilds the locale archive from that list alone and drops a
+# locale that localedef made by itself.
+asegurar_locales() {
+  local sudo="" gen=/etc/locale.gen hechos l faltan=()
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  hechos=$(locale -a 2>/dev/null)
+  for l in "${LOCALES[@]}"; do
+    grep -ix "$l.utf-\?8" <<<"$hechos" >/dev/null || faltan+=("$l")
+  done
+  if [ ! -f "$gen" ] || ! command -v locale-gen >/dev/null 2>&1; then
+    for l in ${faltan[@]+"${faltan[@]}"}; do
+      echo "intercambio: making the locale $l.UTF-8" >&2
+      $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
+    done
+    return
+  fi
+  # Written as the package writes its own lines: an update keeps only a line that begins with the
+  # locale's name and has one blank before the charset.
+  for l in "${LOCALES[@]}"; do
+    grep -q "^$l\.UTF-8 UTF-8 *$" "$gen" && continue
+    echo "intercambio: adding the locale $l.UTF-8 to $gen" >&2
+    if grep -q "^[# ]*$l\.UTF-8 UTF-8 *$" "$gen"; then
+      $sudo sed -i "0,/^[# ]*$l\.UTF-8 UTF-8 *$/ s//$l.UTF-8 UTF-8/" "$gen"
+    else
+      [ -z "$(tail -c 1 "$gen")" ] || echo | $sudo tee -a "$gen" >/dev/null
+      echo "$l.UTF-8 UTF-8" | $sudo tee -a "$gen" >/dev/null
+    fi
+  done
+  [ ${#faltan[@]} -gt 0 ] || return 0
+  echo "intercambio: making the locales ${faltan[*]/%/.UTF-8}" >&2
+  # Those there stay while the missing ones are made: a test running beside this never finds
+  # its locale gone.
+  $sudo locale-gen --keep-existing >/dev/null
+  hechos=$(locale -a 2>/dev/null)
+  for l in "${faltan[@]}"; do
+    if ! grep -ix "$l.utf-\?8" <<<"$hechos" >/dev/null; then
+      echo "intercambio: locale-gen did not make the locale $l.UTF-8" >&2
+      return 1
+    fi
+  done
 }
 
 # compilar <build dir> <build type> [target...]: every target unless some are named; the array

@@ -224,6 +224,62 @@ TEST(EjecutaScriptOracle, LoQueOracleLeeriaDeOtraForma)
         EXPECT_EQ(LoQueCorre(c.entrada), c.corre) << c.entrada.toStdString();
 }
 
+// Oracle keeps the empty text as NULL: every comparison with '' is written as what it asks of an
+// empty text, wherever it stands, or refused; an '' that is a value stays.
+TEST(TraducirOracle, ComparacionesConTextoVacio)
+{
+    const struct { QString entrada; QStringList corre; } casos[] = {
+        {"SELECT A FROM T WHERE B LIKE '' OR C NOT LIKE N'' OR NOT D LIKE ''",
+         {"QUERY SELECT A FROM T WHERE B IS NULL OR C IS NOT NULL OR NOT D IS NULL"}},
+        {"SELECT A FROM T WHERE B IN ('', 'x', N'') AND T.C NOT IN ('y', '') AND [NRO DOC] IN ('')",
+         {"QUERY SELECT A FROM T WHERE (B IS NULL OR B IN ('x')) AND (T.C IS NOT NULL AND T.C NOT IN ('y')) AND (\"NRO DOC\" IS NULL)"}},
+        {"DELETE FROM T WHERE NOT UPPER(LTRIM(B)) IN ('X', '') AND C IN (1, 2)",
+         {"EXEC DELETE FROM T WHERE NOT (UPPER(LTRIM(B)) IS NULL OR UPPER(LTRIM(B)) IN ('X')) AND C IN (1, 2)"}},
+        // Before the first WHERE: a column list's CASE, a join's ON, a CASE in a SET.
+        {"SELECT CASE WHEN A = '' THEN 0 ELSE 1 END AS X FROM T INNER JOIN U ON U.K = T.K AND U.C <> '' WHERE T.B = 1",
+         {"QUERY SELECT CASE WHEN A IS NULL THEN 0 ELSE 1 END AS X FROM T INNER JOIN U ON U.K = T.K AND U.C IS NOT NULL WHERE T.B = 1"}},
+        {"UPDATE T SET A = '', B = CASE WHEN C = '' THEN 1 END, D = (SELECT MAX(E) FROM U WHERE U.F = '') WHERE G <> ''",
+         {"EXEC UPDATE T SET A = '', B = CASE WHEN C IS NULL THEN 1 END, D = (SELECT MAX(E) FROM U WHERE U.F IS NULL ) WHERE G IS NOT NULL"}},
+        // Values: Oracle stores and reads NULL for them, as it always did.
+        {"INSERT INTO T (A, B, C) VALUES ('', N'', ISNULL(X, ''))", {"EXEC INSERT INTO T (A, B, C) VALUES ('', N'', NVL(X, ''))"}},
+        {"SELECT CASE WHEN A = 1 THEN '' ELSE B END AS X, '' AS Y FROM T WHERE ISNULL(C, '') = ''",
+         {"QUERY SELECT CASE WHEN A = 1 THEN '' ELSE B END AS X, '' AS Y FROM T WHERE NVL(C, '') IS NULL"}},
+        // What a literal holds, and a comment, is no comparison; a comment stays.
+        {"DELETE FROM T WHERE 'O''Brien' = A AND B = 'x = '''' ' AND C /* = '' */ NOT LIKE -- ''\n'' AND D IN (/* v */ '', 'x')",
+         {"EXEC DELETE FROM T WHERE 'O''Brien' = A AND B = 'x = '''' ' AND C /* = '' */ IS NOT NULL -- ''\n AND (D IS NULL OR D IN ('x'))/* v */"}},
+        // The program's own statements.
+        {"INSERT INTO CONTROL_ENVIO (IDCliente,Archivo,Ruta) SELECT 'c','','p' FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM "
+         "CONTROL_ENVIO WHERE PENDIENTE=1 AND (ARCHIVO IS NULL OR ARCHIVO = '') AND IDCLIENTE='c')",
+         {"EXEC INSERT INTO CONTROL_ENVIO (IDCliente,Archivo,Ruta) SELECT 'c','','p' FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM "
+          "CONTROL_ENVIO WHERE PENDIENTE=1 AND (ARCHIVO IS NULL OR ARCHIVO IS NULL ) AND IDCLIENTE='c')"}},
+        {"UPDATE MV_TRANSMISIONESLOG SET REGISTROS = REGISTROS + ? WHERE NRO = ? AND TC = '' AND FECHA = ''",
+         {"EXEC UPDATE MV_TRANSMISIONESLOG SET REGISTROS = REGISTROS + ? WHERE NRO = ? AND TC IS NULL AND FECHA IS NULL"}},
+        // No plain counterpart: refused, and nothing of the script runs.
+        {"SELECT A FROM T WHERE B BETWEEN '' AND 'z'", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B BETWEEN 'a' AND N''", {"ERROR 5"}},
+        {"SELECT CASE A WHEN '' THEN 0 ELSE 1 END FROM T", {"ERROR 5"}},
+        {"SELECT CASE WHEN A >= '' THEN 1 END FROM T", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE '' IN (A, B)", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE '' LIKE A", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B LIKE '' ESCAPE '!'", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE A + B IN ('', 'x')", {"ERROR 5"}},
+        {"INSERT INTO T VALUES (1)\rUPDATE T SET A = CASE WHEN B < '' THEN 1 END", {"ERROR 5"}},
+        {"DELETE FROM T\rIF NOT EXISTS (SELECT 1 FROM T WHERE A > '') INSERT INTO T VALUES (1)", {"ERROR 5"}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(LoQueCorre(c.entrada), c.corre) << c.entrada.toStdString();
+
+    // The refusal names the comparison and the statement, on one line.
+    try {
+        TraducirOracle("SELECT A\r\nFROM T WHERE B >= ''");
+        ADD_FAILURE() << "refused nothing";
+    } catch (const ErrorVB& e) {
+        EXPECT_EQ(e.Numero(), 5);
+        EXPECT_EQ(e.Descripcion(), "La comparación con el texto vacío \">= ''\" no tiene equivalente en Oracle, que guarda "
+                                   "el texto vacío como NULL; la sentencia no se ejecuta: SELECT A FROM T WHERE B >= ''");
+    }
+}
+
 TEST(EjecutaScriptOracle, SentenciasTransaccionesYGuardas)
 {
     Grabador g;
