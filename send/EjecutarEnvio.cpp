@@ -169,9 +169,10 @@ void EnvioC4::EjecutarFases()
     if (!TomarTurno(reserva, desatendido))
         return;
     // The number is reserved in the branch database, so that no other run on any computer
-    // records a send under it; the reservation (a lease) is held until this run ends and tells
-    // other runs this send is not in doubt. Unattended, a number another run took meanwhile
-    // gives way to the next free one; a person is told, as for a number typed twice.
+    // records a send under it or above it first; the reservation (a lease) is held until this
+    // run ends and tells other runs this send is not in doubt. Unattended, a number another
+    // run took meanwhile, or passed, gives way to the next free one; a person is told, as for
+    // a number typed twice.
     qlonglong numero = 0;
     if (!ReservarNumero(reserva, numero, desatendido))
         return;
@@ -296,9 +297,18 @@ bool EnvioC4::ReservarNumero(ReservaEnvio& reserva, qlonglong& numero, bool desa
     if (Fallo([&] { reservado = reserva.Reservar(numero, desatendido); }))
         return false;
     if (!reservado) {
+        // Another send recorded or reserved the number, or one above it, while this one
+        // waited for the turn.
+        QString texto;
+        if (Fallo([&] {
+                if (!ExisteEnvio(numero))
+                    texto = RechazoFueraDeOrden(numero);
+            }))
+            return false;
         ErrorEnProceso = true;
         vista_.HabilitarSolapaTablas(true);
-        AvisarAlTerminar(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
+        AvisarAlTerminar(texto.isEmpty() ? QStringLiteral("El numero informado ya existe") : texto, vbInformation,
+                         QStringLiteral("Atencion"));
         return false;
     }
     TransmisionReservada = QString::number(numero);

@@ -4,6 +4,7 @@
 #include "ConfiguracionTabla.h"
 #include "Corrida.h"
 #include "DB_Dll.h"
+#include "EnviosEnDuda.h"
 #include "LogError.h"
 #include "Mensajes.h"
 #include "OrdenTablas.h"
@@ -229,6 +230,8 @@ bool EnvioC4::ReglaCampo(const QString& campo, QString& mensaje)
                 TransmisionExistente = false;
                 if (!Grabando)
                     Inicializa();
+                else if (!CorridaDesatendida())
+                    mensaje = RechazoFueraDeOrden(*numero);
                 vista_.DetalleOn(true);
             }
         }
@@ -247,6 +250,23 @@ bool EnvioC4::ReglaCampo(const QString& campo, QString& mensaje)
     }
 
     return mensaje.isEmpty();
+}
+
+QString EnvioC4::RechazoFueraDeOrden(qlonglong numero)
+{
+    const qlonglong ultimo = UltimoEnvio();
+    if (numero > ultimo)
+        return {};
+    const QString propuesta = QString::number(ultimo + 1);
+    const QString texto = QStringLiteral("El n\u00famero %1 no es mayor que el de la \u00faltima transmisi\u00f3n de esta "
+                                         "base, %2: la casa central aplica los env\u00edos en el orden de sus n\u00fameros. "
+                                         "Se propone el %3.")
+                              .arg(numero)
+                              .arg(ultimo)
+                              .arg(propuesta);
+    vista_.FijarTextoCampo(kTransmision, propuesta);
+    vista_.FijarLblActualizando(texto);
+    return texto;
 }
 
 bool EnvioC4::DatosValidos()

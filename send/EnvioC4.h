@@ -158,6 +158,10 @@ private:
     bool ConfirmarSinTablas();
     // The rule of one box: false, with its message, when it refuses the value.
     bool ReglaCampo(const QString& campo, QString& mensaje);
+    // A person's send number that is not above the branch's last (UltimoEnvio) would be applied
+    // at the head office out of order: the refusal's text, also put on the status line, with
+    // the number proposed instead put in the box; "" for a number above the last.
+    QString RechazoFueraDeOrden(qlonglong numero);
     bool Retransmision() const;
     // One section of CONTROL.DAT: the table, its column list, an empty line.
     void EscribirControlTabla(const QString& tabla, EscritorLineas& control);
