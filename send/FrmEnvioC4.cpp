@@ -176,6 +176,13 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
     ChkMovimientos = Nombrado(new QCheckBox(QStringLiteral("&Retransmitir Movimientos"), this), "ChkMovimientos");
     Dir1 = Nombrado(new ListaCarpetas(this), "Dir1");
     lblActualizando = Nombrado(new QLabel(QStringLiteral("..."), this), "lblActualizando");
+    // The status line may name who holds what a send waits for, a line wider than the window:
+    // it wraps within the window's width, in room for three lines kept from the start, so that
+    // the window keeps the size its layout gives it whatever the line says.
+    lblActualizando->setWordWrap(true);
+    lblActualizando->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblActualizando->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lblActualizando->setFixedHeight(3 * lblActualizando->fontMetrics().lineSpacing());
     PBExportar = Nombrado(new QProgressBar(this), "PBExportar");
     PBExportar->setTextVisible(false);
     FijarRangoPBExportar(0, 100);
