@@ -39,8 +39,6 @@
 
 namespace {
 
-const QString kEnviando = QStringLiteral("Enviando informaci\u00f3n");
-
 // Makes the folder when missing and proves it takes a file: a folder that cannot be written
 // (read-only, a file of that name, no permission) fails here, before the send records or marks
 // anything, with the path and the reason.
