@@ -168,9 +168,9 @@ void EnvioC4::EjecutarFases()
         return;
     // The number is reserved in the branch database, so that no other run on any computer
     // records a send under it or above it first; the reservation (a lease) is held until this
-    // run ends and tells other runs this send is not in doubt. Unattended, a number another
-    // run took meanwhile, or passed, gives way to the next free one; a person is told, as for
-    // a number typed twice.
+    // run ends and tells other runs this send is not in doubt. A number the window proposed
+    // (always so unattended) that another run took meanwhile, or passed, gives way to the next
+    // free one; a person who typed it is told, as for a number typed twice.
     qlonglong numero = 0;
     if (!ReservarNumero(reserva, numero, desatendido))
         return;
@@ -292,7 +292,7 @@ bool EnvioC4::ReservarNumero(ReservaEnvio& reserva, qlonglong& numero, bool desa
         }))
         return false;
     bool reservado = false;
-    if (Fallo([&] { reservado = reserva.Reservar(numero, desatendido); }))
+    if (Fallo([&] { reservado = reserva.Reservar(numero, desatendido || Propuesto(numero)); }))
         return false;
     if (!reservado) {
         // Another send recorded or reserved the number, or one above it, while this one

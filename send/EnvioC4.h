@@ -162,6 +162,12 @@ private:
     // at the head office out of order: the refusal's text, also put on the status line, with
     // the number proposed instead put in the box; "" for a number above the last.
     QString RechazoFueraDeOrden(qlonglong numero);
+    // The number the window proposes, put in the box. Nobody chose it: a send that took it, or
+    // one above it, since it was proposed makes the run pass over it to the next free number,
+    // where a number a person typed is refused.
+    void Proponer(qlonglong numero);
+    bool Propuesto(qlonglong numero) const { return propuesta_ != 0 && numero == propuesta_; }
+    qlonglong propuesta_ = 0;
     bool Retransmision() const;
     // One section of CONTROL.DAT: the table, its column list, an empty line.
     void EscribirControlTabla(const QString& tabla, EscritorLineas& control);

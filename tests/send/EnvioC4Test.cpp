@@ -656,6 +656,38 @@ TEST_F(EnvioTest, ASendWaitsForTheBranchsSendTurnBeforeItDoesAnything)
     }
 }
 
+// The number the window proposed was nobody's choice: a send another computer reserved or
+// recorded under it since makes a person's send take the next free number, as an unattended
+// one does, rather than refuse what the window itself proposed.
+TEST_F(EnvioTest, AProposedNumberAnotherSendTookSinceGivesWayToTheNextFreeOne)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, ANULADO) VALUES (5, 'T', '2021-11-01 10:00:00', 0)",
+                      "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('01', 'Activo', 0)"});
+    const struct {
+        const char* caso;
+        bool registrada;   // the other send's row written, beside its reservation
+        const char* propuesto;
+        const char* numero;
+    } casos[] = {{"reserved since", false, "6", "7"}, {"recorded since", true, "8", "9"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Ejecutar("UPDATE TA_ESTADOS SET TRANSMISION = 0");
+        Marcar({"TA_ESTADOS"}, {});
+        envio.Inicializa();
+        ASSERT_EQ(vista.campos["TRANSMISION"], c.propuesto);
+        const Arriendo otro = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(QString(c.propuesto).toLongLong()), 60);
+        ASSERT_TRUE(otro.Tomado());
+        if (c.registrada)
+            Ejecutar(QStringLiteral("INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, ANULADO) VALUES (%1, 'T', 0)").arg(c.propuesto));
+        vista.campos["RESPONSABLE_ENVIO"] = "Ana";
+        const std::size_t preguntas = Mensajes::Preguntas().size();
+        ASSERT_EQ(GrabarTal(), std::optional<bool>(true)) << LeerArchivo(ArchivoLogErrores()).toStdString();
+        EXPECT_EQ(Mensajes::Preguntas().size(), preguntas);
+        EXPECT_EQ(envio.TransmisionReservada, c.numero);
+        EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), c.numero);
+    }
+}
+
 // An unattended send's number is only the one proposed: a send another run recorded under it
 // since (finished, or still running on another computer) makes it take the next free one,
 // where a person would be told that the number exists.
