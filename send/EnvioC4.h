@@ -137,6 +137,7 @@ private:
     // What the running send holds (its turn, its number, its request): confirmed before each
     // step that cannot be undone. Set only while EjecutarEnvio runs.
     ReservaEnvio* reserva_ = nullptr;
+    qlonglong propuesta_ = 0;   // the number Proponer put in the box last
     // The boxes that end a run, shown once it let go of everything it held.
     struct Aviso {
         QString texto;
@@ -167,7 +168,6 @@ private:
     // where a number a person typed is refused.
     void Proponer(qlonglong numero);
     bool Propuesto(qlonglong numero) const { return propuesta_ != 0 && numero == propuesta_; }
-    qlonglong propuesta_ = 0;
     bool Retransmision() const;
     // One section of CONTROL.DAT: the table, its column list, an empty line.
     void EscribirControlTabla(const QString& tabla, EscritorLineas& control);

@@ -77,10 +77,8 @@ std::vector<EnvioRegistrado> EnviosConArchivo(const QString& archivo, const QStr
 const QString kEsEnvio = QStringLiteral("(TIPO = 'T' OR TIPO = 'R')");
 const QString kSinAnular = QStringLiteral(" AND (ANULADO = 0 OR ANULADO IS NULL)");
 
-} // namespace
-
-namespace {
 const QString kPrefijoArriendoEnvio = QStringLiteral("ENVIO_");
+
 } // namespace
 
 QString ArriendoEnvio(qlonglong numero)
