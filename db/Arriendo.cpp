@@ -452,6 +452,21 @@ bool Arriendo::EnUso(ado::Connection& cn, const QString& nombre, Titular* ocupan
     });
 }
 
+QStringList Arriendo::EnUsoConPrefijo(ado::Connection& cn, const QString& prefijo)
+{
+    QStringList nombres;
+    EnTablas(cn, [&] {
+        // "_" and "%" in the prefix match more than themselves: the exact prefix is kept below.
+        ado::Recordset rs = cn.Execute(QStringLiteral("SELECT NOMBRE FROM ") + kTabla + QStringLiteral(" WHERE NOMBRE LIKE ?"),
+                                       {Valor(prefijo + QLatin1Char('%'))});
+        for (; !rs.EOF_(); rs.MoveNext())
+            if (const QString nombre = rs.Fields(0).Value().Texto(); nombre.startsWith(prefijo))
+                nombres << nombre;
+    });
+    nombres.removeIf([&](const QString& nombre) { return !EnUso(cn, nombre); });
+    return nombres;
+}
+
 void Arriendo::Cercar(ado::Connection& cn)
 {
     const bool cercada = std::any_of(Vigentes().begin(), Vigentes().end(), [&](const Arriendo* a) { return a->cn_ == &cn; });

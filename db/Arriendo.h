@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -98,6 +99,9 @@ public:
     // Whether someone alive holds `nombre` on cn (this process included); `ocupante`, when
     // given, is filled with who.
     static bool EnUso(ado::Connection& cn, const QString& nombre, Titular* ocupante = nullptr);
+    // The names of the leases someone alive holds on cn (this process included) that begin
+    // with `prefijo`, in no particular order.
+    static QStringList EnUsoConPrefijo(ado::Connection& cn, const QString& prefijo);
 
     // The holder written in this lease's row: "<host>|<boot>|<namespace>|<pid>|<start>|<n>";
     // empty when nothing is held.

@@ -39,8 +39,6 @@
 
 namespace {
 
-const QString kEnviando = QStringLiteral("Enviando informaci\u00f3n");
-
 // Makes the folder when missing and proves it takes a file: a folder that cannot be written
 // (read-only, a file of that name, no permission) fails here, before the send records or marks
 // anything, with the path and the reason.
@@ -169,9 +167,10 @@ void EnvioC4::EjecutarFases()
     if (!TomarTurno(reserva, desatendido))
         return;
     // The number is reserved in the branch database, so that no other run on any computer
-    // records a send under it; the reservation (a lease) is held until this run ends and tells
-    // other runs this send is not in doubt. Unattended, a number another run took meanwhile
-    // gives way to the next free one; a person is told, as for a number typed twice.
+    // records a send under it or above it first; the reservation (a lease) is held until this
+    // run ends and tells other runs this send is not in doubt. A number the window proposed
+    // (always so unattended) that another run took meanwhile, or passed, gives way to the next
+    // free one; a person who typed it is told, as for a number typed twice.
     qlonglong numero = 0;
     if (!ReservarNumero(reserva, numero, desatendido))
         return;
@@ -293,12 +292,21 @@ bool EnvioC4::ReservarNumero(ReservaEnvio& reserva, qlonglong& numero, bool desa
         }))
         return false;
     bool reservado = false;
-    if (Fallo([&] { reservado = reserva.Reservar(numero, desatendido); }))
+    if (Fallo([&] { reservado = reserva.Reservar(numero, desatendido || Propuesto(numero)); }))
         return false;
     if (!reservado) {
+        // Another send recorded or reserved the number, or one above it, while this one
+        // waited for the turn.
+        QString texto;
+        if (Fallo([&] {
+                if (!ExisteEnvio(numero))
+                    texto = RechazoFueraDeOrden(numero);
+            }))
+            return false;
         ErrorEnProceso = true;
         vista_.HabilitarSolapaTablas(true);
-        AvisarAlTerminar(QStringLiteral("El numero informado ya existe"), vbInformation, QStringLiteral("Atencion"));
+        AvisarAlTerminar(texto.isEmpty() ? QStringLiteral("El numero informado ya existe") : texto, vbInformation,
+                         QStringLiteral("Atencion"));
         return false;
     }
     TransmisionReservada = QString::number(numero);

@@ -4,6 +4,7 @@
 #include "ConfiguracionTabla.h"
 #include "Corrida.h"
 #include "DB_Dll.h"
+#include "EnviosEnDuda.h"
 #include "LogError.h"
 #include "Mensajes.h"
 #include "OrdenTablas.h"
@@ -156,7 +157,7 @@ void EnvioC4::Inicializa()
         TablaActiva = QStringLiteral("MV_TRANSMISIONES");
         AbrirRecordset(TablaActiva);
     });
-    pasos([&] { vista_.FijarTextoCampo(kTransmision, QString::number(SiguienteTransmision())); });
+    pasos([&] { Proponer(SiguienteTransmision()); });
     pasos([&] {
         TotalRegistrosEnviados = 0;
         vista_.FijarPBExportar(0);
@@ -212,11 +213,11 @@ bool EnvioC4::ReglaCampo(const QString& campo, QString& mensaje)
                 QStringLiteral(" TRANSMISION= ") + QString::number(*numero) + QStringLiteral(" AND (TIPO='T' OR TIPO='R')"), false);
             if (existe && Grabando) {
                 // A send is never recorded under the number of another, retransmissions
-                // included: LOG.DAT and a cancellation go by the number alone. A person is
-                // told; an unattended run's number is only the one proposed, which another
-                // run may have recorded since: its reservation passes over it to the next
-                // free one.
-                if (!CorridaDesatendida()) {
+                // included: LOG.DAT and a cancellation go by the number alone. A person who
+                // typed it is told; a number the window proposed (an unattended run's is
+                // always one), which another run may have recorded since, is passed over by
+                // the reservation to the next free one.
+                if (!CorridaDesatendida() && !Propuesto(*numero)) {
                     TransmisionExistente = true;
                     mensaje = QStringLiteral("El numero informado ya existe");
                 }
@@ -229,6 +230,8 @@ bool EnvioC4::ReglaCampo(const QString& campo, QString& mensaje)
                 TransmisionExistente = false;
                 if (!Grabando)
                     Inicializa();
+                else if (!CorridaDesatendida() && !Propuesto(*numero))
+                    mensaje = RechazoFueraDeOrden(*numero);
                 vista_.DetalleOn(true);
             }
         }
@@ -247,6 +250,28 @@ bool EnvioC4::ReglaCampo(const QString& campo, QString& mensaje)
     }
 
     return mensaje.isEmpty();
+}
+
+QString EnvioC4::RechazoFueraDeOrden(qlonglong numero)
+{
+    const qlonglong ultimo = UltimoEnvio();
+    if (numero > ultimo)
+        return {};
+    const QString texto = QStringLiteral("El n\u00famero %1 no es mayor que el de la \u00faltima transmisi\u00f3n de esta "
+                                         "base, %2: la casa central aplica los env\u00edos en el orden de sus n\u00fameros. "
+                                         "Se propone el %3.")
+                              .arg(numero)
+                              .arg(ultimo)
+                              .arg(ultimo + 1);
+    Proponer(ultimo + 1);
+    vista_.FijarLblActualizando(texto);
+    return texto;
+}
+
+void EnvioC4::Proponer(qlonglong numero)
+{
+    vista_.FijarTextoCampo(kTransmision, QString::number(numero));
+    propuesta_ = numero;
 }
 
 bool EnvioC4::DatosValidos()
@@ -308,7 +333,7 @@ void EnvioC4::PrepararReintento()
         return;
     pasos([&] {
         TransmisionExistente = false;
-        vista_.FijarTextoCampo(kTransmision, QString::number(SiguienteTransmision()));
+        Proponer(SiguienteTransmision());
     });
 }
 

@@ -137,6 +137,7 @@ private:
     // What the running send holds (its turn, its number, its request): confirmed before each
     // step that cannot be undone. Set only while EjecutarEnvio runs.
     ReservaEnvio* reserva_ = nullptr;
+    qlonglong propuesta_ = 0;   // the number Proponer put in the box last
     // The boxes that end a run, shown once it let go of everything it held.
     struct Aviso {
         QString texto;
@@ -158,6 +159,15 @@ private:
     bool ConfirmarSinTablas();
     // The rule of one box: false, with its message, when it refuses the value.
     bool ReglaCampo(const QString& campo, QString& mensaje);
+    // A person's send number that is not above the branch's last (UltimoEnvio) would be applied
+    // at the head office out of order: the refusal's text, also put on the status line, with
+    // the number proposed instead put in the box; "" for a number above the last.
+    QString RechazoFueraDeOrden(qlonglong numero);
+    // The number the window proposes, put in the box. Nobody chose it: a send that took it, or
+    // one above it, since it was proposed makes the run pass over it to the next free number,
+    // where a number a person typed is refused.
+    void Proponer(qlonglong numero);
+    bool Propuesto(qlonglong numero) const { return propuesta_ != 0 && numero == propuesta_; }
     bool Retransmision() const;
     // One section of CONTROL.DAT: the table, its column list, an empty line.
     void EscribirControlTabla(const QString& tabla, EscritorLineas& control);

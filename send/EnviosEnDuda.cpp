@@ -11,6 +11,7 @@
 #include "Tipos.h"
 #include "Utilidades.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -76,11 +77,13 @@ std::vector<EnvioRegistrado> EnviosConArchivo(const QString& archivo, const QStr
 const QString kEsEnvio = QStringLiteral("(TIPO = 'T' OR TIPO = 'R')");
 const QString kSinAnular = QStringLiteral(" AND (ANULADO = 0 OR ANULADO IS NULL)");
 
+const QString kPrefijoArriendoEnvio = QStringLiteral("ENVIO_");
+
 } // namespace
 
 QString ArriendoEnvio(qlonglong numero)
 {
-    return QStringLiteral("ENVIO_") + QString::number(numero);
+    return kPrefijoArriendoEnvio + QString::number(numero);
 }
 
 QString ArriendoSolicitud(qint32 solicitud)
@@ -93,6 +96,23 @@ QString ArriendoTurnoEnvio()
     return QStringLiteral("ENVIO");
 }
 
+qlonglong UltimoEnvio(qlonglong salvo)
+{
+    qlonglong ultimo = MayorTransmisionRegistrada();
+    for (const QString& nombre : Arriendo::EnUsoConPrefijo(gDBPrincipal->gCnn, kPrefijoArriendoEnvio)) {
+        bool ok = false;
+        const qlonglong numero = nombre.mid(kPrefijoArriendoEnvio.size()).toLongLong(&ok);
+        if (ok && numero != salvo)
+            ultimo = std::max(ultimo, numero);
+    }
+    return ultimo;
+}
+
+qlonglong SiguienteTransmision()
+{
+    return UltimoEnvio() + 1;
+}
+
 Arriendo ReservarEnvio(qlonglong& numero, bool siguiente)
 {
     // Far more tries than sends can run at once; a register this full of taken numbers is a
@@ -101,12 +121,14 @@ Arriendo ReservarEnvio(qlonglong& numero, bool siguiente)
     for (int i = 0; i < kIntentos && TransmisionEnRango(numero); ++i) {
         Arriendo arriendo = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(numero));
         // Taken first, looked up after: a run that holds the lease is the only one that may
-        // add the number's row, so the look-up cannot be overtaken.
-        if (arriendo.Tomado() && !ExisteEnvio(numero))
+        // add the number's row, so the look-up cannot be overtaken. A number above the last is
+        // held by no row, and a number another run holds is part of the last.
+        const qlonglong ultimo = UltimoEnvio(arriendo.Tomado() ? numero : 0);
+        if (arriendo.Tomado() && numero > ultimo)
             return arriendo;
         if (!siguiente)
             return {};
-        ++numero;
+        numero = std::max(numero, ultimo) + 1;
     }
     throw ErrorVB(5, QStringLiteral("No hay un n\u00famero libre para el env\u00edo"), QStringLiteral("ReservarEnvio"));
 }

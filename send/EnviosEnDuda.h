@@ -31,11 +31,21 @@ QString ArriendoSolicitud(qint32 solicitud);
 // branch database (see ReservaEnvio::TomarTurno).
 QString ArriendoTurnoEnvio();
 
-// Reserves a number for a new send: its lease taken and no register row ('T' or 'R') holding
-// it, so no other run, on any computer, can record a send under it. With `siguiente` the
-// numbers from `numero` on are tried and the one reserved comes back in `numero`; without it
-// only `numero`. Not held (Tomado() false) when it could not be reserved. Raises the database's
-// error.
+// The head office applies a branch's packages in the order of their numbers, so a new send
+// goes above the branch's last: the highest number of its send rows ('T' and 'R', cancelled
+// ones too) and of the numbers running sends reserved, on any computer; 0 when there is none.
+// `salvo`, the caller's own reservation, is left out. Raises the database's error.
+qlonglong UltimoEnvio(qlonglong salvo = 0);
+// The number the sending window proposes: the one after the branch's last. Raises the
+// database's error.
+qlonglong SiguienteTransmision();
+
+// Reserves a number for a new send: its lease taken, no register row ('T' or 'R') holding it
+// and above the branch's last (UltimoEnvio), so no other run, on any computer, can record a
+// send under it or one that overtakes it. With `siguiente` the numbers from `numero` on are
+// tried, passing over those not above the last, and the one reserved comes back in `numero`;
+// without it only `numero`. Not held (Tomado() false) when it could not be reserved. Raises
+// the database's error.
 Arriendo ReservarEnvio(qlonglong& numero, bool siguiente);
 
 // Whether send `numero` is still running on some computer: someone alive holds its lease.

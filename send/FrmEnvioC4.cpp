@@ -124,17 +124,17 @@ public:
     void MostrarSolapa(int indice) override { v_.Tabulador->setCurrentIndex(indice); }
     void FijarLblTitulo(const QString& texto) override
     {
-        gFrmNotificacionRecepcioon->LblTitulo->setText(texto);
-        gFrmNotificacionRecepcioon->LblTitulo->repaint();
+        Aviso().LblTitulo->setText(texto);
+        Aviso().LblTitulo->repaint();
     }
     void FijarLblInfo(const QString& texto) override
     {
-        gFrmNotificacionRecepcioon->LblInfo->setText(texto);
-        gFrmNotificacionRecepcioon->LblInfo->repaint();
+        Aviso().LblInfo->setText(texto);
+        Aviso().LblInfo->repaint();
     }
     void AbrirNotificacion() override
     {
-        UbicarNotificacion(gFrmNotificacionRecepcioon, 0, 230, 5, qint16(gFrmNotificacionRecepcioon->width()), 500);
+        UbicarNotificacion(gFrmNotificacionRecepcioon, 0, 230, 5, qint16(Aviso().width()), 500);
     }
     void CerrarNotificacion() override
     {
@@ -145,6 +145,14 @@ public:
 
 private:
     QLineEdit* Caja(const QString& campo) const { return v_.Caja(campo); }
+    // The pop-up as the send writes it: made with the reception's caption, it says it sends.
+    static FrmNotificacionRecepcioon& Aviso()
+    {
+        FrmNotificacionRecepcioon& aviso = *gFrmNotificacionRecepcioon;
+        if (aviso.windowTitle() != kEnviando)
+            aviso.setWindowTitle(kEnviando);
+        return aviso;
+    }
 
     FrmEnvioC4& v_;
 };
@@ -176,6 +184,13 @@ FrmEnvioC4::FrmEnvioC4(QWidget* padre)
     ChkMovimientos = Nombrado(new QCheckBox(QStringLiteral("&Retransmitir Movimientos"), this), "ChkMovimientos");
     Dir1 = Nombrado(new ListaCarpetas(this), "Dir1");
     lblActualizando = Nombrado(new QLabel(QStringLiteral("..."), this), "lblActualizando");
+    // The status line may name who holds what a send waits for, a line wider than the window:
+    // it wraps within the window's width, in room for three lines kept from the start, so that
+    // the window keeps the size its layout gives it whatever the line says.
+    lblActualizando->setWordWrap(true);
+    lblActualizando->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblActualizando->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lblActualizando->setFixedHeight(3 * lblActualizando->fontMetrics().lineSpacing());
     PBExportar = Nombrado(new QProgressBar(this), "PBExportar");
     PBExportar->setTextVisible(false);
     FijarRangoPBExportar(0, 100);

@@ -28,12 +28,12 @@ std::optional<qlonglong> NumeroTransmisionValido(const QString& texto)
     return n;
 }
 
-qlonglong SiguienteTransmision()
+qlonglong MayorTransmisionRegistrada()
 {
     const Valor mayor = gDBPrincipal->BuscaUltimoCodigo(QStringLiteral("MV_TRANSMISIONES"),
                                                         QStringLiteral("Transmision"), Valor(8),
                                                         QStringLiteral(" TIPO='T' OR TIPO='R'"));
-    return (mayor.EsNuloOVacio() ? 0 : mayor.Entero()) + 1;
+    return mayor.EsNuloOVacio() ? 0 : mayor.Entero();
 }
 
 bool ExisteEnvio(qlonglong numero)

@@ -26,9 +26,9 @@ inline bool TransmisionEnRango(qlonglong numero) { return numero >= 1 && numero 
 inline const QString kTransmisionFueraDeRango =
     QStringLiteral("El n\u00famero de transmisi\u00f3n debe estar entre 1 y 2147483647");
 
-// The next send number: the highest TRANSMISION of the 'T' and 'R' rows plus 1; 1 when there is
-// none. Rows of receptions ('E') have their own sequence. Raises the database's error.
-qlonglong SiguienteTransmision();
+// The highest TRANSMISION of the send rows ('T' and 'R'); 0 when there is none. Rows of
+// receptions ('E') have their own sequence. Raises the database's error.
+qlonglong MayorTransmisionRegistrada();
 
 // Whether a send row ('T' or 'R') holds the number. Raises the database's error.
 bool ExisteEnvio(qlonglong numero);

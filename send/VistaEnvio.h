@@ -5,6 +5,9 @@
 
 #include <QString>
 
+// What the notification pop-up says while a send works: its title line and its caption.
+inline const QString kEnviando = QStringLiteral("Enviando informaci\u00f3n");
+
 // What the sending run needs of the sending window beyond the export's view: the destination
 // folder, the mail and FTP boxes, the status line of packing and upload, the tables tab and the
 // notification pop-up. The window implements it; tests implement it with a recording stand-in.
@@ -34,7 +37,8 @@ public:
 
     // The notification pop-up: its two labels (each change refreshed), sliding in
     // (UbicarNotificacion with 0, 230, 5, its width, 500), and sliding out and closing (1, 220,
-    // 5, 4080, 1350).
+    // 5, 4080, 1350). The pop-up is the reception's too: while a send writes it, its caption
+    // says it sends (kEnviando).
     virtual void FijarLblTitulo(const QString& texto) = 0;
     virtual void FijarLblInfo(const QString& texto) = 0;
     virtual void AbrirNotificacion() = 0;

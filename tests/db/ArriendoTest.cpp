@@ -185,6 +185,24 @@ TEST_P(Arriendos, LaVigilanciaCuentaDesdeLaPrimeraVistaYSeReiniciaAlRenovar)
     EXPECT_EQ(Leer("SELECT COUNT(*) FROM QL_ARRIENDOS_VISTOS"), QStringLiteral("0"));
 }
 
+// The leases of one kind someone holds (the numbers running sends reserved): by the exact
+// prefix, "_" in it no wildcard, and only holders alive.
+TEST_P(Arriendos, LosEnUsoDeUnPrefijoSonLosDeUnTitularVivo)
+{
+    const QString muerto = Arriendo::Observador() + QStringLiteral("|") +
+                           Arriendo::ProcesoDe(::getpid()).section(QLatin1Char('|'), 2, 2) + QStringLiteral("|1|1|1");
+    Escribir(QStringLiteral("ENVIO_5"), QStringLiteral("otra-maquina|b|e|1|1|1"));
+    Escribir(QStringLiteral("ENVIO_6"), muerto);
+    Escribir(QStringLiteral("ENVIOX7"), QStringLiteral("otra-maquina|b|e|1|1|2"));
+    Escribir(QStringLiteral("ENVIO"), QStringLiteral("otra-maquina|b|e|1|1|3"));
+    Escribir(QStringLiteral("SOLICITUD_3"), QStringLiteral("otra-maquina|b|e|1|1|4"));
+    const Arriendo mio = Arriendo::Tomar(cn_, QStringLiteral("ENVIO_8"));
+    ASSERT_TRUE(mio.Tomado());
+    QStringList enUso = Arriendo::EnUsoConPrefijo(cn_, QStringLiteral("ENVIO_"));
+    enUso.sort();
+    EXPECT_EQ(enUso, QStringList({"ENVIO_5", "ENVIO_8"}));
+}
+
 TEST_P(Arriendos, SeRenuevaSeSueltaYNoSeRenuevaPerdido)
 {
     Arriendo a = Arriendo::Tomar(cn_, QStringLiteral("X"), 60);

@@ -483,6 +483,8 @@ TEST_F(ArranqueTest, ControlRowsOnlyWithBothCodesAndNeverForAPackageFile)
     EXPECT_TRUE(Llamadas().empty());
     EXPECT_EQ(gFrmNotificacionRecepcioon->LblTitulo->text(), "Finalizado");
     EXPECT_EQ(gFrmNotificacionRecepcioon->LblInfo->text(), "Finalizado");
+    // The pop-up the send left for its host is the send's, whose caption says so.
+    EXPECT_EQ(gFrmNotificacionRecepcioon->windowTitle(), QString::fromUtf8("Enviando información"));
     EXPECT_EQ(ventana.Envio().idSincro, 37);
     EXPECT_TRUE(ventana.ChkMovimientos->isChecked());
 }

@@ -32,6 +32,16 @@
 
 namespace {
 
+// The refusal of a person's send number that is not above the branch's last.
+QString FueraDeOrden(int numero, int ultimo, int propuesta)
+{
+    return QStringLiteral("El n\u00famero %1 no es mayor que el de la \u00faltima transmisi\u00f3n de esta base, %2: la casa "
+                          "central aplica los env\u00edos en el orden de sus n\u00fameros. Se propone el %3.")
+        .arg(numero)
+        .arg(ultimo)
+        .arg(propuesta);
+}
+
 QStringList LineasDe(const QString& ruta)
 {
     QStringList lineas = QString::fromLatin1(LeerArchivo(ruta)).split("\r\n");
@@ -198,6 +208,8 @@ TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
          "La unidad de negocio solo puede modificarse desde configuracion del sistema, otros parametros, opciones"},
         {"number of a send", "TRANSMISION", " 40", "El numero informado ya existe"},
         {"number of a retransmission", "TRANSMISION", "41", "El numero informado ya existe"},
+        // Free, but the head office would apply it before the sends above it.
+        {"number below the last", "TRANSMISION", "39", FueraDeOrden(39, 41, 42)},
         // The register's column is an int: a wider number would be cut on cancellation.
         {"number 0", "TRANSMISION", "0", QString::fromUtf8("El número de transmisión debe estar entre 1 y 2147483647")},
         {"number past an int", "TRANSMISION", "2147483648",
@@ -221,14 +233,65 @@ TEST_F(EnvioTest, NumberingAndTheChecksBeforeARun)
     EXPECT_FALSE(envio.PFinalizado);
     EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "3");
 
-    // A run started without the checks refuses such a number as well, before any row or file.
-    vista.campos["TRANSMISION"] = "40";
-    Mensajes::Responder(vbOK);
-    envio.EjecutarEnvio();
-    EXPECT_TRUE(envio.ErrorEnProceso);
-    EXPECT_EQ(Mensajes::Preguntas().back().texto, "El numero informado ya existe");
-    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "3");
-    EXPECT_FALSE(QFileInfo::exists(EnPaquete("Control.dat")));
+    // A run started without the checks (as when another send took a number while this one
+    // waited for the turn) refuses such a number as well, before any row or file.
+    const struct {
+        const char* numero;
+        QString mensaje;
+    } enCorrida[] = {{"40", "El numero informado ya existe"}, {"7", FueraDeOrden(7, 41, 42)}};
+    for (const auto& c : enCorrida) {
+        SCOPED_TRACE(c.numero);
+        vista.campos["TRANSMISION"] = c.numero;
+        Mensajes::Responder(vbOK);
+        envio.EjecutarEnvio();
+        EXPECT_TRUE(envio.ErrorEnProceso);
+        EXPECT_EQ(Mensajes::Preguntas().back().texto, c.mensaje);
+        EXPECT_EQ(Mensajes::Preguntas().back().titulo, "Atencion");
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "3");
+        EXPECT_FALSE(QFileInfo::exists(EnPaquete("Control.dat")));
+    }
+}
+
+// The head office applies a branch's packages in the order of their numbers, and a number a
+// send running on another computer reserved (its row not written yet) is taken: the window
+// proposes the number after it, refuses a person's number that is not above it without
+// numbering or marking anything, and sends under the one proposed. An unattended run's
+// reservation passes over it.
+TEST_F(EnvioTest, ANewSendGoesAboveTheLastNumberARunningSendReservedIncluded)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, ANULADO) VALUES (5, 'T', '2021-11-01 10:00:00', 0)",
+                      "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('01', 'Activo', 0)"});
+    Marcar({"TA_ESTADOS"}, {});
+    const Arriendo otro = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(6), 60);
+    ASSERT_TRUE(otro.Tomado());
+    envio.Inicializa();
+    EXPECT_EQ(vista.campos["TRANSMISION"], "7");
+
+    for (const char* numero : {"6", "4"}) {
+        SCOPED_TRACE(numero);
+        envio.Inicializa();
+        vista.campos["RESPONSABLE_ENVIO"] = "Ana";
+        vista.campos["TRANSMISION"] = numero;
+        Mensajes::Responder(vbOK);
+        EXPECT_EQ(GrabarTal(), std::optional<bool>(false));
+        ASSERT_FALSE(Mensajes::Preguntas().empty());
+        EXPECT_EQ(Mensajes::Preguntas().back().texto, FueraDeOrden(QString(numero).toInt(), 6, 7));
+        EXPECT_EQ(vista.campos["TRANSMISION"], "7");
+        EXPECT_EQ(vista.rotulos.last(), FueraDeOrden(QString(numero).toInt(), 6, 7));
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "1");
+        EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "0");
+        EXPECT_EQ(Dato("SELECT group_concat(NOMBRE) FROM QL_ARRIENDOS"), "ENVIO_6");
+        EXPECT_FALSE(QFileInfo::exists(EnPaquete("Control.dat")));
+    }
+
+    qlonglong desatendido = 2;
+    EXPECT_TRUE(ReservarEnvio(desatendido, true).Tomado());
+    EXPECT_EQ(desatendido, 7);
+
+    ASSERT_EQ(GrabarTal(), std::optional<bool>(true)) << LeerArchivo(ArchivoLogErrores()).toStdString();
+    EXPECT_EQ(Filas("SELECT TRANSMISION FROM MV_TRANSMISIONES ORDER BY TRANSMISION"),
+              (std::vector<QStringList>{{"5"}, {"7"}}));
+    EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "7");
 }
 
 // A send's number is reserved in the database: a number another run holds, here or on another
@@ -243,6 +306,8 @@ TEST_F(EnvioTest, ASendNumberIsReservedInTheDatabase)
 
     qlonglong n = 2;
     EXPECT_FALSE(ReservarEnvio(n, false).Tomado());
+    qlonglong libre = 1;   // no row holds it, but it is below the last
+    EXPECT_FALSE(ReservarEnvio(libre, false).Tomado());
     {
         const Arriendo mio = ReservarEnvio(n, true);
         EXPECT_TRUE(mio.Tomado());
@@ -588,6 +653,38 @@ TEST_F(EnvioTest, ASendWaitsForTheBranchsSendTurnBeforeItDoesAnything)
                       (std::vector<QStringList>{{"3", "1", "1"}, {"4", "0", "0"}}));
             EXPECT_EQ(Dato("SELECT COUNT(*) FROM QL_ARRIENDOS"), "0") << "the turn is given back when the send ends";
         }
+    }
+}
+
+// The number the window proposed was nobody's choice: a send another computer reserved or
+// recorded under it since makes a person's send take the next free number, as an unattended
+// one does, rather than refuse what the window itself proposed.
+TEST_F(EnvioTest, AProposedNumberAnotherSendTookSinceGivesWayToTheNextFreeOne)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, ANULADO) VALUES (5, 'T', '2021-11-01 10:00:00', 0)",
+                      "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, TRANSMISION) VALUES ('01', 'Activo', 0)"});
+    const struct {
+        const char* caso;
+        bool registrada;   // the other send's row written, beside its reservation
+        const char* propuesto;
+        const char* numero;
+    } casos[] = {{"reserved since", false, "6", "7"}, {"recorded since", true, "8", "9"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Ejecutar("UPDATE TA_ESTADOS SET TRANSMISION = 0");
+        Marcar({"TA_ESTADOS"}, {});
+        envio.Inicializa();
+        ASSERT_EQ(vista.campos["TRANSMISION"], c.propuesto);
+        const Arriendo otro = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(QString(c.propuesto).toLongLong()), 60);
+        ASSERT_TRUE(otro.Tomado());
+        if (c.registrada)
+            Ejecutar(QStringLiteral("INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, ANULADO) VALUES (%1, 'T', 0)").arg(c.propuesto));
+        vista.campos["RESPONSABLE_ENVIO"] = "Ana";
+        const std::size_t preguntas = Mensajes::Preguntas().size();
+        ASSERT_EQ(GrabarTal(), std::optional<bool>(true)) << LeerArchivo(ArchivoLogErrores()).toStdString();
+        EXPECT_EQ(Mensajes::Preguntas().size(), preguntas);
+        EXPECT_EQ(envio.TransmisionReservada, c.numero);
+        EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), c.numero);
     }
 }
 

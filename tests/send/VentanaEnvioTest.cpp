@@ -388,9 +388,9 @@ TEST_F(VentanaEnvio, CommandsArrivingDuringASendAreIgnored)
     EXPECT_TRUE(v.Envio().PFinalizado);
 }
 
-// A send waiting for the branch's send turn shows who holds it on the status line, shows no
-// box, and is given up by CANCELAR, CERRAR, Esc or the close box, which end neither the window
-// nor the program: nothing of the send was done.
+// A send waiting for the branch's send turn shows who holds it on the status line, without
+// widening the window, shows no box, and is given up by CANCELAR, CERRAR, Esc or the close
+// box, which end neither the window nor the program: nothing of the send was done.
 TEST_F(VentanaEnvio, AWaitForTheBranchsSendTurnShowsTheHolderAndCanBeGivenUp)
 {
     FrmEnvioC4& v = Cargar({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
@@ -411,6 +411,8 @@ TEST_F(VentanaEnvio, AWaitForTheBranchsSendTurnShowsTheHolderAndCanBeGivenUp)
         {"Esc", [&] { Tecla(&v, Qt::Key_Escape); }},
         {"the close box", [&] { v.close(); }},
     };
+    QCoreApplication::processEvents();
+    const QSize tamano = v.size();
     for (const auto& f : formas) {
         SCOPED_TRACE(f.como);
         Enter(0);
@@ -423,6 +425,13 @@ TEST_F(VentanaEnvio, AWaitForTheBranchsSendTurnShowsTheHolderAndCanBeGivenUp)
             mirar.stop();
             visto = v.lblActualizando->text();
             EXPECT_TRUE(v.Ocupada());
+            // The line, wider than the window, names the holder in full within the window's size.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(v.size(), tamano);
+            const QLabel& linea = *v.lblActualizando;
+            EXPECT_GT(linea.fontMetrics().horizontalAdvance(visto), linea.width());
+            EXPECT_LE(linea.fontMetrics().boundingRect(QRect(0, 0, linea.width(), 10000), Qt::TextWordWrap, visto).height(),
+                      linea.height());
             f.desistir();
         });
         mirar.start(10);
