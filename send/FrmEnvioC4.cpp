@@ -134,7 +134,7 @@ public:
     }
     void AbrirNotificacion() override
     {
-        UbicarNotificacion(gFrmNotificacionRecepcioon, 0, 230, 5, qint16(Aviso().width()), 500);
+        UbicarNotificacion(gFrmNotificacionRecepcioon, 0, 230, 5, qint16(PixelesATwips(Aviso().width())), 500);
     }
     void CerrarNotificacion() override
     {
