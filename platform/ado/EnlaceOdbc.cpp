@@ -785,31 +785,11 @@ private:
 
 } // namespace
 
-namespace {
-
-ConectorOdbc& ConectorDePrueba()
-{
-    static ConectorOdbc conector;
-    return conector;
-}
-
-} // namespace
-
-void FijarConectorDePrueba(ConectorOdbc conector)
-{
-    ConectorDePrueba() = std::move(conector);
-}
-
 std::unique_ptr<Enlace> AbrirOdbc(const QString& cadena, long tiempo)
 {
-    std::unique_ptr<Enlace> e;
-    if (const ConectorOdbc& prueba = ConectorDePrueba())
-        e = prueba(cadena, tiempo);
-    if (!e) {
-        auto odbc = std::make_unique<EnlaceOdbc>();
-        odbc->Conectar(cadena, tiempo);
-        e = std::move(odbc);
-    }
+    auto odbc = std::make_unique<EnlaceOdbc>();
+    odbc->Conectar(cadena, tiempo);
+    std::unique_ptr<Enlace> e = std::move(odbc);
     if (e->Dialecto() == Motor::SqlServer)
         e = ConReglasDeSqlServer(std::move(e), ServidorDeCadena(cadena), tiempo);
     return e;
