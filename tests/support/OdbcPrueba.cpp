@@ -237,8 +237,6 @@ Valor ValorDe(const Parametro& p)
         return Valor(TextoDe(static_cast<const SQLWCHAR*>(p.valor), indicador == SQL_NTS ? SQL_NTS : indicador / 2));
     case SQL_C_SBIGINT:
         return Valor(qint64(*static_cast<const SQLBIGINT*>(p.valor)));
-    case SQL_C_SLONG:
-        return Valor(qint64(*static_cast<const SQLINTEGER*>(p.valor)));
     case SQL_C_DOUBLE:
         return Valor(*static_cast<const double*>(p.valor));
     case SQL_C_TYPE_TIMESTAMP: {
