@@ -16,6 +16,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace ado::detalle {
@@ -411,6 +412,7 @@ public:
 
     Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros, size_t& usados) override
     {
+        SoltarTrabadas();
         if (reserva_ == Reserva::Pendiente) {
             reserva_ = Reserva::NoComenzo;   // busy: it never began, as TransaccionViva says
             Propia("BEGIN IMMEDIATE");
@@ -424,8 +426,10 @@ public:
             ~Liberar() { if (h) SQLFreeHandle(SQL_HANDLE_STMT, h); }
         } liberar{st};
         // The driver bounds the statement by the command's time-out. A driver that keeps no such
-        // bound (the SQLite one) is cancelled a second after it, from the thread that tells the
-        // wait: a cancelled statement failed as one past its time-out.
+        // bound (the SQLite one) is cancelled a second after it, from a thread of the watch: a
+        // cancelled statement failed as one past its time-out. A cancel that does not return
+        // (Esperas.h) leaves the statement's handle to it: the handle is freed once it returned,
+        // never reused by a later statement while it may still reach it.
         if (tiempo_ > 0)
             SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(tiempo_)), 0);
         QElapsedTimer desde;
@@ -433,11 +437,19 @@ public:
         const QString linea = LineaDemora();
         // The driver's call blocks this thread: another one tells the wait, and cancels it.
         const auto vigilar = [&] {
-            return tiempo_ > 0 ? AvisoDemora(linea, 1000 * qint64(tiempo_) + 1000, [st] { SQLCancel(st); })
+            return tiempo_ > 0 ? AvisoDemora(linea, 1000 * qint64(tiempo_) + 1000, [st] { SQLCancel(st); },
+                                             LineaCancelacionTrabada())
                                : AvisoDemora(linea);
         };
-        bool cancelada = false;
-        const auto fallar = [&](SQLHSTMT h) { FallarEsperando(h, desde.elapsed(), cancelada); };
+        Corte corte = Corte::Ninguno;
+        const auto terminar = [&](AvisoDemora& aviso) {
+            corte = aviso.Terminar();
+            if (corte == Corte::Trabado) {
+                trabadas_.push_back({st, aviso.Pendiente()});
+                st = SQL_NULL_HSTMT;
+            }
+        };
+        const auto fallar = [&] { FallarEsperando(st, desde.elapsed(), corte); };
 
         QByteArray texto = Utf8(sql);
         const int marcadores = ContarMarcadores(sql);
@@ -454,7 +466,7 @@ public:
                 ? SQLPrepare(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS)
                 : SQLPrepareW(st, Ancho(sql), SQL_NTS);
             if (!SQL_SUCCEEDED(rc))
-                fallar(st);
+                fallar();
             for (int k = 0; k < marcadores; ++k) {
                 if (usados >= parametros.size())
                     Lanzar(Hresult(0x80040E10u),
@@ -465,25 +477,25 @@ public:
             }
             AvisoDemora aviso = vigilar();
             rc = SQLExecute(st);
-            cancelada = aviso.Terminar();
+            terminar(aviso);
         } else {
             AvisoDemora aviso = vigilar();
             rc = motor_ == Motor::Sqlite
                 ? SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(texto.data()), SQL_NTS)
                 : SQLExecDirectW(st, Ancho(sql), SQL_NTS);
-            cancelada = aviso.Terminar();
+            terminar(aviso);
         }
         // A cancel that came as the call ended may have closed what it gave: the statement
         // counts as not done, as one the driver cut would.
-        if (cancelada)
-            fallar(st);
+        if (corte != Corte::Ninguno)
+            fallar();
         Resultado r;
         if (rc == SQL_NO_DATA) {
             r.afectados = 0;
             return r;
         }
         if (!SQL_SUCCEEDED(rc))
-            fallar(st);
+            fallar();
         // A batch may give several results: the first one with columns is the answer, the
         // counts before it are summed.
         for (;;) {
@@ -500,14 +512,14 @@ public:
             {
                 AvisoDemora aviso = vigilar();
                 rc = SQLMoreResults(st);
-                cancelada = aviso.Terminar();
+                terminar(aviso);
             }
-            if (cancelada)
-                fallar(st);
+            if (corte != Corte::Ninguno)
+                fallar();
             if (rc == SQL_NO_DATA)
                 return r;
             if (!SQL_SUCCEEDED(rc))
-                fallar(st);
+                fallar();
         }
     }
 
@@ -635,6 +647,16 @@ public:
     void Cerrar() override
     {
         reserva_ = Reserva::Ninguna;
+        // A cancel still running may reach its statement, and so the connection and the driver
+        // behind it: they are given its bound, then left to it.
+        const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(kEsperaCancelacion);
+        if (dbc_ && std::any_of(trabadas_.begin(), trabadas_.end(),
+                                [&](const Trabada& t) { return !t.cancelacion->EsperarHasta(hasta); })) {
+            dbc_ = SQL_NULL_HDBC;
+            env_ = SQL_NULL_HENV;
+            conectado_ = false;
+        }
+        SoltarTrabadas();
         if (dbc_) {
             if (conectado_)
                 SQLDisconnect(dbc_);
@@ -649,6 +671,32 @@ public:
     }
 
 private:
+    // The handles of statements whose cancel did not return in its bound, kept until it did.
+    struct Trabada {
+        SQLHSTMT st;
+        std::shared_ptr<const Cancelacion> cancelacion;
+    };
+
+    void SoltarTrabadas()
+    {
+        std::erase_if(trabadas_, [&](const Trabada& t) {
+            if (!t.cancelacion->Volvio())
+                return false;
+            if (dbc_)
+                SQLFreeHandle(SQL_HANDLE_STMT, t.st);
+            return true;
+        });
+    }
+
+    // Told once when a statement's cancel has not returned in its bound.
+    QString LineaCancelacionTrabada() const
+    {
+        return QStringLiteral("Esperando la base de datos %1: el controlador no responde a la cancelaci\u00f3n de la "
+                              "sentencia (se esperaron %2 s); se da por fallida y la corrida sigue")
+            .arg(nombre_)
+            .arg(kEsperaCancelacion);
+    }
+
     void Propia(const char* sql)
     {
         size_t u = 0;
@@ -681,13 +729,20 @@ private:
     QString Clave() const { return motor_ == Motor::Sqlite ? servidor_ : servidor_ + nombre_.toCaseFolded(); }
 
     // A statement's failure. One cancelled past the command's time-out says so first (the layer
-    // names the time-out); one behind SQLite that met the database still locked when the
+    // names the time-out); one whose cancel did not return says only that, since its handle is
+    // the cancel's until then; one behind SQLite that met the database still locked when the
     // driver's wait ran out is a wait that gave up on this database. A server's lock waits are
     // its dialect's rules to tell.
-    [[noreturn]] void FallarEsperando(SQLHSTMT st, qint64 ms, bool cancelada)
+    [[noreturn]] void FallarEsperando(SQLHSTMT st, qint64 ms, Corte corte)
     {
+        if (corte == Corte::Trabado)
+            throw FalloBD(ErrorAdo(err::TiempoAgotado,
+                                   QStringLiteral("Se cancel\u00f3 la sentencia al vencer el tiempo de espera de los comandos; el "
+                                                  "controlador no respondi\u00f3 a la cancelaci\u00f3n en %1 s.")
+                                       .arg(kEsperaCancelacion),
+                                   QStringLiteral("HYT00")));
         std::vector<Error> errores = Diagnosticos(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
-        if (cancelada) {
+        if (corte == Corte::Hecho) {
             errores.insert(errores.begin(), ErrorAdo(err::TiempoAgotado,
                                                      QStringLiteral("Se cancel\u00f3 la sentencia al vencer el tiempo de "
                                                                     "espera de los comandos."),
@@ -781,35 +836,16 @@ private:
     qint64 esperaDelControlador_ = -1;   // the SQLite driver's own wait, as set at the open
     QString servidor_;        // the server or file, as its waits are counted
     QString nombre_;          // the database's name, as the waits tell it
+    std::vector<Trabada> trabadas_;
 };
 
 } // namespace
 
-namespace {
-
-ConectorOdbc& ConectorDePrueba()
-{
-    static ConectorOdbc conector;
-    return conector;
-}
-
-} // namespace
-
-void FijarConectorDePrueba(ConectorOdbc conector)
-{
-    ConectorDePrueba() = std::move(conector);
-}
-
 std::unique_ptr<Enlace> AbrirOdbc(const QString& cadena, long tiempo)
 {
-    std::unique_ptr<Enlace> e;
-    if (const ConectorOdbc& prueba = ConectorDePrueba())
-        e = prueba(cadena, tiempo);
-    if (!e) {
-        auto odbc = std::make_unique<EnlaceOdbc>();
-        odbc->Conectar(cadena, tiempo);
-        e = std::move(odbc);
-    }
+    auto odbc = std::make_unique<EnlaceOdbc>();
+    odbc->Conectar(cadena, tiempo);
+    std::unique_ptr<Enlace> e = std::move(odbc);
     if (e->Dialecto() == Motor::SqlServer)
         e = ConReglasDeSqlServer(std::move(e), ServidorDeCadena(cadena), tiempo);
     return e;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -114,23 +115,103 @@ QString LineaEspera(const QString& base, const QString& motivo, qint64 plazoMs)
     return QStringLiteral("Esperando la base de datos %1: %2 (se espera hasta %3 s)").arg(base, motivo).arg(plazoMs / 1000);
 }
 
+bool Cancelacion::Volvio() const
+{
+    const std::lock_guard<std::mutex> l(cerrojo_);
+    return vuelta_;
+}
+
+bool Cancelacion::EsperarHasta(std::chrono::steady_clock::time_point hasta) const
+{
+    std::unique_lock<std::mutex> l(cerrojo_);
+    return volvio_.wait_until(l, hasta, [&] { return vuelta_; });
+}
+
+void Cancelacion::Marcar()
+{
+    const std::lock_guard<std::mutex> l(cerrojo_);
+    vuelta_ = true;
+    volvio_.notify_all();
+}
+
 namespace {
+
+using Reloj = std::chrono::steady_clock;
+
+// The thread that prints the watch's lines, in the order they come. A terminal that does not
+// take them (a full pipe) holds up this thread alone.
+class Pregonero {
+public:
+    static Pregonero& Uno()
+    {
+        static Pregonero* uno = new Pregonero;   // never destroyed: its thread may still wait at exit
+        return *uno;
+    }
+
+    // Queues a line: its number, for Esperar.
+    quint64 Decir(QString linea)
+    {
+        const std::lock_guard<std::mutex> l(cerrojo_);
+        cola_.push_back(std::move(linea));
+        hay_.notify_all();
+        return ++puestas_;
+    }
+
+    // Waits until the line `numero` was printed, or `hasta`.
+    void Esperar(quint64 numero, Reloj::time_point hasta)
+    {
+        std::unique_lock<std::mutex> l(cerrojo_);
+        hay_.wait_until(l, hasta, [&] { return dichas_ >= numero; });
+    }
+
+private:
+    Pregonero()
+    {
+        std::thread([this] { Pregonar(); }).detach();
+    }
+
+    void Pregonar()
+    {
+        std::unique_lock<std::mutex> l(cerrojo_);
+        for (;;) {
+            hay_.wait(l, [&] { return !cola_.empty(); });
+            const QString linea = std::move(cola_.front());
+            cola_.pop_front();
+            l.unlock();
+            LineaTerminal(linea);
+            l.lock();
+            ++dichas_;
+            hay_.notify_all();
+        }
+    }
+
+    std::mutex cerrojo_;
+    std::condition_variable hay_;
+    std::deque<QString> cola_;
+    quint64 puestas_ = 0;
+    quint64 dichas_ = 0;
+};
+
+// How long a watch that ends waits for its lines to be printed: a terminal that takes longer
+// than this for a line is not taking them.
+constexpr auto kEsperaLineas = std::chrono::seconds(1);
 
 // The thread that keeps the time of the calls blocked in a driver. Each call is put down with
 // the moment its line is due and, when it can be cancelled, the moment it is; the thread sleeps
 // until the earliest moment still ahead, and is woken only when a call put down is due before
-// that. It lives as long as the process, and so does what it uses.
+// that. It holds its lock only to look at the calls: it prints through the Pregonero and
+// calls each cancel on a thread of its own, so that neither a terminal nor a driver that blocks
+// holds up a call that begins or ends. It lives as long as the process, and so does what it
+// uses.
 class Vigia {
 public:
-    using Reloj = std::chrono::steady_clock;
-
     static Vigia& Uno()
     {
         static Vigia* vigia = new Vigia;   // never destroyed: its thread may still wait at exit
         return *vigia;
     }
 
-    quint64 Anotar(QString linea, qint64 corteMs, std::function<void()> cancelar)
+    quint64 Anotar(QString linea, qint64 corteMs, std::function<void()> cancelar, QString trabada)
     {
         const auto ahora = Reloj::now();
         Pendiente p;
@@ -139,6 +220,7 @@ public:
         if (cancelar) {
             p.corte = ahora + std::chrono::milliseconds(std::max<qint64>(0, corteMs));
             p.cancelar = std::move(cancelar);
+            p.trabada = std::move(trabada);
         }
         const auto antes = std::min(p.aviso, p.corte);
         std::lock_guard<std::mutex> l(cerrojo_);
@@ -149,17 +231,36 @@ public:
         return id;
     }
 
-    // Takes the call off: whether it was cancelled. Once this returns, its `cancelar` is never
-    // called again, nor running: the thread calls it under the same lock.
-    bool Borrar(quint64 id)
+    // Takes the call off. A cancel under way is waited for until its bound; one that has not
+    // returned by then is told, if the thread has not told it yet. Once this returns, `cancelar`
+    // is never called again: the thread calls it only while the call is put down.
+    Corte Borrar(quint64 id, std::shared_ptr<const Cancelacion>& cancelacion)
     {
-        std::lock_guard<std::mutex> l(cerrojo_);
-        const auto it = pendientes_.find(id);
+        std::unique_lock<std::mutex> l(cerrojo_);
+        auto it = pendientes_.find(id);
         if (it == pendientes_.end())
-            return false;
-        const bool cancelada = it->second.cancelada;
+            return Corte::Ninguno;
+        Corte corte = Corte::Ninguno;
+        if (const std::shared_ptr<Cancelacion> c = it->second.cancelacion) {
+            const auto hasta = it->second.trabadaEn;
+            l.unlock();
+            const bool volvio = c->EsperarHasta(hasta);
+            l.lock();
+            it = pendientes_.find(id);   // only this call takes it off
+            Pendiente& p = it->second;
+            if (!volvio && !p.trabadaDicha) {
+                p.trabadaDicha = true;
+                p.ultimaLinea = Pregonero::Uno().Decir(p.trabada);
+            }
+            cancelacion = c;
+            corte = volvio ? Corte::Hecho : Corte::Trabado;
+        }
+        const quint64 ultimaLinea = it->second.ultimaLinea;
         pendientes_.erase(it);
-        return cancelada;
+        l.unlock();
+        if (ultimaLinea > 0)
+            Pregonero::Uno().Esperar(ultimaLinea, Reloj::now() + kEsperaLineas);
+        return corte;
     }
 
 private:
@@ -169,7 +270,11 @@ private:
         bool dicha = false;
         Reloj::time_point corte = Reloj::time_point::max();   // when it is cancelled
         std::function<void()> cancelar;                 // empty: never
-        bool cancelada = false;
+        std::shared_ptr<Cancelacion> cancelacion;       // once called
+        Reloj::time_point trabadaEn;                    // when a cancel not returned is told
+        QString trabada;
+        bool trabadaDicha = false;
+        quint64 ultimaLinea = 0;                        // the Pregonero's number of its last line
     };
 
     Vigia()
@@ -187,17 +292,24 @@ private:
                 if (!p.dicha) {
                     if (p.aviso <= ahora) {
                         p.dicha = true;
-                        LineaTerminal(p.linea);
+                        p.ultimaLinea = Pregonero::Uno().Decir(p.linea);
                     } else {
                         siguiente = std::min(siguiente, p.aviso);
                     }
                 }
-                if (p.cancelar && !p.cancelada) {
+                if (p.cancelar && !p.cancelacion) {
                     if (p.corte <= ahora) {
-                        p.cancelada = true;
-                        p.cancelar();
+                        Cancelar(p, ahora);
                     } else {
                         siguiente = std::min(siguiente, p.corte);
+                    }
+                }
+                if (p.cancelacion && !p.trabadaDicha && !p.cancelacion->Volvio()) {
+                    if (p.trabadaEn <= ahora) {
+                        p.trabadaDicha = true;
+                        p.ultimaLinea = Pregonero::Uno().Decir(p.trabada);
+                    } else {
+                        siguiente = std::min(siguiente, p.trabadaEn);
                     }
                 }
             }
@@ -210,6 +322,18 @@ private:
         }
     }
 
+    // The cancel runs on a thread of its own, which keeps what it needs: the call may be taken
+    // off while it runs.
+    static void Cancelar(Pendiente& p, Reloj::time_point ahora)
+    {
+        p.cancelacion = std::make_shared<Cancelacion>();
+        p.trabadaEn = ahora + std::chrono::seconds(kEsperaCancelacion);
+        std::thread([cancelar = p.cancelar, c = p.cancelacion] {
+            cancelar();
+            c->Marcar();
+        }).detach();
+    }
+
     std::mutex cerrojo_;
     std::condition_variable hay_;
     std::map<quint64, Pendiente> pendientes_;
@@ -219,22 +343,22 @@ private:
 
 } // namespace
 
-AvisoDemora::AvisoDemora(QString linea) : id_(Vigia::Uno().Anotar(std::move(linea), 0, {})) {}
+AvisoDemora::AvisoDemora(QString linea) : id_(Vigia::Uno().Anotar(std::move(linea), 0, {}, {})) {}
 
-AvisoDemora::AvisoDemora(QString linea, qint64 corteMs, std::function<void()> cancelar)
-    : id_(Vigia::Uno().Anotar(std::move(linea), corteMs, std::move(cancelar)))
+AvisoDemora::AvisoDemora(QString linea, qint64 corteMs, std::function<void()> cancelar, QString trabada)
+    : id_(Vigia::Uno().Anotar(std::move(linea), corteMs, std::move(cancelar), std::move(trabada)))
 {
 }
 
 AvisoDemora::~AvisoDemora() { Terminar(); }
 
-bool AvisoDemora::Terminar()
+Corte AvisoDemora::Terminar()
 {
     if (!terminado_) {
         terminado_ = true;
-        cancelado_ = Vigia::Uno().Borrar(id_);
+        corte_ = Vigia::Uno().Borrar(id_, cancelacion_);
     }
-    return cancelado_;
+    return corte_;
 }
 
 } // namespace detalle

@@ -21,12 +21,20 @@
 
 #include <QtGlobal>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace ado {
 
 inline constexpr long kEsperaMaxima = 120;   // seconds
 inline constexpr long kAvisoEspera = 5;      // seconds
+// How long a statement waits for the driver's cancel of it to return. A cancel is a message to
+// the server that a driver answers at once; one that has not returned by then may never
+// (a driver that blocks in it, a server gone): the statement fails without it, and it is told.
+inline constexpr long kEsperaCancelacion = 5;   // seconds
 
 // Why the first lock wait of this run that gave up did ("la base de datos X sigue bloqueada por
 // una escritura de otra conexión: se esperaron N s"); empty when none gave up.
@@ -74,25 +82,50 @@ void OlvidarEsperas();
 // "Esperando la base de datos <base>: <motivo> (se espera hasta <n> s)"
 QString LineaEspera(const QString& base, const QString& motivo, qint64 plazoMs);
 
+// A cancel that the watching thread called (AvisoDemora): whether it has returned.
+class Cancelacion {
+public:
+    bool Volvio() const;
+    // Waits until it returned or `hasta` came: whether it returned.
+    bool EsperarHasta(std::chrono::steady_clock::time_point hasta) const;
+    void Marcar();   // it returned
+
+private:
+    mutable std::mutex cerrojo_;
+    mutable std::condition_variable volvio_;
+    bool vuelta_ = false;
+};
+
+// How a watched call's cancel went: never called (and never will be), called and returned, or
+// called and not returned within kEsperaCancelacion (it may still be running).
+enum class Corte { Ninguno, Hecho, Trabado };
+
 // For a call that blocks inside a driver: while it lives, another thread prints `linea` once
-// if it lives kAvisoEspera seconds and, given a `cancelar`, calls it once from that thread if
-// it lives `corteMs` milliseconds. Terminar (or the destructor) ends the watch; from then on
-// `cancelar` is never called, so what it reaches must live until then.
+// if it lives kAvisoEspera seconds and, given a `cancelar`, calls it once, on a thread of its
+// own, if it lives `corteMs` milliseconds; a cancel that has not returned kEsperaCancelacion
+// seconds later has `trabada` printed once. Lines are printed by a thread of their own, so a
+// terminal that does not take them holds up no call and no cancel; the watch waits for its own
+// lines to be printed at most a second when it ends.
 class AvisoDemora {
 public:
     explicit AvisoDemora(QString linea);
-    AvisoDemora(QString linea, qint64 corteMs, std::function<void()> cancelar);
+    AvisoDemora(QString linea, qint64 corteMs, std::function<void()> cancelar, QString trabada);
     ~AvisoDemora();
     AvisoDemora(const AvisoDemora&) = delete;
     AvisoDemora& operator=(const AvisoDemora&) = delete;
 
-    // Ends the watch: whether `cancelar` was called.
-    bool Terminar();
+    // Ends the watch. A cancel called and not yet returned is waited for until its bound. After
+    // Ninguno or Hecho `cancelar` is done with what it reaches; after Trabado it may still use
+    // it until Pendiente() says it returned.
+    Corte Terminar();
+    // The cancel, once called; null before.
+    std::shared_ptr<const Cancelacion> Pendiente() const { return cancelacion_; }
 
 private:
     quint64 id_;
     bool terminado_ = false;
-    bool cancelado_ = false;
+    Corte corte_ = Corte::Ninguno;
+    std::shared_ptr<const Cancelacion> cancelacion_;
 };
 
 } // namespace detalle

@@ -6,8 +6,8 @@
 
 namespace ado::detalle {
 
-// What a SQL Server connection needs beyond running statements, as rules around the link that
-// runs them (a driver's, or a stand-in's in the tests):
+// What a SQL Server connection needs beyond running statements, as rules around the driver's
+// link that runs them:
 // - A wait for another connection's lock is bounded by the session's lock time-out (SET
 //   LOCK_TIMEOUT, sent on connect and whenever the bound changes): kEsperaMaxima, or the
 //   command's time-out when shorter, and none at all once a lock wait on that database gave up

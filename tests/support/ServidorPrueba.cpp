@@ -1,7 +1,8 @@
 #include "ServidorPrueba.h"
 
+#include "OdbcPrueba.h"
+
 #include <CadenaConexion.h>
-#include <EnlaceOdbc.h>
 #include <EnlaceSqlite.h>
 #include <Sesion.h>
 #include <Tipos.h>
@@ -11,18 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 using namespace ado;
 using namespace ado::detalle;
 
 struct ServidorPrueba::Estado {
+    std::mutex cerrojo;   // guards recibidas: statements may run on several threads
     std::vector<Recibida> recibidas;
-    long aislamiento = adXactReadCommitted;
     std::function<std::optional<Fallo>(const QString&)>* fallar = nullptr;
+    std::function<void(const QString&)>* cancelar = nullptr;
 };
 
 namespace {
-
-const QString kDriver = QStringLiteral("ServidorPrueba");
 
 // One row of one value, as a server answers @@TRANCOUNT.
 class UnValor final : public Filas {
@@ -49,33 +51,46 @@ private:
     bool leido_ = false;
 };
 
+Resultado UnaFila(Valor v)
+{
+    Resultado r;
+    r.filas = std::make_unique<UnValor>(QString(), std::move(v));
+    return r;
+}
+
 // The server's side of one connection: its session (level, transaction) over the SQLite file.
-class EnlacePrueba final : public Enlace {
+class SesionServidor final : public SesionPrueba {
 public:
-    EnlacePrueba(std::shared_ptr<ServidorPrueba::Estado> estado, const QString& archivo, long tiempo)
+    SesionServidor(std::shared_ptr<ServidorPrueba::Estado> estado, const QString& archivo)
         : estado_(std::move(estado))
     {
         DestinoConexion d;
         d.tipo = DestinoConexion::Tipo::Sqlite;
         d.archivo = archivo;
         d.carpeta = QFileInfo(archivo).absolutePath();
-        datos_.enlace = AbrirSqlite(d, tiempo);
+        datos_.enlace = AbrirSqlite(d, datos_.tiempo);
     }
+    ~SesionServidor() override { datos_.Cerrar(); }
 
-    Motor Dialecto() const override { return Motor::SqlServer; }
-
-    Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros, size_t& usados) override
+    Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros) override
     {
-        estado_->recibidas.push_back({sql, estado_->aislamiento, datos_.nivelTransaccion > 0});
-        usados = parametros.size();
         const QString orden = sql.simplified().toUpper();
-        if (orden.startsWith(QLatin1String("SET LOCK_TIMEOUT ")))
+        if (orden.startsWith(QLatin1String("SET LOCK_TIMEOUT "))) {
+            Anotar(sql);
             return {};
-        if (orden == QLatin1String("SELECT @@TRANCOUNT")) {
-            Resultado r;
-            r.filas = std::make_unique<UnValor>(QString(), Valor(qint64(datos_.nivelTransaccion)));
-            return r;
         }
+        if (orden == QLatin1String("SELECT @@TRANCOUNT")) {
+            Anotar(sql);
+            return UnaFila(Valor(qint64(datos_.nivelTransaccion)));
+        }
+        if (orden == QLatin1String("SELECT @@IDENTITY")) {
+            Anotar(sql);
+            return UnaFila(Valor(datos_.Vivo().UltimoId()));
+        }
+        // Under manual commit, what reads or writes data begins the session's transaction.
+        if (manual_ && datos_.nivelTransaccion == 0)
+            datos_.Comenzar();
+        Anotar(sql);
         if (estado_->fallar && *estado_->fallar)
             if (const auto fallo = (*estado_->fallar)(sql)) {
                 if (fallo->terminaTransaccion && datos_.nivelTransaccion > 0)
@@ -88,32 +103,46 @@ public:
         return r;
     }
 
-    // Autocommit off and on, as a driver does it: ending a transaction that is not there is no
-    // error, and the driver never knows whether the server ended one.
-    void Comenzar(bool) override { datos_.Comenzar(); }
-    void Confirmar() override
+    void Cancelar(const QString& sql) override
     {
-        if (datos_.nivelTransaccion > 0)
-            datos_.Confirmar();
+        if (estado_->cancelar && *estado_->cancelar)
+            (*estado_->cancelar)(sql);
     }
-    void Deshacer() override
+
+    // Ending a transaction that is not there is no error, and the driver never knows whether
+    // the server ended one.
+    void Autocommit(bool si) override
     {
-        if (datos_.nivelTransaccion > 0)
+        manual_ = !si;
+        if (si)
+            Terminar(true);
+    }
+    void Terminar(bool confirmar) override
+    {
+        if (datos_.nivelTransaccion == 0)
+            return;
+        if (confirmar)
+            datos_.Confirmar();
+        else
             datos_.Deshacer();
     }
 
+    void FijarAislamiento(long nivel) override { aislamiento_ = nivel; }
     QStringList ClavesPrimarias(const QString& tabla) override { return datos_.Vivo().ClavesPrimarias(tabla); }
-    bool EscrituraDirecta(const QString& tabla) override { return datos_.Vivo().EscrituraDirecta(tabla); }
-    qint64 UltimoId() override { return datos_.Vivo().UltimoId(); }
-    void FijarTiempo(long) override {}
-    void FijarAislamiento(long nivel) override { estado_->aislamiento = nivel; }
     void FijarBase(const QString& base) override { datos_.Vivo().FijarBase(base); }
     QString Base() const override { return datos_.Vivo().Base(); }
-    void Cerrar() override { datos_.Cerrar(); }
 
 private:
+    void Anotar(const QString& sql)
+    {
+        const std::lock_guard<std::mutex> l(estado_->cerrojo);
+        estado_->recibidas.push_back({sql, aislamiento_, datos_.nivelTransaccion > 0});
+    }
+
     std::shared_ptr<ServidorPrueba::Estado> estado_;
     Sesion datos_;   // the rows, behind the adaptation for SQLite
+    long aislamiento_ = adXactReadCommitted;
+    bool manual_ = false;
 };
 
 } // namespace
@@ -121,35 +150,44 @@ private:
 ServidorPrueba::ServidorPrueba() : estado_(std::make_shared<Estado>())
 {
     estado_->fallar = &fallar;
-    FijarConectorDePrueba([estado = estado_](const QString& cadena, long tiempo) -> std::unique_ptr<Enlace> {
-        if (ValorClave(cadena, QStringLiteral("DRIVER")) != kDriver)
-            return nullptr;
-        return std::make_unique<EnlacePrueba>(estado, ValorClave(cadena, QStringLiteral("DATABASE")), tiempo);
+    estado_->cancelar = &cancelar;
+    FijarServidorOdbc([estado = estado_](const QString& cadena) -> std::unique_ptr<SesionPrueba> {
+        return std::make_unique<SesionServidor>(estado, ValorClave(cadena, QStringLiteral("DATABASE")));
     });
 }
 
 ServidorPrueba::~ServidorPrueba()
 {
-    FijarConectorDePrueba({});
+    FijarServidorOdbc({});
     estado_->fallar = nullptr;
+    estado_->cancelar = nullptr;
 }
 
 QString ServidorPrueba::Cadena(const QString& archivo)
 {
-    return QStringLiteral("DRIVER=") + kDriver + QStringLiteral(";SERVER=prueba;DATABASE=") + archivo + QLatin1Char(';');
+    return QStringLiteral("DRIVER=") + ControladorOdbcPrueba() + QStringLiteral(";SERVER=prueba;DATABASE=") + archivo +
+           QLatin1Char(';');
 }
 
-std::vector<ServidorPrueba::Recibida> ServidorPrueba::Recibidas() const { return estado_->recibidas; }
+std::vector<ServidorPrueba::Recibida> ServidorPrueba::Recibidas() const
+{
+    const std::lock_guard<std::mutex> l(estado_->cerrojo);
+    return estado_->recibidas;
+}
 
 QStringList ServidorPrueba::Textos() const
 {
     QStringList textos;
-    for (const Recibida& r : estado_->recibidas)
+    for (const Recibida& r : Recibidas())
         textos << r.sql;
     return textos;
 }
 
-void ServidorPrueba::Olvidar() { estado_->recibidas.clear(); }
+void ServidorPrueba::Olvidar()
+{
+    const std::lock_guard<std::mutex> l(estado_->cerrojo);
+    estado_->recibidas.clear();
+}
 
 ado::Error ServidorPrueba::BloqueoAgotado()
 {

@@ -10,12 +10,13 @@
 #include <optional>
 #include <vector>
 
-// A SQL Server for tests, where none can run. The layer connects to it as to a driver's SQL
-// Server (ServidorPrueba::Cadena), so the layer's rules for that server apply to it as they
-// would to the real one; it keeps its rows in a SQLite file and runs the program's T-SQL as the
-// layer adapts it for SQLite. It answers what those rules ask of a server (SET LOCK_TIMEOUT,
-// @@TRANCOUNT), writes down every statement it was sent with the isolation level it ran under,
-// and fails a statement as a server does when the test says so.
+// A SQL Server for tests, where none can run. The program connects to it through the ODBC
+// driver manager and a driver of the tests (ServidorPrueba::Cadena names it), as to a driver's
+// SQL Server, so the layer's rules for that server apply to it as they would to the real one;
+// it keeps its rows in a SQLite file and runs the program's T-SQL as the layer adapts it for
+// SQLite. It answers what those rules ask of a server (SET LOCK_TIMEOUT, @@TRANCOUNT,
+// @@IDENTITY), writes down every statement it was sent with the isolation level its session
+// had, and fails a statement as a server does when the test says so.
 class ServidorPrueba {
 public:
     // A statement as the server received it.
@@ -31,7 +32,7 @@ public:
         bool terminaTransaccion = false;
     };
 
-    // In place of the driver manager while it lives.
+    // The server new connections reach while it lives.
     ServidorPrueba();
     ~ServidorPrueba();
     ServidorPrueba(const ServidorPrueba&) = delete;
@@ -40,8 +41,12 @@ public:
     // The connection string of the server's database kept in `archivo` (<folder>/<name>.db).
     static QString Cadena(const QString& archivo);
 
-    // Asked of every statement, before it runs: the failure it meets, or none.
+    // Asked of every statement, before it runs: the failure it meets, or none. Called on the
+    // thread that runs the statement.
     std::function<std::optional<Fallo>(const QString& sql)> fallar;
+    // Told when the program cancels a running statement, on the thread that cancels it. A
+    // statement runs on regardless, unless `fallar`, waiting for this, ends it.
+    std::function<void(const QString& sql)> cancelar;
 
     std::vector<Recibida> Recibidas() const;
     QStringList Textos() const;   // the statements' texts alone

@@ -1,6 +1,6 @@
 // What the layer does for a SQL Server, through a stand-in server (support/ServidorPrueba.h):
-// the session's lock time-out, the two kinds of time-out a statement meets, and a transaction
-// the server ended.
+// the session's lock time-out, the two kinds of time-out a statement meets, a transaction the
+// server ended, and a driver whose cancel does not return.
 #include "Connection.h"
 #include "Esperas.h"
 #include "Recordset.h"
@@ -10,15 +10,88 @@
 #include <ErrorVB.h>
 #include <ServidorPrueba.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace ado;
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// Standard output as a terminal nobody reads: a pipe filled up, so that the next line written to
+// it waits until Leer takes what is there. Devolver gives standard output back.
+class SalidaTrabada {
+public:
+    SalidaTrabada()
+    {
+        std::fflush(stdout);
+        if (pipe2(tubo_, O_CLOEXEC) != 0)
+            return;
+        guardada_ = dup(STDOUT_FILENO);
+        dup2(tubo_[1], STDOUT_FILENO);
+        const int banderas = fcntl(tubo_[1], F_GETFL);
+        fcntl(tubo_[1], F_SETFL, banderas | O_NONBLOCK);
+        while (write(tubo_[1], "#", 1) == 1) {
+        }
+        fcntl(tubo_[1], F_SETFL, banderas);
+    }
+    ~SalidaTrabada() { Devolver(); }
+    SalidaTrabada(const SalidaTrabada&) = delete;
+    SalidaTrabada& operator=(const SalidaTrabada&) = delete;
+
+    bool Lista() const { return guardada_ >= 0; }
+
+    // What was written (the filling left out), read until it holds `hasta` or `plazo` passed.
+    QString Leer(const QString& hasta, std::chrono::milliseconds plazo)
+    {
+        const auto fin = std::chrono::steady_clock::now() + plazo;
+        while (hasta.isEmpty() || !leido_.contains(hasta)) {
+            const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
+            pollfd p{tubo_[0], POLLIN, 0};
+            if (resto.count() <= 0 || poll(&p, 1, int(resto.count())) <= 0)
+                break;
+            char bloque[4096];
+            const ssize_t n = read(tubo_[0], bloque, sizeof bloque);
+            if (n <= 0)
+                break;
+            leido_ += QString::fromLocal8Bit(bloque, qsizetype(n)).remove(QLatin1Char('#'));
+        }
+        return leido_;
+    }
+
+    // Standard output back; then everything written to the pipe, a write under way included.
+    QString Devolver()
+    {
+        if (guardada_ < 0)
+            return leido_;
+        dup2(guardada_, STDOUT_FILENO);
+        close(guardada_);
+        guardada_ = -1;
+        close(tubo_[1]);
+        Leer({}, 30s);   // to its end: no writer is left once a write under way is done
+        close(tubo_[0]);
+        return leido_;
+    }
+
+private:
+    int tubo_[2] = {-1, -1};
+    int guardada_ = -1;
+    QString leido_;
+};
 
 class ReglasSqlServer : public ::testing::Test {
 protected:
@@ -162,6 +235,107 @@ TEST_F(ReglasSqlServer, UnaTransaccionQueElServidorTerminoDejaDeContar)
         EXPECT_EQ(Guardadas(), c.trasConfirmar);
         EXPECT_EQ(cn_.NivelTransaccion(), 0);
     }
+}
+
+// A statement past the command's time-out is cancelled from the thread that watches it, and the
+// driver's cancel may block, as may the terminal the wait's lines go to. Neither holds up the
+// other statements, which start and end while the cancel hangs and the line waits for the
+// terminal. The statement fails as one past its time-out once its cancel has had its bound, and
+// the cancel that did not return is told once.
+TEST_F(ReglasSqlServer, UnaCancelacionQueNoVuelveNoDetieneLasDemasSentencias)
+{
+    // 'atascada' runs until it is cancelled, and the cancel returns only once the test says so.
+    std::mutex cerrojo;
+    std::condition_variable cambio;
+    bool cancelada = false;
+    bool soltar = false;
+    servidor_.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+        if (!sql.contains("'atascada'"))
+            return std::nullopt;
+        std::unique_lock<std::mutex> l(cerrojo);
+        cambio.wait(l, [&] { return cancelada; });
+        return ServidorPrueba::Fallo{Error{err::ErroresEnComando, "[FreeTDS][SQL Server]Operation canceled", "ODBC",
+                                           "HY008", 0}};
+    };
+    servidor_.cancelar = [&](const QString&) {
+        std::unique_lock<std::mutex> l(cerrojo);
+        cancelada = true;
+        cambio.notify_all();
+        cambio.wait(l, [&] { return soltar; });
+    };
+    Connection otras[2];   // one for each moment a statement must run meanwhile
+    for (Connection& otra : otras)
+        otra.Open(ServidorPrueba::Cadena(archivo_));
+    cn_.SetCommandTimeout(1, "la clave TimeOut");
+
+    // Nothing is asserted while standard output is stuck: a failure could not be told.
+    SalidaTrabada terminal;
+    ASSERT_TRUE(terminal.Lista());
+    struct Fin {
+        long numero = 0;
+        QString descripcion;
+        qint64 ms = 0;
+    };
+    std::promise<Fin> fin;
+    std::future<Fin> terminada = fin.get_future();
+    std::thread atascada([&] {
+        QElapsedTimer reloj;
+        reloj.start();
+        Fin f;
+        try {
+            cn_.Execute("SELECT 'atascada'");
+        } catch (const ErrorVB& e) {
+            f = {e.Numero(), e.Descripcion()};
+        }
+        f.ms = reloj.elapsed();
+        fin.set_value(f);
+    });
+    std::vector<std::thread> hilos;
+    const auto otraSentencia = [&](Connection& otra) {
+        auto hecha = std::make_shared<std::promise<void>>();
+        std::future<void> listo = hecha->get_future();
+        hilos.emplace_back([&otra, hecha] {
+            try {
+                otra.Execute("SELECT 1");
+            } catch (const ErrorVB&) {
+            }
+            hecha->set_value();
+        });
+        return listo.wait_for(10s) == std::future_status::ready;
+    };
+    bool enCurso = false;
+    {
+        std::unique_lock<std::mutex> l(cerrojo);
+        enCurso = cambio.wait_for(l, 20s, [&] { return cancelada; });
+    }
+    const bool mientrasCancela = otraSentencia(otras[0]);
+    const bool termino = terminada.wait_for(30s) == std::future_status::ready;
+    const bool trasFallar = otraSentencia(otras[1]);
+    const QString trabada =
+        "Esperando la base de datos PRUEBA: el controlador no responde a la cancelaci\u00f3n de la sentencia (se esperaron "
+        "5 s); se da por fallida y la corrida sigue";
+    terminal.Leer(trabada, 20s);
+    {
+        const std::lock_guard<std::mutex> l(cerrojo);
+        soltar = true;
+        cambio.notify_all();
+    }
+    const QString dicho = terminal.Devolver();
+    atascada.join();
+    for (std::thread& t : hilos)
+        t.join();
+
+    EXPECT_TRUE(enCurso);
+    EXPECT_TRUE(mientrasCancela) << "a statement waited for a cancel in flight";
+    EXPECT_TRUE(termino) << "the statement waited for its cancel for good";
+    EXPECT_TRUE(trasFallar) << "a statement waited for a stuck cancel or a stuck terminal";
+    const Fin f = terminada.get();
+    EXPECT_EQ(f.numero, err::TiempoAgotado);
+    EXPECT_TRUE(f.descripcion.contains("el controlador no respondió a la cancelación")) << f.descripcion.toStdString();
+    EXPECT_GE(f.ms, 2000);
+    EXPECT_EQ(dicho.count(trabada), 1) << dicho.toStdString();
+    // The connection goes on: its next statement runs.
+    EXPECT_EQ(cn_.Execute("SELECT 7 AS N").Fields("N").Value().Entero(), 7);
 }
 
 } // namespace
