@@ -466,6 +466,7 @@ bool EnvioC4::CerrarEnvio(ReservaEnvio& reserva, qlonglong numero)
 {
     // Closing of the row, once its package is delivered: a row left open is a transmission in
     // doubt, whose rows are sent again.
+    PausaDePrueba("cerrar-envio");
     if (Fallo([&] {
             reserva.Confirmar(QStringLiteral("cerrar su registro"));
             // A package that went outside the request queue (mailed, or left in a folder) answered
