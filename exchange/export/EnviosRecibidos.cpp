@@ -144,8 +144,10 @@ EstadoEnvio EnviosRecibidos::Leer(qlonglong transmision)
             return EstadoEnvio::Recibido;   // outside the request queue: delivered once it ended
         solicitud = qint32(v.Entero());
     } else {
-        // Sent before the branch recorded requests: the request that names its archive.
-        if (archivo.isEmpty() || archivo.contains(QLatin1Char('*')))
+        // Sent before the branch recorded requests: the request that names its archive. A branch
+        // that never uploaded (an upload switches the key on for good) answered none.
+        if (archivo.isEmpty() || archivo.contains(QLatin1Char('*')) ||
+            Cfg(QStringLiteral("EnviaFTPZephran")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) != 0)
             return EstadoEnvio::Recibido;
         if (!Conectada())
             return EstadoEnvio::SinRespuesta;

@@ -53,9 +53,9 @@ class EnviosRecibidos {
 public:
     // A send ended when its row was closed, by its run or by a person who closed it as it stood
     // (its marks kept): either way its package is as delivered as its request says. A send
-    // recorded before this branch recorded requests is found by its archive's name on the
-    // control server; when no request names it, it counts as received once it ended. Reading
-    // the business database raises its error.
+    // made before this branch recorded requests is found by its archive's name on the control
+    // server; when no request names it, or the branch never uploaded a package, it counts as
+    // received once it ended. Reading the business database raises its error.
     EstadoEnvio Estado(qlonglong transmision);
 
 private:

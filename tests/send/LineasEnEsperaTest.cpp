@@ -94,6 +94,7 @@ QStringList Sucursal(bool despues)
     QStringList sql;
     if (!despues)
         sql = QStringList{"INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'TPV_SUCURSAL', 'SUC01')",
+                          "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'EnviaFTPZephran', 'SI')",
                           "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (7, 'T')"};
     for (size_t i = 0; i < std::size(kCasos); ++i) {
         const Caso& c = kCasos[i];
@@ -219,3 +220,23 @@ INSTANTIATE_TEST_SUITE_P(Servidor, LineasEnEspera, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return i.param ? std::string("ConServidor") : std::string("SinServidor");
                          });
+
+// A branch that never uploaded a package (mail, a folder) answered no request: a send it made
+// before it recorded requests counts as received once it ended, with no control server to ask.
+TEST(LineasEnEsperaSinSubida, ASendBeforeTheRecordOfABranchThatNeverUploadedCountsOnceItEnded)
+{
+    ReiniciarGlobales();
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (7, 'T')",
+                      "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, UBICACION_ARCHIVO) VALUES (3, 'T', "
+                      "'2021-02-01', '/var/tmp/A3.zip')",
+                      QString::fromLatin1(kFamilias[0].cabecera).arg(Comprobante(0)).arg(3),
+                      QString::fromLatin1(kFamilias[0].linea).arg(Comprobante(0)).arg(1)});
+    CrearEstadisticasYRemota({}, false);
+    VistaGrabadora vista;
+    ExportacionEnvio exportacion{vista};
+    QString tabla = QStringLiteral("V_MV_CPTEINSUMOS");
+    exportacion.ExportarTabla(tabla);
+    EXPECT_EQ(Lineas("V_MV_CPTEINSUMOS.dat"), 1) << exportacion.TablasTransmitidas.toStdString();
+    CerrarBaseNegocio();
+    ReiniciarGlobales();
+}
