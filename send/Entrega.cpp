@@ -2,7 +2,6 @@
 
 #include "Arriendo.h"
 #include "Conexiones.h"
-#include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
 #include "Utilidades.h"
 #include "Recordset.h"

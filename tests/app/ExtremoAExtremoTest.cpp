@@ -733,10 +733,11 @@ TEST_F(PaquetesDaniados, APackageFromAnotherDatabaseIsRefusedWholeAndTheRequestS
 }
 
 // A branch's packages are received in the order of its requests. A package refused as damaged
-// leaves its request open; lines added meanwhile to its vouchers travel in the next request's
-// package without their headers. That later request waits, told, while the earlier one is
-// pending (no second failure), and follows it in the same cycle once the branch answered the
-// earlier one again: every movement row reaches the head office once, with its values.
+// leaves its request open; lines added meanwhile to its vouchers wait at the branch, told, since
+// their headers' package was not received: the next request's package goes without them. That
+// later request waits, told, while the earlier one is pending (no second failure), and follows it
+// in the same cycle once the branch answered the earlier one again, with the lines and their
+// headers: every movement row reaches the head office once, with its values.
 TEST_F(PaquetesDaniados, ALaterRequestOfTheBranchWaitsForItsRefusedEarlierOne)
 {
     const QStringList tablas = {"V_MV_CPTE",  "V_MV_CPTEINSUMOS", "V_MV_CPTE_OBSERV", "V_MV_CPTETAREAS",
@@ -752,14 +753,19 @@ TEST_F(PaquetesDaniados, ALaterRequestOfTheBranchWaitsForItsRefusedEarlierOne)
                          "IDUNIDAD, CANTIDAD, PRECIO, TASAIVA, TOTAL, TRANSMISION) SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
                          "SECUENCIA + 1000, IDARTICULO, 'Agregada ' || ID, IDUNIDAD, CANTIDAD, PRECIO, TASAIVA, TOTAL, 0 "
                          "FROM V_MV_CPTEINSUMOS WHERE ID <= 40");
+    const QString refusada = UltimaTransmision(demo, kSucursal1);
     const long segunda = demo.Solicitud(kSucursal1);
-    ASSERT_EQ(demo.EnviarMarcando(kSucursal1, segunda).codigo, 0) << demo.Log().toStdString();
-    // Its package carries the new lines alone, their headers being in the refused one.
+    const Corrida sinLineas = demo.EnviarMarcando(kSucursal1, segunda);
+    ASSERT_EQ(sinLineas.codigo, 0) << sinLineas.salida.toStdString() << demo.Log().toStdString();
+    // Its package carries nothing of them: the new lines wait for their headers' package.
     const QString enviada = UltimaTransmision(demo, kSucursal1);
     for (const QString& tabla : tablas)
         ASSERT_EQ(demo.Valor(kSucursal1, QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE TRANSMISION = %2").arg(tabla, enviada)),
-                  tabla == "V_MV_CPTEINSUMOS" ? "40" : "0")
+                  "0")
             << tabla.toStdString();
+    EXPECT_TRUE(sinLineas.salida.contains("  V_MV_CPTEINSUMOS: 40 lineas esperan que la casa central reciba la transmision " +
+                                          refusada + "\n"))
+        << sinLineas.salida.toStdString();
     const QString archivo =
         demo.Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(segunda));
 
