@@ -39,8 +39,8 @@ namespace {
     if (!ado::FaltaTablaOColumna(e))
         throw e;
     throw ErrorVB(e.Numero(),
-                  QStringLiteral("la base de datos no tiene la tabla QL_SOLICITUDES_NO_LEIDAS: cr\u00e9ela con la \u00faltima "
-                                 "sentencia de schema/arriendos.sql (en Oracle, schema/arriendos-oracle.sql) [") +
+                  QStringLiteral("la base de datos no tiene la tabla QL_SOLICITUDES_NO_LEIDAS: ejecute en ella su CREATE TABLE "
+                                 "de schema/arriendos.sql (en Oracle, schema/arriendos-oracle.sql) [") +
                       e.Descripcion() + QLatin1Char(']'),
                   e.Fuente(), e.EstadoSql(), e.CodigoNativo());
 }

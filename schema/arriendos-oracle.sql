@@ -1,6 +1,6 @@
--- The leases of a business database on Oracle: the tables of schema/arriendos.sql, which says
--- what they hold. Run once in the schema the program's login works in; that login needs
--- SELECT, INSERT, UPDATE and DELETE on both tables.
+-- The program's own tables in a business database on Oracle: those of schema/arriendos.sql,
+-- which says what they hold. Run once in the schema the program's login works in; that login
+-- needs SELECT, INSERT, UPDATE and DELETE on the three tables.
 CREATE TABLE QL_ARRIENDOS (
   NOMBRE     VARCHAR2(120) NOT NULL PRIMARY KEY,
   DUENO      VARCHAR2(200) NOT NULL,
@@ -17,6 +17,12 @@ CREATE TABLE QL_ARRIENDOS_VISTOS (
   RENOVACION NUMBER(19) NOT NULL,
   VISTO      NUMBER(19) NOT NULL,
   PRIMARY KEY (NOMBRE, OBSERVADOR)
+);
+
+CREATE TABLE QL_ENVIOS_SOLICITUD (
+  TRANSMISION NUMBER(10) NOT NULL PRIMARY KEY,
+  SOLICITUD   NUMBER(10),
+  ARCHIVO     VARCHAR2(255)
 );
 
 CREATE TABLE QL_SOLICITUDES_NO_LEIDAS (

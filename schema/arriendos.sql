@@ -1,10 +1,12 @@
 -- The program's own tables in a business database (SQL Server, and SQLite alike): the leases,
 -- which computer and process runs a job of this database now (a send and its number, the
--- answer to a request, the head office's cycle, a reception), and what the head office knows
--- of a branch's packages. Every computer that works the database reads them, so this script
--- runs once on each business database, by a login that may create tables; the logins the
--- program uses need SELECT, INSERT, UPDATE and DELETE on every table here. A QL_ARRIENDOS of an
--- earlier version (three columns, made by the program itself) holds only leases: drop it first.
+-- answer to a request, the head office's cycle, a reception), which request each send answered
+-- (a branch), and what the head office knows of a branch's packages. Every computer that works
+-- the database reads them, so this script runs once on each business database, by a login that
+-- may create tables; the logins the program uses need SELECT, INSERT, UPDATE and DELETE on every
+-- table here. A QL_ARRIENDOS of an earlier version (three columns, made by the program itself)
+-- holds only leases: drop it first. A database where an earlier version of this script ran lacks
+-- QL_ENVIOS_SOLICITUD and QL_SOLICITUDES_NO_LEIDAS: run their CREATE TABLE alone.
 --
 -- QL_ARRIENDOS: one row per lease held. DUENO names the holder
 -- (<host>|<boot id>|<process namespace>|<pid>|<start>|<n>); DESDE and VENCE are the holder's own
@@ -27,6 +29,19 @@ CREATE TABLE QL_ARRIENDOS_VISTOS (
   RENOVACION bigint NOT NULL,
   VISTO      bigint NOT NULL,
   PRIMARY KEY (NOMBRE, OBSERVADOR)
+);
+
+-- QL_ENVIOS_SOLICITUD: one row per send whose package left the branch, written when the control
+-- server took its announcement (or, for a send outside the request queue, by mail or to a folder,
+-- when it ended). SOLICITUD is the request it answered or made (CONTROL_ENVIO.ID on the remote
+-- control server), NULL for a send outside the queue; ARCHIVO the archive it announced. A voucher's
+-- lines wait at the branch until the head office closes the request that carried their header;
+-- the archive's name alone cannot say which request that was (a name given by file is the same
+-- for every send, and a refused package may leave the request without one).
+CREATE TABLE QL_ENVIOS_SOLICITUD (
+  TRANSMISION int NOT NULL PRIMARY KEY,
+  SOLICITUD   int,
+  ARCHIVO     varchar(255)
 );
 
 -- QL_SOLICITUDES_NO_LEIDAS (head office): a branch's request whose package this head office

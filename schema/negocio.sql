@@ -223,6 +223,13 @@ CREATE TABLE QL_ARRIENDOS_VISTOS (
   PRIMARY KEY (NOMBRE, OBSERVADOR)
 );
 
+-- The request each send answered (schema/arriendos.sql says what it holds).
+CREATE TABLE QL_ENVIOS_SOLICITUD (
+  TRANSMISION int NOT NULL PRIMARY KEY,
+  SOLICITUD   int,
+  ARCHIVO     varchar(255) COLLATE SQLSERVER
+);
+
 -- A branch's requests whose package the head office could not read (schema/arriendos.sql).
 CREATE TABLE QL_SOLICITUDES_NO_LEIDAS (
   SOLICITUD  int NOT NULL PRIMARY KEY,

@@ -346,6 +346,7 @@ void FrmEnvioC4::Form_Load()
             resumen.anunciada = envio.SolicitudAnunciada;
         if (enviado)
             pasos([&] { resumen.registros = RegistrosPorTablaEnvio(resumen.transmision.toLongLong()); });
+        resumen.esperas = envio.LineasEnEspera;
         // 23: control rows, only for a send that happened.
         const QString tpv = Cfg(QStringLiteral("TPV_CODIGO")).trimmed();
         const QString cuenta = CfgQL(QStringLiteral("FTP_CODIGOCTA")).trimmed();

@@ -62,6 +62,12 @@ void RegistrarEnLog(const QString& mensaje)
     LineaLogError(ArchivoLogErrores(), QStringLiteral("EjecutarEnvio"), mensaje, 0);
 }
 
+// The archive an open request names, for a line: a refused package may have left it with none.
+QString NombreDeArchivo(const QString& archivo)
+{
+    return archivo.trimmed().isEmpty() ? QStringLiteral("un paquete") : archivo;
+}
+
 } // namespace
 
 bool EnvioC4::Retransmision() const
@@ -141,6 +147,7 @@ void EnvioC4::EjecutarFases()
     SolicitudOcupada = false;
     Registrado = false;
     SolicitudAnunciada = 0;
+    LineasEnEspera.clear();
     // The row's type is fixed once: the export flips the retransmit box for franchise rows,
     // and the closing statement and a cancellation must reach the row the run wrote.
     TipoFila = Retransmision() ? QStringLiteral("R") : QStringLiteral("T");
@@ -191,6 +198,10 @@ void EnvioC4::EjecutarFases()
     const QString carpeta = vista_.CarpetaPaquete();
     if (!PrepararPaquete(numero, carpeta, nombreArchivo))
         return;
+    // Where the send will record the request it answers: a database without it fails the
+    // send here, before anything is cancelled or marked.
+    if (Fallo([] { ComprobarRegistroSolicitudes(); }))
+        return;
     if (!SaldarEnviosAnteriores(reserva, desatendido))
         return;
     if (!GrabarCabecera(numero))
@@ -231,7 +242,6 @@ bool EnvioC4::PrepararVista()
             vista_.FijarRangoPBExportar(0, 3500);
             TablasEnviadas = {QString()};
             RegistrosPorTabla = {0.0};
-            CabecerasEnPaquete.clear();
             vista_.HabilitarSolapaTablas(false);
             vista_.MostrarSolapa(0);
             TablasTransmitidas.clear();
@@ -422,8 +432,11 @@ bool EnvioC4::EscribirPaquete(ReservaEnvio& reserva, qlonglong numero, const QSt
         }))
         return false;
 
-    // The export, table by table; a table's own failure is shown by the export and fails the
-    // send once every table has been tried.
+    // The export, table by table, into one package; a table's own failure is shown by the
+    // export and fails the send once every table has been tried. What the package held back is
+    // kept for the run's summary.
+    PaqueteEnvio paquete(*this);
+    const auto esperas = qScopeGuard([&] { LineasEnEspera = paquete.Esperas(); });
     for (const QString& tabla : TablasDelEnvio(OrdenTablas::Exportacion, Franquicia, marcada))
         if (Fallo([&] {
                 reserva.Confirmar(QStringLiteral("exportar ") + tabla);
@@ -461,8 +474,13 @@ bool EnvioC4::CerrarEnvio(ReservaEnvio& reserva, qlonglong numero)
 {
     // Closing of the row, once its package is delivered: a row left open is a transmission in
     // doubt, whose rows are sent again.
+    PausaDePrueba("cerrar-envio");
     if (Fallo([&] {
             reserva.Confirmar(QStringLiteral("cerrar su registro"));
+            // A package that went outside the request queue (mailed, or left in a folder) answered
+            // none: it is received once its send ended. An announced one recorded its request.
+            if (!Anunciado)
+                RegistrarSolicitudEnvio(numero, std::nullopt, QFileInfo(RutaArchivoGenerado).fileName());
             QString sql = SentenciaCierreTransmision(numero, TotalRegistrosEnviados, QDateTime::currentDateTime(),
                                                      TipoFila == QLatin1String("R"), RutaArchivoGenerado);
             gDBPrincipal->EjecutaConsultaSQL(sql);
@@ -479,7 +497,10 @@ bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
     // What earlier sends owe the head office goes with this one. An unattended send cancels
     // every send in doubt (a person is asked at the window's first activation instead). A
     // send answering a request whose earlier package was not received yet carries that
-    // package's rows as well: the request names only the newest package.
+    // package's rows as well: the request names only the newest package. Which sends answered
+    // the request the branch knows from its own record; the archive's name is asked too, for a
+    // send made before the branch kept that record. A refused package may leave its request
+    // open with no archive named: its send is undone all the same.
     if (desatendido &&
         Fallo([&] {
             for (const EnvioRegistrado& e : EnviosEnDuda()) {
@@ -490,14 +511,16 @@ bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
         return false;
     // The request's lease was taken with the turn.
     if (reserva.ConSolicitud()) {
-        std::optional<QString> anterior, actual;
+        std::optional<QString> actual;
+        std::optional<bool> abierta;
         if (Fallo([&] {
                 ConectarEstadisticas();
-                anterior = ArchivoPendiente(idSincro);
                 actual = ArchivoDeSolicitud(idSincro);
+                if (actual)
+                    abierta = SolicitudAbierta(idSincro);
             }))
             return false;
-        if (!anterior || !actual) {
+        if (!actual || !abierta) {
             ErrorEnProceso = true;
             vista_.HabilitarSolapaTablas(true);
             AvisarAlTerminar(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
@@ -506,19 +529,20 @@ bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
             return false;
         }
         reserva.archivoSolicitud = *actual;
+        const QString anterior = *abierta ? *actual : QString();
         // The new answer replaces the earlier package on the request, so that package's send
         // must be undone first; one that cannot be leaves the request as it was, still naming
         // a package that holds those rows.
-        if (Fallo([&] {
-                for (const EnvioRegistrado& e : EnviosDelArchivo(*anterior)) {
+        if (*abierta && Fallo([&] {
+                for (const EnvioRegistrado& e : EnviosSinRecibir(idSincro, anterior)) {
                     reserva.Confirmar(QStringLiteral("anular la transmisi\u00f3n ") + QString::number(e.numero));
                     if (!AnularEnvio(e, QStringLiteral("respondio la solicitud ") + QString::number(idSincro) +
-                                            QStringLiteral(" con ") + *anterior +
+                                            QStringLiteral(" con ") + NombreDeArchivo(anterior) +
                                             QStringLiteral(", que aun no se recibio: sus registros van con la nueva respuesta")))
                         throw ErrorVB(5,
                                       QStringLiteral("No se pudo anular la transmisi\u00f3n ") + QString::number(e.numero) +
                                           QStringLiteral(", que respondi\u00f3 antes la solicitud ") +
-                                          QString::number(idSincro) + QStringLiteral(" con ") + *anterior +
+                                          QString::number(idSincro) + QStringLiteral(" con ") + NombreDeArchivo(anterior) +
                                           QStringLiteral(": la solicitud no se responde de nuevo (") +
                                           DondeVerErrores() + QStringLiteral(")"),
                                       QStringLiteral("EjecutarEnvio"));
@@ -695,7 +719,16 @@ bool EnvioC4::Subir(const QString& archivo)
             return false;
         }
         Anunciado = true;
-        SolicitudAnunciada = idSincro > 0 ? idSincro : ::SolicitudAnunciada(cliente, archivo);
+        // The request that names the archive now: the one answered, or one the announcement made
+        // (for a send nobody asked for, or for a request that no longer existed).
+        const std::optional<qint32> nombrada = SolicitudDelArchivo(cliente, archivo);
+        SolicitudAnunciada = idSincro > 0 ? idSincro : nombrada.value_or(0);
+        const qint32 respondida = nombrada.value_or(0) > 0 ? *nombrada : idSincro;
+        // Recorded for the lines of its vouchers, which wait until the head office closes that
+        // request. Unread, it is found later by the archive's name.
+        if (respondida > 0 &&
+            PasoRun([&] { RegistrarSolicitudEnvio(reserva_->Numero(), respondida, archivo); }) != Paso::Hecho)
+            return false;
     }
 
     PasoRun([&] {

@@ -2,15 +2,9 @@
 
 #include "Arriendo.h"
 #include "Conexiones.h"
-#include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
 #include "Utilidades.h"
 #include "Recordset.h"
-
-QString CarpetaClienteEnvio()
-{
-    return Cfg(QStringLiteral("TPV_SUCURSAL")) + QLatin1Char('-') + gDBPrincipal->gDBName;
-}
 
 QString SentenciaActualizaControl(const std::vector<Valor>& argumentos)
 {
@@ -90,25 +84,11 @@ QString AnalizaSQL(const SubidaRealizada& subida)
     return {};
 }
 
-qint32 SolicitudAnunciada(const QString& cliente, const QString& archivo)
-{
-    try {
-        ado::Recordset rs = gDBRemota->gCnn.Execute(
-            QStringLiteral("SELECT MAX(ID) FROM CONTROL_ENVIO WHERE IDCliente = ? AND Archivo = ?"),
-            {Valor::Texto(cliente), Valor::Texto(archivo)});
-        return rs.EOF_() ? 0 : qint32(rs.Fields(0).Value().Entero());
-    } catch (const ErrorVB&) {
-        return 0;
-    }
-}
-
-namespace {
-
-std::optional<QString> ArchivoDe(qint32 solicitud, const QString& condicion)
+std::optional<QString> ArchivoDeSolicitud(qint32 solicitud)
 {
     if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}))
         return std::nullopt;
-    QString sql = QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = ") + QString::number(solicitud) + condicion;
+    QString sql = QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = ") + QString::number(solicitud);
     ado::Recordset rs;
     gDBRemota->AbrirRecordset(sql, rs);
     if (rs.State() == ado::adStateClosed)
@@ -116,16 +96,4 @@ std::optional<QString> ArchivoDe(qint32 solicitud, const QString& condicion)
     const QString archivo = rs.EOF_() ? QString() : Utilidades().NuloATexto(rs.Fields("Archivo").Value()).trimmed();
     gDBRemota->CierraRecordset(rs);
     return archivo;
-}
-
-} // namespace
-
-std::optional<QString> ArchivoPendiente(qint32 solicitud)
-{
-    return ArchivoDe(solicitud, QStringLiteral(" AND Pendiente = 1"));
-}
-
-std::optional<QString> ArchivoDeSolicitud(qint32 solicitud)
-{
-    return ArchivoDe(solicitud, QString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EnviosRecibidos.h"
 #include "Valor.h"
 
 #include <QString>
@@ -7,12 +8,8 @@
 #include <optional>
 #include <vector>
 
-// Delivery of a packed send: the client folder on the transfer server and the record of an
-// upload on the remote control server.
-
-// The branch code (TPV_SUCURSAL), "-" and the business database's name, as the upload uses it
-// (a missing branch code reads as one blank, so the folder then starts with " -").
-QString CarpetaClienteEnvio();
+// Delivery of a packed send: the record of an upload on the remote control server, in the
+// client folder CarpetaClienteEnvio names.
 
 // What an upload reports, each value kept apart: the archive name is recorded exactly as it was
 // uploaded, whatever its extension, and dates may hold any separator.
@@ -45,14 +42,6 @@ std::vector<Valor> ArgumentosSubida(const SubidaRealizada& subida, const QString
 // more) is recorded as one of its own, as the procedure does.
 QString AnalizaSQL(const SubidaRealizada& subida);
 
-// The request an announcement of a send nobody asked for made on the remote control server:
-// the newest of the client that names the archive. 0 when it cannot be read.
-qint32 SolicitudAnunciada(const QString& cliente, const QString& archivo);
-
-// The archive request `solicitud` was answered with while the head office has not received it
-// yet (the request pending and naming an archive); "" when there is none. nullopt when the
-// remote control server cannot be read.
-std::optional<QString> ArchivoPendiente(qint32 solicitud);
 // The archive request `solicitud` names now, pending or not ("" when none, or no such request);
 // nullopt when the control server cannot be read.
 std::optional<QString> ArchivoDeSolicitud(qint32 solicitud);

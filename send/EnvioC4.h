@@ -67,6 +67,9 @@ public:
     // The request the last run's upload announced on the control server: the one it answered,
     // or the one the announcement made for a send nobody asked for; 0 when none.
     qint32 SolicitudAnunciada = 0;
+    // What the last run's package held back, "<table>: <why>" (PaqueteEnvio::Esperas): lines of
+    // vouchers that wait for their header, each line of the summary saying how many and for what.
+    QStringList LineasEnEspera;
 
     // ---- The two table lists, with their ticks ----
     struct EntradaLista {

@@ -61,6 +61,7 @@ int EnviarSucursal(const QString& lineaInicio, const QString& desde, const QStri
     resumen.estado = hecho ? 0 : 1;
     if (hecho)
         resumen.registros = RegistrosPorTablaEnvio(resumen.transmision.toLongLong());
+    resumen.esperas = envio.LineasEnEspera;
     for (const QString& l : LineasResumenEnvio(resumen))
         salida << l << Qt::endl;
     FinalizarSistema();
@@ -78,6 +79,8 @@ QStringList LineasResumenEnvio(const ResumenEnvio& r)
             lineas << QStringLiteral("  %1: %2 registros").arg(tabla).arg(n);
         if (r.registros.empty())
             lineas << QStringLiteral("  Ningun registro para enviar");
+        for (const QString& espera : r.esperas)
+            lineas << QStringLiteral("  ") + espera;
         if (!r.subidoA.isEmpty())
             lineas << QStringLiteral("  Subido a ") + r.subidoA;
         if (!r.correoA.isEmpty())

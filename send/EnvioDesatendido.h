@@ -75,6 +75,7 @@ struct ResumenEnvio {
     QString transmision;                                 // the send's number
     QString paquete;                                     // the archive's path; "" when none was made
     std::vector<std::pair<QString, qint64>> registros;   // rows per table that sent rows
+    QStringList esperas;                                 // "<table>: <why>" for the lines held back
     QString subidoA;                                     // server and remote path; "" when not uploaded
     bool anunciado = false;                              // the control server was told of the upload
     QString correoA;                                     // address mailed to; "" when not mailed
@@ -88,7 +89,7 @@ struct ResumenEnvio {
     int estado = 1;                                      // the run's exit status
 };
 
-// The summary's lines: the package, its rows per table, where it went (an upload not announced
-// too), the request answered, the control rows and what of the window's state was not saved;
-// last, one line with the outcome and the exit status.
+// The summary's lines: the package, its rows per table and the lines it held back, where it
+// went (an upload not announced too), the request answered, the control rows and what of the
+// window's state was not saved; last, one line with the outcome and the exit status.
 QStringList LineasResumenEnvio(const ResumenEnvio& r);

@@ -145,9 +145,20 @@ std::vector<EnvioRegistrado> EnviosEnDuda()
     return envios;
 }
 
-std::vector<EnvioRegistrado> EnviosDelArchivo(const QString& archivo)
+std::vector<EnvioRegistrado> EnviosSinRecibir(qint32 solicitud, const QString& archivo)
 {
-    return EnviosConArchivo(archivo, kEsEnvio + QStringLiteral(" AND NOT FECHAFIN IS NULL") + kSinAnular);
+    const QString cerrados = kEsEnvio + QStringLiteral(" AND NOT FECHAFIN IS NULL") + kSinAnular;
+    std::vector<EnvioRegistrado> envios =
+        Envios(cerrados + QStringLiteral(" AND TRANSMISION IN (SELECT TRANSMISION FROM QL_ENVIOS_SOLICITUD WHERE "
+                                         "SOLICITUD = ") +
+               QString::number(solicitud) + QLatin1Char(')'));
+    for (const EnvioRegistrado& e : EnviosConArchivo(archivo, cerrados))
+        if (std::find(envios.begin(), envios.end(), e) == envios.end())
+            envios.push_back(e);
+    std::sort(envios.begin(), envios.end(), [](const EnvioRegistrado& a, const EnvioRegistrado& b) {
+        return a.numero < b.numero;
+    });
+    return envios;
 }
 
 bool ArchivoYaUsado(const QString& archivo)

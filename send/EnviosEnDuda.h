@@ -55,9 +55,11 @@ bool EnvioEnCurso(qlonglong numero);
 // running on some computer. Raises the database's error.
 std::vector<EnvioRegistrado> EnviosEnDuda();
 
-// The closed, uncancelled sends ('T' and 'R') that packed the archive named `archivo` (the file name,
-// letter case ignored), as their closing recorded it. Raises the database's error.
-std::vector<EnvioRegistrado> EnviosDelArchivo(const QString& archivo);
+// The closed, uncancelled sends ('T' and 'R') that answered request `solicitud` as the branch
+// recorded it (QL_ENVIOS_SOLICITUD), and those that packed the archive named `archivo` (the file
+// name, letter case ignored) as their closing recorded it, in number order: while the request is
+// open, none of them was received. Raises the database's error.
+std::vector<EnvioRegistrado> EnviosSinRecibir(qint32 solicitud, const QString& archivo);
 
 // Whether a send of this database, in any state, named its archive `archivo` (the file name,
 // letter case ignored). Raises the database's error.

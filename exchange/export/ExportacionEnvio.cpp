@@ -59,6 +59,11 @@ Valor ExportacionEnvio::ValorTransmision() const
 void ExportacionEnvio::PasoTablaEnviada(const QString& nombre)
 {
     TablasTransmitidas = TablasTransmitidas.isEmpty() ? nombre : TablasTransmitidas + QLatin1Char(',') + nombre;
+    // The lines the table held back follow it, one entry each, so that the register's LOG and
+    // the window's log tell what waits and for what.
+    if (paquete_)
+        for (const QString& espera : paquete_->Esperas(nombre))
+            TablasTransmitidas += QLatin1Char(',') + nombre + QStringLiteral(": ") + espera;
 
     QString tipo = TipoFila;
     if (tipo.isEmpty())

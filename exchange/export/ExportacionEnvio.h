@@ -1,13 +1,14 @@
 #pragma once
 
+#include "PaqueteEnvio.h"
 #include "Valor.h"
 #include "VistaExportacion.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace ado {
@@ -35,17 +36,13 @@ public:
     // element is always empty. RegistrosPorTabla holds their counts, index for index.
     std::vector<QString> TablasEnviadas{QString()};
     std::vector<double> RegistrosPorTabla{0.0};
-    QString TablasTransmitidas;                  // exported tables joined by ","
+    QString TablasTransmitidas;                  // exported tables joined by ",", each followed by
+                                                 // "<table>: <why>" for the lines it held back
     qint32 TotalRegistrosEnviados = 0;           // lines written to table files
     // Tables whose export ended on an error: their rows may be marked without their lines
     // having reached the file, so the send that carries them has failed.
     int TablasConFalla = 0;
     std::array<QString, 4> TitulosCuentaCliente; // account-code prefixes of customer accounts
-    // The voucher headers (V_MV_CPTE) written into this send's package, each by its TC,
-    // IDCOMPROBANTE and IDCOMPLEMENTO as the database compares them. A line of a voucher
-    // (V_MV_CPTE_OBSERV, V_MV_CPTEINSUMOS, V_MV_CPTETAREAS) goes only with a header named here
-    // or one an earlier send delivered. The sending run empties it before the first table.
-    QSet<QString> CabecerasEnPaquete;
     // Running statistics since the last closing call of RegistrarLogTransmision.
     qint32 RegistrosTablaLog = 0;
     Moneda ImporteTablaLog;
@@ -55,6 +52,11 @@ public:
     // ("MV_ASIENTOS", "ESP_MA_CUENTASADIC" after entries with accounts, "V_MV_CPTEINSUMOS" after
     // VT_DETALLEIVAPROFORMA_COMPLETO outside franchise mode). A run-time error is shown once and
     // ends the table with what was written; it never reaches the caller.
+    // The table goes into the package open on this export (PaqueteEnvio), or into one of its
+    // own. A line of a voucher (V_MV_CPTE_OBSERV, V_MV_CPTEINSUMOS, V_MV_CPTETAREAS and their
+    // purchase twins) goes only with its header in the same package, or once the package that
+    // carried its header was received; the lines held back are told, table by table, with the
+    // table's name in TablasTransmitidas.
     void ExportarTabla(QString& tabla);
 
     // The date condition of the two date boxes, on FECHA and on FECHA_CPTE.
@@ -82,6 +84,9 @@ protected:
     void FijarProgreso(float valor);
 
 private:
+    friend class PaqueteEnvio;
+    PaqueteEnvio* paquete_ = nullptr;   // the package being written, while one is
+
     struct Llamada;
     struct PlanMarca;
     // Where a row call finds Importe and DEBE-HABER among the columns of a table's rows (-1:
@@ -97,17 +102,24 @@ private:
     void PasoCuentas(QString& tabla, Llamada& ll);
     void CerrarCuentas(QString& tabla, Llamada& ll);
     void TerminarTrasError(QString& tabla, Llamada& ll);
-    // Where a table's rows hold the columns that name their voucher (-1: none).
+    // The header table of a voucher's rows (V_MV_CPTE for sales, C_MV_CPTE for purchases) and
+    // where a table's rows hold the columns that name their voucher (-1: none; a purchase has
+    // no IDCOMPLEMENTO).
     struct ColumnasComprobante {
+        QString cabecera;
         int tc = -1;
         int comprobante = -1;
         int complemento = -1;
     };
-    static ColumnasComprobante ColumnasDeComprobante(ado::Recordset& filas);
+    static ColumnasComprobante ColumnasDeComprobante(const QString& cabecera, ado::Recordset& filas);
     static QString ClaveComprobante(ado::Recordset& fila, const ColumnasComprobante& columnas);
-    // Whether the header of the voucher line `linea` is in this package or was delivered by an
-    // earlier send; `vistas` keeps the answers of this table's headers looked up.
-    bool CabeceraEnviada(ado::Recordset& linea, const ColumnasComprobante& columnas, QHash<QString, bool>& vistas);
+    // Nothing when the line `linea` may go in this package (its header is in it, or was
+    // received); else why it waits. `vistas` keeps the answers of this table's headers looked up.
+    std::optional<Espera> EsperaDeLinea(ado::Recordset& linea, const ColumnasComprobante& columnas,
+                                        const Valor& numero, QHash<QString, std::optional<Espera>>& vistas);
+    // The unsent lines of `tabla` whose header the branch does not hold: never read by the
+    // table's statement (it joins them to their header), they are counted apart.
+    static qint64 LineasSinCabecera(const QString& tabla, const ColumnasComprobante& columnas);
     static PlanMarca PlanDeMarca(const QString& tabla, ado::Recordset& fila);
     void MarcarFila(const QString& tabla, ado::Recordset& fila, const Valor& numero, PlanMarca& plan);
     static void MarcarRetenidas(PlanMarca& plan);

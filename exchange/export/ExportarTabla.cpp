@@ -144,12 +144,35 @@ const Valor& ValorDe(ado::Recordset& rs, int indice, const QString& campo)
     return indice >= 0 ? rs.Fields(long(indice)).Value() : rs.Fields(campo).Value();
 }
 
-// Whether the row's TRANSMISION reads as 0 from its leading digits: never sent.
-bool SinTransmitir(const Valor& transmision)
+// The send a row's TRANSMISION names, read from its leading digits: 0 when never sent.
+qlonglong Marca(const Valor& transmision)
 {
     if (transmision.tipo() == Valor::Tipo::Entero)
-        return transmision.Entero() == 0;
-    return NumeroInicial(gUtil->NuloATexto(transmision)) == 0;
+        return transmision.Entero();
+    return qlonglong(NumeroInicial(gUtil->NuloATexto(transmision)));
+}
+
+bool SinTransmitir(const Valor& transmision)
+{
+    return Marca(transmision) == 0;
+}
+
+// The header table of a voucher table: its own name for V_MV_CPTE and C_MV_CPTE, the header of
+// a line table's vouchers; empty for any other table.
+QString CabeceraDeComprobante(const QString& tabla)
+{
+    if (EsUna(tabla, {"V_MV_CPTE", "V_MV_CPTE_OBSERV", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS"}))
+        return QStringLiteral("V_MV_CPTE");
+    if (EsUna(tabla, {"C_MV_CPTE", "C_MV_CPTE_OBSERV", "C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS"}))
+        return QStringLiteral("C_MV_CPTE");
+    return {};
+}
+
+// A sale's voucher is named by its TC, IDCOMPROBANTE and IDCOMPLEMENTO; a purchase has no
+// complement.
+bool ConComplemento(const QString& cabecera)
+{
+    return cabecera == QLatin1String("V_MV_CPTE");
 }
 
 // The two progress captions of a row; their fixed parts are built again only when the table's
@@ -211,6 +234,9 @@ QString ListaDeColumnas(ado::Recordset& rs, VistaExportacion& vista)
 
 void ExportacionEnvio::ExportarTabla(QString& tabla)
 {
+    std::optional<PaqueteEnvio> propio;
+    if (!paquete_)
+        propio.emplace(*this);
     Llamada ll;
     try {
         if (ExportarFilas(tabla, ll) && tabla.compare(QLatin1String("mv_asientos"), Qt::CaseInsensitive) == 0)
@@ -308,14 +334,16 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
     const int columnaTransmision = ll.origen.Fields().Indice(campoTransmision);
     PlanMarca plan;
     RotulosProgreso rotulos(filas);
-    // A voucher's lines never go ahead of its header: a line whose header was written after
-    // the headers were exported waits for the send that carries that header.
-    const bool cabeceras = EsUna(tabla, {"V_MV_CPTE"});
-    const bool lineasDeComprobante = EsUna(tabla, {"V_MV_CPTE_OBSERV", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS"});
+    // A voucher's lines never go ahead of its header: a line goes with its header, or once the
+    // package that carried its header was received. Otherwise (the header written after the
+    // headers were exported, or carried by a package still on its way) it waits, and is told.
+    const QString cabecera = CabeceraDeComprobante(tabla);
+    const bool cabeceras = EsUna(tabla, {"V_MV_CPTE", "C_MV_CPTE"});
+    const bool lineasDeComprobante = !cabeceras && !cabecera.isEmpty();
     ColumnasComprobante comprobante;
-    if (cabeceras || lineasDeComprobante)
-        comprobante = ColumnasDeComprobante(ll.origen);
-    QHash<QString, bool> cabecerasVistas;
+    if (!cabecera.isEmpty())
+        comprobante = ColumnasDeComprobante(cabecera, ll.origen);
+    QHash<QString, std::optional<Espera>> cabecerasVistas;
     QString texto;
     texto.reserve(256);
 
@@ -335,8 +363,13 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
     for (; !ll.origen.EOF_(); ll.origen.MoveNext(), SinPerderLaTabla([&] { lote.Escritura(); }), vista_.ProcesarEventos()) {
         if (acciones && AsientoDeAccionExiste(ll.origen))
             continue;   // an action is sent once its entry no longer exists
-        if (lineasDeComprobante && !CabeceraEnviada(ll.origen, comprobante, cabecerasVistas))
-            continue;   // neither written nor marked: it goes with its header
+        if (lineasDeComprobante) {
+            // Neither written nor marked: it goes with its header, or after it.
+            if (const auto espera = EsperaDeLinea(ll.origen, comprobante, numero, cabecerasVistas)) {
+                paquete_->Retener(tabla, *espera);
+                continue;
+            }
+        }
 
         LineaDeFila(ll.origen, formato, vista_, texto);
 
@@ -357,7 +390,7 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
         ++TotalRegistrosEnviados;
         ll.salida->Escribir(texto);
         if (cabeceras)
-            CabecerasEnPaquete.insert(ClaveComprobante(ll.origen, comprobante));
+            paquete_->Llevar(ClaveComprobante(ll.origen, comprobante));
         RegistrarFila(tabla, ll.origen, columnasLog);
         vista_.ProcesarEventos();
 
@@ -376,6 +409,8 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
         }
     }
     SinPerderLaTabla([&] { lote.Terminar(); });
+    if (lineasDeComprobante)
+        paquete_->Retener(tabla, {Espera::Motivo::SinCabecera}, LineasSinCabecera(tabla, comprobante));
 
     gDBPrincipal->CierraRecordset(ll.origen);
     vista_.MostrarPicMsg(false);
@@ -404,10 +439,16 @@ bool ExportacionEnvio::AsientoDeAccionExiste(ado::Recordset& fila)
                                          condicion);
 }
 
-ExportacionEnvio::ColumnasComprobante ExportacionEnvio::ColumnasDeComprobante(ado::Recordset& filas)
+ExportacionEnvio::ColumnasComprobante ExportacionEnvio::ColumnasDeComprobante(const QString& cabecera,
+                                                                             ado::Recordset& filas)
 {
-    return {filas.Fields().Indice(QStringLiteral("TC")), filas.Fields().Indice(QStringLiteral("IDCOMPROBANTE")),
-            filas.Fields().Indice(QStringLiteral("IDCOMPLEMENTO"))};
+    ColumnasComprobante c;
+    c.cabecera = cabecera;
+    c.tc = filas.Fields().Indice(QStringLiteral("TC"));
+    c.comprobante = filas.Fields().Indice(QStringLiteral("IDCOMPROBANTE"));
+    if (ConComplemento(cabecera))
+        c.complemento = filas.Fields().Indice(QStringLiteral("IDCOMPLEMENTO"));
+    return c;
 }
 
 QString ExportacionEnvio::ClaveComprobante(ado::Recordset& fila, const ColumnasComprobante& columnas)
@@ -418,41 +459,58 @@ QString ExportacionEnvio::ClaveComprobante(ado::Recordset& fila, const ColumnasC
         return ComoClaveComparada(gUtil->NuloATexto(ValorDe(fila, indice, campo)));
     };
     const QChar separador(0x1F);
-    return parte(columnas.tc, QStringLiteral("TC")) + separador +
-           parte(columnas.comprobante, QStringLiteral("IDCOMPROBANTE")) + separador +
-           parte(columnas.complemento, QStringLiteral("IDCOMPLEMENTO"));
+    QString clave = columnas.cabecera + separador + parte(columnas.tc, QStringLiteral("TC")) + separador +
+                    parte(columnas.comprobante, QStringLiteral("IDCOMPROBANTE"));
+    if (ConComplemento(columnas.cabecera))
+        clave += separador + parte(columnas.complemento, QStringLiteral("IDCOMPLEMENTO"));
+    return clave;
 }
 
-bool ExportacionEnvio::CabeceraEnviada(ado::Recordset& linea, const ColumnasComprobante& columnas,
-                                       QHash<QString, bool>& vistas)
+std::optional<Espera> ExportacionEnvio::EsperaDeLinea(ado::Recordset& linea, const ColumnasComprobante& columnas,
+                                                      const Valor& numero, QHash<QString, std::optional<Espera>>& vistas)
 {
     const QString clave = ClaveComprobante(linea, columnas);
-    if (CabecerasEnPaquete.contains(clave))
-        return true;
+    if (paquete_->Lleva(clave))
+        return std::nullopt;
     const auto vista = vistas.constFind(clave);
     if (vista != vistas.constEnd())
         return *vista;
-    // Delivered earlier: marked by a send that ended and was not cancelled (a mark the
-    // register does not know counts as delivered). A send in doubt may never arrive, and when
-    // it is cancelled its header goes again, with this line.
-    QString sql = QStringLiteral(
-        "SELECT CABECERA.TRANSMISION FROM V_MV_CPTE CABECERA WHERE CABECERA.TC = ? AND CABECERA.IDCOMPROBANTE = ? "
-        "AND CABECERA.IDCOMPLEMENTO = ? AND CABECERA.TRANSMISION <> 0 AND NOT EXISTS (SELECT 1 FROM MV_TRANSMISIONES "
-        "ENVIO WHERE ENVIO.TRANSMISION = CABECERA.TRANSMISION AND (ENVIO.TIPO = 'T' OR ENVIO.TIPO = 'R') AND "
-        "(ENVIO.FECHAFIN IS NULL OR ENVIO.ANULADO <> 0))");
-    ado::Recordset rs;
-    gDBPrincipal->AbrirRecordset(sql,
-                                 {ValorDe(linea, columnas.tc, QStringLiteral("TC")),
-                                  ValorDe(linea, columnas.comprobante, QStringLiteral("IDCOMPROBANTE")),
-                                  ValorDe(linea, columnas.complemento, QStringLiteral("IDCOMPLEMENTO"))},
-                                 rs);
-    bool enviada = false;
-    if (rs.State() != ado::adStateClosed) {   // else shown by the layer; the line waits
-        enviada = !rs.EOF_();
-        gDBPrincipal->CierraRecordset(rs);
+    // Every header row that names the voucher as the line does (a purchase voucher's number may
+    // repeat under another supplier): the line goes only when none of them keeps it waiting.
+    std::vector<Valor> valores = {ValorDe(linea, columnas.tc, QStringLiteral("TC")),
+                                  ValorDe(linea, columnas.comprobante, QStringLiteral("IDCOMPROBANTE"))};
+    QString sql = QStringLiteral("SELECT TRANSMISION FROM ") + columnas.cabecera +
+                  QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ?");
+    if (ConComplemento(columnas.cabecera)) {
+        valores.push_back(ValorDe(linea, columnas.complemento, QStringLiteral("IDCOMPLEMENTO")));
+        sql += QStringLiteral(" AND IDCOMPLEMENTO = ?");
     }
-    vistas.insert(clave, enviada);
-    return enviada;
+    ado::Recordset rs = gDBPrincipal->gCnn.Execute(sql, valores);
+    std::optional<Espera> espera;
+    if (rs.EOF_())
+        espera = Espera{Espera::Motivo::SinCabecera};
+    for (; !espera && !rs.EOF_(); rs.MoveNext()) {
+        const qlonglong marca = Marca(rs.Fields(0L).Value());
+        if (marca == 0)
+            espera = Espera{Espera::Motivo::CabeceraSinEnviar};   // it goes with a later package
+        else if (marca != Marca(numero))
+            espera = paquete_->EsperaDeEnvio(marca);
+    }
+    vistas.insert(clave, espera);
+    return espera;
+}
+
+qint64 ExportacionEnvio::LineasSinCabecera(const QString& tabla, const ColumnasComprobante& columnas)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" LINEA WHERE (LINEA.TRANSMISION = 0 OR "
+                                                                                   "LINEA.TRANSMISION IS NULL) AND NOT EXISTS "
+                                                                                   "(SELECT 1 FROM ") +
+                  columnas.cabecera + QStringLiteral(" CABECERA WHERE CABECERA.TC = LINEA.TC AND CABECERA.IDCOMPROBANTE = "
+                                                     "LINEA.IDCOMPROBANTE");
+    if (ConComplemento(columnas.cabecera))
+        sql += QStringLiteral(" AND CABECERA.IDCOMPLEMENTO = LINEA.IDCOMPLEMENTO");
+    ado::Recordset rs = gDBPrincipal->gCnn.Execute(sql + QLatin1Char(')'));
+    return rs.EOF_() ? 0 : rs.Fields(0L).Value().Entero();
 }
 
 bool ExportacionEnvio::EsVoucherDeCliente(ado::Recordset& fila)
@@ -494,11 +552,11 @@ ExportacionEnvio::PlanMarca ExportacionEnvio::PlanDeMarca(const QString& tabla, 
     // marks of the send that took its rows.
     const QString cola = QStringLiteral(" AND (TRANSMISION = 0 OR TRANSMISION IS NULL)");
 
-    if (EsUna(tabla, {"C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS", "C_MV_CPTE_OBSERV"})) {
-        return plan;   // they travel with their header, which is the one marked
-    } else if (EsUna(tabla, {"V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV", "V_MV_STOCK", "V_MV_CPTE",
-                             "V_MV_CPTEDOC", "V_MV_CPTEENCOMISION", "V_MV_CPTETERCEROS", "C_MV_CPTE",
-                             "V_MV_CPTEACCIONES", "MV_VIAJES"})) {
+    // A purchase voucher's lines are marked as a sale's are: a line added to a voucher already
+    // delivered goes on its own mark, not on its header's.
+    if (EsUna(tabla, {"V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV", "V_MV_STOCK", "V_MV_CPTE",
+                      "V_MV_CPTEDOC", "V_MV_CPTEENCOMISION", "V_MV_CPTETERCEROS", "C_MV_CPTE",
+                      "C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS", "C_MV_CPTE_OBSERV", "V_MV_CPTEACCIONES", "MV_VIAJES"})) {
         igual(QStringLiteral("ID"), QStringLiteral("ID"));
     } else if (EsUna(tabla, {"MA_CUENTAS"})) {
         igual(QStringLiteral("CODIGO"), QStringLiteral("Codigo"));

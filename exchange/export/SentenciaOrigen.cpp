@@ -184,12 +184,6 @@ Filtros FormarFiltros(const PedidoOrigen& p, const QString& t, Familia familia)
         // Only the rows not yet handed over, each tested on its own id.
         f.transmision = QStringLiteral(" WHERE NOT EXISTS(SELECT 1 FROM AUX_MV_APLICACION_TR A WHERE "
                                        "A.IdAplicacion = VT_APLICACION_FH.ID) ");
-    } else if (familia == Familia::DetalleC) {
-        // These details are never marked themselves: they travel with a header that is unsent or
-        // was marked earlier in this same send.
-        const QString n = NumeroTransmision(p.transmision);
-        f.transmision = QStringLiteral(" WHERE (C_MV_CPTE.TRANSMISION=") + n +
-                        QStringLiteral(" OR C_MV_CPTE.TRANSMISION=0 OR C_MV_CPTE.TRANSMISION IS NULL) ");
     } else {
         f.transmision = QStringLiteral(" WHERE (") + t + QStringLiteral(".TRANSMISION=0 OR ") + t +
                         QStringLiteral(".TRANSMISION IS NULL) ");

@@ -1,7 +1,8 @@
-// A voucher written at the branch while its send runs, through the real executables: the test
-// build stops the send right after a table was exported, the test writes as a till would, and
-// lets the send go on. Whatever the send carried then, the head office ends with every row of the
-// branch's movements once, whole, and every request closed.
+// A voucher written at the branch while its send runs, or added to after its send, through the
+// real executables: the test build stops the send at a point of its run, the test writes as a
+// till would, and lets the send go on (or kills it). Whatever the send carried then, a line goes
+// with its header or after the head office received the header's package, and the head office
+// ends with every row of the branch's movements once, whole, and every request closed.
 #include "InstalacionDemo.h"
 
 #include "ImprimirQt.h"
@@ -45,6 +46,25 @@ QString Venta(const QString& comprobante)
                "'2026-11-15 00:00:00', UNEGOCIO, IDDEPOSITO, IdMotivoStock, -3, 7, 0 FROM V_MV_STOCK ORDER BY ID LIMIT 1; "
                "COMMIT;")
         .arg(comprobante, tc, QStringLiteral("ART-1").rightJustified(25));
+}
+
+// A line added at the branch to the first voucher of `cabeceras` (V_MV_CPTE, C_MV_CPTE), with an
+// article none of the voucher's lines has (the head office keeps a purchase line by its article).
+QString LineaAgregada(const QString& cabeceras)
+{
+    const QString articulo = QStringLiteral("(SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO NOT IN "
+                                            "(SELECT IDARTICULO FROM %1INSUMOS WHERE IDCOMPROBANTE = c.IDCOMPROBANTE) "
+                                            "ORDER BY IDARTICULO LIMIT 1)")
+                                 .arg(cabeceras);
+    if (cabeceras == QLatin1String("C_MV_CPTE"))
+        return QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CUENTA, SECUENCIA, IDARTICULO, DESCRIPCION, "
+                              "CANTIDAD, PRECIO, TOTAL, TRANSMISION) SELECT TC, IDCOMPROBANTE, CUENTA, 9, %1, 'Agregada', "
+                              "7, 5, 35, 0 FROM C_MV_CPTE c ORDER BY ID LIMIT 1")
+            .arg(articulo);
+    return QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
+                          "DESCRIPCION, CANTIDAD, PRECIO, TOTAL, TRANSMISION) SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, 99, "
+                          "%1, 'Agregada', 7, 5, 35, 0 FROM V_MV_CPTE c ORDER BY ID LIMIT 1")
+        .arg(articulo);
 }
 
 class ComprobanteEntero : public ::testing::Test {
@@ -143,4 +163,67 @@ TEST_F(ComprobanteEntero, AnEntryAddedToASentVoucherArrivesWithTheWholeVoucher)
     ExpectFilasUnaVez(demo, kSucursal, kMovimientos);
     // Every entry of the branch is marked by a delivered send, the one added among them.
     ExpectTodoEntregado(demo, kSucursal, {QStringLiteral("MV_ASIENTOS")});
+}
+
+// A send killed once its package was announced, before it closed its row, and closed as it
+// stood by a person (its marks kept, the row flagged): a line added to one of its vouchers waits
+// while the head office has not received that package, and says so; once the request is closed
+// the next answer carries it.
+TEST_F(ComprobanteEntero, ALineAddedToAVoucherOfASendClosedAsItStoodArrivesAfterTheNextAnswer)
+{
+    const long primera = demo.Solicitud(kSucursal);
+    auto p = demo.LanzarEnvioMarcando(kSucursal, primera, {}, {{}, {}, {}, QStringLiteral("cerrar-envio")});
+    ASSERT_TRUE(p->waitForStarted());
+    ASSERT_TRUE(Mientras(*p, [&] { return Detenida(*p); }))
+        << "the send ended before closing its row: " << InstalacionDemo::Esperar(*p).salida.toStdString();
+    ::kill(-pid_t(p->processId()), SIGKILL);
+    InstalacionDemo::Esperar(*p);
+    const QString cerrada = demo.Valor(kSucursal, "SELECT MAX(TRANSMISION) FROM MV_TRANSMISIONES");
+    ASSERT_EQ(demo.Valor(kSucursal, "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE FECHAFIN IS NULL"), "1");
+    demo.Sql(kSucursal, "UPDATE MV_TRANSMISIONES SET FECHAFIN = '2026-12-01 00:00:00', ANULADO = 1 WHERE TIPO = 'T' "
+                        "AND TRANSMISION = " + cerrada);
+    demo.Sql(kSucursal, LineaAgregada(QStringLiteral("V_MV_CPTE")));
+    const QString agregada = "SELECT TRANSMISION FROM V_MV_CPTEINSUMOS WHERE DESCRIPCION = 'Agregada'";
+
+    // Answered before the head office received the package: the line waits, told.
+    const Corrida antes = demo.EnviarMarcando(kSucursal, demo.Solicitud(kSucursal));
+    ASSERT_EQ(antes.codigo, 0) << antes.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_TRUE(antes.salida.contains("  V_MV_CPTEINSUMOS: 1 linea espera que la casa central reciba la transmision " +
+                                      cerrada + "\n"))
+        << antes.salida.toStdString();
+    EXPECT_EQ(demo.Valor(kSucursal, agregada), "0");
+    Recibir();
+    EXPECT_EQ(demo.Valor("CONTROL", QStringLiteral("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(primera)), "0");
+
+    const Corrida despues = demo.EnviarMarcando(kSucursal, demo.Solicitud(kSucursal));
+    ASSERT_EQ(despues.codigo, 0) << despues.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_FALSE(despues.salida.contains(" espera")) << despues.salida.toStdString();
+    EXPECT_NE(demo.Valor(kSucursal, agregada), "0");
+    Recibir();
+    ExpectFilasUnaVez(demo, kSucursal, kMovimientos);
+}
+
+// A line added to a purchase voucher the head office received already goes with the next
+// answer, on its own mark, as a sale's line does.
+TEST_F(ComprobanteEntero, APurchaseLineAddedToADeliveredPurchaseVoucherArrivesWithTheNextAnswer)
+{
+    const QStringList compras = {"C_MV_CPTE", "C_MV_CPTE_OBSERV", "C_MV_CPTEINSUMOS", "C_MV_CPTETAREAS"};
+    // The built-in templates send and receive no purchases; after a first round, both do here.
+    ASSERT_EQ(demo.EnviarMarcando(kSucursal, demo.Solicitud(kSucursal)).codigo, 0) << demo.Log().toStdString();
+    Recibir();
+    for (const QString& base : {kSucursal, kCentral})
+        demo.Sql(base, "UPDATE MV_TRANSMISIONESCFG SET TMovimientos = TMovimientos || '|C_MV_CPTE|' WHERE Nombre IN "
+                       "('ESINCRONIZACION', 'SINCRONIZACION')");
+    const Corrida compra = demo.EnviarMarcando(kSucursal, demo.Solicitud(kSucursal));
+    ASSERT_EQ(compra.codigo, 0) << compra.salida.toStdString() << demo.Log().toStdString();
+    Recibir();
+    ExpectFilasUnaVez(demo, kSucursal, kMovimientos + compras);
+
+    demo.Sql(kSucursal, LineaAgregada(QStringLiteral("C_MV_CPTE")));
+    const Corrida envio = demo.EnviarMarcando(kSucursal, demo.Solicitud(kSucursal));
+    ASSERT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_TRUE(envio.salida.contains("  C_MV_CPTEINSUMOS: 1 registros")) << envio.salida.toStdString();
+    Recibir();
+    ExpectFilasUnaVez(demo, kSucursal, kMovimientos + compras);
+    ExpectTodoEntregado(demo, kSucursal, compras);
 }

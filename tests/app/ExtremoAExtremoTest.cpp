@@ -748,3 +748,65 @@ TEST_F(PaquetesDaniados, APackageFromAnotherDatabaseIsRefusedWholeAndTheRequestS
              "la informacion actual pertenece a la base de datos SUCURSAL2"}});
 }
 
+// A package refused as damaged leaves its request open; lines added meanwhile to its vouchers
+// wait at the branch, told, since their headers' package was not received: the next request's
+// package goes without them. That later request waits, told, while the earlier one cannot be
+// read (no second failure), and goes first in the cycle after the branch answered the earlier
+// one again, whose new package it precedes; the lines come with their headers in that one:
+// every movement row reaches the head office once, with its values.
+TEST_F(PaquetesDaniados, ALaterRequestOfTheBranchWaitsForItsRefusedEarlierOne)
+{
+    const QStringList tablas = {"V_MV_CPTE",  "V_MV_CPTEINSUMOS", "V_MV_CPTE_OBSERV", "V_MV_CPTETAREAS",
+                                "V_MV_STOCK", "MV_ASIENTOS",      "MV_APLICACION"};
+    const long primera = demo.Solicitud(kSucursal1);
+    ASSERT_EQ(demo.EnviarMarcando(kSucursal1, primera).codigo, 0) << demo.Log().toStdString();
+    Truncar(ArchivoSubido(demo, primera));
+    EXPECT_EQ(demo.Recibir().codigo, 1);
+    ASSERT_EQ(Pendiente(demo, primera), "1");
+
+    const QString lineas = demo.Valor(kCentral, "SELECT COUNT(*) FROM V_MV_CPTEINSUMOS");
+    demo.Sql(kSucursal1, "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, DESCRIPCION, "
+                         "IDUNIDAD, CANTIDAD, PRECIO, TASAIVA, TOTAL, TRANSMISION) SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
+                         "SECUENCIA + 1000, IDARTICULO, 'Agregada ' || ID, IDUNIDAD, CANTIDAD, PRECIO, TASAIVA, TOTAL, 0 "
+                         "FROM V_MV_CPTEINSUMOS WHERE ID <= 40");
+    const QString refusada = UltimaTransmision(demo, kSucursal1);
+    const long segunda = demo.Solicitud(kSucursal1);
+    const Corrida sinLineas = demo.EnviarMarcando(kSucursal1, segunda);
+    ASSERT_EQ(sinLineas.codigo, 0) << sinLineas.salida.toStdString() << demo.Log().toStdString();
+    // Its package carries nothing of them: the new lines wait for their headers' package.
+    const QString enviada = UltimaTransmision(demo, kSucursal1);
+    for (const QString& tabla : tablas)
+        ASSERT_EQ(demo.Valor(kSucursal1, QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE TRANSMISION = %2").arg(tabla, enviada)),
+                  "0")
+            << tabla.toStdString();
+    EXPECT_TRUE(sinLineas.salida.contains("  V_MV_CPTEINSUMOS: 40 lineas esperan que la casa central reciba la transmision " +
+                                          refusada + "\n"))
+        << sinLineas.salida.toStdString();
+    const QString archivo =
+        demo.Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(segunda));
+
+    const Corrida espera = demo.Recibir();
+    EXPECT_EQ(espera.codigo, 1) << espera.salida.toStdString();
+    const QString linea = QStringLiteral("Solicitud %1 0002-SUCURSAL1: %2: espera la solicitud %3 de la sucursal 0002-SUCURSAL1")
+                              .arg(segunda)
+                              .arg(archivo)
+                              .arg(primera);
+    EXPECT_TRUE(espera.salida.contains(linea)) << espera.salida.toStdString();
+    EXPECT_TRUE(espera.salida.trimmed().endsWith("Fin del ciclo: 0 solicitudes cerradas, 2 pendientes; estado 1"))
+        << espera.salida.toStdString();
+    EXPECT_EQ(Pendiente(demo, segunda), "1");
+    EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM V_MV_CPTEINSUMOS"), lineas);
+
+    ASSERT_EQ(demo.EnviarMarcando(kSucursal1, primera).codigo, 0) << demo.Log().toStdString();
+    const Corrida recepcion = demo.Recibir();
+    EXPECT_EQ(recepcion.codigo, 0) << recepcion.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_LT(recepcion.salida.indexOf(QStringLiteral("Solicitud %1 ").arg(segunda)),
+              recepcion.salida.indexOf(QStringLiteral("Solicitud %1 ").arg(primera)))
+        << recepcion.salida.toStdString();
+    EXPECT_TRUE(recepcion.salida.trimmed().endsWith("Fin del ciclo: 2 solicitudes cerradas, 0 pendientes; estado 0"))
+        << recepcion.salida.toStdString();
+    ExpectFilasUnaVez(demo, kSucursal1, tablas);
+    // Every row marked by a delivered send (MV_APLICACION keeps its marks in a table of its own).
+    ExpectTodoEntregado(demo, kSucursal1, tablas.mid(0, tablas.size() - 1));
+    ExpectLogIgualAlEnviado(demo);
+}

@@ -125,6 +125,10 @@ TEST_F(EntregaTest, UploadedAndRecordedUnderItsExactName)
                               {"C0042", automatico, "SUC01-SUCURSAL1", "1", "", "", "0", ""},
                               {"C0042", manual, "SUC01-SUCURSAL1", "1", "2021-11-01 00:00:00", "2021-11-01 00:00:00",
                                "1", "A"}}));
+    // Each send recorded the request it answered: the one the announcement made for the send by
+    // hand, request 37 for the unattended one.
+    EXPECT_EQ(Filas("SELECT TRANSMISION, SOLICITUD, ARCHIVO FROM QL_ENVIOS_SOLICITUD ORDER BY TRANSMISION"),
+              (std::vector<QStringList>{{"1", "38", manual}, {"2", "37", automatico}}));
     EXPECT_EQ(Dato("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'ENVIAFTPZEPHRAN'"), "SI");
     EXPECT_TRUE(Mensajes::Preguntas().empty());
 
@@ -205,39 +209,58 @@ TEST_F(EntregaTest, WithAnUploadAFailedMailLeavesTheSendToTheUpload)
 }
 
 // A request answered again before the head office received its first package: the request
-// will name only the new package, so the new one carries the first one's rows too.
+// will name only the new package, so the new one carries the first one's rows too. The branch
+// knows the first package's send from its own record, also where the request was left naming
+// no archive (as the control server leaves a package it refused).
 TEST_F(EntregaTest, ASecondAnswerToAPendingRequestCarriesTheFirstPackagesRows)
 {
     ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
     ASSERT_GT(ftp.Puerto(), 0);
-    AbrirBaseNegocio({kSucursal, "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
-    CrearEstadisticasYRemota(ftp.Direccion());
-    FilasDe("CONTROL", "INSERT INTO CONTROL_ENVIO (ID, IDCliente, Archivo, Ruta, Pendiente) "
-                       "VALUES (37, 'C0042', '', 'SUC01-SUCURSAL1', 1)");
-    gParametroAdicional = "0@37@01/11/2021-01/11/2021";
-    envio.idSincro = 37;
-    vista.ftp = 1;
-    ASSERT_EQ(Grabar(), std::optional<bool>(true));
-    const QString primero = QFileInfo(envio.RutaArchivoGenerado).fileName();
-    EXPECT_EQ(Registro()[0][1], primero);
-    EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "1");
+    const struct {
+        const char* caso;
+        const char* archivo;   // what the request names before the second answer; null: the first package
+    } casos[] = {{"the request names the first package", nullptr}, {"the request names no archive", ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        CerrarBaseNegocio();
+        ReiniciarGlobales();
+        InstalarHerramientas();
+        for (const QString& db : QDir(CarpetaPruebaActual()).entryList({"*.db"}))
+            QFile::remove(QDir(CarpetaPruebaActual()).filePath(db));
+        AbrirBaseNegocio({kSucursal, "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+        CrearEstadisticasYRemota(ftp.Direccion());
+        FilasDe("CONTROL", "INSERT INTO CONTROL_ENVIO (ID, IDCliente, Archivo, Ruta, Pendiente) "
+                           "VALUES (37, 'C0042', '', 'SUC01-SUCURSAL1', 1)");
+        gParametroAdicional = "0@37@01/11/2021-01/11/2021";
+        envio.idSincro = 37;
+        vista.ftp = 1;
+        ASSERT_EQ(Grabar(), std::optional<bool>(true));
+        const QString primero = QFileInfo(envio.RutaArchivoGenerado).fileName();
+        EXPECT_EQ(Registro()[0][1], primero);
+        EXPECT_EQ(Dato("SELECT TRANSMISION FROM TA_ESTADOS"), "1");
+        // The send recorded the request it answered.
+        EXPECT_EQ(Filas("SELECT TRANSMISION, SOLICITUD, ARCHIVO FROM QL_ENVIOS_SOLICITUD"),
+                  (std::vector<QStringList>{{"1", "37", primero}}));
+        if (c.archivo)
+            FilasDe("CONTROL", QStringLiteral("UPDATE CONTROL_ENVIO SET Archivo = '%1'").arg(c.archivo));
 
-    // A new state, then the same request answered again while still pending.
-    Ejecutar("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('02', 'Baja')");
-    ASSERT_EQ(Grabar(), std::optional<bool>(true)) << LeerArchivo(ArchivoLogErrores(), "<none>").toStdString();
-    const QString segundo = QFileInfo(envio.RutaArchivoGenerado).fileName();
-    EXPECT_EQ(Registro()[0][1], segundo);
-    EXPECT_EQ(Filas("SELECT TRANSMISION, ANULADO FROM MV_TRANSMISIONES ORDER BY TRANSMISION"),
-              (std::vector<QStringList>{{"1", "1"}, {"2", "0"}}));
-    EXPECT_EQ(Filas("SELECT CODIGO, TRANSMISION FROM TA_ESTADOS ORDER BY CODIGO"),
-              (std::vector<QStringList>{{"01", "2"}, {"02", "2"}}));
-    EXPECT_EQ(LeerArchivo(vista.CarpetaPaquete() + "/TA_ESTADOS.dat", "<none>").count("\r\n"), 2);
+        // A new state, then the same request answered again while still pending.
+        Ejecutar("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('02', 'Baja')");
+        ASSERT_EQ(Grabar(), std::optional<bool>(true)) << LeerArchivo(ArchivoLogErrores(), "<none>").toStdString();
+        const QString segundo = QFileInfo(envio.RutaArchivoGenerado).fileName();
+        EXPECT_EQ(Registro()[0][1], segundo);
+        EXPECT_EQ(Filas("SELECT TRANSMISION, ANULADO FROM MV_TRANSMISIONES ORDER BY TRANSMISION"),
+                  (std::vector<QStringList>{{"1", "1"}, {"2", "0"}}));
+        EXPECT_EQ(Filas("SELECT CODIGO, TRANSMISION FROM TA_ESTADOS ORDER BY CODIGO"),
+                  (std::vector<QStringList>{{"01", "2"}, {"02", "2"}}));
+        EXPECT_EQ(LeerArchivo(vista.CarpetaPaquete() + "/TA_ESTADOS.dat", "<none>").count("\r\n"), 2);
 
-    // Once received (the request closed), a further answer carries only what is new.
-    FilasDe("CONTROL", "UPDATE CONTROL_ENVIO SET Pendiente = 0");
-    ASSERT_EQ(Grabar(), std::optional<bool>(true));
-    EXPECT_EQ(Dato("SELECT ANULADO FROM MV_TRANSMISIONES WHERE TRANSMISION = 2"), "0");
-    EXPECT_EQ(LeerArchivo(vista.CarpetaPaquete() + "/TA_ESTADOS.dat", "<none>"), "");
+        // Once received (the request closed), a further answer carries only what is new.
+        FilasDe("CONTROL", "UPDATE CONTROL_ENVIO SET Pendiente = 0");
+        ASSERT_EQ(Grabar(), std::optional<bool>(true));
+        EXPECT_EQ(Dato("SELECT ANULADO FROM MV_TRANSMISIONES WHERE TRANSMISION = 2"), "0");
+        EXPECT_EQ(LeerArchivo(vista.CarpetaPaquete() + "/TA_ESTADOS.dat", "<none>"), "");
+    }
 }
 
 TEST_F(EntregaTest, NothingIsRecordedWithoutAStoredArchive)

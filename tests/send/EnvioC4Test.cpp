@@ -492,6 +492,9 @@ TEST_F(EnvioTest, RegisterRowLogFileAndClosing)
     // Closed with the archive it delivered in place of the folder's "*.dat".
     EXPECT_EQ(fila[0], (QStringList{"R", hoy + " 00:00:00", hoy + " 00:00:00", "Ana", "0", "0",
                                     envio.RutaArchivoGenerado, "1", hoy}));
+    // Left in its folder, the package answered no request: received once the send ended.
+    EXPECT_EQ(Filas("SELECT TRANSMISION, SOLICITUD, ARCHIVO FROM QL_ENVIOS_SOLICITUD"),
+              (std::vector<QStringList>{{"7", "", QFileInfo(envio.RutaArchivoGenerado).fileName()}}));
     EXPECT_EQ(Dato("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'CORVEXA_ENVIO_CONTABLE'"), destino + "/");
     EXPECT_EQ(vista.destino, destino + "/");   // the next send starts from the same folder
     // The window is ready for the next send.
@@ -572,6 +575,23 @@ TEST_F(EnvioTest, AFolderThatTakesNoFileEndsTheSendBeforeAnyRowOrMark)
         EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
         EXPECT_EQ(Dato("SELECT COUNT(*) FROM TA_ESTADOS WHERE TRANSMISION <> 0"), "0");
     }
+}
+
+// A business database without the table where a send records the request it answered (one
+// that ran an earlier version of the script) ends the send before it records or marks anything,
+// saying which script makes the table.
+TEST_F(EnvioTest, ADatabaseWithoutTheRequestRecordEndsTheSendBeforeAnyRowOrMark)
+{
+    AbrirBaseNegocio({"DROP TABLE QL_ENVIOS_SOLICITUD", "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('01', 'Activo')"});
+    Marcar({"TA_ESTADOS"}, {});
+    Mensajes::Responder(vbIgnore);
+    EXPECT_EQ(Grabar(), std::optional<bool>(false));
+    ASSERT_FALSE(Mensajes::Preguntas().empty());
+    EXPECT_TRUE(Mensajes::Preguntas().back().texto.contains("QL_ENVIOS_SOLICITUD") &&
+                Mensajes::Preguntas().back().texto.contains("schema/arriendos.sql"))
+        << Mensajes::Preguntas().back().texto.toStdString();
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES"), "0");
+    EXPECT_EQ(Dato("SELECT COUNT(*) FROM TA_ESTADOS WHERE TRANSMISION <> 0"), "0");
 }
 
 // Before an unattended send exports anything it cancels every send left open, by a run that

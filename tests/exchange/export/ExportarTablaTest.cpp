@@ -40,6 +40,16 @@ void Borrar(const QString& nombre)
     QFile::remove(QDir(CarpetaPaqueteDePrueba()).filePath(nombre));
 }
 
+// The IDCOMPROBANTE of every line of a package file of voucher lines, in file order.
+QStringList Comprobantes(const QString& archivo)
+{
+    QStringList ids;
+    for (const QByteArray& linea : Bytes(archivo).split('\n'))
+        if (!linea.trimmed().isEmpty())
+            ids << QString::fromLatin1(linea.split('\t').value(1));
+    return ids;
+}
+
 class ExportarTablaTest : public ::testing::Test {
 protected:
     void TearDown() override { CerrarBaseNegocio(); }
@@ -353,26 +363,33 @@ TEST_F(ExportarTablaTest, EstadisticaDeFilasEImporte)
     EXPECT_EQ(exportacion.RegistrosTablaLog, 0);
 }
 
-TEST_F(ExportarTablaTest, DetallesDeCompraViajanConSuCabecera)
+// A purchase voucher's lines are chosen and marked by their own mark, as a sale's are: a line
+// added to a voucher delivered earlier goes too, and once marked it does not go again.
+TEST_F(ExportarTablaTest, DetallesDeCompraViajanPorSuPropiaMarca)
 {
     const QString cabecera = "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA, TRANSMISION) "
                              "VALUES ('FC', '%1', '2101', '2021-02-03', %2)";
     const QString detalle = "INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CUENTA, IDARTICULO, CANTIDAD) "
-                            "VALUES ('FC', '%1', '2101', 'A', 1)";
-    // The first voucher is new, the second went in send 3.
-    AbrirBaseNegocio(kTransmisiones + QStringList{cabecera.arg("000100000001A").arg(0),
-                                                  cabecera.arg("000100000002A").arg(3),
-                                                  detalle.arg("000100000001A"), detalle.arg("000100000002A")});
+                            "VALUES ('FC', '%1', '2101', '%2', 1)";
+    // The first voucher is new; the second went in send 3, which ended, and got a line since.
+    AbrirBaseNegocio(kTransmisiones + QStringList{
+        "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN) VALUES (3, 'T', '2021-02-03')",
+        cabecera.arg("000100000001A").arg(0), cabecera.arg("000100000002A").arg(3),
+        detalle.arg("000100000001A", "A"), detalle.arg("000100000002A", "B")});
 
-    Exportar("C_MV_CPTE");
-    Exportar("C_MV_CPTEINSUMOS");
-
+    {
+        PaqueteEnvio paquete(exportacion);
+        Exportar("C_MV_CPTE");
+        Exportar("C_MV_CPTEINSUMOS");
+    }
     EXPECT_EQ(Lineas("C_MV_CPTE.dat"), 1);
-    EXPECT_TRUE(Bytes("C_MV_CPTEINSUMOS.dat").startsWith("FC\t000100000001A\t"));
-    EXPECT_EQ(Lineas("C_MV_CPTEINSUMOS.dat"), 1);
-    EXPECT_EQ(Dato("SELECT COUNT(*) FROM C_MV_CPTEINSUMOS WHERE TRANSMISION = 0"), "2");
+    EXPECT_EQ(Comprobantes("C_MV_CPTEINSUMOS.dat"), (QStringList{"000100000001A", "000100000002A"}));
+    EXPECT_EQ(Dato("SELECT group_concat(TRANSMISION, ',') FROM C_MV_CPTEINSUMOS"), "7,7");
     EXPECT_EQ(exportacion.TablasEnviadas, (std::vector<QString>{"C_MV_CPTE", "C_MV_CPTEINSUMOS", ""}));
-    EXPECT_EQ(exportacion.RegistrosPorTabla[1], 1);
+    EXPECT_EQ(exportacion.RegistrosPorTabla[1], 2);
+
+    Exportar("C_MV_CPTEINSUMOS");
+    EXPECT_EQ(Lineas("C_MV_CPTEINSUMOS.dat"), 2) << "a marked line went again";
 }
 
 TEST_F(ExportarTablaTest, DetalleProformaMarcaLosInsumos)
@@ -420,20 +437,6 @@ TEST_F(ExportarTablaTest, DatosDeCuentaViajanConLaCuentaDelMismoEnvio)
     EXPECT_EQ(Lineas("MA_CUENTASADIC.dat"), 1);
 }
 
-namespace {
-
-// The IDCOMPROBANTE of every line of a package file of voucher lines, in file order.
-QStringList Comprobantes(const QString& archivo)
-{
-    QStringList ids;
-    for (const QByteArray& linea : Bytes(archivo).split('\n'))
-        if (!linea.trimmed().isEmpty())
-            ids << QString::fromLatin1(linea.split('\t').value(1));
-    return ids;
-}
-
-} // namespace
-
 // A voucher's lines go only with a header of the same package or one an earlier send delivered,
 // whatever the send: an ordinary one, a retransmission, one without the headers. A line whose
 // header was written after the headers were exported waits for the send that carries it.
@@ -446,10 +449,11 @@ TEST_F(ExportarTablaTest, LineasDeComprobanteNuncaAntesQueSuCabecera)
     const QStringList envios = {
         "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN) VALUES (3, 'T', '2021-02-01')",
         "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (4, 'T')",
-        "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, ANULADO) VALUES (5, 'T', '2021-02-01', 1)",
+        "INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, ANULADO) VALUES (5, 'T', 1)",
     };
-    // A new; B sent by a send that ended; C marked by a send in doubt; D by a cancelled one;
-    // E by a number the register does not know. A's line names its type as the till typed it.
+    // A new; B sent by a send that ended outside the request queue; C marked by a send in
+    // doubt; D by one cancelled before it ended; E by a number the register does not know. A's
+    // line names its type as the till typed it.
     const QStringList comprobantes = {
         cabecera.arg("A").arg(0), cabecera.arg("B").arg(3), cabecera.arg("C").arg(4),
         cabecera.arg("D").arg(5), cabecera.arg("E").arg(9),
@@ -479,7 +483,8 @@ TEST_F(ExportarTablaTest, LineasDeComprobanteNuncaAntesQueSuCabecera)
             QFile::remove(QDir(CarpetaPruebaActual()).filePath(archivo));
         AbrirBaseNegocio(kTransmisiones + envios + comprobantes);
         vista.movimientos = c.movimientos;
-        exportacion.CabecerasEnPaquete.clear();
+        std::optional<PaqueteEnvio> paquete;
+        paquete.emplace(exportacion);
         const auto enviar = [&] {
             for (const char* t : {"V_MV_CPTE.dat", "V_MV_CPTE_OBSERV.dat", "V_MV_CPTEINSUMOS.dat", "V_MV_CPTETAREAS.dat"})
                 Borrar(t);
@@ -508,7 +513,7 @@ TEST_F(ExportarTablaTest, LineasDeComprobanteNuncaAntesQueSuCabecera)
         Ejecutar("DELETE FROM MV_TRANSMISIONESLOG; UPDATE MV_TRANSMISIONES SET FECHAFIN = '2021-02-04' "
                  "WHERE TRANSMISION = 7; INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO) VALUES (8, 'T'), (8, 'R')");
         vista.campos["TRANSMISION"] = "8";
-        exportacion.CabecerasEnPaquete.clear();
+        paquete.emplace(exportacion);
         enviar();
         lineas();
         EXPECT_EQ(Comprobantes("V_MV_CPTEINSUMOS.dat"), c.siguiente);

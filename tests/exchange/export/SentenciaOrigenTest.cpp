@@ -153,7 +153,7 @@ TEST(SentenciaOrigen, PorFamiliaYRegla)
 
         // Details of C_MV_CPTE travel with their header: unsent or sent in this very send.
         {"detalle c", Pedido("C_MV_CPTEINSUMOS", false, false, "FA", "1", Desde),
-         detC + " WHERE (C_MV_CPTE.TRANSMISION=12 OR C_MV_CPTE.TRANSMISION=0 OR C_MV_CPTE.TRANSMISION IS NULL) "
+         detC + " WHERE (C_MV_CPTEINSUMOS.TRANSMISION=0 OR C_MV_CPTEINSUMOS.TRANSMISION IS NULL) "
                 " AND C_MV_CPTE.TC='  FA'  AND C_MV_CPTE.UNEGOCIO ='   1'  AND FECHA >= '01/02/2021'"},
         {"detalle c retransmitido", Pedido("C_MV_CPTEINSUMOS", true, false, "", "1", Desde, Hasta),
          detC + "  And C_MV_CPTE.UNEGOCIO='   1' " + Rango},
@@ -210,7 +210,7 @@ TEST(SentenciaOrigen, NombreFiltroYCursor)
 
 TEST(SentenciaOrigen, NumeroDeTransmisionInvalido)
 {
-    PedidoOrigen p = Pedido("C_MV_CPTE_OBSERV");
+    PedidoOrigen p = Pedido("MA_CUENTASADIC");
     p.transmision = "12; DELETE FROM MA_CUENTAS";
     try {
         ArmarSentenciaOrigen(p);
