@@ -14,6 +14,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace {
 
 const QString kTransmision = QStringLiteral("Transmision");
@@ -264,14 +266,22 @@ void EnvioC4::Barrakit1_click(const QString& clave)
     if (k == QLatin1String("GRABAR")) {
         Grabando = true;
         bool exito = false;
-        if (DatosValidos() && ConfirmarSinTablas()) {
-            EjecutarEnvio();
-            if (!ErrorEnProceso) {
-                Inicializa();
-                PFinalizado = true;
-                exito = true;
-            } else {
-                PrepararReintento();
+        {
+            // The send reads committed rows only, from its checks to the next number it proposes:
+            // the start-up sets the business connection to read uncommitted ones, and a voucher a
+            // till is still writing would be exported half, or exported and then rolled back, to
+            // stay at the head office for good. A row being written is waited for, within the lock
+            // bound; the connection's own level comes back once the send is over.
+            std::optional<ado::Connection::LecturaConfirmada> confirmada;
+            if (!Fallo([&] { confirmada.emplace(gDBPrincipal->gCnn); }) && DatosValidos() && ConfirmarSinTablas()) {
+                EjecutarEnvio();
+                if (!ErrorEnProceso) {
+                    Inicializa();
+                    PFinalizado = true;
+                    exito = true;
+                } else {
+                    PrepararReintento();
+                }
             }
         }
         Grabando = false;
