@@ -194,6 +194,9 @@ bool EnvioC4::CampoValida(const QString& campo)
     if (!rechazado)
         return true;
     ErrorEnProceso = true;
+    if (Grabando)
+        AnotarFallo(mensaje.trimmed().isEmpty() ? QStringLiteral("el campo ") + campo + QStringLiteral(" no se pudo validar")
+                                                : mensaje.trimmed());
     MsgBox(mensaje, vbInformation, QStringLiteral("Aviso al operador..."));
     vista_.EnfocarCampo(campo);
     return false;
@@ -265,6 +268,7 @@ void EnvioC4::Barrakit1_click(const QString& clave)
     const QString k = clave.toUpper();
     if (k == QLatin1String("GRABAR")) {
         Grabando = true;
+        MotivoFallo.clear();
         bool exito = false;
         {
             // The send reads committed rows only, from its checks to the next number it proposes:
