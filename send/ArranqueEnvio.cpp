@@ -102,6 +102,41 @@ ResumenEnvio ResumenInterrumpido(const EnvioC4& envio, int estado)
     return r;
 }
 
+// How a send that did not happen ends. Another run has the work when it holds the send's lease
+// or request (it was answering the request when this one started: nothing was packed, nothing is
+// owed; or it took this send's work over: whatever this one did is that run's to undo or
+// deliver), or when another connection held a lock the send needed past the wait (its marks are
+// undone by this run when it could, by the next one otherwise): the next run, or that one, does
+// the job, and the run ends as an overlap. A run that also failed on its own account (a package
+// not packed, uploaded or announced, a step's error, a statement past the time-out) failed, and
+// its last line names both. The run's status.
+int DesenlaceFallido(const EnvioC4& envio, ResumenEnvio& resumen)
+{
+    const QString espera = ado::EsperaAgotada();
+    if (!envio.OtraCorridaEnCurso && espera.isEmpty())
+        return 1;
+    const QString propio = !envio.MotivoFallo.isEmpty() ? envio.MotivoFallo : ado::FalloPropio();
+    if (!propio.isEmpty()) {
+        resumen.motivo = QStringLiteral("transmision ") + resumen.transmision + QStringLiteral(" no enviada: ") +
+                         propio.simplified() + QStringLiteral("; ademas ") +
+                         (envio.OtraCorridaEnCurso ? TrabajoDeOtraCorrida(envio.MotivoOtraCorrida) : espera) +
+                         QStringLiteral(" (") + DondeVerErrores() + QLatin1Char(')');
+        return 1;
+    }
+    const QString otra = envio.OtraCorridaEnCurso ? TrabajoDeOtraCorrida(envio.MotivoOtraCorrida)
+                                                  : QStringLiteral("otra corrida tiene el trabajo: ") + espera;
+    if (envio.OtraCorridaEnCurso && !envio.Registrado) {
+        resumen.transmision.clear();
+        resumen.paquete.clear();
+        resumen.motivo = envio.SolicitudOcupada
+                             ? QStringLiteral("otra corrida esta respondiendo la solicitud %1, nada enviado").arg(resumen.solicitud)
+                             : otra + QStringLiteral(", nada enviado");
+    } else {
+        resumen.motivo = otra;
+    }
+    return kEstadoOtraCorrida;
+}
+
 // The unattended send without a display: the window exists but is never shown. A run that
 // ends from inside its work (TerminarPrograma) ends here, its leases and its work folder given
 // back on the way. However it ends, the window goes first, then the program-wide objects (the
@@ -388,30 +423,8 @@ void FrmEnvioC4::Form_Load()
     }
     // A parameter none of the forms is a wrong command line, not a failed send: nothing was tried.
     estadoDesatendido_ = parametro.modo == ModoEnvio::Invalido ? 2 : enviado && controlesBien ? 0 : 1;
-    // Another run has the work: it was answering the request when this one started (nothing
-    // was packed, nothing is owed), or it took this send's work over (whatever this one did is
-    // that run's to undo or deliver, and the summary says how far this one got). The next run,
-    // or that one, does the job.
-    // A send that failed because another connection held the database past the wait is left
-    // to the next run as well (its marks are undone by it, or by this one when it could); one
-    // that also failed on its own account (a statement past the time-out) failed, and says why.
-    const QString bloqueada = ado::MotivoDeSolapamiento();
-    if (estadoDesatendido_ == 1 && !enviado && !envio.OtraCorridaEnCurso && !bloqueada.isEmpty()) {
-        estadoDesatendido_ = kEstadoOtraCorrida;
-        resumen.motivo = QStringLiteral("otra corrida tiene el trabajo: ") + bloqueada;
-    }
-    if (envio.OtraCorridaEnCurso) {
-        estadoDesatendido_ = kEstadoOtraCorrida;
-        if (!envio.Registrado) {
-            resumen.transmision.clear();
-            resumen.paquete.clear();
-            resumen.motivo = envio.SolicitudOcupada
-                                 ? QStringLiteral("otra corrida esta respondiendo la solicitud %1, nada enviado").arg(resumen.solicitud)
-                                 : TrabajoDeOtraCorrida(envio.MotivoOtraCorrida) + QStringLiteral(", nada enviado");
-        } else {
-            resumen.motivo = TrabajoDeOtraCorrida(envio.MotivoOtraCorrida);
-        }
-    }
+    if (estadoDesatendido_ == 1 && !enviado)
+        estadoDesatendido_ = DesenlaceFallido(envio, resumen);
     resumen.estado = estadoDesatendido_;
     // 25: CORVEXA4 ends here; its closing steps store the window state and the list ticks, ahead
     // of the summary, so that what they could not save is in it.

@@ -97,6 +97,10 @@ Paso EnvioC4::PasoRun(const std::function<void()>& paso)
             const int respuesta = MensajeErrorGrabacion(e, QString());
             if (respuesta == vbRetry)
                 continue;
+            // The step failed for good: on the run's own account, unless another connection held
+            // a lock it needed past the wait.
+            if (!ado::FalloPorBloqueo(e))
+                AnotarFallo(e.Descripcion());
             // Ignore ends the run as well (a send is done only when each of its steps was): the
             // tables tab opens again, as for any answer but Abort.
             if (respuesta == vbIgnore) {
@@ -131,6 +135,18 @@ void EnvioC4::AvisarAlTerminar(const QString& texto, int estilo, const QString& 
         MsgBox(texto, estilo, titulo);
 }
 
+void EnvioC4::AvisarFallo(const QString& texto, int estilo, const QString& titulo)
+{
+    AnotarFallo(texto);
+    AvisarAlTerminar(texto, estilo, titulo);
+}
+
+void EnvioC4::AnotarFallo(const QString& motivo)
+{
+    if (MotivoFallo.isEmpty())
+        MotivoFallo = motivo;
+}
+
 void EnvioC4::EjecutarFases()
 {
     // The send reads as its phases, each false when the run ends there. A step that failed ends
@@ -138,6 +154,7 @@ void EnvioC4::EjecutarFases()
     // was, and what a failed run would pack could lack a table's section or file, which the
     // receiver passes over without a word.
     TablasConFalla = 0;
+    TablasBloqueadas = 0;
     TransmisionReservada.clear();
     SubidoA.clear();
     CorreoA.clear();
@@ -315,8 +332,8 @@ bool EnvioC4::ReservarNumero(ReservaEnvio& reserva, qlonglong& numero, bool desa
             return false;
         ErrorEnProceso = true;
         vista_.HabilitarSolapaTablas(true);
-        AvisarAlTerminar(texto.isEmpty() ? QStringLiteral("El numero informado ya existe") : texto, vbInformation,
-                         QStringLiteral("Atencion"));
+        AvisarFallo(texto.isEmpty() ? QStringLiteral("El numero informado ya existe") : texto, vbInformation,
+                    QStringLiteral("Atencion"));
         return false;
     }
     TransmisionReservada = QString::number(numero);
@@ -451,6 +468,10 @@ bool EnvioC4::EscribirPaquete(ReservaEnvio& reserva, qlonglong numero, const QSt
     if (TablasConFalla > 0) {
         RegistrarEnLog(QStringLiteral("transmision ") + QString::number(numero) + QStringLiteral(": ") +
                        QString::number(TablasConFalla) + QStringLiteral(" tabla(s) no se pudieron exportar"));
+        // A table that only another connection's lock stopped is that run's doing, not this one's.
+        if (TablasConFalla > TablasBloqueadas)
+            AnotarFallo(QString::number(TablasConFalla - TablasBloqueadas) +
+                        QStringLiteral(" tabla(s) no se pudieron exportar"));
         return false;
     }
     if (!Franquicia && Fallo([&] {
@@ -523,9 +544,9 @@ bool EnvioC4::SaldarEnviosAnteriores(ReservaEnvio& reserva, bool desatendido)
         if (!actual || !abierta) {
             ErrorEnProceso = true;
             vista_.HabilitarSolapaTablas(true);
-            AvisarAlTerminar(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
-                                 QStringLiteral(": el servidor de control remoto no responde"),
-                             vbCritical, QStringLiteral("EjecutarEnvio"));
+            AvisarFallo(QStringLiteral("No se puede leer la solicitud ") + QString::number(idSincro) +
+                            QStringLiteral(": el servidor de control remoto no responde"),
+                        vbCritical, QStringLiteral("EjecutarEnvio"));
             return false;
         }
         reserva.archivoSolicitud = *actual;
@@ -621,8 +642,8 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
     if (!empaquetado) {
         // Without an archive there is nothing to mail, upload or record.
         vista_.FijarLblDestinoFTP(QStringLiteral("Error al comprimir"));
-        AvisarAlTerminar(QStringLiteral("Error al comprimir ") + RutaArchivoGenerado + QStringLiteral(": ") + motivo,
-                         vbCritical, QStringLiteral("EjecutarEnvio"));
+        AvisarFallo(QStringLiteral("Error al comprimir ") + RutaArchivoGenerado + QStringLiteral(": ") + motivo,
+                    vbCritical, QStringLiteral("EjecutarEnvio"));
         return false;
     }
 
@@ -653,10 +674,10 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
         return Subir(archivo);
     if (correo && !correoAceptado) {
         vista_.FijarLblDestinoFTP(QStringLiteral("Error al enviar el correo."));
-        AvisarAlTerminar(QStringLiteral("El paquete ") + RutaArchivoGenerado +
-                             QStringLiteral(" no se entreg\u00f3: el correo no se envi\u00f3 y no se sube al servidor. "
-                                            "Sus registros se enviar\u00e1n de nuevo."),
-                         vbCritical, QStringLiteral("EjecutarEnvio"));
+        AvisarFallo(QStringLiteral("El paquete ") + RutaArchivoGenerado +
+                        QStringLiteral(" no se entreg\u00f3: el correo no se envi\u00f3 y no se sube al servidor. "
+                                       "Sus registros se enviar\u00e1n de nuevo."),
+                    vbCritical, QStringLiteral("EjecutarEnvio"));
         return false;
     }
     return true;
@@ -691,9 +712,9 @@ bool EnvioC4::Subir(const QString& archivo)
         if (!subido) {
             // Only a stored archive is recorded; the request stays open for the next cycle.
             vista_.FijarLblDestinoFTP(QStringLiteral("Error al subir el archivo."));
-            AvisarAlTerminar(QStringLiteral("Error al subir el archivo ") + archivo +
-                                 (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo),
-                             vbCritical, QStringLiteral("EjecutarEnvio"));
+            AvisarFallo(QStringLiteral("Error al subir el archivo ") + archivo +
+                            (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo),
+                        vbCritical, QStringLiteral("EjecutarEnvio"));
             return false;
         }
         // Uploaded: a run that stops from here on says so, though nobody downloads it unannounced.
@@ -714,8 +735,8 @@ bool EnvioC4::Subir(const QString& archivo)
             return false;
         if (!motivo.isEmpty()) {
             vista_.FijarLblDestinoFTP(QStringLiteral("Error al informar el archivo."));
-            AvisarAlTerminar(QStringLiteral("Error al informar el archivo ") + archivo + QStringLiteral(": ") + motivo,
-                             vbCritical, QStringLiteral("EjecutarEnvio"));
+            AvisarFallo(QStringLiteral("Error al informar el archivo ") + archivo + QStringLiteral(": ") + motivo,
+                        vbCritical, QStringLiteral("EjecutarEnvio"));
             return false;
         }
         Anunciado = true;

@@ -15,6 +15,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace {
 
 const QString kTransmision = QStringLiteral("Transmision");
@@ -193,6 +195,9 @@ bool EnvioC4::CampoValida(const QString& campo)
     if (!rechazado)
         return true;
     ErrorEnProceso = true;
+    if (Grabando)
+        AnotarFallo(mensaje.trimmed().isEmpty() ? QStringLiteral("el campo ") + campo + QStringLiteral(" no se pudo validar")
+                                                : mensaje.trimmed());
     MsgBox(mensaje, vbInformation, QStringLiteral("Aviso al operador..."));
     vista_.EnfocarCampo(campo);
     return false;
@@ -288,15 +293,24 @@ void EnvioC4::Barrakit1_click(const QString& clave)
     const QString k = clave.toUpper();
     if (k == QLatin1String("GRABAR")) {
         Grabando = true;
+        MotivoFallo.clear();
         bool exito = false;
-        if (DatosValidos() && ConfirmarSinTablas()) {
-            EjecutarEnvio();
-            if (!ErrorEnProceso) {
-                Inicializa();
-                PFinalizado = true;
-                exito = true;
-            } else {
-                PrepararReintento();
+        {
+            // The send reads committed rows only, from its checks to the next number it proposes:
+            // the start-up sets the business connection to read uncommitted ones, and a voucher a
+            // till is still writing would be exported half, or exported and then rolled back, to
+            // stay at the head office for good. A row being written is waited for, within the lock
+            // bound; the connection's own level comes back once the send is over.
+            std::optional<ado::Connection::LecturaConfirmada> confirmada;
+            if (!Fallo([&] { confirmada.emplace(gDBPrincipal->gCnn); }) && DatosValidos() && ConfirmarSinTablas()) {
+                EjecutarEnvio();
+                if (!ErrorEnProceso) {
+                    Inicializa();
+                    PFinalizado = true;
+                    exito = true;
+                } else {
+                    PrepararReintento();
+                }
             }
         }
         Grabando = false;

@@ -61,6 +61,11 @@ public:
     QString MotivoOtraCorrida;
     // The refusal was the request's: another run is answering the same request.
     bool SolicitudOcupada = false;
+    // Why the last "GRABAR" failed on its own account, in the words of its first such failure (a
+    // refused box, a packing, upload or announcement that did not happen, a step's error, tables
+    // that could not be exported); "" when none did. Another run's lease (OtraCorridaEnCurso) or
+    // a lock another connection held past the wait is no failure of the run's own.
+    QString MotivoFallo;
     // The last run wrote its register row: what it marked is then undone by it, by the run that
     // took its work over, or by the next unattended send.
     bool Registrado = false;
@@ -151,6 +156,11 @@ private:
     // A box that ends the run: inside the run it waits until the run let go of its turn, its
     // leases and the work folder, so that nobody holds them while a person reads it.
     void AvisarAlTerminar(const QString& texto, int estilo, const QString& titulo);
+    // A failure of the run's own that ends it: its reason kept (MotivoFallo), then told as
+    // AvisarAlTerminar tells it.
+    void AvisarFallo(const QString& texto, int estilo, const QString& titulo);
+    // Keeps `motivo` as the reason of the run's failure, unless an earlier one was kept.
+    void AnotarFallo(const QString& motivo);
 
     // One step of the run under its error handling: Retry runs it again, Ignore goes on (the
     // run has then failed), any other answer ends the run.

@@ -228,6 +228,10 @@ bool AnularEnvio(const EnvioRegistrado& envio, const QString& motivo)
 {
     if (!TransmisionEnRango(envio.numero))
         return false;
+    // The row and the marks are read as committed, whoever cancels (a send, or a person at the
+    // window): a till's edit still in its transaction may yet be rolled back, and a mark it
+    // seems to have cleared would then stay, naming a cancelled send, and its row never go.
+    const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
     Arriendo::Titular quien;
     Arriendo suyo = Arriendo::Tomar(gDBPrincipal->gCnn, ArriendoEnvio(envio.numero), Arriendo::kSegundos, &quien);
     if (!suyo.Tomado()) {
@@ -249,6 +253,7 @@ bool AnularEnvioPropio(const EnvioRegistrado& envio, const QString& motivo)
 {
     if (!TransmisionEnRango(envio.numero))
         return false;
+    const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
     try {
         Arriendo::ConfirmarEn(gDBPrincipal->gCnn, QStringLiteral("anular la transmision ") + QString::number(envio.numero));
     } catch (const ErrorVB& e) {

@@ -142,6 +142,9 @@ void EnvioC4::AplicarMarcado(const QString& tabla, ReglaMarcado regla)
 
 void EnvioC4::MarcarTransmitidos()
 {
+    // Only committed rows are declared sent, as a send reads them: a till's row still in its
+    // transaction is waited for, and one that is rolled back is never marked.
+    const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
     const auto mov = [&](const char* t) { return TablaSeleccionada(QString::fromLatin1(t), QStringLiteral("Mov")); };
     const auto ma = [&](const char* t) { return TablaSeleccionada(QString::fromLatin1(t), QStringLiteral("Ma")); };
     const auto visitar = [&](const char* t, Regla r) { return VisitarMarcado(QString::fromLatin1(t), r); };

@@ -42,6 +42,9 @@ public:
     // Tables whose export ended on an error: their rows may be marked without their lines
     // having reached the file, so the send that carries them has failed.
     int TablasConFalla = 0;
+    // Of those, the tables that a lock another connection held past the wait stopped: another
+    // run's write was in the way, not a fault of the send.
+    int TablasBloqueadas = 0;
     std::array<QString, 4> TitulosCuentaCliente; // account-code prefixes of customer accounts
     // Running statistics since the last closing call of RegistrarLogTransmision.
     qint32 RegistrosTablaLog = 0;

@@ -250,6 +250,8 @@ void ExportacionEnvio::ExportarTabla(QString& tabla)
         // Shown once; what was written stays and is accounted for, and the send goes on with
         // its next table, but it has failed.
         ++TablasConFalla;
+        if (ado::FalloPorBloqueo(error))
+            ++TablasBloqueadas;
         gUtil->ReportarError(error, vbOKOnly);
         TerminarTrasError(tabla, ll);
     }
@@ -304,7 +306,16 @@ bool ExportacionEnvio::ExportarFilas(QString& tabla, Llamada& ll)
     gDBPrincipal->AbrirRecordset(sql, ll.origen, nullptr, origen.cursorDinamico ? ado::adOpenDynamic : ado::adOpenForwardOnly,
                                  origen.cursorDinamico ? ado::adLockOptimistic : ado::adLockReadOnly, -1, true);
     if (ll.origen.State() == ado::adStateClosed) {
-        // The layer has shown the failure; the table ends empty, with its statistics row.
+        // The layer has shown the failure; the table ends empty, with its statistics row. Its
+        // rows are not marked and go with the next send, but the send that could not read them
+        // failed, unless the database lacks the table: a lock another connection held past the
+        // wait (a voucher being written) or a statement past the time-out is no empty table.
+        const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
+        if (errores.Count() > 0 && !ado::FaltaTablaOColumna(ado::AErrorVB(errores.Item(0)))) {
+            ++TablasConFalla;
+            if (ado::FalloPorBloqueo(errores))
+                ++TablasBloqueadas;
+        }
         TerminarTrasError(tabla, ll);
         return false;
     }

@@ -254,12 +254,11 @@ SentenciaOrigen ArmarSentenciaOrigen(const PedidoOrigen& p)
         const QString orden =
             QStringLiteral(" ORDER BY PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA");
         // The receiver replaces the entries by voucher: the rows chosen pick the vouchers, and
-        // every entry of those goes, read committed (a voucher being written is waited for,
-        // never read half).
+        // every entry of those goes (a voucher being written is waited for, never read half).
         if (EsUna(T, {"MV_ASIENTOS"}))
             s = QStringLiteral("SELECT ") + T + QStringLiteral(".* FROM ") + AsientosDeComprobantes(T, condicion) + orden;
         else
-            s = SELECT + QStringLiteral(" with(nolock)  WHERE ") + condicion + orden;
+            s = SELECT + QStringLiteral("  WHERE ") + condicion + orden;
         break;
     }
     case Familia::CuentasCliente:
@@ -269,23 +268,23 @@ SentenciaOrigen ArmarSentenciaOrigen(const PedidoOrigen& p)
     case Familia::AnexosCuenta:
         s = p.retransmitirMaestros
                 ? QStringLiteral(" SELECT ") + T + QStringLiteral(".* FROM ") + T +
-                      QStringLiteral("  with(nolock) INNER JOIN MA_CUENTAS  ON ") + T +
+                      QStringLiteral("  INNER JOIN MA_CUENTAS  ON ") + T +
                       QStringLiteral(".CODIGO = MA_CUENTAS.CODIGO  WHERE ") + cac
                 // The account itself is marked as MA_CUENTAS goes out earlier in the same send:
                 // its rows here travel while it is unsent or was sent by this very send.
                 : QStringLiteral(" SELECT ") + T + QStringLiteral(".* FROM ") + T +
-                      QStringLiteral(" with(nolock) INNER JOIN MA_CUENTAS  ON ") + T +
+                      QStringLiteral(" INNER JOIN MA_CUENTAS  ON ") + T +
                       QStringLiteral(".CODIGO = MA_CUENTAS.CODIGO  WHERE (MA_CUENTAS.TRANSMISION=") +
                       NumeroTransmision(p.transmision) +
                       QStringLiteral(" OR MA_CUENTAS.TRANSMISION=0 OR MA_CUENTAS.TRANSMISION IS NULL) AND ") + cac;
         break;
     case Familia::Configuracion:
-        s = SELECT + QStringLiteral(" with(nolock)  ") +
+        s = SELECT + QStringLiteral("  ") +
             FueraDeLiterales(tf, QStringLiteral("WHERE"), QStringLiteral("WHERE(")) +
             QStringLiteral(") AND CLAVE LIKE '%DIGITOS%'");
         break;
     case Familia::Acciones:
-        s = SELECT + QStringLiteral("  with(nolock) ") +
+        s = SELECT + QStringLiteral("  ") +
             (EnBlanco(tf) ? QStringLiteral(" WHERE TIPO_ACCION='B' ")
                           : FueraDeLiterales(tf, QStringLiteral("WHERE"), QStringLiteral("WHERE(")) +
                                 QStringLiteral(") AND TIPO_ACCION='B'"));
@@ -304,14 +303,14 @@ SentenciaOrigen ArmarSentenciaOrigen(const PedidoOrigen& p)
     }
     case Familia::Stock:
         ReglaInicioAnd(tf, rf);
-        s = soloFechas() ? SoloFechas(SELECT + QStringLiteral(" with(nolock) "), fechas)
-                         : SELECT + QStringLiteral(" with(nolock) ") + tf + rf + QStringLiteral(" ") +
+        s = soloFechas() ? SoloFechas(SELECT + QStringLiteral(" "), fechas)
+                         : SELECT + QStringLiteral(" ") + tf + rf + QStringLiteral(" ") +
                                (fechas.isEmpty() ? QString() : QStringLiteral(" and ")) + CondicionFecha(fechas);
         break;
     case Familia::CabeceraC:
         ReglaInicioAnd(tf, rf);
-        s = soloFechas() ? SoloFechas(SELECT + QStringLiteral(" with(nolock) "), fechas)
-                         : SELECT + QStringLiteral("  with(nolock) ") + tf + rf + fechas;
+        s = soloFechas() ? SoloFechas(SELECT + QStringLiteral(" "), fechas)
+                         : SELECT + QStringLiteral("  ") + tf + rf + fechas;
         break;
     case Familia::DetalleC:
         s = QStringLiteral("SELECT ") + T + QStringLiteral(".* FROM ") + T + QStringLiteral(" INNER JOIN C_MV_CPTE ON ") +

@@ -27,6 +27,9 @@ struct SentenciaOrigen {
     bool cursorDinamico = false;             // TMP_FRANQUICIA, TMP_CAJA_FRANQUICIA
 };
 
+// No statement reads with a NOLOCK hint: what a package carries is committed data. The hint
+// would read a table uncommitted on a server whatever the session's level, so a voucher, a stock
+// movement or a master row still inside another transaction could be sent and then rolled back.
 // Throws ErrorVB 13 when the statement needs the transmission number and the box holds no whole
 // number.
 SentenciaOrigen ArmarSentenciaOrigen(const PedidoOrigen& pedido);

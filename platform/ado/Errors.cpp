@@ -6,6 +6,8 @@
 
 #include <ErrorVB.h>
 
+#include <algorithm>
+
 namespace ado {
 
 const Error& Errors::Item(long i) const
@@ -37,6 +39,16 @@ bool FaltaPermiso(const ErrorVB& e)
     return e.CodigoNativo() == 229 || e.CodigoNativo() == 230 || e.CodigoNativo() == 1031 ||
            e.EstadoSql() == QLatin1String("42501") || d.contains(QLatin1String("permission")) ||
            d.contains(QLatin1String("readonly")) || d.contains(QLatin1String("ora-01031"));
+}
+
+bool FalloPorBloqueo(const ErrorVB& e)
+{
+    return e.CodigoNativo() == nativo::BloqueoAgotado;
+}
+
+bool FalloPorBloqueo(const Errors& errores)
+{
+    return std::any_of(errores.begin(), errores.end(), [](const Error& e) { return e.NativeError == nativo::BloqueoAgotado; });
 }
 
 namespace detalle {

@@ -44,4 +44,9 @@ ErrorVB AErrorVB(const Error& e);
 bool FaltaTablaOColumna(const ErrorVB& e);
 bool FaltaPermiso(const ErrorVB& e);
 
+// Whether a statement failed because another connection held a lock past the wait this one
+// allows (Esperas.h): another run's write stopped it, not a fault of the statement or its run.
+bool FalloPorBloqueo(const ErrorVB& e);
+bool FalloPorBloqueo(const Errors& errores);
+
 } // namespace ado

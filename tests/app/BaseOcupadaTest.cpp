@@ -1,12 +1,14 @@
 // A run whose database another program holds inside a write transaction that does not move,
 // through the real executables: the run waits once for that database, says for what and how
-// long, and ends as an overlap well within a lease.
+// long, and ends as an overlap well within a lease, unless something of its own failed too.
 #include "InstalacionDemo.h"
 
 #include "BasesPrueba.h"
+#include "Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -111,6 +113,70 @@ TEST(BaseOcupada, ACycleThatMeetsAFrozenWriterMidwayEndsAsAnOverlapAndTheNextRec
 
     const Corrida otra = demo.Recibir();
     EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();
+    ExpectTodoEntregado(demo, sucursal, {"V_MV_STOCK", "MV_ASIENTOS", "V_MV_CPTE", "V_MV_CPTEINSUMOS"});
+    ExpectLogIgualAlEnviado(demo);
+}
+
+} // namespace
+
+namespace {
+
+// The same writer met by a send once it exported its tables (it stops itself there and the
+// writer begins meanwhile). Stopped by the writer alone, the send ends as an overlap after one
+// wait; one whose archiver also fails failed on its own account, ends 1 and its last line names
+// both, its failure and the writer. Once the writer is gone and the archiver mended, the next
+// send answers the request and the head office receives every row once and whole.
+TEST(BaseOcupada, ASendThatMeetsAFrozenWriterEndsAsAnOverlapOnlyWhenNothingOfItsOwnFailed)
+{
+    InstalacionDemo demo;
+    ASSERT_TRUE(demo.Lista());
+    EsperaDeOchoSegundos(demo);
+    const QString sucursal = QStringLiteral("SUCURSAL1");
+    const long id = demo.Solicitud(sucursal);
+    demo.Sql(sucursal, QStringLiteral("PRAGMA journal_mode=WAL"));
+    const QString rar = QDir(CarpetaPruebaActual()).filePath(QStringLiteral("rar"));
+    const QString bloqueada = QStringLiteral("la base de datos SUCURSAL1 sigue bloqueada por una escritura de otra conexi\u00f3n "
+                                             "(se esperaron 8 s)");
+    const struct {
+        const char* caso;
+        bool archivadorFalla;
+        int estado;
+        QString empieza;   // the last line's beginning
+    } casos[] = {
+        {"the writer alone", false, 75, QStringLiteral("Fin del envio: otra corrida tiene el trabajo: ") + bloqueada},
+        {"and an archiver that fails", true, 1, QStringLiteral("Fin del envio: transmision ")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        auto envio = demo.LanzarEnvioMarcando(sucursal, id, {}, {{}, {}, {}, QStringLiteral("exportada:V_MV_CPTE_ELECTRONICOS")});
+        ASSERT_TRUE(envio->waitForStarted());
+        ASSERT_TRUE(Mientras(*envio, [&] { return Detenida(*envio); }))
+            << InstalacionDemo::Esperar(*envio).salida.toStdString();
+        if (c.archivadorFalla)
+            EscribirPrograma(rar, "#!/bin/sh\nexit 1\n");
+        BaseSqlite escritor(BasesEnCarpeta(demo.Datos()).Archivo(sucursal));
+        escritor.Correr(QStringLiteral("BEGIN IMMEDIATE"));
+        ::kill(-pid_t(envio->processId()), SIGCONT);
+        const Corrida r = InstalacionDemo::Esperar(*envio);
+        escritor.Correr(QStringLiteral("ROLLBACK"));
+
+        const QString ultima = r.salida.trimmed().section(QLatin1Char('\n'), -1);
+        EXPECT_EQ(r.codigo, c.estado) << r.salida.toStdString() << demo.Log().toStdString();
+        EXPECT_EQ(r.salida.count(QStringLiteral("Esperando la base de datos SUCURSAL1")), 1) << r.salida.toStdString();
+        EXPECT_TRUE(ultima.startsWith(c.empieza)) << ultima.toStdString();
+        EXPECT_TRUE(ultima.endsWith(QStringLiteral("; estado %1").arg(c.estado))) << ultima.toStdString();
+        if (c.archivadorFalla) {
+            EXPECT_TRUE(ultima.contains(QStringLiteral(" no enviada: Error al comprimir "))) << ultima.toStdString();
+            EXPECT_TRUE(ultima.contains(QStringLiteral("; ademas ") + bloqueada)) << ultima.toStdString();
+        }
+        EXPECT_EQ(demo.Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(id)),
+                  QStringLiteral("1"));
+    }
+
+    InstalarHerramienta(QStringLiteral("rar"));
+    const Corrida otra = demo.EnviarMarcando(sucursal, id);
+    EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
     ExpectTodoEntregado(demo, sucursal, {"V_MV_STOCK", "MV_ASIENTOS", "V_MV_CPTE", "V_MV_CPTEINSUMOS"});
     ExpectLogIgualAlEnviado(demo);
 }

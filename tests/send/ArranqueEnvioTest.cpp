@@ -11,6 +11,7 @@
 #include "ControlesVB.h"
 #include "DB_Dll.h"
 #include "EstadoYSkin.h"
+#include "Esperas.h"
 #include "EnvioC4.h"
 #include "EnviosEnDuda.h"
 #include "EntornoEnvio.h"
@@ -450,6 +451,112 @@ TEST_F(ArranqueTest, ASendEndedByALostConnectionStillSaysItsLastLine)
         ASSERT_TRUE(QFile::rename(archivo + ".aparte", archivo));
         ReiniciarGlobales();
     }
+}
+
+// A send's status comes from what happened to its steps. Stopped by nothing but a lock another
+// connection held past the wait (here a table's rows, one of them a voucher being written), it
+// ends as an overlap: the next run sends those rows. One that also failed on its own account (a
+// package not packed or not uploaded, a table's statement past the time-out) ends as a failure,
+// whatever lock it met besides, and its last line names both.
+TEST_F(ArranqueTest, ALockEndsASendAsAnOverlapOnlyWhenNothingOfItsOwnFailed)
+{
+    QTemporaryDir raiz;
+    ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
+    ASSERT_GT(ftp.Puerto(), 0);
+    QString cerrado;
+    {
+        ServidorFtp ido(raiz.path(), kUsuarioFtp, kClaveFtp);
+        cerrado = ido.Direccion();
+    }
+    const auto bloqueo = [] { return ServidorPrueba::Fallo{ServidorPrueba::BloqueoAgotado()}; };
+    const auto tiempo = [] { return ServidorPrueba::Fallo{ServidorPrueba::TiempoAgotado()}; };
+    using Fallar = std::function<std::optional<ServidorPrueba::Fallo>(const QString&)>;
+    // The undoing of the send's own marks, once it failed.
+    const Fallar alDeshacer = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+        if (sql.contains("SET TRANSMISION = 0 WHERE TRANSMISION = 57"))
+            return bloqueo();
+        return std::nullopt;
+    };
+    const QString bloqueada = QStringLiteral("la base de datos SUCURSAL1 tiene filas bloqueadas por otra conexi\u00f3n");
+    // What goes wrong besides the server's failures.
+    enum class Tropiezo { Ninguno, Compresor, ServidorFtp, SinResponsable };
+    const struct {
+        const char* caso;
+        Tropiezo tropiezo;
+        Fallar fallar;
+        int estado;
+        QString empieza;   // the last line's beginning
+    } casos[] = {
+        {"a lock alone keeps a table's rows", Tropiezo::Ninguno,
+         [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+             if (sql.startsWith("SELECT * FROM V_MV_STOCK") && sql.contains("TRANSMISION=0"))
+                 return bloqueo();
+             return std::nullopt;
+         },
+         kEstadoOtraCorrida, "Fin del envio: otra corrida tiene el trabajo: " + bloqueada},
+        {"the packing fails, then the undoing meets a lock", Tropiezo::Compresor, alDeshacer, 1,
+         "Fin del envio: transmision 57 no enviada: Error al comprimir "},
+        {"the upload fails, then the undoing meets a lock", Tropiezo::ServidorFtp, alDeshacer, 1,
+         "Fin del envio: transmision 57 no enviada: Error al subir el archivo "},
+        {"its register row's closing is refused, then the undoing meets a lock", Tropiezo::Ninguno,
+         [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+             if (sql.startsWith("UPDATE MV_Transmisiones SET Registros_Enviados"))
+                 return ServidorPrueba::Fallo{{ado::err::ViolacionIntegridad, QStringLiteral("[FreeTDS][SQL Server]The UPDATE "
+                                               "statement conflicted with the CHECK constraint"), QStringLiteral("ODBC"),
+                                               QStringLiteral("23000"), ado::nativo::Restriccion}};
+             return alDeshacer(sql);
+         },
+         1, "Fin del envio: transmision 57 no enviada: [FreeTDS][SQL Server]The UPDATE statement conflicted with the CHECK "
+            "constraint; ademas " + bloqueada},
+        {"a table's statement runs past the time-out, another table meets a lock", Tropiezo::Ninguno,
+         [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+             if (sql.startsWith("SELECT * FROM V_MV_STOCK") && sql.contains("TRANSMISION=0"))
+                 return tiempo();
+             if (sql.startsWith("SELECT * FROM V_MV_CPTE ") && sql.contains("TRANSMISION=0"))
+                 return bloqueo();
+             return std::nullopt;
+         },
+         1, "Fin del envio: transmision 57 no enviada: 1 tabla(s) no se pudieron exportar; ademas " + bloqueada},
+        {"a lock kept the start-up's template, then a box is refused", Tropiezo::SinResponsable,
+         [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+             if (sql.startsWith("IF NOT EXISTS(SELECT * FROM MV_TransmisionesCFG"))
+                 return bloqueo();
+             return std::nullopt;
+         },
+         1, "Fin del envio: transmision 57 no enviada: Debe ingresar un Responsable de env\u00edo!!!; ademas " + bloqueada},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        BorrarBases();
+        Sucursal("", c.tropiezo == Tropiezo::ServidorFtp ? cerrado : ftp.Direccion());
+        if (c.tropiezo == Tropiezo::Compresor) {
+            const QString rar = EnCarpeta(CarpetaPrograma(), "rar");
+            QFile::remove(rar);
+            EscribirPrograma(rar, "#!/bin/sh\nexit 1\n");
+        }
+        ServidorPrueba servidor;
+        ASSERT_NO_FATAL_FAILURE(AbrirNegocioEnServidor());
+        if (c.tropiezo == Tropiezo::SinResponsable)
+            gDBPrincipal->gUsuario.clear();
+        ado::detalle::OlvidarEsperas();
+        servidor.fallar = c.fallar;
+        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        FrmEnvioC4 ventana;
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(Cargar(ventana, "corvexa4", "AUTO"));
+        const QString ultima = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).trimmed().section('\n', -1);
+        Mensajes::IniciarPrueba();
+        servidor.fallar = {};
+        EXPECT_EQ(codigo, std::optional<int>(c.estado)) << Log().toStdString();
+        EXPECT_TRUE(ultima.startsWith(c.empieza)) << ultima.toStdString();
+        EXPECT_TRUE(ultima.endsWith(QStringLiteral("; estado %1").arg(c.estado))) << ultima.toStdString();
+        if (c.estado == 1) {
+            EXPECT_TRUE(ultima.contains("; ademas " + bloqueada)) << ultima.toStdString();
+        }
+        CerrarBaseNegocio();
+        ReiniciarGlobales();
+    }
+    ado::detalle::OlvidarEsperas();
 }
 
 TEST_F(ArranqueTest, ControlRowsOnlyWithBothCodesAndNeverForAPackageFile)

@@ -66,6 +66,23 @@ void InstalarHerramientas()
     gRutaRar = EnCarpeta(CarpetaPrograma(), QStringLiteral("rar"));
 }
 
+void AbrirNegocioEnServidor()
+{
+    gDBPrincipal->OpenServerADODB(false, 3, ServidorPrueba::Cadena(EnCarpeta(CarpetaPruebaActual(), QStringLiteral("SUCURSAL1.db"))),
+                                  false, false);
+    ASSERT_TRUE(gDBPrincipal->gOpenFlag);
+    gDBPrincipal->gCnn.SetIsolationLevel(ado::adXactReadUncommitted);
+}
+
+QStringList LeidasSinConfirmar(const ServidorPrueba& servidor)
+{
+    QStringList sentencias;
+    for (const ServidorPrueba::Recibida& r : servidor.Recibidas())
+        if (r.aislamiento != ado::adXactReadCommitted)
+            sentencias << r.sql;
+    return sentencias;
+}
+
 VistaEnvioPrueba::VistaEnvioPrueba()
 {
     for (const char* campo : {"TRANSMISION", "RESPONSABLE_ENVIO", "FECHA_DESDE", "FECHA_HASTA", "UBICACION_ARCHIVO",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServidorPrueba.h"
 #include "Servidores.h"
 #include "VistaEnvio.h"
 
@@ -29,6 +30,12 @@ void ReiniciarGlobales();
 // The built archiver and FTP client copied into the program folder, where the program looks
 // first, and the archiver's path set as the start-up sets it.
 void InstalarHerramientas();
+
+// gDBPrincipal reopened on the business database SUCURSAL1 of the test's folder through the
+// stand-in SQL Server, reading uncommitted rows as the start-up sets the business connection.
+void AbrirNegocioEnServidor();
+// The statements `servidor` received that ran below read committed.
+QStringList LeidasSinConfirmar(const ServidorPrueba& servidor);
 
 // The FTP log-in that CrearEstadisticasYRemota writes and a test's ServidorFtp serves.
 inline const QString kUsuarioFtp = QStringLiteral("sucursal");

@@ -15,6 +15,7 @@
 #include "Pasos.h"
 #include "PlanillaDatos.h"
 #include "Procesos.h"
+#include "ServidorPrueba.h"
 #include "TransferenciaFTP.h"
 #include "ValoresGlobales.h"
 
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 
@@ -617,6 +619,81 @@ TEST_F(EnvioTest, AnUnattendedSendFirstCancelsTheSendsInDoubt)
     const QString log = QString::fromLatin1(LeerArchivo(ArchivoLogErrores()));
     EXPECT_TRUE(log.contains("transmision 3 no termino: anulada")) << log.toStdString();
     EXPECT_TRUE(log.contains("retransmision 4 no termino: anulada")) << log.toStdString();
+}
+
+// On a server whose business connection reads uncommitted rows (as the start-up sets it), the
+// send reads committed ones only from GRABAR to its end, whether it goes out or fails and undoes
+// its marks, and so does a person's cancelling of a send in doubt: a till's voucher still inside
+// its transaction is waited for, never read half or read and then rolled back. No statement that
+// reads the rows a package carries asks for uncommitted ones through a hint, which a server
+// would honour whatever the session's level. The connection's own level is back after each.
+TEST_F(EnvioTest, OnAServerTheSendReadsCommittedRowsOnly)
+{
+    AbrirBaseNegocio({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, LOG, ANULADO) VALUES "
+                      "(3, 'T', NULL, 'V_MV_STOCK', 0), (4, 'T', NULL, 'V_MV_STOCK', 0)",
+                      "INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, IDARTICULO, FECHA, TRANSMISION) VALUES "
+                      "('FV', '1', 1, 'A', '2021-11-01 00:00:00', 3), ('FV', '2', 1, 'A', '2021-11-01 00:00:00', 4), "
+                      "('FV', '3', 1, 'A', '2021-11-01 00:00:00', 0)",
+                      "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA, TRANSMISION) VALUES "
+                      "('FC', '1', '1.1', '2021-11-01 00:00:00', 0)"});
+    ServidorPrueba servidor;
+    ASSERT_NO_FATAL_FAILURE(AbrirNegocioEnServidor());
+    // Every table the package carries whose statement once read uncommitted rows; those
+    // statements choose the rows by their sent mark.
+    Marcar({"MA_CUENTAS", "TA_CONFIGURACION"}, {"MV_ASIENTOS", "V_MV_CPTEACCIONES", "V_MV_STOCK", "C_MV_CPTE"});
+    const QStringList tablas = {"MV_ASIENTOSCCOSTO", "MA_CUENTASADIC", "MA_CUENTASSUC", "V_MV_CPTEACCIONES",
+                                "V_MV_STOCK",        "C_MV_CPTE",      "TA_CONFIGURACION"};
+    // GRABAR on a window made ready for it: the send starts there.
+    const auto grabar = [&] {
+        envio.Inicializa();
+        vista.campos["RESPONSABLE_ENVIO"] = "Ana";
+        vista.campos["FECHA_DESDE"] = vista.campos["FECHA_HASTA"] = "01/11/2021";
+        servidor.Olvidar();
+        return GrabarTal();
+    };
+    const struct {
+        const char* caso;
+        std::function<void()> hacer;
+        const char* sentencia;   // one the case must have run
+    } casos[] = {
+        {"a person cancels a send in doubt",
+         [&] {
+             servidor.Olvidar();
+             EXPECT_TRUE(AnularEnvio({3, "T"}, QStringLiteral("anulada por el operador al abrir la ventana")));
+         },
+         "UPDATE V_MV_STOCK SET TRANSMISION = 0 WHERE"},
+        {"an unattended send cancels another and goes out",
+         [&] {
+             gParametroAdicional = "AUTO";
+             EXPECT_EQ(grabar(), std::optional<bool>(true)) << LeerArchivo(ArchivoLogErrores()).toStdString();
+         },
+         "SELECT * FROM V_MV_STOCK WHERE TRANSMISION = 4"},
+        {"a send that cannot pack undoes its marks",
+         [&] {
+             gRutaRar.clear();
+             Mensajes::Responder(vbOK);
+             EXPECT_EQ(grabar(), std::optional<bool>(false));
+         },
+         "SELECT * FROM V_MV_STOCK WHERE TRANSMISION = 6"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Ejecutar("UPDATE V_MV_STOCK SET TRANSMISION = 0 WHERE IDCOMPROBANTE = '3'");
+        c.hacer();
+        const QStringList recibidas = servidor.Textos();
+        EXPECT_FALSE(recibidas.filter(QString::fromLatin1(c.sentencia)).isEmpty()) << recibidas.join('\n').toStdString();
+        QStringList conSugerencia;
+        for (const QString& sql : recibidas)
+            for (const QString& t : tablas)
+                if (sql.contains("FROM " + t, Qt::CaseInsensitive) && sql.contains("TRANSMISION", Qt::CaseInsensitive) &&
+                    sql.contains("nolock", Qt::CaseInsensitive))
+                    conSugerencia << sql;
+        EXPECT_EQ(LeidasSinConfirmar(servidor), QStringList());
+        EXPECT_TRUE(conSugerencia.isEmpty()) << "hinted: " << conSugerencia.join('\n').toStdString();
+        EXPECT_EQ(gDBPrincipal->gCnn.IsolationLevel(), ado::adXactReadUncommitted);
+        gDBPrincipal->gCnn.Execute("SELECT 1");
+        EXPECT_EQ(servidor.Recibidas().back().aislamiento, ado::adXactReadUncommitted);
+    }
 }
 
 // One send at a time works a branch database: while another send holds the branch's send turn

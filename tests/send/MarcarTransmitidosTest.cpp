@@ -3,6 +3,7 @@
 #include "EnvioC4.h"
 
 #include "BaseExportacion.h"
+#include "DB_Dll.h"
 #include "Dll_Display.h"
 #include "EntornoEnvio.h"
 #include "Fixtures.h"
@@ -195,5 +196,27 @@ TEST(MarcarTransmitidos, HandOverRecordsOnlyApplicationsNotRecordedAndNeedsAWhol
               (std::vector<QStringList>{{"2", "5"}, {"1", "9"}, {"3", "9"}}));
     EXPECT_EQ(Filas("SELECT TRANSMISION FROM MV_APLICACION ORDER BY ID"),
               (std::vector<QStringList>{{"0"}, {"0"}, {"0"}}));
+    CerrarBaseNegocio();
+}
+
+// On a server whose business connection reads uncommitted rows, only committed ones are declared
+// sent: a till's row still inside its transaction is waited for, never marked on the strength of
+// a write that may be rolled back. The connection's own level is back after.
+TEST(MarcarTransmitidos, OnAServerReadsCommittedRowsOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(AbrirBaseNegocio(Semilla()));
+    ServidorPrueba servidor;
+    ASSERT_NO_FATAL_FAILURE(AbrirNegocioEnServidor());
+    VistaMarcado vista;
+    EnvioC4 envio(vista);
+    for (auto& e : envio.lstMaestros)
+        e.marcada = e.texto == "MA_CUENTAS";
+    for (auto& e : envio.lstMovimientos)
+        e.marcada = e.texto == "V_MV_STOCK";
+    servidor.Olvidar();
+    PruebaMarcado::Marcar(envio);
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_MV_STOCK WHERE TRANSMISION = 1"), (std::vector<QStringList>{{"1"}}));
+    EXPECT_EQ(LeidasSinConfirmar(servidor), QStringList());
+    EXPECT_EQ(gDBPrincipal->gCnn.IsolationLevel(), ado::adXactReadUncommitted);
     CerrarBaseNegocio();
 }

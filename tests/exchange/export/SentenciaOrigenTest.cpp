@@ -93,7 +93,7 @@ TEST(SentenciaOrigen, PorFamiliaYRegla)
         {"cuentas corrientes de clientes", Pedido("Cta.Cte. Clientes"), Enteros("(TRANSMISION=0 OR TRANSMISION IS NULL) ")},
         {"asientos en minusculas", Pedido("mv_asientos"), Enteros("(TRANSMISION=0 OR TRANSMISION IS NULL) ", "mv_asientos")},
         {"asientos por centro de costo", Pedido("MV_ASIENTOSCCOSTO", true, false, "FA", "1"),
-         "SELECT * FROM MV_ASIENTOSCCOSTO with(nolock)  WHERE (TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS "
+         "SELECT * FROM MV_ASIENTOSCCOSTO  WHERE (TRANSMISION<>0 OR TRANSMISION=0 OR TRANSMISION IS "
          "NULL OR TRANSMISION='')  And UNEGOCIO='   1' " + Orden},
 
         // Accounts: only customer accounts; without a title none.
@@ -104,21 +104,21 @@ TEST(SentenciaOrigen, PorFamiliaYRegla)
         {"cuentas con apostrofo en el titulo", ConTitulo(Pedido("MA_CUENTAS", false, true), "D'1"),
          "SELECT * FROM MA_CUENTAS WHERE  (MA_CUENTAS.CODIGO LIKE 'D''1%' AND LEN(MA_CUENTAS.CODIGO)>5) "},
         {"cuentas adicionales", Pedido("MA_CUENTASADIC", false, true),
-         " SELECT MA_CUENTASADIC.* FROM MA_CUENTASADIC  with(nolock) INNER JOIN MA_CUENTAS  ON "
+         " SELECT MA_CUENTASADIC.* FROM MA_CUENTASADIC  INNER JOIN MA_CUENTAS  ON "
          "MA_CUENTASADIC.CODIGO = MA_CUENTAS.CODIGO  WHERE " + cac},
         {"cuentas por sucursal", Pedido("MA_CUENTASSUC"),
-         " SELECT MA_CUENTASSUC.* FROM MA_CUENTASSUC with(nolock) INNER JOIN MA_CUENTAS  ON MA_CUENTASSUC.CODIGO = "
+         " SELECT MA_CUENTASSUC.* FROM MA_CUENTASSUC INNER JOIN MA_CUENTAS  ON MA_CUENTASSUC.CODIGO = "
          "MA_CUENTAS.CODIGO  WHERE (MA_CUENTAS.TRANSMISION=12 OR MA_CUENTAS.TRANSMISION=0 OR MA_CUENTAS.TRANSMISION IS "
          "NULL) AND " + cac},
 
         {"configuracion", Pedido("TA_CONFIGURACION", false, true),
-         "SELECT * FROM TA_CONFIGURACION with(nolock)   WHERE( (TA_CONFIGURACION.TRANSMISION=0 OR "
+         "SELECT * FROM TA_CONFIGURACION   WHERE( (TA_CONFIGURACION.TRANSMISION=0 OR "
          "TA_CONFIGURACION.TRANSMISION IS NULL) ) AND CLAVE LIKE '%DIGITOS%'"},
         {"acciones", Pedido("V_MV_CPTEACCIONES"),
-         "SELECT * FROM V_MV_CPTEACCIONES  with(nolock)  WHERE( (V_MV_CPTEACCIONES.TRANSMISION=0 OR "
+         "SELECT * FROM V_MV_CPTEACCIONES   WHERE( (V_MV_CPTEACCIONES.TRANSMISION=0 OR "
          "V_MV_CPTEACCIONES.TRANSMISION IS NULL) ) AND TIPO_ACCION='B'"},
         {"acciones retransmitidas", Pedido("V_MV_CPTEACCIONES", true, false, "FA"),
-         "SELECT * FROM V_MV_CPTEACCIONES  with(nolock)  WHERE TIPO_ACCION='B' "},
+         "SELECT * FROM V_MV_CPTEACCIONES   WHERE TIPO_ACCION='B' "},
 
         // Applications, read from their view; each row tested on its own id.
         {"aplicacion", Pedido("MV_APLICACION", false, false, "FA", "1", Desde, Hasta),
@@ -136,20 +136,20 @@ TEST(SentenciaOrigen, PorFamiliaYRegla)
 
         // Stock: the AND-start rule, the date-only form.
         {"stock por unidad", Pedido("V_MV_STOCK", true, false, "  ", "1", Desde, Hasta),
-         "SELECT * FROM V_MV_STOCK with(nolock) " + siempre + " And UNEGOCIO='   1'   and  FECHA >= '01/02/2021' "
+         "SELECT * FROM V_MV_STOCK " + siempre + " And UNEGOCIO='   1'   and  FECHA >= '01/02/2021' "
          "AND FECHA <= '28/02/2021'"},
         {"stock solo fechas", Pedido("V_MV_STOCK", true, false, "", "", Desde, Hasta),
-         "SELECT * FROM V_MV_STOCK with(nolock) WHERE  FECHA >= '01/02/2021' AND FECHA <= '28/02/2021'"},
+         "SELECT * FROM V_MV_STOCK WHERE  FECHA >= '01/02/2021' AND FECHA <= '28/02/2021'"},
         {"stock", Pedido("v_mv_stock", false, false, "FA"),
-         "SELECT * FROM v_mv_stock with(nolock)  WHERE (v_mv_stock.TRANSMISION=0 OR v_mv_stock.TRANSMISION IS "
+         "SELECT * FROM v_mv_stock  WHERE (v_mv_stock.TRANSMISION=0 OR v_mv_stock.TRANSMISION IS "
          "NULL)  AND v_mv_stock.TC='  FA'  "},
 
         {"cabecera c", Pedido("C_MV_CPTE", false, false, "O'K", "", Desde, Hasta),
-         "SELECT * FROM C_MV_CPTE  with(nolock)  WHERE (C_MV_CPTE.TRANSMISION=0 OR C_MV_CPTE.TRANSMISION IS NULL) "
+         "SELECT * FROM C_MV_CPTE   WHERE (C_MV_CPTE.TRANSMISION=0 OR C_MV_CPTE.TRANSMISION IS NULL) "
          " AND C_MV_CPTE.TC=' O''K' " + Rango},
         {"cabecera c por unidad", Pedido("C_MV_CPTE", true, false, "", "1"),
-         "SELECT * FROM C_MV_CPTE  with(nolock) " + siempre + " And UNEGOCIO='   1' "},
-        {"cabecera c sin condicion", Pedido("C_MV_CPTE", true), "SELECT * FROM C_MV_CPTE with(nolock) "},
+         "SELECT * FROM C_MV_CPTE  " + siempre + " And UNEGOCIO='   1' "},
+        {"cabecera c sin condicion", Pedido("C_MV_CPTE", true), "SELECT * FROM C_MV_CPTE "},
 
         // Details of C_MV_CPTE travel with their header: unsent or sent in this very send.
         {"detalle c", Pedido("C_MV_CPTEINSUMOS", false, false, "FA", "1", Desde),
