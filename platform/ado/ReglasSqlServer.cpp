@@ -1,6 +1,11 @@
 #include "ReglasSqlServer.h"
 
 #include "Esperas.h"
+#include "Tipos.h"
+
+#include <ComentariosSql.h>
+
+#include <QRegularExpression>
 
 namespace ado::detalle {
 
@@ -20,7 +25,7 @@ public:
     {
         FijarBloqueo();
         try {
-            return e_->Ejecutar(sql, parametros, usados);
+            return e_->Ejecutar(nivel_ >= adXactReadCommitted ? SinLecturaSucia(sql) : sql, parametros, usados);
         } catch (FalloBD& f) {
             TrasFallo(f.errores);
             throw;
@@ -63,7 +68,11 @@ public:
         tiempo_ = segundos;
         e_->FijarTiempo(segundos);
     }
-    void FijarAislamiento(long nivel) override { e_->FijarAislamiento(nivel); }
+    void FijarAislamiento(long nivel) override
+    {
+        e_->FijarAislamiento(nivel);
+        nivel_ = nivel;
+    }
     void FijarBase(const QString& base) override { e_->FijarBase(base); }
     QString Base() const override { return e_->Base(); }
     void Cerrar() override { e_->Cerrar(); }
@@ -124,9 +133,50 @@ private:
     qint64 bloqueoMs_ = -1;    // the lock time-out the session has, in milliseconds
     bool abierta_ = false;     // a transaction was begun and not ended here
     bool terminada_ = false;   // ... and the server ended it
+    long nivel_ = 0;           // the session's isolation level, once set
 };
 
 } // namespace
+
+QString SinLecturaSucia(const QString& sql)
+{
+    static const QRegularExpression pista(QStringLiteral("\\Gwith\\s*\\(\\s*nolock\\s*\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!sql.contains(QLatin1String("nolock"), Qt::CaseInsensitive))
+        return sql;
+    QString r;
+    r.reserve(sql.size());
+    const auto palabra = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$'; };
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        qsizetype fin = i + 1;
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            // A literal or a quoted name, a doubled closing mark inside it.
+            const QChar cierre = c == u'[' ? u']' : c;
+            while (fin < sql.size()) {
+                if (sql[fin] == cierre) {
+                    if (fin + 1 < sql.size() && sql[fin + 1] == cierre) {
+                        fin += 2;
+                        continue;
+                    }
+                    ++fin;
+                    break;
+                }
+                ++fin;
+            }
+        } else if (const ComentarioSql comentario = LeerComentario(sql, i); comentario.clase != ComentarioSql::Clase::Ninguno) {
+            fin = comentario.fin;
+        } else if ((c == u'w' || c == u'W') && (i == 0 || !palabra(sql[i - 1]))) {
+            if (const QRegularExpressionMatch m = pista.match(sql, i); m.hasMatch()) {
+                i = m.capturedEnd();
+                continue;
+            }
+        }
+        r += QStringView(sql).mid(i, fin - i);
+        i = fin;
+    }
+    return r;
+}
 
 std::unique_ptr<Enlace> ConReglasDeSqlServer(std::unique_ptr<Enlace> enlace, QString servidor, long tiempo)
 {

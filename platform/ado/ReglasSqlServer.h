@@ -2,6 +2,8 @@
 
 #include "Enlace.h"
 
+#include <QString>
+
 #include <functional>
 
 namespace ado::detalle {
@@ -18,7 +20,15 @@ namespace ado::detalle {
 //   @@TRANCOUNT says so. Then the transaction counts as ended (TransaccionViva), and the driver
 //   is put back in autocommit, so that what runs next is not held in a transaction nobody will
 //   commit.
+// - While the session reads committed rows (its isolation level read committed or above, as
+//   Connection::LecturaConfirmada sets it), a statement's with(nolock) hints are dropped: a hint
+//   reads its table uncommitted whatever the session's level, and the program's lookups carry
+//   one by habit (SinLecturaSucia).
 // `servidor`: the server as its waits are counted; the database's name follows it.
+// `sql` without its with(nolock) table hints (any spacing and letter case), where they stand in
+// the statement's own text: literals, quoted names and comments are left as they are.
+QString SinLecturaSucia(const QString& sql);
+
 std::unique_ptr<Enlace> ConReglasDeSqlServer(std::unique_ptr<Enlace> enlace, QString servidor, long tiempo);
 
 } // namespace ado::detalle

@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "Esperas.h"
 #include "Recordset.h"
+#include "ReglasSqlServer.h"
 #include "Tipos.h"
 
 #include <BasesPrueba.h>
@@ -339,3 +340,39 @@ TEST_F(ReglasSqlServer, UnaCancelacionQueNoVuelveNoDetieneLasDemasSentencias)
 }
 
 } // namespace
+
+// A with(nolock) hint reads its table uncommitted whatever the session's level: while the
+// connection reads committed rows, the hints are dropped from what reaches the server, wherever
+// they stand in the statement's own text; at read uncommitted the text goes as written.
+TEST_F(ReglasSqlServer, LeyendoConfirmadoLasPistasNolockNoLleganAlServidor)
+{
+    const struct {
+        const char* sql;
+        const char* llega;
+    } casos[] = {
+        {"SELECT TOP 1 * FROM T with(nolock)  WHERE X = 'a'", "SELECT TOP 1 * FROM T   WHERE X = 'a'"},
+        {"SELECT * FROM T WITH ( NOLOCK ) INNER JOIN T U with(nolock) ON U.X = T.X",
+         "SELECT * FROM T  INNER JOIN T U  ON U.X = T.X"},
+        {"SELECT X FROM T WHERE X = 'with(nolock)' -- with(nolock)\r\n", "SELECT X FROM T WHERE X = 'with(nolock)' -- with(nolock)\r\n"},
+        {"SELECT [with(nolock)] = X FROM T /* with(nolock) */", "SELECT [with(nolock)] = X FROM T /* with(nolock) */"},
+        {"SELECT X FROM T AS sinwith(nolock)", "SELECT X FROM T AS sinwith(nolock)"},
+    };
+    cn_.SetIsolationLevel(adXactReadUncommitted);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(detalle::SinLecturaSucia(QString::fromUtf8(c.sql)), QString::fromUtf8(c.llega));
+    }
+    const QString consulta = QStringLiteral("SELECT X FROM T with(nolock) WHERE X = 'a'");
+    servidor_.Olvidar();
+    cn_.Execute(consulta);
+    {
+        const Connection::LecturaConfirmada confirmada(cn_);
+        cn_.Execute(consulta);
+    }
+    cn_.Execute(consulta);
+    QStringList llegaron;
+    for (const ServidorPrueba::Recibida& r : servidor_.Recibidas())
+        if (r.sql.startsWith(QLatin1String("SELECT X")))
+            llegaron << r.sql;
+    EXPECT_EQ(llegaron, QStringList({consulta, QStringLiteral("SELECT X FROM T  WHERE X = 'a'"), consulta}));
+}
