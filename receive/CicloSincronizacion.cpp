@@ -161,16 +161,10 @@ void FrmRecepcionC5::CicloSincronizacion()
         estado_.CodigoPuntoVenta.clear();
         bool sinDescarga = false;
         paso([&] {
-            ado::Recordset tpv = gDBPrincipal->AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_TPV WHERE SUCURSAL+'-'+DBNAME=") +
-                                                              gDBPrincipal->SQLValue(Valor(RutaPuntoVenta)));
-            if (tpv.State() != ado::adStateOpen || tpv.EOF_())
-                return;
-            estado_.Franquicia = TextoABooleano(gUtil->NuloATexto(tpv.Fields("Franquicia").Value()), false);
-            estado_.CodigoPuntoVenta = gUtil->NuloATexto(tpv.Fields("Codigo").Value());
-            const QString intervalo = gUtil->NuloATexto(tpv.Fields("intervalo").Value()).trimmed();
             // A branch that sends nothing by itself and is no franchise: closed unfetched.
             // Nothing of it is received, so its requests wait for nothing.
-            sinDescarga = (intervalo == QLatin1String("0") || intervalo.isEmpty()) && !estado_.Franquicia;
+            const std::optional<QString> intervalo = DatosPuntoVenta();
+            sinDescarga = intervalo && (*intervalo == QLatin1String("0") || intervalo->isEmpty()) && !estado_.Franquicia;
         });
         if (sinDescarga) {
             for (SolicitudDeSucursal& s : grupo) {

@@ -361,16 +361,17 @@ void FrmRecepcionC5::Resumen(const QString& linea)
         resumenSolicitudes_ << linea;
 }
 
-void FrmRecepcionC5::DatosPuntoVenta()
+std::optional<QString> FrmRecepcionC5::DatosPuntoVenta()
 {
     estado_.Franquicia = false;
     estado_.CodigoPuntoVenta.clear();
     ado::Recordset tpv = gDBPrincipal->AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_TPV WHERE SUCURSAL+'-'+DBNAME=") +
                                                       gDBPrincipal->SQLValue(Valor(RutaPuntoVenta)));
     if (tpv.State() != ado::adStateOpen || tpv.EOF_())
-        return;
+        return std::nullopt;
     estado_.Franquicia = TextoABooleano(gUtil->NuloATexto(tpv.Fields("Franquicia").Value()), false);
     estado_.CodigoPuntoVenta = gUtil->NuloATexto(tpv.Fields("Codigo").Value());
+    return gUtil->NuloATexto(tpv.Fields("intervalo").Value()).trimmed();
 }
 
 void FrmRecepcionC5::CmdBuscar_Click()

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BarraEstado;
@@ -188,8 +189,9 @@ public:
     void CmbEmpresas_GotFocus();
     void CmbEmpresas_LostFocus();
     // Franquicia and CodigoPuntoVenta of the request whose route is RutaPuntoVenta: False and
-    // "" unless a V_TA_TPV row answers to SUCURSAL + "-" + DBNAME.
-    void DatosPuntoVenta();
+    // "" unless a V_TA_TPV row answers to SUCURSAL + "-" + DBNAME. That row's sending interval,
+    // trimmed; none without a row.
+    std::optional<QString> DatosPuntoVenta();
     void BuscarCampo();
     void CmdBuscar_Click();
     void optDB_Click();
