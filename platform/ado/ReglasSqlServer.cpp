@@ -2,10 +2,7 @@
 
 #include "Esperas.h"
 #include "Tipos.h"
-
-#include <ComentariosSql.h>
-
-#include <QRegularExpression>
+#include "TiposSql.h"
 
 namespace ado::detalle {
 
@@ -137,46 +134,6 @@ private:
 };
 
 } // namespace
-
-QString SinLecturaSucia(const QString& sql)
-{
-    static const QRegularExpression pista(QStringLiteral("\\Gwith\\s*\\(\\s*nolock\\s*\\)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (!sql.contains(QLatin1String("nolock"), Qt::CaseInsensitive))
-        return sql;
-    QString r;
-    r.reserve(sql.size());
-    const auto palabra = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$'; };
-    for (qsizetype i = 0; i < sql.size();) {
-        const QChar c = sql[i];
-        qsizetype fin = i + 1;
-        if (c == u'\'' || c == u'"' || c == u'[') {
-            // A literal or a quoted name, a doubled closing mark inside it.
-            const QChar cierre = c == u'[' ? u']' : c;
-            while (fin < sql.size()) {
-                if (sql[fin] == cierre) {
-                    if (fin + 1 < sql.size() && sql[fin + 1] == cierre) {
-                        fin += 2;
-                        continue;
-                    }
-                    ++fin;
-                    break;
-                }
-                ++fin;
-            }
-        } else if (const ComentarioSql comentario = LeerComentario(sql, i); comentario.clase != ComentarioSql::Clase::Ninguno) {
-            fin = comentario.fin;
-        } else if ((c == u'w' || c == u'W') && (i == 0 || !palabra(sql[i - 1]))) {
-            if (const QRegularExpressionMatch m = pista.match(sql, i); m.hasMatch()) {
-                i = m.capturedEnd();
-                continue;
-            }
-        }
-        r += QStringView(sql).mid(i, fin - i);
-        i = fin;
-    }
-    return r;
-}
 
 std::unique_ptr<Enlace> ConReglasDeSqlServer(std::unique_ptr<Enlace> enlace, QString servidor, long tiempo)
 {

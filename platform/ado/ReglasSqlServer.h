@@ -2,8 +2,6 @@
 
 #include "Enlace.h"
 
-#include <QString>
-
 #include <functional>
 
 namespace ado::detalle {
@@ -25,10 +23,6 @@ namespace ado::detalle {
 //   reads its table uncommitted whatever the session's level, and the program's lookups carry
 //   one by habit (SinLecturaSucia).
 // `servidor`: the server as its waits are counted; the database's name follows it.
-// `sql` without its with(nolock) table hints (any spacing and letter case), where they stand in
-// the statement's own text: literals, quoted names and comments are left as they are.
-QString SinLecturaSucia(const QString& sql);
-
 std::unique_ptr<Enlace> ConReglasDeSqlServer(std::unique_ptr<Enlace> enlace, QString servidor, long tiempo);
 
 } // namespace ado::detalle

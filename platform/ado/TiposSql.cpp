@@ -389,6 +389,28 @@ QString MarcadoresPlanos(const QString& sql, std::vector<int>& orden)
     return salida;
 }
 
+QString SinLecturaSucia(const QString& sql)
+{
+    static const QRegularExpression pista(QStringLiteral("\\Gwith\\s*\\(\\s*nolock\\s*\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!sql.contains(QLatin1String("nolock"), Qt::CaseInsensitive))
+        return sql;
+    QString salida;
+    int desde = 0;
+    RecorrerCodigo(sql, [&](int i) {
+        if (sql[i].toLower() != QLatin1Char('w') || (i > 0 && LetraSql(sql[i - 1])))
+            return i;
+        const QRegularExpressionMatch m = pista.match(sql, i);
+        if (!m.hasMatch())
+            return i;
+        salida += QStringView(sql).mid(desde, i - desde);
+        desde = int(m.capturedEnd());
+        return desde - 1;
+    });
+    salida += QStringView(sql).mid(desde);
+    return salida;
+}
+
 bool EsConsulta(const QString& sql)
 {
     // Words that write, or begin a statement that may: a T-SQL batch may go on to its next

@@ -4,8 +4,8 @@
 #include "Connection.h"
 #include "Esperas.h"
 #include "Recordset.h"
-#include "ReglasSqlServer.h"
 #include "Tipos.h"
+#include "TiposSql.h"
 
 #include <BasesPrueba.h>
 #include <ErrorVB.h>
