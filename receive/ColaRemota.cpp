@@ -66,17 +66,28 @@ QString CondicionListada()
 
 } // namespace
 
-bool SolicitudNombra(long id, const QString& archivo)
+SolicitudLeida SolicitudActual(long id)
+{
+    ado::Recordset rs = gDBRemota->gCnn.Execute(QStringLiteral("SELECT PENDIENTE, ARCHIVO FROM CONTROL_ENVIO WHERE ID = ?"),
+                                                {Valor(qint64(id))});
+    if (rs.EOF_())
+        return {};
+    return {true, rs.Fields(0).Value().Doble() != 0, gUtil->NuloATexto(rs.Fields(1).Value()).trimmed()};
+}
+
+std::optional<SolicitudLeida> LeerSolicitud(long id)
 {
     try {
-        ado::Recordset rs = gDBRemota->gCnn.Execute(QStringLiteral("SELECT PENDIENTE, ARCHIVO FROM CONTROL_ENVIO WHERE ID = ?"),
-                                                    {Valor(qint64(id))});
-        if (rs.EOF_())
-            return false;
-        return rs.Fields(0).Value().Doble() != 0 && gUtil->NuloATexto(rs.Fields(1).Value()).trimmed() == archivo.trimmed();
+        return SolicitudActual(id);
     } catch (const ErrorVB&) {
-        return true;
+        return std::nullopt;
     }
+}
+
+bool SolicitudNombra(long id, const QString& archivo)
+{
+    const std::optional<SolicitudLeida> s = LeerSolicitud(id);
+    return !s || (s->pendiente && s->archivo == archivo.trimmed());
 }
 
 void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const QString& PC, bool Retransmitir)

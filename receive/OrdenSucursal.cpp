@@ -1,5 +1,7 @@
 #include "OrdenSucursal.h"
 
+#include "ColaRemota.h"
+
 #include "DB_Dll.h"
 #include "ErrorVB.h"
 #include "Errors.h"
@@ -91,9 +93,7 @@ std::vector<NoLeida> NoLeidasAbiertas(const QString& ruta, const std::vector<lon
         }
         if (en(listadas, n.solicitud))
             continue;
-        ado::Recordset rs = gDBRemota->gCnn.Execute(QStringLiteral("SELECT PENDIENTE FROM CONTROL_ENVIO WHERE ID = ?"),
-                                                    {Valor(qint64(n.solicitud))});
-        if (!rs.EOF_() && rs.Fields(0).Value().Doble() != 0)
+        if (SolicitudActual(n.solicitud).pendiente)
             abiertas.push_back(n);
         else
             OlvidarNoLeida(n.solicitud);

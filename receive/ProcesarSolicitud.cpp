@@ -36,25 +36,6 @@ void FrmRecepcionC5::Avisar(const QString& linea)
 
 namespace {
 
-// Request `id` as it is now.
-struct SolicitudLeida {
-    bool existe = false;
-    bool pendiente = false;
-    QString archivo;
-};
-std::optional<SolicitudLeida> LeerSolicitud(long id)
-{
-    try {
-        ado::Recordset rs = gDBRemota->gCnn.Execute(QStringLiteral("SELECT PENDIENTE, ARCHIVO FROM CONTROL_ENVIO WHERE ID = ?"),
-                                                    {Valor(qint64(id))});
-        if (rs.EOF_())
-            return SolicitudLeida{};
-        return SolicitudLeida{true, rs.Fields(0).Value().Doble() != 0, gUtil->NuloATexto(rs.Fields(1).Value()).trimmed()};
-    } catch (const ErrorVB&) {
-        return std::nullopt;
-    }
-}
-
 // A date of the request as the send's run parameter takes it; the form's own placeholder when
 // the request has none.
 QString FechaParametro(ado::Recordset& fila, const char* campo)
