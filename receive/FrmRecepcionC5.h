@@ -286,6 +286,9 @@ private:
     void DejarSinDescargar(SolicitudEnProceso& s, bool vacio);
     bool RecibirSolicitud(SolicitudEnProceso& s);
     void CerrarSolicitud(SolicitudEnProceso& s);
+    // The package of the Ubicacion_Archivo box received, the request closed when it was, the
+    // work folder let go after, and the control server's refusal of a report shown then.
+    void RecibirYCerrar(SolicitudEnProceso& s);
     // The control server told of a request whose package did not come: with an empty archive
     // and range, as a failed download. The server's refusal, "" when none.
     QString InformarSinPaquete(SolicitudEnProceso& s);

@@ -87,6 +87,11 @@ void FrmRecepcionC5::PROCESAR(long& id, const QString& PC, const QString& RutaTm
     } else if (!DescargarSolicitud(s)) {
         return;
     }
+    RecibirYCerrar(s);
+}
+
+void FrmRecepcionC5::RecibirYCerrar(SolicitudEnProceso& s)
+{
     {
         // The reception hands its work folder over: it is let go once the request is closed or
         // left open, so that a send of this installation waiting for the folder never reads

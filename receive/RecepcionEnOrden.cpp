@@ -6,12 +6,9 @@
 #include "SolicitudEnProceso.h"
 
 #include "DB_Dll.h"
-#include "Mensajes.h"
 #include "RecepcionarPaquete.h"
 #include "RutinasComunes.h"
 #include "Utilidades.h"
-
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
@@ -204,15 +201,8 @@ bool FrmRecepcionC5::RecibirEnOrden(std::vector<SolicitudDeSucursal>& grupo,
             return false;
         };
         const int pendientes = SolicitudesPendientes;
-        {
-            // As PROCESAR does: the work folder is let go once the request is closed or left open.
-            const auto soltarCarpeta = qScopeGuard([&] { estado_.CarpetaRetenida.reset(); });
-            s.paso([&] { Vista().FijarTextoCampo(QStringLiteral("Ubicacion_Archivo"), s.Local()); });
-            if (RecibirSolicitud(s))
-                CerrarSolicitud(s);
-        }
-        if (!s.rechazoDelServidor.isEmpty())
-            s.paso([&] { MsgBox(s.rechazoDelServidor, vbOKOnly); });
+        s.paso([&] { Vista().FijarTextoCampo(QStringLiteral("Ubicacion_Archivo"), s.Local()); });
+        RecibirYCerrar(s);
         if (!MotivoOtraCorrida.isEmpty())
             return false;
         if (SolicitudesPendientes > pendientes)
