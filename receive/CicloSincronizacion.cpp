@@ -156,9 +156,6 @@ void FrmRecepcionC5::CicloSincronizacion()
         if (detenido || !MotivoOtraCorrida.isEmpty())
             break;
         RutaPuntoVenta = grupo.front().ruta;
-        CarpetaSolicitud = RutaTrabajo;
-        estado_.Franquicia = false;
-        estado_.CodigoPuntoVenta.clear();
         bool sinDescarga = false;
         paso([&] {
             // A branch that sends nothing by itself and is no franchise: closed unfetched.
@@ -170,7 +167,7 @@ void FrmRecepcionC5::CicloSincronizacion()
             for (SolicitudDeSucursal& s : grupo) {
                 if (!mostrar(s.linea))
                     break;
-                IdSolicitud = s.id;
+                TomarSolicitud(s);
                 paso([&] {
                     s.fila.Fields("pendiente").SetValue(Valor(0));
                     s.fila.Update();
