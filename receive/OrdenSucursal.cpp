@@ -4,8 +4,8 @@
 
 #include "DB_Dll.h"
 #include "ErrorVB.h"
-#include "Errors.h"
 #include "RutinasComunes.h"
+#include "TablasPropias.h"
 #include "Utilidades.h"
 #include "Valor.h"
 
@@ -34,25 +34,14 @@ OrdenSucursal OrdenDeSucursal(const std::vector<PaqueteDeSucursal>& paquetes, co
 
 namespace {
 
-// A failure on the record in words that say what to do: the table comes with the database's
-// scripts, and an installation made before it has to add it.
-[[noreturn]] void Relanzar(const ErrorVB& e)
-{
-    if (!ado::FaltaTablaOColumna(e))
-        throw e;
-    throw ErrorVB(e.Numero(),
-                  QStringLiteral("la base de datos no tiene la tabla QL_SOLICITUDES_NO_LEIDAS: ejecute en ella su CREATE TABLE "
-                                 "de schema/arriendos.sql (en Oracle, schema/arriendos-oracle.sql) [") +
-                      e.Descripcion() + QLatin1Char(']'),
-                  e.Fuente(), e.EstadoSql(), e.CodigoNativo());
-}
+const QString kTabla = QStringLiteral("QL_SOLICITUDES_NO_LEIDAS");
 
 ado::Recordset Ejecutar(const QString& sql, const std::vector<Valor>& valores)
 {
     try {
         return gDBPrincipal->gCnn.Execute(sql, valores);
     } catch (const ErrorVB& e) {
-        Relanzar(e);
+        RelanzarTablaPropia(e, kTabla);
     }
 }
 
@@ -60,10 +49,12 @@ ado::Recordset Ejecutar(const QString& sql, const std::vector<Valor>& valores)
 
 void AnotarNoLeida(long solicitud, const QString& ruta, const QString& archivo, const QString& motivo)
 {
-    const Valor cuando(QDateTime::currentDateTime());
-    Ejecutar(QStringLiteral("DELETE FROM QL_SOLICITUDES_NO_LEIDAS WHERE SOLICITUD = ?"), {Valor(qint64(solicitud))});
-    Ejecutar(QStringLiteral("INSERT INTO QL_SOLICITUDES_NO_LEIDAS (SOLICITUD, RUTA, ARCHIVO, MOTIVO, FECHA) VALUES (?, ?, ?, ?, ?)"),
-             {Valor(qint64(solicitud)), Valor(ruta.trimmed()), Valor(archivo.trimmed()), Valor(motivo.left(1000)), cuando});   // its beginning says what happened
+    // A reason longer than the column keeps its beginning, which says what happened.
+    ReemplazarFila(gDBPrincipal->gCnn, kTabla, QStringLiteral("SOLICITUD"), Valor(qint64(solicitud)),
+                   {QStringLiteral("SOLICITUD"), QStringLiteral("RUTA"), QStringLiteral("ARCHIVO"), QStringLiteral("MOTIVO"),
+                    QStringLiteral("FECHA")},
+                   {Valor(qint64(solicitud)), Valor(ruta.trimmed()), Valor(archivo.trimmed()), Valor(motivo.left(1000)),
+                    Valor(QDateTime::currentDateTime())});
 }
 
 void OlvidarNoLeida(long solicitud)

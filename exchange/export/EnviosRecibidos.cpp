@@ -5,29 +5,10 @@
 #include "DB_Dll.h"
 #include "Errors.h"
 #include "Recordset.h"
+#include "TablasPropias.h"
 #include "Utilidades.h"
 
 namespace {
-
-// A failure on the record's table in words that say what to do: the table comes with the
-// database's script, as the leases' tables do.
-[[noreturn]] void Relanzar(const ErrorVB& e)
-{
-    if (EsRechazoPorArriendo(e))
-        throw e;
-    QString que;
-    if (ado::FaltaTablaOColumna(e))
-        que = QStringLiteral("la base de datos no tiene la tabla QL_ENVIOS_SOLICITUD como este programa la usa: "
-                             "ejecute en ella su CREATE TABLE de schema/arriendos.sql (en Oracle, "
-                             "schema/arriendos-oracle.sql) [");
-    else if (ado::FaltaPermiso(e))
-        que = QStringLiteral("el usuario de la base de datos no puede escribir QL_ENVIOS_SOLICITUD: otorguele SELECT, "
-                             "INSERT, UPDATE y DELETE sobre ella (ver schema/arriendos.sql) [");
-    else
-        throw e;
-    throw ErrorVB(e.Numero(), que + e.Descripcion() + QLatin1Char(']'), QStringLiteral("QL_ENVIOS_SOLICITUD"),
-                  e.EstadoSql(), e.CodigoNativo());
-}
 
 Valor Numero(qlonglong n)
 {
@@ -50,24 +31,11 @@ QString CarpetaClienteEnvio()
 
 void RegistrarSolicitudEnvio(qlonglong transmision, std::optional<qint32> solicitud, const QString& archivo)
 {
-    ado::Connection& cn = gDBPrincipal->gCnn;
     // One row per send, written again as a whole when a step is tried again; the commit carries
     // the proof that the send still holds its leases.
-    try {
-        cn.BeginTrans();
-        try {
-            cn.Execute(QStringLiteral("DELETE FROM QL_ENVIOS_SOLICITUD WHERE TRANSMISION = ?"), {Numero(transmision)});
-            cn.Execute(QStringLiteral("INSERT INTO QL_ENVIOS_SOLICITUD (TRANSMISION, SOLICITUD, ARCHIVO) VALUES (?, ?, ?)"),
-                       {Numero(transmision), solicitud ? Numero(*solicitud) : Valor::Nulo(), Valor::Texto(archivo)});
-            cn.CommitTrans();
-        } catch (const ErrorVB&) {
-            if (cn.NivelTransaccion() > 0)
-                cn.RollbackTrans();
-            throw;
-        }
-    } catch (const ErrorVB& e) {
-        Relanzar(e);
-    }
+    ReemplazarFila(gDBPrincipal->gCnn, QStringLiteral("QL_ENVIOS_SOLICITUD"), QStringLiteral("TRANSMISION"), Numero(transmision),
+                   {QStringLiteral("TRANSMISION"), QStringLiteral("SOLICITUD"), QStringLiteral("ARCHIVO")},
+                   {Numero(transmision), solicitud ? Numero(*solicitud) : Valor::Nulo(), Valor::Texto(archivo)});
 }
 
 void ComprobarRegistroSolicitudes()
@@ -76,7 +44,7 @@ void ComprobarRegistroSolicitudes()
         gDBPrincipal->gCnn.Execute(
             QStringLiteral("SELECT TRANSMISION, SOLICITUD, ARCHIVO FROM QL_ENVIOS_SOLICITUD WHERE TRANSMISION = 0"));
     } catch (const ErrorVB& e) {
-        Relanzar(e);
+        RelanzarTablaPropia(e, QStringLiteral("QL_ENVIOS_SOLICITUD"));
     }
 }
 

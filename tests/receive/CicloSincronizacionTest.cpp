@@ -233,8 +233,8 @@ TEST_F(Ciclo, WithoutTheRecordOfUnreadRequestsNothingIsReceivedAndTheLineSaysWha
     const QString salida = QString::fromLocal8Bit(testing::internal::GetCapturedStdout());
     EXPECT_TRUE(salida.contains(QString("Solicitud %1 0002-SUCURSAL1: uno.rar: no se pudo saber si espera una solicitud de su "
                                         "sucursal que no se pudo leer (la base de datos no tiene la tabla "
-                                        "QL_SOLICITUDES_NO_LEIDAS: ejecute en ella su CREATE TABLE de "
-                                        "schema/arriendos.sql")
+                                        "QL_SOLICITUDES_NO_LEIDAS como este programa la usa: ejecute en ella su CREATE "
+                                        "TABLE de schema/arriendos.sql")
                                     .arg(id)))
         << salida.toStdString();
     EXPECT_EQ(Filas("CONTROL", "SELECT Pendiente FROM CONTROL_ENVIO"), QStringList({"1"}));
