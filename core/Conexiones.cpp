@@ -172,3 +172,21 @@ bool ConectarServidorRemoto(QString& servidor, QString& base, QString& usuario, 
         paso([&] { MarcarPuntoDeVenta(codigoTpv, QStringLiteral("CONECTADO = 1")); });
     return true;
 }
+
+SolicitudLeida SolicitudActual(long id)
+{
+    ado::Recordset rs = gDBRemota->gCnn.Execute(QStringLiteral("SELECT PENDIENTE, ARCHIVO FROM CONTROL_ENVIO WHERE ID = ?"),
+                                                {Valor(qint64(id))});
+    if (rs.EOF_())
+        return {};
+    return {true, rs.Fields(0).Value().Doble() != 0, gUtil->NuloATexto(rs.Fields(1).Value()).trimmed()};
+}
+
+std::optional<SolicitudLeida> LeerSolicitud(long id)
+{
+    try {
+        return SolicitudActual(id);
+    } catch (const ErrorVB&) {
+        return std::nullopt;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The statistics connection (gDBEstadisticas: QL_ESTADISTICAS on the business server; on the
 // embedded default QL_ESTADISTICAS.db in the business database's folder) and the remote control
 // server (gDBRemota).
@@ -27,3 +29,14 @@ void ConectarEstadisticas();
 // Retry and Cancel ("Conexion Base Remota"). True when gDBRemota is connected.
 bool ConectarServidorRemoto(QString& servidor, QString& base, QString& usuario, QString& clave,
                             const QString& codigoTpv = {}, const QString& puerto = {});
+
+// Request `id` of the remote queue CONTROL_ENVIO (gDBRemota) as it is now: whether it is still
+// there, open, and the archive it names (trimmed). SolicitudActual throws ErrorVB when the
+// control server cannot say; LeerSolicitud gives none then.
+struct SolicitudLeida {
+    bool existe = false;
+    bool pendiente = false;
+    QString archivo;
+};
+SolicitudLeida SolicitudActual(long id);
+std::optional<SolicitudLeida> LeerSolicitud(long id);

@@ -66,24 +66,6 @@ QString CondicionListada()
 
 } // namespace
 
-SolicitudLeida SolicitudActual(long id)
-{
-    ado::Recordset rs = gDBRemota->gCnn.Execute(QStringLiteral("SELECT PENDIENTE, ARCHIVO FROM CONTROL_ENVIO WHERE ID = ?"),
-                                                {Valor(qint64(id))});
-    if (rs.EOF_())
-        return {};
-    return {true, rs.Fields(0).Value().Doble() != 0, gUtil->NuloATexto(rs.Fields(1).Value()).trimmed()};
-}
-
-std::optional<SolicitudLeida> LeerSolicitud(long id)
-{
-    try {
-        return SolicitudActual(id);
-    } catch (const ErrorVB&) {
-        return std::nullopt;
-    }
-}
-
 bool SolicitudNombra(long id, const QString& archivo)
 {
     const std::optional<SolicitudLeida> s = LeerSolicitud(id);

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <optional>
-
 // The pending-request list of the remote queue CONTROL_ENVIO.
 
 // One line: the request's date and time, four blanks, route, four blanks, archive, 100 blanks
@@ -24,17 +22,6 @@ bool RutaSolicitudValida(const QString& ruta);
 // '' alike on every engine, sent as written or through the Oracle translation.
 QString CondicionRespondida();
 QString CondicionSinResponder();
-
-// Request `id` of CONTROL_ENVIO as it is now: whether it is still there, open, and the archive
-// it names (trimmed). SolicitudActual throws ErrorVB when the control server cannot say;
-// LeerSolicitud gives none then.
-struct SolicitudLeida {
-    bool existe = false;
-    bool pendiente = false;
-    QString archivo;
-};
-SolicitudLeida SolicitudActual(long id);
-std::optional<SolicitudLeida> LeerSolicitud(long id);
 
 // Whether request `id` is still pending and still names `archivo`. A request that cannot be
 // read counts as still naming it: the closing checks again.

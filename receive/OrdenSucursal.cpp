@@ -1,6 +1,6 @@
 #include "OrdenSucursal.h"
 
-#include "ColaRemota.h"
+#include "Conexiones.h"
 
 #include "DB_Dll.h"
 #include "ErrorVB.h"

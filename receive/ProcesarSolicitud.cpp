@@ -6,6 +6,7 @@
 #include "OrdenSucursal.h"
 #include "SolicitudEnProceso.h"
 
+#include "Conexiones.h"
 #include "ControlesVB.h"
 #include "Corrida.h"
 #include "DB_Dll.h"

@@ -62,13 +62,8 @@ std::optional<qint32> SolicitudDelArchivo(const QString& cliente, const QString&
 
 std::optional<bool> SolicitudAbierta(qint32 solicitud)
 {
-    try {
-        ado::Recordset rs = gDBRemota->gCnn.Execute(QStringLiteral("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = ?"),
-                                                    {Numero(solicitud)});
-        return !rs.EOF_() && rs.Fields(0).Value().Doble() != 0;
-    } catch (const ErrorVB&) {
-        return std::nullopt;
-    }
+    const std::optional<SolicitudLeida> s = LeerSolicitud(solicitud);
+    return s ? std::optional(s->pendiente) : std::nullopt;
 }
 
 EstadoEnvio EnviosRecibidos::Estado(qlonglong transmision)
