@@ -131,7 +131,7 @@ TEST_F(OrdenDeLaSucursal, ARefusedPackageAnsweredAgainAfterALaterOneComesLast)
 {
     const long primera = Respondida();
     const QString archivo = ArchivoSubido(demo, primera);
-    QFile(archivo).resize(QFileInfo(archivo).size() / 2);
+    ASSERT_TRUE(QFile(archivo).resize(QFileInfo(archivo).size() / 2));
     EXPECT_EQ(demo.Recibir().codigo, 1);
     Escribir(kLineaNueva, 1);
     const long segunda = Respondida();
