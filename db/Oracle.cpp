@@ -2,6 +2,7 @@
 
 #include "ComentariosSql.h"
 #include "ErrorVB.h"
+#include "PistasSql.h"
 #include "Valor.h"
 
 #include <QRegularExpression>
@@ -17,6 +18,14 @@ constexpr auto CI = Qt::CaseInsensitive;
 [[noreturn]] void ArgumentoInvalido()
 {
     throw ErrorVB(5, QStringLiteral("Llamada a procedimiento o argumento no válidos"));
+}
+
+// A statement named in a refusal, on one line.
+QString EnUnaLinea(QString sentencia)
+{
+    sentencia.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return sentencia;
 }
 
 int ContarPalabras(const QString& texto)
@@ -609,12 +618,9 @@ private:
 
     [[noreturn]] void Rechazar(const QString& comparacion) const
     {
-        QString sentencia = sentencia_;
-        sentencia.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '));
         throw ErrorVB(5, QStringLiteral("La comparación con el texto vacío \"%1\" no tiene equivalente en Oracle, que "
                                         "guarda el texto vacío como NULL; la sentencia no se ejecuta: %2")
-                             .arg(comparacion, sentencia));
+                             .arg(comparacion, EnUnaLinea(sentencia_)));
     }
 };
 
@@ -638,18 +644,19 @@ QString TraducirOracle(const QString& valor)
     if (ContarPalabras(valor) <= 1)
         return valor.toUpper() == QLatin1String("LEN") ? QStringLiteral("LENGTH") : valor;
 
-    // SQL Server's table hint has no Oracle counterpart and is in nearly every query.
-    static const QRegularExpression sinBloqueo(QStringLiteral("with\\s*\\(\\s*nolock\\s*\\)"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    // SQL Server's table hints have no Oracle counterpart, and one is in nearly every query.
+    const TextoSinPistas sinPistas = QuitarPistasDeTabla(valor, PistasQueSeQuitan::Todas);
+    if (!sinPistas.rechazo.isEmpty())
+        throw ErrorVB(5, QStringLiteral("No se puede traducir la sentencia para Oracle: %1; la sentencia no se ejecuta: %2")
+                             .arg(sinPistas.rechazo, EnUnaLinea(valor)));
     // The rules rewrite the statement's own text only: what a literal holds (a typed search
     // text with "top " or "= '" in it) is data, a quoted name is a name and a comment is a
     // comment, and each goes back as it came (a bracketed name in Oracle's quotes).
-    TextoPropio partes = Apartar(valor);
+    TextoPropio partes = Apartar(sinPistas.sql);
     QString& s = partes.forma;
     // What a rule adds at the end goes before the comments that close the statement, not into them.
     const QString cola = s.mid(FinDeLoPropio(partes));
     s.chop(cola.size());
-    s.replace(sinBloqueo, QString());
 
     if (const qsizetype top = PalabraTop(s); top >= 0)
         s = LimiteDeFilas(partes, s, top);

@@ -32,8 +32,15 @@ TEST(TraducirOracle, Reglas)
         {"SELECT CONVERT(NVARCHAR, FECHA, 103) FROM T", "SELECT TO_CHAR( FECHA, 'DD/MM/YYYY') FROM T"},
         {"SELECT CONVERT(INT, A), Charindex('x', B) FROM T", "SELECT TO_NUMBER( A), InStr('x', B) FROM T"},
         {"SELECT SUBSTRING(A,1,1), ISNULL(B,0) FROM T", "SELECT SUBSTR(A,1,1), NVL(B,0) FROM T"},
+        // Oracle knows no table hint: every one goes, in every form; literals, quoted names and
+        // comments keep theirs.
         {"SELECT A FROM T with(nolock) WHERE B = 1", "SELECT A FROM T  WHERE B = 1"},
         {"SELECT A FROM T WITH ( NoLock ) WHERE B = 1", "SELECT A FROM T  WHERE B = 1"},
+        {"SELECT A FROM T with(nolock, index(IX_T)) INNER JOIN U (NOLOCK) ON U.K = T.K WHERE B = 1",
+         "SELECT A FROM T  INNER JOIN U  ON U.K = T.K WHERE B = 1"},
+        {"SELECT A FROM T AS X with /* c */ (readuncommitted), U WITH (UPDLOCK) WHERE B = 'with(nolock)'",
+         "SELECT A FROM T AS X /* c */, U  WHERE B = 'with(nolock)'"},
+        {"SELECT [A (nolock)] FROM T(nolock)WHERE B = 1 -- with(nolock)", "SELECT \"A (NOLOCK)\" FROM T WHERE B = 1 -- with(nolock)"},
         // A bracketed name is the column an unquoted name is: Oracle keeps those in capitals.
         {"SELECT [Nro] as [Transmision], [nro doc] FROM T", "SELECT \"NRO\" as \"TRANSMISION\", \"NRO DOC\" FROM T"},
         // What a literal holds is never rewritten, whatever it looks like.
@@ -60,7 +67,8 @@ TEST(TraducirOracle, Reglas)
     for (const auto& c : limites)
         EXPECT_EQ(Compacto(TraducirOracle(c.entrada)), c.compacta) << c.entrada.toStdString();
 
-    for (const QString& roto : {QString("SELECT A FROM T WHERE B = 'abierto"), QString("SELECT TOP 5")})
+    for (const QString& roto : {QString("SELECT A FROM T WHERE B = 'abierto"), QString("SELECT TOP 5"),
+                                QString("SELECT A FROM T WITH (NOLOCK, ?)"), QString("SELECT ABS(nolock) FROM T")})
         EXPECT_THROW(TraducirOracle(roto), ErrorVB)
             << roto.toStdString();
 }
