@@ -2,6 +2,7 @@
 
 #include "Esperas.h"
 #include "Tipos.h"
+#include "PistasSql.h"
 #include "TiposSql.h"
 
 namespace ado::detalle {
@@ -21,12 +22,16 @@ public:
     Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros, size_t& usados) override
     {
         FijarBloqueo();
-        try {
-            return e_->Ejecutar(nivel_ >= adXactReadCommitted ? SinLecturaSucia(sql) : sql, parametros, usados);
-        } catch (FalloBD& f) {
-            TrasFallo(f.errores);
-            throw;
+        if (nivel_ >= adXactReadCommitted) {
+            const TextoSinPistas propio = QuitarPistasDeTabla(sql, PistasQueSeQuitan::LecturaSucia);
+            if (!propio.rechazo.isEmpty())
+                throw FalloBD(ErrorAdo(err::ErroresEnComando,
+                                       QStringLiteral("La conexi\u00f3n lee filas confirmadas y la sentencia no se env\u00eda: ") +
+                                           propio.rechazo,
+                                       QStringLiteral("42000"), 0));
+            return Enviar(propio.sql, parametros, usados);
         }
+        return Enviar(sql, parametros, usados);
     }
 
     void Comenzar(bool reservada) override
@@ -75,6 +80,16 @@ public:
     void Cerrar() override { e_->Cerrar(); }
 
 private:
+    Resultado Enviar(const QString& sql, const std::vector<Valor>& parametros, size_t& usados)
+    {
+        try {
+            return e_->Ejecutar(sql, parametros, usados);
+        } catch (FalloBD& f) {
+            TrasFallo(f.errores);
+            throw;
+        }
+    }
+
     QString Clave() const { return servidor_ + e_->Base().toCaseFolded(); }
 
     // The session's lock time-out follows the bound of Esperas.h: sent again only when it changed
