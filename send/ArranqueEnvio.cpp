@@ -260,7 +260,13 @@ void FrmEnvioC4::Form_Load()
         gRutaUnrar = BuscarRar(1);
     });
     pasos([&] { txtFields[0]->selectAll(); });
+    // The saved state comes back but for the number: the window opens with the free one it
+    // proposed, selected to be typed over.
     pasos([&] { LeerConfigForm(*this, gDBPrincipal->gDBName, QString()); });
+    pasos([&] {
+        envio.ReponerPropuesta();
+        txtFields[0]->selectAll();
+    });
     pasos([&] {
         envio.CargarListasTablas();
         MostrarListasTablas();

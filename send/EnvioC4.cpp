@@ -279,6 +279,11 @@ void EnvioC4::Proponer(qlonglong numero)
     propuesta_ = numero;
 }
 
+void EnvioC4::ReponerPropuesta()
+{
+    vista_.FijarTextoCampo(kTransmision, propuesta_ != 0 ? QString::number(propuesta_) : QString());
+}
+
 bool EnvioC4::DatosValidos()
 {
     ErrorEnProceso = false;

@@ -107,6 +107,10 @@ public:
     void AbrirRecordset(const QString& tabla);
     // Prepares a new transmission: next number, totals to 0, folder of the last send.
     void Inicializa();
+    // Puts the number Inicializa proposed back in the box, blank when it could propose none:
+    // the window state saved at closing holds the number the box showed then, which a send
+    // made since, here or on another computer, may have used.
+    void ReponerPropuesta();
     // Checks the box bound to `campo`; false (and ErrorEnProceso) when it refuses the value.
     bool CampoValida(const QString& campo);
     bool DatosValidos();
