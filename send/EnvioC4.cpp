@@ -299,6 +299,7 @@ void EnvioC4::Barrakit1_click(const QString& clave)
     if (k == QLatin1String("GRABAR")) {
         Grabando = true;
         MotivoFallo.clear();
+        FalloDeLaBase = false;
         bool exito = false;
         {
             // The send reads committed rows only, from its checks to the next number it proposes:
