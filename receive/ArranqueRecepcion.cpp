@@ -60,7 +60,7 @@ QString LineaFinCiclo(const FrmRecepcionC5& ventana, const QString& nota, int es
 
 bool TerminaTrasElCiclo()
 {
-    return CorridaDesatendida() && !HayPantalla();
+    return CorridaDesatendida();
 }
 
 bool PasosCarga::operator()(const std::function<void()>& paso)
