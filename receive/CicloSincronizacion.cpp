@@ -202,33 +202,52 @@ void FrmRecepcionC5::CicloSincronizacion()
         paso([] { DeslizarNotificacion(1); });
         return;
     }
+    // A step outside any request that fails is the run's own failure, named in its last line,
+    // unless another connection's lock held past the wait alone stopped it (an overlap). Its
+    // reason is in the error log: the step's error, or the step's own line.
+    const auto pasoDelCiclo = [&](const QString& que, const std::function<bool()>& hacer) {
+        const ado::MarcaEsperas marca;
+        bool hecho = false;
+        if (paso([&] { hecho = hacer(); }) && hecho)
+            return;
+        if (!marca.SoloBloqueo())
+            PasosFallidos << que;
+        Fallo(marca);
+    };
     if (!jPC.isEmpty() && !listado)
-        paso([&] {
+        pasoDelCiclo(QStringLiteral("la solicitud del programa anfitrion"), [&] {
             if (!fhd.isEmpty() && FHH.isEmpty())
                 FHH = QStringLiteral("01/01/2050");
             if (fhd.isEmpty() && !FHH.isEmpty())
                 fhd = QStringLiteral("01/01/1980");
-            InsertaSolicitudSincroj(fhd, FHH, jPC, true);
+            return InsertaSolicitudSincroj(fhd, FHH, jPC, true);
         });
     paso([&] { CargarListPendientes(); });
-    paso([] { SincronizaControlFranquicia(); });
-    paso([&] { CopiarControlesRemotos(); });
+    pasoDelCiclo(QStringLiteral("las filas de control de franquicias"), [] { return SincronizaControlFranquicia(); });
+    pasoDelCiclo(QStringLiteral("la copia de las filas de control"), [&] { return CopiarControlesRemotos(); });
     hide();
     paso([] { DeslizarNotificacion(1); });
 }
 
-void FrmRecepcionC5::CopiarControlesRemotos()
+bool FrmRecepcionC5::CopiarControlesRemotos()
 {
     // A blank account is no account: no rows are read for it.
     if (CodigoCtaFtp.trimmed().isEmpty())
-        return;
+        return true;
     ado::Recordset remotas;
     QString sql = QStringLiteral("SELECT * FROM MV_TRANSMISIONESCTROL WHERE (SINCRONIZADO=0 OR SINCRONIZADO IS NULL) AND IDCLIENTE=") +
                   gDBRemota->SQLValue(Valor(CodigoCtaFtp));
     gDBRemota->AbrirRecordset(sql, remotas, nullptr, 2, 3);
-    if (remotas.State() != ado::adStateOpen)
+    if (remotas.State() != ado::adStateOpen) {
+        // Rows another connection holds past the wait: the step waits for the next cycle, as
+        // another run's work; any other failure to read them is a closed object, as always.
+        if (ado::FalloPorBloqueo(gDBRemota->gCnn.Errors()))
+            return false;
         throw ErrorObjetoCerrado();
+    }
+    bool copiadas = true;
     for (; !remotas.EOF_(); remotas.MoveNext())
-        CopiarFilaControl(remotas);
+        copiadas = CopiarFilaControl(remotas) && copiadas;
     remotas.Close();
+    return copiadas;
 }
