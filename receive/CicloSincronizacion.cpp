@@ -26,6 +26,8 @@
 #include <QListWidget>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 
 // The lease of the cycle on the head office database. A cycle renews it as it works, so it
@@ -141,17 +143,25 @@ void FrmRecepcionC5::CicloSincronizacion()
         });
         return true;
     };
+    // Every request this cycle took up ends told once, closed, pending or found closed; one the
+    // cycle did not reach before it stopped is still open, and is counted so at the end.
+    const int contadasAntes = SolicitudesCerradas + SolicitudesPendientes + SolicitudesYaCerradas;
+    int cerradasSinDescarga = 0;
+    int sinLeer = 0;
     std::vector<SolicitudDeSucursal> listadas;
     for (int i = 0; i < LstPendientes->count() && !detenido; ++i) {
         const QString linea = LstPendientes->item(i)->text();
-        if (!mostrar(linea))
+        if (!mostrar(linea)) {
+            sinLeer = LstPendientes->count() - i;
             break;
+        }
         SolicitudDeSucursal s;
         // A request no longer in the queue (or one that cannot be read now) is passed over.
         if (paso.Prueba([&] { return LeerSolicitudListada(linea, s); }))
             listadas.push_back(std::move(s));
         paso([&] { ResaltarActualizando(false); });
     }
+    const int tomadas = int(listadas.size());
     for (std::vector<SolicitudDeSucursal>& grupo : PorSucursal(std::move(listadas))) {
         if (detenido || !MotivoOtraCorrida.isEmpty())
             break;
@@ -168,6 +178,7 @@ void FrmRecepcionC5::CicloSincronizacion()
                 if (!mostrar(s.linea))
                     break;
                 TomarSolicitud(s);
+                ++cerradasSinDescarga;
                 paso([&] {
                     s.fila.Fields("pendiente").SetValue(Valor(0));
                     s.fila.Update();
@@ -198,6 +209,8 @@ void FrmRecepcionC5::CicloSincronizacion()
     // this database's transactions carry no proof of the lease: it is confirmed right before.
     if (!MotivoOtraCorrida.isEmpty() || detenido ||
         !sigueSiendoSuyo(QStringLiteral("pedir la solicitud del programa anfitrion y copiar las filas de control"))) {
+        const int contadas = SolicitudesCerradas + SolicitudesPendientes + SolicitudesYaCerradas - contadasAntes;
+        SolicitudesPendientes += sinLeer + std::max(0, tomadas - cerradasSinDescarga - contadas);
         hide();
         paso([] { DeslizarNotificacion(1); });
         return;

@@ -306,7 +306,9 @@ private:
     void SolicitudCambiada(SolicitudEnProceso& s, const QString& hecho);
     // `motivo` names the package and what it lacks.
     void PaqueteNoEntero(SolicitudEnProceso& s, const QString& motivo);
-    void QuedaPendiente(SolicitudEnProceso& s, const QString& motivo);
+    // `propio`: it failed for a reason of the run's own that no statement gave (a file, the
+    // disk), which fails the run whatever lock it met too.
+    void QuedaPendiente(SolicitudEnProceso& s, const QString& motivo, bool propio = false);
     void SolicitudAOtraCorrida(SolicitudEnProceso& s, const QString& motivo);
     // This run gives its work to the run that took it over: it stops, and its end says why
     // (logged once).

@@ -232,6 +232,70 @@ TEST_F(EstadoDelCiclo, AFailedControlRowStepFailsTheRun)
     EXPECT_EQ(Filas("CONTROL", "SELECT SINCRONIZADO FROM MV_TRANSMISIONESCTROL"), QStringList({"0"}));
 }
 
+// A request whose reception failed for a reason of its own (here the branch's package comes
+// from another database than its route names, which the unattended run declines) fails the
+// run, even when another connection's lock stopped a statement of the same reception.
+TEST_F(EstadoDelCiclo, AReceptionRefusedForAReasonOfItsOwnFailsTheRunWhateverLockItMet)
+{
+    ServidorPrueba servidor;
+    bool bloquear = false;
+    servidor.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+        if (bloquear && sql.contains("FROM MV_TRANSMISIONESLOG WHERE NRO ="))
+            return ServidorPrueba::Fallo{ServidorPrueba::BloqueoAgotado()};
+        return std::nullopt;
+    };
+    Correr({.preparar =
+                [&] {
+                    // The business database reached through the stand-in SQL Server, where a
+                    // statement meets a lock when the test says so.
+                    Arrancar("AUTO");
+                    gDBPrincipal->OpenServerADODB(false, 3, ServidorPrueba::Cadena(QDir(bases::Carpeta()).filePath("SUCURSAL1.db")),
+                                                  false, false);
+                },
+            .alDescargarElSegundo = [&] { bloquear = true; },
+            .ruta2 = "0003-OTRA",
+            .estado = 1,
+            .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, fallas de esta corrida (ver %1), otra corrida tiene "
+                   "el trabajo: la base de datos SUCURSAL1 tiene filas bloqueadas por otra conexi\u00f3n (se esperaron 120 s); "
+                   "estado 1"});
+}
+
+// The control server's row of a received request, held by another connection past the wait:
+// the request stays pending for the next cycle, which finds its package received and only
+// closes it. Another run's work, not a refusal that stops the program.
+TEST_F(EstadoDelCiclo, AClosingHeldByALockLeavesTheRequestPendingAsAnOverlap)
+{
+    Correr({.alDescargarElSegundo =
+                [&] {
+                    // The run met the lock once already, and gave its wait up (a second here, not
+                    // two minutes): its later statements on the control server fail at once.
+                    Bloquear("CONTROL", *gDBRemota);
+                    gDBRemota->EjecutaConsultaSQL("UPDATE CONTROL_ENVIO SET Pendiente = Pendiente WHERE 1 = 0");
+                    EXPECT_TRUE(ado::FalloPorBloqueo(gDBRemota->gCnn.Errors()));
+                },
+            .estado = 75,
+            .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, otra corrida tiene el trabajo: la base de datos "
+                   "CONTROL sigue bloqueada por una escritura de otra conexi\u00f3n (se esperaron 1 s); estado 75"});
+    escritor.reset();
+    EXPECT_EQ(Filas("CONTROL", "SELECT Archivo, Pendiente FROM CONTROL_ENVIO ORDER BY ID"),
+              QStringList({"uno.rar|0", "dos.rar|1"}));
+}
+
+// A cycle whose lease another computer took over as soon as it was taken stops before its
+// first request: every request it leaves open is counted in its last line.
+TEST_F(EstadoDelCiclo, ACycleStoppedAtItsLeaseCheckCountsEveryRequestLeftOpen)
+{
+    Correr({.preparar =
+                [&] {
+                    Sql("SUCURSAL1", "CREATE TRIGGER tomado AFTER INSERT ON QL_ARRIENDOS WHEN NEW.NOMBRE = 'CICLO' BEGIN "
+                                     "UPDATE QL_ARRIENDOS SET DUENO = 'caja-2|b|n|1|1|1' WHERE NOMBRE = 'CICLO'; END");
+                },
+            .estado = 75,
+            .fin = "Fin del ciclo: 0 solicitudes cerradas, 2 pendientes, otra corrida tiene el trabajo: Esta corrida "
+                   "perdi\u00f3 su arriendo CICLO en la base de datos: lo tiene ahora la computadora caja-2 %T; esta se "
+                   "detiene antes de tomar la solicitud siguiente sin cambiar nada m\u00e1s; estado 75"});
+}
+
 // A run that ends after its cycle and whose database connection is lost for good ends where
 // the database layer gives up (status 1), and still says one "Fin del ciclo" line: lost in its
 // start-up, once the database opened, it received nothing; lost mid-cycle, it counts what it
