@@ -96,10 +96,10 @@ int ListarTablas(const QString& argumento)
     return 0;
 }
 
-// The receiving window's run. Without a display the window runs on the offscreen platform; an
-// unattended run then ends after its cycle, since its hidden window could never be shown. A
-// run that ends from inside its work (TerminarPrograma) ends here too, its leases and its work
-// folder given back on the way.
+// The receiving window's run. Without a display the window runs on the offscreen platform. An
+// unattended run ends after its cycle, with a display or without, with its last line and
+// status; a manual run ends when its window is closed. A run that ends from inside its work
+// (TerminarPrograma) ends here too, its leases and its work folder given back on the way.
 int Recibir(int argc, char** argv)
 {
     const auto app = CrearAplicacionVentanas<AplicacionProtegida>(argc, argv);
@@ -110,8 +110,7 @@ int Recibir(int argc, char** argv)
         if (TerminaTrasElCiclo()) {
             estado = CerrarCorridaDesatendida(ventana);
         } else {
-            if (!CorridaDesatendida())
-                ventana.show();
+            ventana.show();
             estado = app->exec();
         }
     } catch (const ProgramaTerminado& fin) {

@@ -61,6 +61,17 @@ bool CorridaSinPersona()
 // access record was refused, for the line that says so.
 QString gMotivoInicio;
 QString gMotivoAcceso;
+// Whether what stopped the last start-up was another connection's lock held past the wait and
+// nothing of the run's own: only then is it an overlap. A lock met earlier by a step that went
+// on makes no overlap of a start-up that then stopped on its own account.
+bool gInicioPorBloqueo = false;
+
+// The overlap's reason, when the start-up stopped for another connection's lock alone; ""
+// when it stopped on its own account.
+QString MotivoSolapamientoInicio(bool porBloqueo)
+{
+    return porBloqueo ? ado::MotivoDeSolapamiento() : QString();
+}
 
 // The last line of an unattended run whose start-up ended from inside before it could say one
 // of its own (a lost connection the database layer gave up on). Whether anybody reads it is known
@@ -80,7 +91,7 @@ void DecirFinDeInicio(int estado)
 // The business connection did not open: the run cannot go on. One line tells why, unless the
 // connection's own error box already wrote it; it is the run's last line, so the start-up's
 // pending one is not said as well.
-[[noreturn]] void LogInFallido(int lineasLogAntes, bool datosVacios)
+[[noreturn]] void LogInFallido(int lineasLogAntes, bool datosVacios, bool porBloqueo)
 {
     FijarUltimaLinea({});
     const DB_Dll& db = *gDBPrincipal;
@@ -88,7 +99,7 @@ void DecirFinDeInicio(int estado)
                                        : QStringLiteral("no se pudo abrir la base de datos ") + db.gDBName +
                                              QStringLiteral(" del servidor ") + db.gServidor;
     const bool desatendida = CorridaSinPersona();
-    const QString ocupada = ado::MotivoDeSolapamiento();
+    const QString ocupada = MotivoSolapamientoInicio(porBloqueo);
     if (!ocupada.isEmpty()) {
         LineaLogError(ArchivoLogErrores(), QStringLiteral("InicializarSistema"), motivo + QStringLiteral(": ") + ocupada, 0);
         if (desatendida)
@@ -131,7 +142,8 @@ void AbrirConexionPrincipal(const QString& linea, QString& cadenaConexion, long 
     const bool faltanDatos = d.servidor.trimmed().isEmpty() || d.usuario.trimmed().isEmpty();
     const int lineasLog = LineasLogError();
     if (faltanDatos && Mensajes::ModoActual() == Mensajes::Modo::Desatendido)
-        LogInFallido(lineasLog, true);
+        LogInFallido(lineasLog, true, false);
+    const ado::MarcaEsperas marca;
     db.OpenServerADODB(faltanDatos, ubicacionCursor, cadenaConexion, true, true);
     cadenaConexion = db.gConnString;
     // The reason is the data the open was tried with: the dialog may have supplied what the
@@ -139,7 +151,7 @@ void AbrirConexionPrincipal(const QString& linea, QString& cadenaConexion, long 
     const bool faltanAlFinal = db.gServidor.trimmed().isEmpty() ||
                                (db.gUsuario.trimmed().isEmpty() && !EsServidorEmbebido(db.gServidor));
     if (!db.gOpenFlag)
-        LogInFallido(lineasLog, faltanAlFinal);
+        LogInFallido(lineasLog, faltanAlFinal, marca.SoloBloqueo());
 }
 
 } // namespace
@@ -169,8 +181,9 @@ void TerminarPorInicioFallido()
     if (Mensajes::ModoActual() != Mensajes::Modo::Desatendido)
         MsgBox(QStringLiteral("No se pudo iniciar el sistema; el motivo figura en ") + ArchivoLogErrores(),
                vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
-    // A database another connection held past the wait: nothing was done, the next run does it.
-    const QString ocupada = ado::MotivoDeSolapamiento();
+    // A database another connection held past the wait stopped it, and nothing else: nothing
+    // was done, the next run does it.
+    const QString ocupada = MotivoSolapamientoInicio(gInicioPorBloqueo);
     if (CorridaSinPersona())
         LineaTerminal(!ocupada.isEmpty()
                           ? LineaFinOtraCorrida(NombrePrograma(), ocupada)
@@ -186,6 +199,7 @@ namespace {
 bool Iniciar(bool leerIni, const QString& lineaSustituta, QString& cadenaConexion, long ubicacionCursor)
 {
     Pasos paso(QStringLiteral("InicializarSistema"), Pasos::Regla::PasarError5);
+    const ado::MarcaEsperas marcaInicio;
     QString carpeta;
     QString linea;
     DB_Dll& db = *gDBPrincipal;
@@ -237,13 +251,21 @@ bool Iniciar(bool leerIni, const QString& lineaSustituta, QString& cadenaConexio
     bool registrado = false;
     gMotivoInicio.clear();
     gMotivoAcceso.clear();
+    gInicioPorBloqueo = false;
+    const ado::MarcaEsperas marcaAcceso;
     paso([&] { registrado = RegistrarAcceso(QString()); });
     if (paso.Detenido()) {
-        if (paso.UltimoError())
-            gMotivoInicio = paso.UltimoError()->Descripcion().trimmed();
+        if (const std::optional<ErrorVB>& e = paso.UltimoError()) {
+            gMotivoInicio = e->Descripcion().trimmed();
+            // The step's own error says whether a lock stopped it; a closed object follows a
+            // read that failed, judged by what failed since the start-up began.
+            gInicioPorBloqueo = ado::FalloPorBloqueo(*e) || (e->Numero() == ado::err::ObjetoCerrado && marcaInicio.SoloBloqueo());
+        }
         return false;
     }
     if (!registrado) {
+        // Refused for another connection's lock held past the wait, and for nothing else.
+        gInicioPorBloqueo = marcaAcceso.SoloBloqueo();
         const QString acceso = QStringLiteral("registrar el acceso del usuario ") + gUsuarioLogeado +
                                (gMotivoAcceso.isEmpty() ? QString() : QStringLiteral(": ") + gMotivoAcceso);
         LineaLogError(ArchivoLogErrores(), QStringLiteral("InicializarSistema"), QStringLiteral("No se pudo ") + acceso, 0);

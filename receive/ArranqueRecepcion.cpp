@@ -60,7 +60,7 @@ QString LineaFinCiclo(const FrmRecepcionC5& ventana, const QString& nota, int es
 
 bool TerminaTrasElCiclo()
 {
-    return CorridaDesatendida() && !HayPantalla();
+    return CorridaDesatendida();
 }
 
 bool PasosCarga::operator()(const std::function<void()>& paso)
@@ -278,8 +278,12 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
     QString nota;
     if (!ventana.ConectadoRemoto)
         nota += QStringLiteral(", servidor de control sin respuesta");
+    if (!ventana.PasosFallidos.isEmpty())
+        nota += QStringLiteral(", fallo ") + ventana.PasosFallidos.join(QStringLiteral(", "));
     if (propia && ajena)
         nota += QStringLiteral(", fallas de esta corrida (") + DondeVerErrores() + QLatin1Char(')');
+    else if (!ventana.PasosFallidos.isEmpty())
+        nota += QStringLiteral(" (") + DondeVerErrores() + QLatin1Char(')');
     if (ventana.OtraCorridaEnCurso)
         nota += ventana.MotivoOtraCorrida.isEmpty() ? QStringLiteral(", otro ciclo en curso en esta base de datos")
                                                     : QStringLiteral(", ") + TrabajoDeOtraCorrida(ventana.MotivoOtraCorrida);

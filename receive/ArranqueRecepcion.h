@@ -25,16 +25,17 @@ struct ModoArranque {
 // `parametro` is the run parameter after the start-up routine ("AUTO" for a host-name run).
 ModoArranque ElegirModo(const QString& nombrePrograma, const QString& parametro, bool porArchivo);
 
-// Whether this run ends after its cycle: an unattended run without a display, whose hidden
-// window could never be shown again. Known once the start-up read the run parameter.
+// Whether this run ends after its cycle: every unattended run, with a display or without. A
+// scheduled agent that stayed with its window hidden would leave one process behind per run
+// and never tell how it ended. Known once the start-up read the run parameter.
 bool TerminaTrasElCiclo();
 
-// The end of an unattended run that has no display to show its window on: the selection saved
-// and the program's objects released, as a manual close does. The status: kEstadoOtraCorrida
-// when another cycle held the database, 0 when the control server answered and no request was
-// left open by a failure, else 1. Its last line, "Fin del ciclo: ...; estado N", is the run's:
-// from the start-up on, a run that ends after its cycle owes it however it ends (Load leaves
-// one pending with what the cycle had done, which this one replaces).
+// The end of an unattended run: the selection saved and the program's objects released, as a
+// manual close does. The status: 1 when anything of the run's own failed (a request, a step
+// outside the requests, the control server's silence), else kEstadoOtraCorrida when another
+// run's lease or lock stopped something, else 0. Its last line, "Fin del ciclo: ...; estado
+// N", is the run's: from the start-up on, a run that ends after its cycle owes it however it
+// ends (Load leaves one pending with what the cycle had done, which this one replaces).
 int CerrarCorridaDesatendida(FrmRecepcionC5& ventana);
 
 // The Load event's error treatment: a failing step is logged and the next one runs; error

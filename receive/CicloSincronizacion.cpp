@@ -26,6 +26,8 @@
 #include <QListWidget>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 
 // The lease of the cycle on the head office database. A cycle renews it as it works, so it
@@ -141,11 +143,18 @@ void FrmRecepcionC5::CicloSincronizacion()
         });
         return true;
     };
+    // Every request this cycle took up ends told once, closed, pending or found closed; one the
+    // cycle did not reach before it stopped is still open, and is counted so at the end.
+    const int contadasAntes = SolicitudesCerradas + SolicitudesPendientes + SolicitudesYaCerradas;
+    int cerradasSinDescarga = 0;
+    int sinLeer = 0;
     std::vector<SolicitudDeSucursal> listadas;
     for (int i = 0; i < LstPendientes->count() && !detenido; ++i) {
         const QString linea = LstPendientes->item(i)->text();
-        if (!mostrar(linea))
+        if (!mostrar(linea)) {
+            sinLeer = LstPendientes->count() - i;
             break;
+        }
         SolicitudDeSucursal s;
         // A request no longer in the queue (or one that cannot be read now) is passed over.
         if (paso.Prueba([&] { return LeerSolicitudListada(linea, s); }))
@@ -155,6 +164,7 @@ void FrmRecepcionC5::CicloSincronizacion()
     std::vector<long> ids;
     for (const SolicitudDeSucursal& s : listadas)
         ids.push_back(s.id);
+    const int tomadas = int(listadas.size());
     for (std::vector<SolicitudDeSucursal>& grupo : PorSucursal(std::move(listadas))) {
         if (detenido || !MotivoOtraCorrida.isEmpty())
             break;
@@ -171,6 +181,7 @@ void FrmRecepcionC5::CicloSincronizacion()
                 if (!mostrar(s.linea))
                     break;
                 TomarSolicitud(s);
+                ++cerradasSinDescarga;
                 paso([&] {
                     s.fila.Fields("pendiente").SetValue(Valor(0));
                     s.fila.Update();
@@ -206,37 +217,58 @@ void FrmRecepcionC5::CicloSincronizacion()
     // this database's transactions carry no proof of the lease: it is confirmed right before.
     if (!MotivoOtraCorrida.isEmpty() || detenido ||
         !sigueSiendoSuyo(QStringLiteral("pedir la solicitud del programa anfitrion y copiar las filas de control"))) {
+        const int contadas = SolicitudesCerradas + SolicitudesPendientes + SolicitudesYaCerradas - contadasAntes;
+        SolicitudesPendientes += sinLeer + std::max(0, tomadas - cerradasSinDescarga - contadas);
         hide();
         paso([] { DeslizarNotificacion(1); });
         return;
     }
+    // A step outside any request that fails is the run's own failure, named in its last line,
+    // unless another connection's lock held past the wait alone stopped it (an overlap). Its
+    // reason is in the error log: the step's error, or the step's own line.
+    const auto pasoDelCiclo = [&](const QString& que, const std::function<bool()>& hacer) {
+        const ado::MarcaEsperas marca;
+        bool hecho = false;
+        if (paso([&] { hecho = hacer(); }) && hecho)
+            return;
+        if (!marca.SoloBloqueo())
+            PasosFallidos << que;
+        Fallo(marca);
+    };
     if (!jPC.isEmpty() && !listado)
-        paso([&] {
+        pasoDelCiclo(QStringLiteral("la solicitud del programa anfitrion"), [&] {
             if (!fhd.isEmpty() && FHH.isEmpty())
                 FHH = QStringLiteral("01/01/2050");
             if (fhd.isEmpty() && !FHH.isEmpty())
                 fhd = QStringLiteral("01/01/1980");
-            InsertaSolicitudSincroj(fhd, FHH, jPC, true);
+            return InsertaSolicitudSincroj(fhd, FHH, jPC, true);
         });
     paso([&] { CargarListPendientes(); });
-    paso([] { SincronizaControlFranquicia(); });
-    paso([&] { CopiarControlesRemotos(); });
+    pasoDelCiclo(QStringLiteral("las filas de control de franquicias"), [] { return SincronizaControlFranquicia(); });
+    pasoDelCiclo(QStringLiteral("la copia de las filas de control"), [&] { return CopiarControlesRemotos(); });
     hide();
     paso([] { DeslizarNotificacion(1); });
 }
 
-void FrmRecepcionC5::CopiarControlesRemotos()
+bool FrmRecepcionC5::CopiarControlesRemotos()
 {
     // A blank account is no account: no rows are read for it.
     if (CodigoCtaFtp.trimmed().isEmpty())
-        return;
+        return true;
     ado::Recordset remotas;
     QString sql = QStringLiteral("SELECT * FROM MV_TRANSMISIONESCTROL WHERE (SINCRONIZADO=0 OR SINCRONIZADO IS NULL) AND IDCLIENTE=") +
                   gDBRemota->SQLValue(Valor(CodigoCtaFtp));
     gDBRemota->AbrirRecordset(sql, remotas, nullptr, 2, 3);
-    if (remotas.State() != ado::adStateOpen)
+    if (remotas.State() != ado::adStateOpen) {
+        // Rows another connection holds past the wait: the step waits for the next cycle, as
+        // another run's work; any other failure to read them is a closed object, as always.
+        if (ado::FalloPorBloqueo(gDBRemota->gCnn.Errors()))
+            return false;
         throw ErrorObjetoCerrado();
+    }
+    bool copiadas = true;
     for (; !remotas.EOF_(); remotas.MoveNext())
-        CopiarFilaControl(remotas);
+        copiadas = CopiarFilaControl(remotas) && copiadas;
     remotas.Close();
+    return copiadas;
 }

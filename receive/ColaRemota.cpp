@@ -72,18 +72,18 @@ bool SolicitudNombra(long id, const QString& archivo)
     return !s || (s->pendiente && s->archivo == archivo.trimmed());
 }
 
-void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const QString& PC, bool Retransmitir)
+bool FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const QString& PC, bool Retransmitir)
 {
     // A blank account is no account: nothing is queued for it.
     const QString cliente = CfgQL(QStringLiteral("FTP_CODIGOCTA"));
     if (cliente.trimmed().isEmpty())
-        return;
+        return true;
     if (!fhd.isEmpty() && FHH.isEmpty())
         FHH = QStringLiteral("01/01/2050");
     if (fhd.isEmpty() && !FHH.isEmpty())
         fhd = QStringLiteral("01/01/1980");
     if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, QString(), QString()))
-        return;
+        return false;
     DB_Dll& remota = *gDBRemota;
     const auto texto = [&](const QString& v) { return remota.SQLValue(Valor(v)); };
     // An open request not answered yet blocks a second one, whether its archive is NULL or empty.
@@ -94,7 +94,7 @@ void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const Q
     if (existe.State() != ado::adStateOpen)
         throw ErrorObjetoCerrado();
     if (!existe.EOF_())
-        return;
+        return true;
     // The insert looks again in the same statement: a run held between the look and the write
     // (a paused machine) adds no second request beside the one another run queued meanwhile.
     // Oracle selects nothing without a table.
@@ -105,8 +105,10 @@ void FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const Q
         QLatin1Char(',') + (Retransmitir ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(",'A'") +
         (remota.EsOracle() ? QStringLiteral(" FROM DUAL") : QString()) +
         QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM CONTROL_ENVIO WHERE ") + igual + QLatin1Char(')'));
-    if (remota.gCnn.Errors().Count() > 0)
-        MsgBox(remota.gCnn.Errors().Item(0).Description, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
+    if (remota.gCnn.Errors().Count() == 0)
+        return true;
+    MsgBox(remota.gCnn.Errors().Item(0).Description, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
+    return false;
 }
 
 void FrmRecepcionC5::CargarListPendientes()

@@ -336,8 +336,11 @@ void FrmRecepcionC5::Grabar()
         }
     });
     // An error outside the import's own guard is a failed reception, whatever the checks left.
-    if (!recibida)
+    if (!recibida) {
         estado_.ErrorEnProceso = true;
+        if (pasos.UltimoError() && ErrorDeLaCorrida(*pasos.UltimoError()))
+            estado_.FalloPropio = true;
+    }
     Grabando = false;
     // A refused check already said why: "Finalizado" would read as a reception done, and so it
     // would after a reception that failed or was declined.

@@ -9,6 +9,7 @@
 #include "Corrida.h"
 #include "DB_Dll.h"
 #include "Dll_Display.h"
+#include "LogError.h"
 #include "Utilidades.h"
 
 #include <vector>
@@ -109,28 +110,42 @@ bool CopiarFilaControl(ado::Recordset& remota)
         valores.insert(valores.end(), clave.begin(), clave.end());
     }
     local.EjecutaConsultaSQL(sql, valores);
-    if (local.gCnn.Errors().Count() > 0)
+    // The row stays unmarked, for the next cycle; the database's words say why it was refused.
+    if (local.gCnn.Errors().Count() > 0) {
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("MV_TRANSMISIONESCTROL"),
+                      QStringLiteral("la fila de control de la transmision %1, sucursal %2, codigo %3, no se pudo copiar: %4; "
+                                     "queda sin sincronizar para el proximo ciclo")
+                          .arg(transmision.Texto(), sucursal.Texto().trimmed(), codigo.Texto().trimmed(),
+                               local.gCnn.Errors().Item(0).Description),
+                      0);
         return false;
+    }
     remota.Fields("SINCRONIZADO").SetValue(Valor(1));
     remota.Update();
     return true;
 }
 
-void SincronizaControlFranquicia()
+bool SincronizaControlFranquicia()
 {
     ConectarEstadisticas();
     const QString cliente = CfgQL(QStringLiteral("FTP_CODIGOCTA"));
     // A blank account is no account: no rows are read for it.
     if (cliente.trimmed().isEmpty())
-        return;
+        return true;
     if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, QString(), QString()))
-        return;
+        return false;
     ado::Recordset remotas;
     QString sql = QStringLiteral("SELECT * FROM MV_TRANSMISIONESCTROL WHERE (SINCRONIZADO=0 OR SINCRONIZADO IS NULL) AND IDCLIENTE=") +
                   gDBRemota->SQLValue(Valor(cliente));
     gDBRemota->AbrirRecordset(sql, remotas, nullptr, 2, 3);
-    if (remotas.State() != ado::adStateOpen)
+    if (remotas.State() != ado::adStateOpen) {
+        // Rows another connection holds past the wait: the step waits for the next cycle, as
+        // another run's work; any other failure to read them is a closed object, as always.
+        if (ado::FalloPorBloqueo(gDBRemota->gCnn.Errors()))
+            return false;
         throw ErrorObjetoCerrado();
+    }
+    bool copiadas = true;
     for (; !remotas.EOF_(); remotas.MoveNext()) {
         const QString tipo = Texto(remotas, "TABLA").trimmed();
         if (tipo.compare(QLatin1String("CAJA"), Qt::CaseInsensitive) == 0 ||
@@ -145,7 +160,8 @@ void SincronizaControlFranquicia()
                 remotas.Update();
             }
         }
-        CopiarFilaControl(remotas);
+        copiadas = CopiarFilaControl(remotas) && copiadas;
     }
     remotas.Close();
+    return copiadas;
 }

@@ -65,6 +65,7 @@ void FrmRecepcionC5::CampoValida(QLineEdit* Texto)
     const QString campo = Texto->property("DataField").toString();
     QString mensaje;
     bool fallo = false;
+    bool propio = true;
     // A run-time error of a check ends it like a refused value: the box with the text so far
     // (else the error's own), the focus back on the box, and the check failed.
     try {
@@ -111,11 +112,16 @@ void FrmRecepcionC5::CampoValida(QLineEdit* Texto)
         }
     } catch (const ErrorVB& e) {
         fallo = true;
+        propio = ErrorDeLaCorrida(e);
         if (mensaje.isEmpty())
             mensaje = e.Descripcion();
     }
     if (fallo || !mensaje.isEmpty()) {
         estado_.ErrorEnProceso = true;
+        // A value the check refused is the run's own failure; a check that failed on a
+        // database's answer is judged by the database layer.
+        if (propio)
+            estado_.FalloPropio = true;
         MsgBox(mensaje, vbInformation + vbOKOnly, QStringLiteral("Aviso al operador..."));
         Texto->setFocus();
         return;

@@ -119,8 +119,8 @@ public:
     QString SentenciaSQL;
     QString TablasMovimientosSincro;
     // A request of this run was left open by a failure of the run's own (download, package,
-    // reception), or the control server did not answer: an unattended run without a display
-    // then ends with status 1.
+    // reception), a step outside the requests failed, or the control server did not answer:
+    // an unattended run then ends with status 1.
     bool HuboFallo = false;
     // Another run has this cycle's work: another cycle held this database when it started (it
     // received nothing), or one took its lease or its reception's turn over meanwhile, or the
@@ -144,6 +144,9 @@ public:
     // A failure of a request or step that began at `desde`: another run's lock when only that
     // stopped it, else the run's own (HuboFallo).
     void Fallo(const ado::MarcaEsperas& desde);
+    // The cycle's steps outside any request that failed on the run's own account (the host's
+    // request, the control rows), as the run's last line names them.
+    QStringList PasosFallidos;
     // Lines the error log had lost before this window loaded: one lost since fails the run.
     int FallosLogAlCargar = FallosLogError();
 
@@ -162,7 +165,9 @@ public:
     void EliminaTmp();
 
     // ---- The remote queue and the cycle ----
-    void InsertaSolicitudSincroj(QString& fhd, QString& FHH, const QString& PC, bool Retransmitir);
+    // False when the request could not be queued (no control server, the insert refused); an
+    // open request that already asks the same is no failure.
+    bool InsertaSolicitudSincroj(QString& fhd, QString& FHH, const QString& PC, bool Retransmitir);
     void CargarListPendientes();
     void PROCESAR(long& id, const QString& PC, const QString& RutaTmp, const QString& lArch, ado::Recordset& rstmp);
     void CargarControlFTP(const QString& TpvActual, long idSincro);
@@ -277,7 +282,8 @@ private:
 
     void ConfiguracionInicial();
     void CorridaPorArchivo();
-    void CopiarControlesRemotos();
+    // False when a row could not be copied (told in the error log; the next cycle tries it again).
+    bool CopiarControlesRemotos();
     void Avisar(const QString& linea);
 
     // The phases of PROCESAR: the package downloaded (false, the request left pending, when it
@@ -307,7 +313,9 @@ private:
     void PaqueteNoEntero(SolicitudEnProceso& s, const QString& motivo);
     // Its package older than one this head office received: not applied, the request closed.
     void PaqueteAnterior(SolicitudEnProceso& s);
-    void QuedaPendiente(SolicitudEnProceso& s, const QString& motivo);
+    // `propio`: it failed for a reason of the run's own that no statement gave (a file, the
+    // disk), which fails the run whatever lock it met too.
+    void QuedaPendiente(SolicitudEnProceso& s, const QString& motivo, bool propio = false);
     void SolicitudAOtraCorrida(SolicitudEnProceso& s, const QString& motivo);
     // This run gives its work to the run that took it over: it stops, and its end says why
     // (logged once).
@@ -373,5 +381,6 @@ void LiberarEnvioDeRecepcion();
 
 // The franchise control rows of this client: CAJA and F_MOV rows whose amounts disagree are
 // recomputed from the local franchise tables, then every unsynchronised row is copied into the
-// local MV_TRANSMISIONESCTROL and marked once its local statement succeeded.
-void SincronizaControlFranquicia();
+// local MV_TRANSMISIONESCTROL and marked once its local statement succeeded. False when the
+// control server could not be reached or a row was not copied (told in the error log).
+bool SincronizaControlFranquicia();

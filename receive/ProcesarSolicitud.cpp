@@ -254,6 +254,10 @@ bool FrmRecepcionC5::RecibirSolicitud(SolicitudEnProceso& s)
     s.paso([&] { Barrakit1_click(QStringLiteral("GRABAR")); });
     estado_.SigueVigente = nullptr;
     estado_.ProcesandoSolicitud = false;
+    // A reception that failed for a reason of its own (a file, the disk, the report, a box
+    // answered for it) fails the run, whatever lock it met too and however the request ends.
+    if (estado_.FalloPropio)
+        HuboFallo = true;
     // Another run has this request's work (it took this reception's turn or the cycle's lease,
     // or this one gave its wait up): the request is that run's, and this cycle stops.
     if (estado_.OtraCorrida) {
@@ -319,7 +323,7 @@ void FrmRecepcionC5::CerrarSolicitud(SolicitudEnProceso& s)
         try {
             gDBPrincipal->gCnn.AsegurarEnDisco();
         } catch (const ErrorVB& e) {
-            QuedaPendiente(s, e.Descripcion());
+            QuedaPendiente(s, e.Descripcion(), ErrorDeLaCorrida(e));
             return;
         }
     }
@@ -362,7 +366,9 @@ bool FrmRecepcionC5::CerrarEnControl(SolicitudEnProceso& s, const QString& hecho
         }
     }
     // Closing the request. A closing the server refuses would leave a received package
-    // pending for ever: the program stops, and says why in the log.
+    // pending for ever: the program stops, and says why in the log. One that another
+    // connection's lock held past the wait is no refusal: the request stays pending, and the
+    // next cycle finds its package received and only closes it.
     // The branch may have answered the request again while its package was received: the
     // earlier send is then cancelled and its rows travel in the new package, which the request
     // now names. The request closes only while it still names the archive received, in one
@@ -371,7 +377,18 @@ bool FrmRecepcionC5::CerrarEnControl(SolicitudEnProceso& s, const QString& hecho
     DB_Dll& remota = *gDBRemota;
     QString cierre = QStringLiteral("UPDATE CONTROL_ENVIO SET PENDIENTE=0 WHERE ID=? AND PENDIENTE=1 AND Archivo=?");
     long cerradas = 0;
+    const ado::MarcaEsperas marca;
     remota.EjecutaConsultaSQL(cierre, {Valor(qint64(s.id)), Valor(s.archivo)}, &cerradas);
+    if (remota.gCnn.Errors().Count() > 0 && ado::FalloPorBloqueo(remota.gCnn.Errors())) {
+        const QString descripcion = remota.gCnn.Errors().Item(0).Description;
+        Fallo(marca);
+        ++SolicitudesPendientes;
+        Resumen(QStringLiteral("  ") + hecho + QStringLiteral("la solicitud queda pendiente, no se pudo cerrar: ") + descripcion);
+        Avisar(s.Nombre() + QStringLiteral(": no se pudo cerrar: ") + descripcion +
+               QStringLiteral("; queda pendiente y el proximo ciclo la cierra sin recibirla de nuevo"));
+        s.Terminar(QStringLiteral("Finalizado: la solicitud queda pendiente"));
+        return false;
+    }
     if (remota.gCnn.Errors().Count() > 0) {
         const QString descripcion = remota.gCnn.Errors().Item(0).Description;
         Avisar(QStringLiteral("Solicitud ") + QString::number(s.id) + QStringLiteral(": no se pudo cerrar: ") + descripcion);
@@ -435,10 +452,13 @@ void FrmRecepcionC5::SolicitudCambiada(SolicitudEnProceso& s, const QString& hec
 }
 
 // A request whose reception failed stays open, unreconciled, for the next cycle.
-void FrmRecepcionC5::QuedaPendiente(SolicitudEnProceso& s, const QString& motivo)
+void FrmRecepcionC5::QuedaPendiente(SolicitudEnProceso& s, const QString& motivo, bool propio)
 {
     // Another connection's lock held past the wait is another run's work, not a failure of
-    // this run: the next cycle receives the request.
+    // this run: the next cycle receives the request. A failure of the run's own fails it all
+    // the same, and a lock it met too is told beside it.
+    if (propio)
+        HuboFallo = true;
     Fallo(s.esperas);
     ++SolicitudesPendientes;
     Resumen(QStringLiteral("  Solicitud pendiente: ") + (motivo.isEmpty() ? QStringLiteral("la recepcion fallo") : motivo));

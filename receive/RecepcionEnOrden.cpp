@@ -173,7 +173,7 @@ bool FrmRecepcionC5::RecibirEnOrden(std::vector<SolicitudDeSucursal>& grupo,
                 break;
             case PaqueteLeido::Fin::DeLaComputadora:
                 // Not the package's fault: the request stays as it is, and the next run reads it.
-                QuedaPendiente(s, leido.motivo);
+                QuedaPendiente(s, leido.motivo, true);
                 break;
             }
         }

@@ -3,6 +3,8 @@
 #include "EstadisticasRecepcion.h"
 #include "Recordset.h"
 
+#include "ErrorVB.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,15 @@ class UsoCarpetaTrabajo;
 inline QString ComprobanteOmitido(const QString& tc, const QString& idComprobante)
 {
     return tc.trimmed().toUpper() + QLatin1Char('\t') + idComprobante.trimmed().toUpper();
+}
+
+// Whether a failure is the run's own whatever else happened meanwhile: a run-time error of the
+// program (a file, the disk, a value), never a database's answer. What a statement's failure
+// was (another connection's lock held past the wait, or the run's own) the database layer
+// tells (ado::MarcaEsperas).
+inline bool ErrorDeLaCorrida(const ErrorVB& e)
+{
+    return e.Numero() > 0 && e.Numero() < 1000;
 }
 
 // One line the import failed to store, kept for the table's error file. Each text already
@@ -61,6 +72,10 @@ struct EstadoRecepcion {
 
     // ---- Written by the run and the import ----
     bool ErrorEnProceso = false;          // a check was declined or a step failed
+    // The run failed, at least once, for a reason of its own that no statement gave: a file,
+    // the disk, the archiver, the package, a box answered for it. Such a run failed whatever
+    // lock it met too; another connection's lock or another run's lease is never its own.
+    bool FalloPropio = false;
     std::vector<TablaConRechazos> TablasConRechazos;   // this run's; lines refused for their content
     QString MotivoFallo;                  // the step that failed first and why ("" when none)
     bool Descartada = false;              // SigueVigente said no: nothing was received
@@ -117,6 +132,7 @@ struct EstadoRecepcion {
         FalloInforme.clear();
         TablasConRechazos.clear();
         MotivoFallo.clear();
+        FalloPropio = false;
         Descartada = false;
         PaqueteIncompleto = false;
         OtraCorrida = false;

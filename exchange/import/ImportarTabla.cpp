@@ -94,6 +94,8 @@ ImportacionTabla::Desenlace ImportacionTabla::Guardar(const std::function<void()
             return Desenlace::Fallado;
         }
         RegistrarError(e.Descripcion().isEmpty() ? mensaje : e.Descripcion(), deContenido && e.Numero() != kArchivoNoEncontrado);
+        if (ErrorDeLaCorrida(e) && !(deContenido && e.Numero() != kArchivoNoEncontrado))
+            estado.FalloPropio = true;
         if (e.Numero() == kArchivoNoEncontrado) {
             terminado_ = true;
             return Desenlace::Terminar;

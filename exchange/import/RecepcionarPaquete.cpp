@@ -98,6 +98,8 @@ public:
                 }
                 if (estado_.MotivoFallo.isEmpty())
                     estado_.MotivoFallo = e.Descripcion();
+                if (ErrorDeLaCorrida(e))
+                    estado_.FalloPropio = true;
                 if (e.Numero() == 62)
                     return true;
                 const int respuesta = gUtil->ReportarError(e);
@@ -196,6 +198,7 @@ bool PreguntarOrigen(EstadoRecepcion& estado, const QString& esperada, const QSt
     if (MsgBox(texto, vbYesNo + vbExclamation + vbDefaultButton2, kAviso) == vbYes)
         return true;
     estado.ErrorEnProceso = true;
+    estado.FalloPropio = true;
     estado.MotivoFallo = QStringLiteral("origen: el paquete pertenece a la base de datos ") + origen.trimmed();
     return false;
 }
@@ -800,6 +803,7 @@ public:
         if (const QFileInfo archivo(paquete_); !archivo.isFile() || archivo.size() > 0)
             return true;
         estado_.ErrorEnProceso = true;
+        estado_.FalloPropio = true;
         estado_.MotivoFallo = paquete_ + QStringLiteral(": el paquete tiene 0 bytes");
         if (manual_)
             MsgBox(estado_.MotivoFallo, vbCritical, kAviso);
@@ -1041,6 +1045,8 @@ public:
             return false;
         estado_.UltimoInformeHTML =
             GeneraInformeHTML(estado_.Estadisticas, estado_.Conteos, QDateTime::currentDateTime(), &estado_.FalloInforme);
+        if (!estado_.FalloInforme.isEmpty())
+            estado_.FalloPropio = true;
         return true;
     }
 
@@ -1080,6 +1086,7 @@ private:
     bool Incompleto(const QString& que)
     {
         estado_.ErrorEnProceso = true;
+        estado_.FalloPropio = true;
         estado_.PaqueteIncompleto = true;
         estado_.MotivoFallo = QStringLiteral("el paquete ") + paquete_ + QLatin1Char(' ') + que;
         vista_.FijarActualizando(QStringLiteral("Paquete incompleto: no se recibi\u00f3 nada"));
@@ -1094,6 +1101,7 @@ private:
     bool FalloDeEstaComputadora(const QString& que)
     {
         estado_.ErrorEnProceso = true;
+        estado_.FalloPropio = true;
         estado_.MotivoFallo = QStringLiteral("el paquete ") + paquete_ + QLatin1Char(' ') + que;
         Avisar(estado_.MotivoFallo + QStringLiteral("; no se recibi\u00f3 nada"));
         return false;
@@ -1156,6 +1164,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
     // and must not read as a reception that went well either.
     if (estado.RecepcionEnCurso) {
         estado.ErrorEnProceso = true;
+        estado.FalloPropio = true;
         estado.MotivoFallo = QStringLiteral("otra recepcion en curso");
         return;
     }

@@ -2,6 +2,7 @@
 // failed without showing the log-in.
 #include "BasesPrueba.h"
 #include "Ingles.h"
+#include "PantallaVirtual.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -134,25 +135,58 @@ TEST(Intercambio, ArticleWindowArgumentsAndNoDisplay)
 // The start-up the demo gives: databases from schema/demo, no display. An unattended run works
 // the (empty) queue and ends by itself with status 0, as "intercambio" with a run parameter and
 // as "quintrelo"; a start-up line nobody can log in with ends with status 1 instead of waiting.
-TEST(Intercambio, UnattendedRunWithoutDisplayEndsByItself)
+// An unattended run ends by itself once its cycle is done, with its last line and status,
+// with a display or without: a scheduled agent that stayed on a display with its window
+// hidden would leave one process behind per run and never tell how it ended.
+TEST(Intercambio, UnattendedRunEndsByItselfWithOrWithoutADisplay)
 {
     QTemporaryDir dir;
     const QString datos = dir.filePath("datos");
     ASSERT_TRUE(CrearBasesDemo(datos));
     const QString linea = "@Server=sqlite:" + datos + ";@DbName=CASA_CENTRAL;@Usuario=ADMIN;@Password=;";
-    const Salida automatica = Correr({linea + "@ParametroAdicional=AUTO;"});
-    EXPECT_EQ(automatica.codigo, 0) << automatica.err.toStdString();
-
     const QString anfitrion = dir.filePath("quintrelo");
     ASSERT_TRUE(QFile::link(QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"), anfitrion));
-    QProcess p;
-    p.start(anfitrion, {linea});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    PantallaVirtual pantalla;
+    if (!pantalla.Lista())
+        GTEST_SKIP() << pantalla.Motivo().toStdString();
+    QProcessEnvironment sinPantalla = QProcessEnvironment::systemEnvironment();
+    sinPantalla.remove("DISPLAY");
+    sinPantalla.remove("WAYLAND_DISPLAY");
+    sinPantalla.insert("QT_QPA_PLATFORM", "offscreen");
+    const struct {
+        const char* caso;
+        QString programa;
+        QStringList argumentos;
+        QProcessEnvironment entorno;
+    } casos[] = {
+        {"run parameter, no display", QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"),
+         {linea + "@ParametroAdicional=AUTO;"}, sinPantalla},
+        {"host name, no display", anfitrion, {linea}, sinPantalla},
+        {"run parameter, on a display", QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"),
+         {linea + "@ParametroAdicional=AUTO;"}, pantalla.Entorno()},
+        {"host name, on a display", anfitrion, {linea}, pantalla.Entorno()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QProcess p;
+        p.setProcessEnvironment(c.entorno);
+        p.start(c.programa, c.argumentos);
+        const bool termino = p.waitForFinished(60000);
+        if (!termino) {
+            p.kill();
+            p.waitForFinished();
+        }
+        ASSERT_TRUE(termino) << "the run did not end: " << p.readAllStandardOutput().toStdString();
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+        const QStringList lineas = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lineas.isEmpty()) << err.toStdString();
+        EXPECT_TRUE(lineas.last().startsWith("Fin del ciclo: ")) << lineas.join('\n').toStdString();
+        EXPECT_TRUE(lineas.last().endsWith("; estado 0")) << lineas.join('\n').toStdString();
+    }
 
     EXPECT_EQ(BaseSqlite(datos + "/CASA_CENTRAL.db").Valor("SELECT COUNT(*) FROM MV_TRANSMISIONESCFG WHERE Nombre = 'SINCRONIZACION'"),
               "1");
-
 }
 
 // Without a display a run that needs a person says so and ends at once, holding no lock: it

@@ -3,6 +3,7 @@
 #include "Conexiones.h"
 #include "Configuracion.h"
 #include "DB_Dll.h"
+#include "Esperas.h"
 #include "Inicio.h"
 #include "InfoSistema.h"
 #include "LBM_Common.h"
@@ -14,15 +15,19 @@
 #include "ValoresGlobales.h"
 #include "frmAcceso.h"
 
+#include "BasesPrueba.h"
 #include "ImprimirQt.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QRegularExpression>
+
+#include <memory>
 
 namespace {
 
@@ -251,3 +256,65 @@ TEST_F(Inicio, LineaDesdeElIniDelPuesto)
 }
 
 } // namespace
+
+// A start-up that another connection's lock alone stopped ends as an overlap (75), its last
+// line naming the lock; one that stopped on its own account ends 1, whatever lock the run met
+// before in a step that went on, its last line saying what failed.
+TEST_F(Inicio, SoloUnBloqueoAjenoHaceDelInicioFallidoUnSolapamiento)
+{
+    const struct {
+        const char* caso;
+        bool bloqueada;        // another connection holds a write on SUCURSAL1 that does not move
+        bool esperaAnterior;   // a wait on another database gave up earlier in the run
+        bool sinTablaAcceso;   // the access record's table is missing
+        int codigo;
+        QString fin;           // how the last line begins
+    } casos[] = {
+        {"a lock alone", true, false, false, 75,
+         "Fin del ciclo: no se pudo iniciar el sistema, otra corrida tiene el trabajo: la base de datos SUCURSAL1 sigue "
+         "bloqueada por una escritura de otra conexi\u00f3n (se esperaron 1 s); estado 75"},
+        {"an earlier lock, then a failure of its own", false, true, true, 1,
+         "Fin del ciclo: no se pudo iniciar el sistema: no se pudo registrar el acceso del usuario ADMIN"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        bases::Reiniciar();
+        ado::detalle::OlvidarEsperas();
+        for (const QString& archivo : QDir(bases::Carpeta()).entryList({"SUCURSAL1.db*", "QL_ESTADISTICAS.db*"}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(EnCarpeta(bases::Carpeta(), archivo)));
+        bases::CrearNegocio(QStringLiteral("SUCURSAL1"), kUsuarios);
+        // The command time-out of the settings: a wait that gives up does so in a second.
+        bases::CrearEstadisticas({"INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('BaseDeDatos', 'TIMEOUT', '1')"});
+        bases::Ejecutar(QStringLiteral("SUCURSAL1"), QStringLiteral("PRAGMA journal_mode=WAL"));
+        if (c.sinTablaAcceso)
+            bases::Ejecutar(QStringLiteral("SUCURSAL1"), QStringLiteral("DROP TABLE Control_Acceso"));
+        std::unique_ptr<BaseSqlite> escritor;
+        if (c.bloqueada) {
+            escritor = std::make_unique<BaseSqlite>(EnCarpeta(bases::Carpeta(), QStringLiteral("SUCURSAL1.db")));
+            escritor->Correr(QStringLiteral("BEGIN IMMEDIATE"));
+        }
+        if (c.esperaAnterior)
+            ado::detalle::EsperaVencida(QStringLiteral("QL_ESTADISTICAS"),
+                                        QStringLiteral("la base de datos QL_ESTADISTICAS sigue bloqueada por una escritura de "
+                                                       "otra conexi\u00f3n (se esperaron 1 s)"));
+        FinCapturado fin;
+        QString cadena;
+        ::testing::internal::CaptureStdout();
+        const bool iniciado =
+            InicializarSistema(false, bases::Linea(QStringLiteral("SUCURSAL1"), QStringLiteral("@ParametroAdicional=AUTO;")),
+                               cadena, 3);
+        if (!iniciado) {
+            EXPECT_THROW(TerminarPorInicioFallido(), ProgramaTerminado);
+        }
+        const QStringList salida =
+            QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).split('\n', Qt::SkipEmptyParts);
+        if (escritor)
+            escritor->Correr(QStringLiteral("ROLLBACK"));
+        ado::detalle::OlvidarEsperas();
+        EXPECT_FALSE(iniciado);
+        EXPECT_EQ(fin.codigo, c.codigo) << salida.join('\n').toStdString() << LogErrores().toStdString();
+        ASSERT_FALSE(salida.isEmpty());
+        EXPECT_TRUE(salida.last().startsWith(c.fin)) << salida.last().toStdString();
+        EXPECT_TRUE(salida.last().endsWith(QStringLiteral("; estado %1").arg(c.codigo))) << salida.last().toStdString();
+    }
+}

@@ -21,8 +21,12 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QRegularExpression>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 TEST(ModoArranque, ByNameAndRunParameter)
 {
@@ -116,63 +120,180 @@ TEST_F(Arranque, HostNameRunLogsInFromTheLineAndWorksTheQueue)
     EXPECT_EQ(CerrarCorridaDesatendida(f), 0);
 }
 
-// A cycle's status comes from what happened to each of its requests: a request left pending
-// only because another connection held the database past the wait is another run's work (75
-// when nothing else failed); a damaged package is the run's own failure, and a cycle with both
-// ends 1 and its last line names both. Real cycles: a package that cannot be unpacked, and a
-// writer that holds the head office database from the moment the second branch's package is
-// downloaded.
+// A cycle's status and last line come from what happened to each of its requests and steps: a
+// request left pending only because another connection held a database past the wait, or a
+// cycle whose lease another computer took, is another run's work (75 when nothing else
+// failed), and the last line counts every request left open; a failure of the run's own (a
+// damaged package, a reception refused for a reason of its own, a step after the requests)
+// ends 1, and a cycle with both names both. Real cycles over two branches' packages, the
+// second branch's download starting what the case meets.
 class EstadoDelCiclo : public Arranque {
 protected:
-    void Correr(bool daniado, int esperado)
+    struct Caso {
+        // Before the run, and at the second branch's download.
+        std::function<void()> preparar = [] {};
+        std::function<void()> alDescargarElSegundo = [] {};
+        bool daniado = false;   // the first branch's package is no archive
+        QString ruta2 = QStringLiteral("0003-SUCURSAL1");
+        int estado = 0;
+        QString fin;            // the last line: "%1" the error log, "%T" any text
+    };
+
+    // Another connection's write on `base` that does not move, begun now; the connection that
+    // meets it waits 1 s.
+    void Bloquear(const QString& base, DB_Dll& quien)
+    {
+        quien.gCnn.SetCommandTimeout(1);
+        escritor = std::make_unique<BaseSqlite>(QDir(bases::Carpeta()).filePath(base + ".db"));
+        escritor->Correr("BEGIN IMMEDIATE");
+    }
+
+    void Correr(const Caso& c)
     {
         FijarNombrePrograma("quintrelo");
         ASSERT_NO_FATAL_FAILURE(InstalarHerramienta("rar"));
         ado::detalle::OlvidarEsperas();
         Solicitud("0002-SUCURSAL1", "uno.rar", "2026-12-01 01:00:00");
-        Solicitud("0003-SUCURSAL1", "dos.rar", "2026-12-01 02:00:00");
-        std::unique_ptr<BaseSqlite> escritor;
+        Solicitud(c.ruta2, "dos.rar", "2026-12-01 02:00:00");
+        c.preparar();
         FrmRecepcionC5 f;
         f.LineaArranque = Linea("AUTO");
+        bool segundo = false;
         f.Descargar = [&](const QString& carpeta, const QString& paquete, const QString&) {
-            if (paquete == "uno.rar" && daniado) {
+            if (paquete == "uno.rar" && c.daniado) {
                 QFile basura(carpeta + paquete);
                 return basura.open(QIODevice::WriteOnly) && basura.write("no es un archivo comprimido") > 0;
             }
-            if (paquete == "dos.rar" && !escritor) {
-                gDBPrincipal->gCnn.SetCommandTimeout(1);
-                escritor = std::make_unique<BaseSqlite>(QDir(bases::Carpeta()).filePath("SUCURSAL1.db"));
-                escritor->Correr("BEGIN IMMEDIATE");
-            }
+            if (paquete == "dos.rar" && !std::exchange(segundo, true))
+                c.alDescargarElSegundo();
             return QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar")), carpeta + paquete);
         };
         ::testing::internal::CaptureStdout();
-        f.Load();
-        const int estado = CerrarCorridaDesatendida(f);
+        int estado = -1;
+        try {
+            f.Load();
+            estado = CerrarCorridaDesatendida(f);
+        } catch (const ProgramaTerminado& fin) {
+            estado = fin.codigo;
+        }
         const QStringList salida = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).split('\n', Qt::SkipEmptyParts);
         if (escritor)
             escritor->Correr("ROLLBACK");
         ado::detalle::OlvidarEsperas();
-        EXPECT_EQ(estado, esperado) << salida.join('\n').toStdString();
+        EXPECT_EQ(estado, c.estado) << salida.join('\n').toStdString();
         ASSERT_FALSE(salida.isEmpty());
-        const QString fin = salida.last();
-        EXPECT_TRUE(fin.endsWith("otra corrida tiene el trabajo: la base de datos SUCURSAL1 sigue bloqueada por una escritura de "
-                                 "otra conexi\u00f3n (se esperaron 1 s); estado " +
-                                 QString::number(esperado)))
-            << fin.toStdString();
-        EXPECT_EQ(fin.contains("fallas de esta corrida (ver "), daniado) << fin.toStdString();
-        EXPECT_EQ(salida.filter("da\u00f1ado").size(), daniado ? 1 : 0) << salida.join('\n').toStdString();
+        // "%1" stands for the error log, "%T" for any text (a time, a computer).
+        QStringList partes = QString(c.fin).replace("%1", ArchivoLogErrores()).split("%T");
+        for (QString& parte : partes)
+            parte = QRegularExpression::escape(parte);
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(partes.join(".*"))).match(salida.last()).hasMatch())
+            << salida.last().toStdString() << "\n" << c.fin.toStdString();
+        EXPECT_EQ(salida.filter("Fin del ciclo: ").size(), 1) << salida.join('\n').toStdString();
+        EXPECT_EQ(salida.filter("da\u00f1ado").size(), c.daniado ? 1 : 0) << salida.join('\n').toStdString();
     }
+
+    std::unique_ptr<BaseSqlite> escritor;
 };
 
 TEST_F(EstadoDelCiclo, ALockHeldPastItsWaitAloneIsAnOverlap)
 {
-    Correr(false, 75);
+    Correr({.alDescargarElSegundo = [&] { Bloquear("SUCURSAL1", *gDBPrincipal); },
+            .estado = 75,
+            .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, otra corrida tiene el trabajo: la base de datos "
+                   "SUCURSAL1 sigue bloqueada por una escritura de otra conexi\u00f3n (se esperaron 1 s); estado 75"});
 }
 
 TEST_F(EstadoDelCiclo, ADamagedPackageAndALockHeldPastItsWaitFailTheRunAndBothAreTold)
 {
-    Correr(true, 1);
+    Correr({.alDescargarElSegundo = [&] { Bloquear("SUCURSAL1", *gDBPrincipal); },
+            .daniado = true,
+            .estado = 1,
+            .fin = "Fin del ciclo: 0 solicitudes cerradas, 2 pendientes, fallas de esta corrida (ver %1), otra corrida tiene "
+                   "el trabajo: la base de datos SUCURSAL1 sigue bloqueada por una escritura de otra conexi\u00f3n (se "
+                   "esperaron 1 s); estado 1"});
+}
+
+// The steps after the requests are the run's as much as its requests: a control row the
+// business database refuses fails the cycle, and its last line names the steps.
+TEST_F(EstadoDelCiclo, AFailedControlRowStepFailsTheRun)
+{
+    Correr({.preparar =
+                [&] {
+                    Sql("CONTROL", "INSERT INTO MV_TRANSMISIONESCTROL (IDCLIENTE, TIPO, TRANSMISION, UNEGOCIO, TABLA, FECHA, "
+                                   "CODIGO, SUCURSAL, IMPORTE, IMPORTETPV, REGISTROS, REGISTROSTPV, TPV, PDV_ORG, SINCRONIZADO) "
+                                   "VALUES ('C0042', 'T', 15, '   2', 'CAJA', '2026-12-01 00:00:00', '1105', '0002', 60, 60, 2, "
+                                   "2, '2', '   2', 0)");
+                    Sql("SUCURSAL1", "CREATE TRIGGER rechazada BEFORE INSERT ON MV_TRANSMISIONESCTROL BEGIN "
+                                     "SELECT RAISE(ABORT, 'fila rechazada'); END");
+                },
+            .estado = 1,
+            .fin = "Fin del ciclo: 2 solicitudes cerradas, 0 pendientes, fallo las filas de control de franquicias, la copia "
+                   "de las filas de control (ver %1); estado 1"});
+    EXPECT_EQ(Filas("CONTROL", "SELECT SINCRONIZADO FROM MV_TRANSMISIONESCTROL"), QStringList({"0"}));
+}
+
+// A request whose reception failed for a reason of its own (here the branch's package comes
+// from another database than its route names, which the unattended run declines) fails the
+// run, even when another connection's lock stopped a statement of the same reception.
+TEST_F(EstadoDelCiclo, AReceptionRefusedForAReasonOfItsOwnFailsTheRunWhateverLockItMet)
+{
+    ServidorPrueba servidor;
+    bool bloquear = false;
+    servidor.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+        if (bloquear && sql.contains("FROM MV_TRANSMISIONESLOG WHERE NRO ="))
+            return ServidorPrueba::Fallo{ServidorPrueba::BloqueoAgotado()};
+        return std::nullopt;
+    };
+    Correr({.preparar =
+                [&] {
+                    // The business database reached through the stand-in SQL Server, where a
+                    // statement meets a lock when the test says so.
+                    Arrancar("AUTO");
+                    gDBPrincipal->OpenServerADODB(false, 3, ServidorPrueba::Cadena(QDir(bases::Carpeta()).filePath("SUCURSAL1.db")),
+                                                  false, false);
+                },
+            .alDescargarElSegundo = [&] { bloquear = true; },
+            .ruta2 = "0003-OTRA",
+            .estado = 1,
+            .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, fallas de esta corrida (ver %1), otra corrida tiene "
+                   "el trabajo: la base de datos SUCURSAL1 tiene filas bloqueadas por otra conexi\u00f3n (se esperaron 120 s); "
+                   "estado 1"});
+}
+
+// The control server's row of a received request, held by another connection past the wait:
+// the request stays pending for the next cycle, which finds its package received and only
+// closes it. Another run's work, not a refusal that stops the program.
+TEST_F(EstadoDelCiclo, AClosingHeldByALockLeavesTheRequestPendingAsAnOverlap)
+{
+    Correr({.alDescargarElSegundo =
+                [&] {
+                    // The run met the lock once already, and gave its wait up (a second here, not
+                    // two minutes): its later statements on the control server fail at once.
+                    Bloquear("CONTROL", *gDBRemota);
+                    gDBRemota->EjecutaConsultaSQL("UPDATE CONTROL_ENVIO SET Pendiente = Pendiente WHERE 1 = 0");
+                    EXPECT_TRUE(ado::FalloPorBloqueo(gDBRemota->gCnn.Errors()));
+                },
+            .estado = 75,
+            .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, otra corrida tiene el trabajo: la base de datos "
+                   "CONTROL sigue bloqueada por una escritura de otra conexi\u00f3n (se esperaron 1 s); estado 75"});
+    escritor.reset();
+    EXPECT_EQ(Filas("CONTROL", "SELECT Archivo, Pendiente FROM CONTROL_ENVIO ORDER BY ID"),
+              QStringList({"uno.rar|0", "dos.rar|1"}));
+}
+
+// A cycle whose lease another computer took over as soon as it was taken stops before its
+// first request: every request it leaves open is counted in its last line.
+TEST_F(EstadoDelCiclo, ACycleStoppedAtItsLeaseCheckCountsEveryRequestLeftOpen)
+{
+    Correr({.preparar =
+                [&] {
+                    Sql("SUCURSAL1", "CREATE TRIGGER tomado AFTER INSERT ON QL_ARRIENDOS WHEN NEW.NOMBRE = 'CICLO' BEGIN "
+                                     "UPDATE QL_ARRIENDOS SET DUENO = 'caja-2|b|n|1|1|1' WHERE NOMBRE = 'CICLO'; END");
+                },
+            .estado = 75,
+            .fin = "Fin del ciclo: 0 solicitudes cerradas, 2 pendientes, otra corrida tiene el trabajo: Esta corrida "
+                   "perdi\u00f3 su arriendo CICLO en la base de datos: lo tiene ahora la computadora caja-2 %T; esta se "
+                   "detiene antes de tomar la solicitud siguiente sin cambiar nada m\u00e1s; estado 75"});
 }
 
 // A run that ends after its cycle and whose database connection is lost for good ends where

@@ -7,6 +7,7 @@
 #include "Arriendo.h"
 #include "Conexiones.h"
 #include "DB_Dll.h"
+#include "Fixtures.h"
 #include "LogError.h"
 #include "Pasos.h"
 
@@ -92,7 +93,11 @@ TEST_F(Control, FranchiseRowsAreCorrectedThenCopiedAndMarked)
                        "('C0042', 'T', 15, '   1', 'CAJA', '2026-12-01 00:00:00', 'FALLA', '0002', 0, 9, 0, 1, '12', 'P', 0),"
                        "('C0042', 'T', 15, '   1', 'Asientos', '2026-12-01 00:00:00', 'SIN', '0002', NULL, 4, 1, 1, '12', 'P', 0),"
                        "('C0099', 'T', 15, '   1', 'CAJA', '2026-12-01 00:00:00', '1105', '0002', 0, 9, 0, 1, '12', 'P', 0)");
-    SincronizaControlFranquicia();
+    // The refused row fails the step, told with the database's words; the others are done.
+    EXPECT_FALSE(SincronizaControlFranquicia());
+    const QString log = QString::fromLatin1(LeerArchivo(ArchivoLogErrores()));
+    EXPECT_EQ(log.count("no se pudo copiar"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("la fila de control de la transmision 15, sucursal 0002, codigo FALLA, no se pudo copiar: ")) << log.toStdString();
     EXPECT_EQ(Filas("CONTROL", "SELECT CODIGO, IMPORTE, REGISTROS, SINCRONIZADO FROM MV_TRANSMISIONESCTROL ORDER BY ID"),
               QStringList({"1105|50|1|1",          // recomputed from the local cash
                            "FAC|10|3|1",           // amounts agree: only copied
