@@ -166,7 +166,9 @@ protected:
             }
             if (paquete == "dos.rar" && !std::exchange(segundo, true))
                 c.alDescargarElSegundo();
-            return QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar")), carpeta + paquete);
+            // Each package with the branch's next number.
+            return QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar"), paquete == "uno.rar" ? 15 : 16),
+                               carpeta + paquete);
         };
         ::testing::internal::CaptureStdout();
         int estado = -1;
@@ -337,7 +339,9 @@ TEST_F(Arranque, ACycleEndedByALostConnectionStillSaysItsLastLine)
                     gDBPrincipal->gCnn.Close();
                     EXPECT_TRUE(QFile::rename(archivo, archivo + ".aparte"));
                 }
-                return QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar")), carpeta + paquete);
+                // Each package with the branch's next number.
+            return QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar"), paquete == "uno.rar" ? 15 : 16),
+                               carpeta + paquete);
             };
         }
         // As the program runs it.
