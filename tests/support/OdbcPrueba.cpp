@@ -692,6 +692,12 @@ SQLRETURN SQLFetch(SQLHSTMT h)
             s.fila = qsizetype(s.filas.size());
             return SQL_NO_DATA;
         }
+        QString sql;
+        {
+            const std::lock_guard<std::mutex> l(s.cerrojo);
+            sql = s.sql;
+        }
+        s.conexion->sesion->Leer(sql, long(s.fila + 1));
         ++s.fila;
         s.leido.assign(s.columnas.size(), -1);
         return SQL_SUCCESS;
