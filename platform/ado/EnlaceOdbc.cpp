@@ -492,15 +492,20 @@ public:
                 : SQLExecDirectW(st, Ancho(sql), SQL_NTS);
             terminar(aviso);
         }
-        // A cancel reaches a call only while it runs (Esperas.h Puerta). One that reached it
-        // as it ended did not stop a statement the driver says it finished: an autocommit write
-        // is done, and telling it failed would have a caller that retries write it twice. Such
-        // a cancel may still have cut the rows it gave, which are read after it: rows are never
-        // taken from a statement a cancel reached. A cancel that did not return leaves the handle
-        // to it, and so nothing of the statement can be read.
+        // A cancel reaches a call only while it runs (Esperas.h Puerta), but it may reach one
+        // as it ends, and then the driver still says the statement finished. A statement that may
+        // write did what it says: an autocommit write is done, and telling it failed would have a
+        // caller that retries write it twice. The driver manager may have closed its result with
+        // the cancel (a cancel of a statement no longer running is a close): then its count is
+        // not known and it gives no rows. A statement that only reads gives rows the cancel may
+        // have cut, so it fails as one past its time-out: reading again loses nothing. A cancel
+        // that did not return leaves the handle to it, and so nothing of the statement can be
+        // read.
         bool cancelada = corte != Corte::Ninguno;
         if (corte == Corte::Trabado || (cancelada && !SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA))
             fallar();
+        if (cancelada && EsConsulta(sql))
+            throw FalloBD(ErrorCancelada());
         Resultado r;
         if (rc == SQL_NO_DATA) {
             r.afectados = 0;
@@ -512,10 +517,9 @@ public:
         // counts before it are summed.
         for (;;) {
             SQLSMALLINT columnas = 0;
-            SQLNumResultCols(st, &columnas);
+            if (!SQL_SUCCEEDED(SQLNumResultCols(st, &columnas)) && cancelada)
+                return r;   // closed by the cancel
             if (columnas > 0) {
-                if (cancelada)
-                    throw FalloBD(ErrorCancelada());
                 r.filas = std::make_unique<FilasOdbc>(st, motor_ == Motor::Sqlite, linea);
                 st = SQL_NULL_HSTMT;   // the rows own it now
                 return r;

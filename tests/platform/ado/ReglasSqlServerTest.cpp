@@ -354,8 +354,10 @@ TEST_F(ReglasSqlServer, UnaCancelacionQueNoVuelveNoDetieneLasDemasSentencias)
 
 // A cancel that reaches a statement as it ends (the watch's, a second past the command's
 // time-out, while the server finishes the statement anyway) does not make it fail: a write the
-// server finished is done and counted once, so a caller has no reason to write it again. The
-// rows of a read it reached may have been cut by it: the read fails as one past its time-out.
+// server finished is done, once, so a caller has no reason to write it again. Its count is the
+// server's, or unknown when the driver manager closed the result with the cancel (it takes a
+// cancel that ends after the statement for a close). The rows of a read it reached may have been
+// cut by it: the read fails as one past its time-out.
 TEST_F(ReglasSqlServer, UnaCancelacionQueLlegaAlTerminarNoDeshaceLoHecho)
 {
     struct Compartido {
@@ -410,7 +412,7 @@ TEST_F(ReglasSqlServer, UnaCancelacionQueLlegaAlTerminarNoDeshaceLoHecho)
             EXPECT_NE(FalloPropio(), "");
         } else {
             EXPECT_EQ(numero, 0) << cn_.Errors()[0].Description.toStdString();
-            EXPECT_EQ(afectados, 1);
+            EXPECT_TRUE(afectados == 1 || afectados == -1) << afectados;
             EXPECT_EQ(FalloPropio(), "");
         }
         EXPECT_EQ(Guardadas(), caso.guardadas);
