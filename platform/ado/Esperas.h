@@ -102,8 +102,8 @@ enum class Corte { Ninguno, Hecho, Trabado };
 
 // Whether a watched call still runs, as its cancel and the call's own thread decide it between
 // them: a cancel is passed on only while the call has not been seen to return, so that a cancel
-// that comes once the call is over never reaches a statement that finished (a driver may take a
-// cancel of an idle statement as a close of what it gave).
+// that comes once the call is over never reaches a statement that finished (a driver manager
+// takes a cancel of a statement no longer running as a close of its result).
 class Puerta {
 public:
     // The cancel's side: whether the call still runs; then the cancel is passed on.
@@ -120,9 +120,9 @@ private:
 // For a call that blocks inside a driver: while it lives, another thread prints `linea` once
 // if it lives kAvisoEspera seconds and, given a `cancelar`, calls it once, on a thread of its
 // own, if it lives `corteMs` milliseconds and has not ended yet (Puerta); a cancel that has not
-// returned kEsperaCancelacion seconds later has `trabada` printed once. Lines are printed by a thread of their own, so a
-// terminal that does not take them holds up no call and no cancel; the watch waits for its own
-// lines to be printed at most a second when it ends.
+// returned kEsperaCancelacion seconds later has `trabada` printed once. Lines are printed by a
+// thread of their own, so a terminal that does not take them holds up no call and no cancel;
+// the watch waits for its own lines to be printed at most a second when it ends.
 class AvisoDemora {
 public:
     explicit AvisoDemora(QString linea);
