@@ -2,6 +2,7 @@
 
 #include "ComentariosSql.h"
 #include "ErrorVB.h"
+#include "PistasSql.h"
 #include "Valor.h"
 
 #include <QRegularExpression>
@@ -17,6 +18,14 @@ constexpr auto CI = Qt::CaseInsensitive;
 [[noreturn]] void ArgumentoInvalido()
 {
     throw ErrorVB(5, QStringLiteral("Llamada a procedimiento o argumento no válidos"));
+}
+
+// A statement named in a refusal, on one line.
+QString EnUnaLinea(QString sentencia)
+{
+    sentencia.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return sentencia;
 }
 
 int ContarPalabras(const QString& texto)
@@ -295,9 +304,13 @@ QString LimiteDeFilas(const TextoPropio& t, const QString& s, qsizetype top)
 // IS NULL, "<> ''" (or "!=", "^=") and "NOT LIKE ''" IS NOT NULL, and an '' in an IN list an
 // IS NULL beside the list of the rest (NOT IN: IS NOT NULL and the rest). Any other comparison
 // with it (">= ''", "'' = A", BETWEEN '', a simple CASE's WHEN '', an IN whose left side is not
-// a plain name or call) has no such counterpart and is refused, not sent to be never true.
-// An '' that is a value (VALUES, SET A = '', THEN '', a function's argument, an operand of + or
-// ||) compares nothing: Oracle stores or reads it as NULL, as it always did.
+// a plain name or call, or holds a parameter marker) has no such counterpart and is refused, not
+// sent to be never true.
+// An '' that is a value (VALUES, SET A = '', a function's argument, an operand of + or ||, a
+// column of the result) compares nothing: Oracle stores or reads it as NULL, as it always did.
+// But what a CASE gives (THEN '', ELSE ''), what a subquery selects and what ISNULL or COALESCE
+// give for NULL is compared when that CASE, subquery or call is: such a comparison is refused
+// unless it is one with '' itself, written as IS [NOT] NULL as for a column.
 // An empty literal is the only "''" of the form (every other literal is a mark), with its N when
 // it has one.
 class TextoVacio {
@@ -352,8 +365,14 @@ public:
             if (EsUnaDe(palabra, b, {"BETWEEN", "AND", "WHEN"}))
                 Rechazar(s_.mid(palabra, b - palabra).toUpper() + QStringLiteral(" ''"));
             if ((antes == QLatin1Char('(') || antes == QLatin1Char(',')) &&
-                (despues == QLatin1Char(',') || despues == QLatin1Char(')')))
-                p = ListaIn(literal, p);
+                (despues == QLatin1Char(',') || despues == QLatin1Char(')'))) {
+                if (const qsizetype sigue = ListaIn(literal); sigue >= 0) {
+                    p = sigue;
+                    continue;
+                }
+            }
+            // A value: it compares nothing, unless it is what a compared CASE or subquery gives.
+            ValorComparado(literal, fin);
         }
     }
 
@@ -551,9 +570,10 @@ private:
     }
 
     // The empty literal at `literal` as an item of an IN list: the whole "X [NOT] IN (...)"
-    // written as what it asks; where the text goes on. `p` when the literal is in another list
-    // (VALUES, a call's arguments).
-    qsizetype ListaIn(qsizetype literal, qsizetype p)
+    // written as what it asks; where the text goes on. -1 when the literal is in another list
+    // (VALUES, a call's arguments). X is written twice, so an X that holds a parameter marker is
+    // refused: the values bound to the statement would shift.
+    qsizetype ListaIn(qsizetype literal)
     {
         qsizetype abre = literal;
         for (int nivel = 0; --abre >= 0;) {
@@ -563,11 +583,11 @@ private:
                 break;
         }
         if (abre < 0)
-            return p;
+            return -1;
         const qsizetype finIn = Atras(abre);
         const qsizetype inicioIn = InicioDePalabra(finIn);
         if (!Es(inicioIn, finIn, "IN"))
-            return p;
+            return -1;
         const qsizetype finNot = Atras(inicioIn);
         const qsizetype inicioNot = InicioDePalabra(finNot);
         const bool negada = Es(inicioNot, finNot, "NOT");
@@ -597,6 +617,11 @@ private:
             desde = hasta + 1;
         }
         const QString x = s_.mid(inicioOperando, finOperando - inicioOperando);
+        if (x.contains(QLatin1Char('?')))
+            throw ErrorVB(5, QStringLiteral("La comparación con el texto vacío \"%1\" no se puede escribir para Oracle sin "
+                                            "repetir su lado izquierdo, que lleva un parámetro (?); la sentencia no se "
+                                            "ejecuta: %2")
+                                 .arg(negada ? QStringLiteral("NOT IN ('')") : QStringLiteral("IN ('')"), EnUnaLinea(sentencia_)));
         QString por = QLatin1Char('(') + x + (negada ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
         if (!quedan.isEmpty())
             por += (negada ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + x +
@@ -607,14 +632,252 @@ private:
         return inicioOperando + por.size();
     }
 
+    // Where the group whose "(" or ")" stands at `i` ends or begins; -1 when it is not closed.
+    qsizetype Cierra(qsizetype abre) const
+    {
+        for (qsizetype i = abre, nivel = 0; i < s_.size(); ++i) {
+            if (s_[i] == QLatin1Char('('))
+                ++nivel;
+            else if (s_[i] == QLatin1Char(')') && --nivel == 0)
+                return i;
+        }
+        return -1;
+    }
+    qsizetype Abre(qsizetype cierra) const
+    {
+        for (qsizetype i = cierra, nivel = 0; i >= 0; --i) {
+            if (s_[i] == QLatin1Char(')'))
+                ++nivel;
+            else if (s_[i] == QLatin1Char('(') && --nivel == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    // The CASE whose WHEN, THEN, ELSE or END stands at `desde`, or after it at its level; -1
+    // when there is none.
+    qsizetype InicioDeCase(qsizetype desde) const
+    {
+        int nivel = 0;
+        for (qsizetype j = desde; j > 0;) {
+            const QChar c = s_[j - 1];
+            if (c == QLatin1Char(')')) {
+                j = Abre(j - 1);
+                if (j < 0)
+                    return -1;
+            } else if (c == QLatin1Char('(')) {
+                return -1;
+            } else if (c == QChar(kFinMarca)) {
+                j = s_.lastIndexOf(QChar(kInicioMarca), j - 1);
+            } else if (EsDeNombre(c)) {
+                const qsizetype i = InicioDePalabra(j);
+                if (Es(i, j, "END"))
+                    ++nivel;
+                else if (Es(i, j, "CASE") && nivel-- == 0)
+                    return i;
+                j = i;
+            } else {
+                --j;
+            }
+        }
+        return -1;
+    }
+
+    // Past the END of the CASE that a THEN or ELSE before `desde` belongs to; -1 when there is none.
+    qsizetype FinDeCase(qsizetype desde) const
+    {
+        int nivel = 0;
+        for (qsizetype j = desde; j < s_.size();) {
+            const QChar c = s_[j];
+            if (c == QLatin1Char('(')) {
+                const qsizetype cierra = Cierra(j);
+                if (cierra < 0)
+                    return -1;
+                j = cierra + 1;
+            } else if (c == QLatin1Char(')')) {
+                return -1;
+            } else if (c == QChar(kInicioMarca)) {
+                j = s_.indexOf(QChar(kFinMarca), j) + 1;
+            } else if (EsDeNombre(c)) {
+                qsizetype fin = j;
+                while (fin < s_.size() && EsDeNombre(s_[fin]))
+                    ++fin;
+                if (Es(j, fin, "CASE"))
+                    ++nivel;
+                else if (Es(j, fin, "END") && nivel-- == 0)
+                    return fin;
+                j = fin;
+            } else {
+                ++j;
+            }
+        }
+        return -1;
+    }
+
+    // Whether the value that begins at `desde` is an item of a SELECT's column list; `abre` then
+    // holds the "(" of the subquery that SELECT begins, -1 for the statement's own.
+    bool ElementoDeSelect(qsizetype desde, qsizetype& abre) const
+    {
+        for (qsizetype j = desde; j > 0;) {
+            const QChar c = s_[j - 1];
+            if (c == QLatin1Char(')')) {
+                j = Abre(j - 1);
+                if (j < 0)
+                    return false;
+            } else if (c == QLatin1Char('(') || kComparacion.contains(c)) {
+                return false;
+            } else if (c == QChar(kFinMarca)) {
+                j = s_.lastIndexOf(QChar(kInicioMarca), j - 1);
+            } else if (EsDeNombre(c)) {
+                const qsizetype i = InicioDePalabra(j);
+                if (Es(i, j, "END")) {
+                    j = InicioDeCase(i);   // the CASE of an item before
+                    if (j < 0)
+                        return false;
+                    continue;
+                }
+                if (Es(i, j, "SELECT")) {
+                    abre = AbreDelNivel(i);
+                    return true;
+                }
+                if (EsUnaDe(i, j, {"FROM", "WHERE", "SET", "VALUES", "ON", "BY", "HAVING", "WHEN", "THEN", "ELSE", "AND",
+                                   "OR", "NOT", "LIKE", "IN", "IS", "BETWEEN", "CASE", "UNION", "EXISTS", "ANY", "ALL",
+                                   "SOME", "INTO"}))
+                    return false;
+                j = i;
+            } else {
+                --j;
+            }
+        }
+        return false;
+    }
+
+    // The "(" that opens the level `desde` stands at; -1 at the statement's top.
+    qsizetype AbreDelNivel(qsizetype desde) const
+    {
+        for (qsizetype j = desde, nivel = 0; j > 0; --j) {
+            if (s_[j - 1] == QLatin1Char(')'))
+                ++nivel;
+            else if (s_[j - 1] == QLatin1Char('(') && nivel-- == 0)
+                return j - 1;
+        }
+        return -1;
+    }
+
+    // Whether the empty literal (with its N or not) is what comes next from `desde` on.
+    bool VacioTras(qsizetype desde) const
+    {
+        qsizetype e = Adelante(desde);
+        if (e + 1 < s_.size() && s_[e].toUpper() == QLatin1Char('N') && s_[e + 1] == QLatin1Char('\''))
+            ++e;
+        return QStringView(s_).mid(e, 2) == u"''";
+    }
+
+    // The empty literal at [desde, hasta) stands as a value. What a CASE gives (THEN '', ELSE '')
+    // and what a subquery selects are compared when the CASE or the subquery is, and that
+    // comparison would never be true on Oracle, where the value is NULL: it is refused, unless it
+    // is a comparison with '' itself, which is written as IS [NOT] NULL as for a column. Any
+    // other value compares nothing (a call's argument, VALUES, SET, the statement's own columns).
+    void ValorComparado(qsizetype desde, qsizetype hasta) const
+    {
+        QString lugar;   // what gives the value, once it is in a CASE or a subquery
+        for (;;) {
+            const qsizetype b = Atras(desde);
+            const qsizetype d = Adelante(hasta);
+            const QChar antes = b > 0 ? s_[b - 1] : QChar();
+            const QChar despues = d < s_.size() ? s_[d] : QChar();
+            const qsizetype palabra = InicioDePalabra(b);
+            const qsizetype finSiguiente = FinDeLoSiguiente(d);
+            if (!lugar.isEmpty()) {
+                qsizetype op = b;
+                while (op > 0 && b - op < 2 && kComparacion.contains(s_[op - 1]))
+                    --op;
+                if (op < b && !(s_.mid(op, b - op) == QLatin1String("=") && EsAsignacion(b - 1)))
+                    Rechazar(s_.mid(op, b - op) + QStringLiteral(" ... ") + lugar);
+                if (EsUnaDe(palabra, b, {"LIKE", "BETWEEN", "IN", "ANY", "ALL", "SOME"}))
+                    Rechazar(s_.mid(palabra, b - palabra).toUpper() + QStringLiteral(" ... ") + lugar);
+                if (kComparacion.contains(despues) || EsUnaDe(d, finSiguiente, {"LIKE", "NOT", "IN", "BETWEEN", "IS"})) {
+                    const QString operador = s_.mid(d, finSiguiente - d).toUpper();
+                    bool conVacio = false;
+                    if (operador == QLatin1String("NOT")) {
+                        const qsizetype d2 = Adelante(finSiguiente);
+                        const qsizetype f2 = FinDeLoSiguiente(d2);
+                        conVacio = Es(d2, f2, "LIKE") && VacioTras(f2);
+                    } else if (operador == QLatin1String("=") || operador == QLatin1String("<>") ||
+                               operador == QLatin1String("!=") || operador == QLatin1String("^=") ||
+                               operador == QLatin1String("LIKE")) {
+                        conVacio = VacioTras(finSiguiente);
+                    }
+                    if (!conVacio)
+                        Rechazar(lugar + QStringLiteral(" ... ") + operador);
+                    return;
+                }
+            }
+            if (EsUnaDe(palabra, b, {"THEN", "ELSE"})) {
+                const qsizetype inicio = InicioDeCase(palabra);
+                const qsizetype fin = FinDeCase(hasta);
+                if (inicio < 0 || fin < 0)
+                    return;
+                if (lugar.isEmpty())
+                    lugar = s_.mid(palabra, b - palabra).toUpper() + QStringLiteral(" ''");
+                desde = inicio;
+                hasta = fin;
+                continue;
+            }
+            if (qsizetype abre = -1; ElementoDeSelect(desde, abre)) {
+                const qsizetype cierra = abre < 0 ? -1 : Cierra(abre);
+                if (cierra < 0)
+                    return;   // the statement's own columns, or a group never closed
+                if (lugar.isEmpty())
+                    lugar = QStringLiteral("SELECT ''");
+                desde = abre;
+                hasta = cierra + 1;
+                continue;
+            }
+            if ((antes == QLatin1Char('(') || antes == QLatin1Char(',')) &&
+                (despues == QLatin1Char(')') || despues == QLatin1Char(','))) {
+                const qsizetype abre = AbreDelNivel(b);
+                if (abre < 0)
+                    return;
+                const qsizetype finNombre = Atras(abre);
+                const qsizetype nombre = InicioDePalabra(finNombre);
+                if (EsUnaDe(nombre, finNombre, {"IN", "ANY", "ALL", "SOME"})) {
+                    if (!lugar.isEmpty())
+                        Rechazar(s_.mid(nombre, finNombre - nombre).toUpper() + QStringLiteral(" ... ") + lugar);
+                    return;
+                }
+                // What ISNULL and its like give when the first argument is NULL is the call's value.
+                if (antes == QLatin1Char(',') && EsUnaDe(nombre, finNombre, {"ISNULL", "COALESCE", "NVL", "IFNULL"})) {
+                    const qsizetype cierra = Cierra(abre);
+                    if (cierra < 0)
+                        return;
+                    if (lugar.isEmpty())
+                        lugar = s_.mid(nombre, finNombre - nombre).toUpper() + QStringLiteral("(..., '')");
+                    desde = nombre;
+                    hasta = cierra + 1;
+                    continue;
+                }
+                // Any other call's argument or an item of VALUES: a value. A group of its own is
+                // what it holds.
+                const bool grupo = antes == QLatin1Char('(') && despues == QLatin1Char(')') &&
+                                   (nombre == finNombre ||
+                                    EsUnaDe(nombre, finNombre, {"WHERE", "AND", "OR", "NOT", "ON", "WHEN", "THEN", "ELSE",
+                                                                "HAVING", "SELECT", "LIKE", "BETWEEN", "IS", "RETURN"}));
+                if (!grupo)
+                    return;
+                desde = abre;
+                hasta = d + 1;
+                continue;
+            }
+            return;
+        }
+    }
+
     [[noreturn]] void Rechazar(const QString& comparacion) const
     {
-        QString sentencia = sentencia_;
-        sentencia.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '));
         throw ErrorVB(5, QStringLiteral("La comparación con el texto vacío \"%1\" no tiene equivalente en Oracle, que "
                                         "guarda el texto vacío como NULL; la sentencia no se ejecuta: %2")
-                             .arg(comparacion, sentencia));
+                             .arg(comparacion, EnUnaLinea(sentencia_)));
     }
 };
 
@@ -638,18 +901,19 @@ QString TraducirOracle(const QString& valor)
     if (ContarPalabras(valor) <= 1)
         return valor.toUpper() == QLatin1String("LEN") ? QStringLiteral("LENGTH") : valor;
 
-    // SQL Server's table hint has no Oracle counterpart and is in nearly every query.
-    static const QRegularExpression sinBloqueo(QStringLiteral("with\\s*\\(\\s*nolock\\s*\\)"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    // SQL Server's table hints have no Oracle counterpart, and one is in nearly every query.
+    const TextoSinPistas sinPistas = QuitarPistasDeTabla(valor, PistasQueSeQuitan::Todas);
+    if (!sinPistas.rechazo.isEmpty())
+        throw ErrorVB(5, QStringLiteral("No se puede traducir la sentencia para Oracle: %1; la sentencia no se ejecuta: %2")
+                             .arg(sinPistas.rechazo, EnUnaLinea(valor)));
     // The rules rewrite the statement's own text only: what a literal holds (a typed search
     // text with "top " or "= '" in it) is data, a quoted name is a name and a comment is a
     // comment, and each goes back as it came (a bracketed name in Oracle's quotes).
-    TextoPropio partes = Apartar(valor);
+    TextoPropio partes = Apartar(sinPistas.sql);
     QString& s = partes.forma;
     // What a rule adds at the end goes before the comments that close the statement, not into them.
     const QString cola = s.mid(FinDeLoPropio(partes));
     s.chop(cola.size());
-    s.replace(sinBloqueo, QString());
 
     if (const qsizetype top = PalabraTop(s); top >= 0)
         s = LimiteDeFilas(partes, s, top);

@@ -9,10 +9,12 @@
 // One statement translated (no test of the connection: the caller decides it is Oracle). The
 // rules act on the statement's own text: what literals, quoted names and comments hold stays as
 // it came, and what a rule adds at the end goes before a trailing comment.
+// SQL Server's table hints are dropped (PistasSql.h).
 // Throws ErrorVB 5 when a row limit has no blank after its count, a quote, a bracket or a
 // block comment is not closed, a block comment holds another (Oracle would end it at the first
-// "*/"), or the empty text is compared in a way that has no Oracle counterpart (Oracle keeps it
-// as NULL); that refusal's description names the comparison and the statement.
+// "*/"), a NOLOCK stands where it cannot be dropped, or the empty text is compared in a way that
+// has no Oracle counterpart (Oracle keeps it as NULL) or only by writing a parameter marker twice;
+// those refusals' descriptions name what is refused and the statement.
 QString TraducirOracle(const QString& valor);
 
 // "" (and the argument emptied) for statements Oracle has no counterpart for, as their own text

@@ -152,6 +152,9 @@ void FrmRecepcionC5::CicloSincronizacion()
             listadas.push_back(std::move(s));
         paso([&] { ResaltarActualizando(false); });
     }
+    std::vector<long> ids;
+    for (const SolicitudDeSucursal& s : listadas)
+        ids.push_back(s.id);
     for (std::vector<SolicitudDeSucursal>& grupo : PorSucursal(std::move(listadas))) {
         if (detenido || !MotivoOtraCorrida.isEmpty())
             break;
@@ -192,6 +195,11 @@ void FrmRecepcionC5::CicloSincronizacion()
         paso([&] { RecibirEnOrden(grupo, tomar, nuevaRecepcion); });
         paso([&] { ResaltarActualizando(false); });
     }
+    // A request whose package could not be read may have been closed or deleted by hand since,
+    // at a branch that has nothing listed now: its rows will not arrive, and this is where it
+    // is known.
+    if (!PorArchivo && !detenido && MotivoOtraCorrida.isEmpty())
+        NoLeidasPerdidas(ids);
 
     // A cycle that gave its work to another writes nothing more: the other one does all of it.
     // What follows writes on the control server (the host's request, the control rows), where

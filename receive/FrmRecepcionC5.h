@@ -32,6 +32,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+struct NoLeida;
 class SkinFramework;
 
 // The receiving window, the program's start-up window: the reception header boxes, the table
@@ -286,6 +287,10 @@ private:
     void DejarSinDescargar(SolicitudEnProceso& s, bool vacio);
     bool RecibirSolicitud(SolicitudEnProceso& s);
     void CerrarSolicitud(SolicitudEnProceso& s);
+    // The request closed on the control server, under the cycle's lease and while it still
+    // names the archive this run took: false when it was not (left to another run, pending, or
+    // changed meanwhile, told with `hecho`, what this run did of its package).
+    bool CerrarEnControl(SolicitudEnProceso& s, const QString& hecho);
     // The package of the Ubicacion_Archivo box received, the request closed when it was, the
     // work folder let go after, and the control server's refusal of a report shown then.
     void RecibirYCerrar(SolicitudEnProceso& s);
@@ -300,6 +305,8 @@ private:
     void SolicitudCambiada(SolicitudEnProceso& s, const QString& hecho);
     // `motivo` names the package and what it lacks.
     void PaqueteNoEntero(SolicitudEnProceso& s, const QString& motivo);
+    // Its package older than one this head office received: not applied, the request closed.
+    void PaqueteAnterior(SolicitudEnProceso& s);
     void QuedaPendiente(SolicitudEnProceso& s, const QString& motivo);
     void SolicitudAOtraCorrida(SolicitudEnProceso& s, const QString& motivo);
     // This run gives its work to the run that took it over: it stops, and its end says why
@@ -336,6 +343,16 @@ private:
     // A request that waits, counted pending and told with what it waits for ("espera ..."):
     // waiting is no failure of its own.
     void Esperar(long id, const QString& ruta, const QString& archivo, const QString& que);
+    // A branch whose packages (`esperan`) wait for request `solicitud`, unreadable (`motivo`,
+    // when known) and still open, which needs a person: one line to the error log, and the run
+    // fails.
+    void SucursalRetenida(const QString& ruta, long solicitud, int esperan, const QString& motivo);
+    // A request recorded unreadable that was closed or deleted unreceived: its rows will not
+    // arrive. Told, the run fails, and the record goes.
+    void PaquetePerdido(const NoLeida& n);
+    // Every branch's requests recorded unreadable, but those `listadas` in this run: each lost
+    // one told.
+    void NoLeidasPerdidas(const std::vector<long>& listadas);
     // "espera la solicitud <otra> de la sucursal <ruta>, que <porQue>; se recibe despues de ella"
     static QString EsperaDe(long otra, const QString& ruta, const QString& porQue);
 };

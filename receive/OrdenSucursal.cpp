@@ -3,6 +3,7 @@
 #include "Conexiones.h"
 
 #include "DB_Dll.h"
+#include "RecepcionarPaquete.h"
 #include "ErrorVB.h"
 #include "RutinasComunes.h"
 #include "TablasPropias.h"
@@ -62,32 +63,42 @@ void OlvidarNoLeida(long solicitud)
     Ejecutar(QStringLiteral("DELETE FROM QL_SOLICITUDES_NO_LEIDAS WHERE SOLICITUD = ?"), {Valor(qint64(solicitud))});
 }
 
-std::vector<NoLeida> NoLeidasAbiertas(const QString& ruta, const std::vector<long>& leidas, const std::vector<long>& listadas)
+NoLeidas RevisarNoLeidas(const QString& ruta, const std::vector<long>& leidas, const std::vector<long>& listadas)
 {
     std::vector<NoLeida> anotadas;
     {
         // Only what another run committed counts: a record rolled back never holds anyone.
         const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
-        ado::Recordset rs =
-            Ejecutar(QStringLiteral("SELECT SOLICITUD, ARCHIVO, MOTIVO FROM QL_SOLICITUDES_NO_LEIDAS WHERE RUTA = ? ORDER BY SOLICITUD"),
-                     {Valor(ruta.trimmed())});
+        const QString todas = QStringLiteral("SELECT SOLICITUD, RUTA, ARCHIVO, MOTIVO FROM QL_SOLICITUDES_NO_LEIDAS");
+        ado::Recordset rs = ruta.isEmpty() ? Ejecutar(todas + QStringLiteral(" ORDER BY SOLICITUD"), {})
+                                           : Ejecutar(todas + QStringLiteral(" WHERE RUTA = ? ORDER BY SOLICITUD"),
+                                                      {Valor(ruta.trimmed())});
         for (; !rs.EOF_(); rs.MoveNext())
             anotadas.push_back({long(rs.Fields(0).Value().Entero()), gUtil->NuloATexto(rs.Fields(1).Value()),
-                                gUtil->NuloATexto(rs.Fields(2).Value())});
+                                gUtil->NuloATexto(rs.Fields(2).Value()), gUtil->NuloATexto(rs.Fields(3).Value())});
     }
     const auto en = [](const std::vector<long>& ids, long id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
-    std::vector<NoLeida> abiertas;
-    for (const NoLeida& n : anotadas) {
+    NoLeidas r;
+    for (NoLeida& n : anotadas) {
         if (en(leidas, n.solicitud)) {
             OlvidarNoLeida(n.solicitud);
             continue;
         }
         if (en(listadas, n.solicitud))
             continue;
-        if (SolicitudActual(n.solicitud).pendiente)
-            abiertas.push_back(n);
-        else
+        const SolicitudLeida ahora = SolicitudActual(n.solicitud);
+        if (ahora.pendiente) {
+            r.abiertas.push_back(std::move(n));
+            continue;
+        }
+        // Closed on a package this head office received (the branch answered it again and a
+        // run received the answer, ending before it forgot the record): nothing is missing.
+        if (ahora.existe && !ahora.archivo.isEmpty() && !RecepcionTerminadaDe(ahora.archivo, n.ruta).isEmpty()) {
             OlvidarNoLeida(n.solicitud);
+            continue;
+        }
+        n.existe = ahora.existe;
+        r.perdidas.push_back(std::move(n));
     }
-    return abiertas;
+    return r;
 }

@@ -39,14 +39,23 @@ OrdenSucursal OrdenDeSucursal(const std::vector<PaqueteDeSucursal>& paquetes, co
 void AnotarNoLeida(long solicitud, const QString& ruta, const QString& archivo, const QString& motivo);
 // Forgets it: received, closed or gone.
 void OlvidarNoLeida(long solicitud);
-// The requests of `ruta` recorded as unreadable that still hold the branch: the records of
-// those in `leidas` (read whole by this run) are forgotten, those in `listadas` (listed by this
-// run, which tries them itself) are passed over, and of the others each one still open on the
-// control server is given, with its archive and why; the record of one closed or gone is
+// The requests recorded as unreadable, of the branch `ruta` ("" for every branch): the records
+// of those in `leidas` (read whole by this run) are forgotten, those in `listadas` (listed by
+// this run, which tries them itself) are passed over, and each of the others is still open on
+// the control server, and holds its branch, or is lost: closed or gone without this head office
+// receiving its package (a request closed by hand after its package was refused), so that its
+// rows will never arrive unless the branch retransmits them. The caller tells a lost one and
+// then forgets it. The record of one closed on an archive this head office received is
 // forgotten. Throws ErrorVB when either database cannot say.
 struct NoLeida {
     long solicitud = 0;
+    QString ruta;
     QString archivo;
     QString motivo;
+    bool existe = true;   // false: gone from the control server
 };
-std::vector<NoLeida> NoLeidasAbiertas(const QString& ruta, const std::vector<long>& leidas, const std::vector<long>& listadas);
+struct NoLeidas {
+    std::vector<NoLeida> abiertas;
+    std::vector<NoLeida> perdidas;
+};
+NoLeidas RevisarNoLeidas(const QString& ruta, const std::vector<long>& leidas, const std::vector<long>& listadas);

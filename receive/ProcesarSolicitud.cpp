@@ -273,6 +273,10 @@ bool FrmRecepcionC5::RecibirSolicitud(SolicitudEnProceso& s)
         PaqueteNoEntero(s, estado_.MotivoFallo);
         return false;
     }
+    if (estado_.AnteriorARecibida) {
+        PaqueteAnterior(s);
+        return false;
+    }
     const QString recepcion = estado_.RecibidaAntes.isEmpty() ? estado_.NroRecepcion : estado_.RecibidaAntes;
     if (!recepcion.isEmpty())
         Resumen(QStringLiteral("  Recepcion ") + recepcion);
@@ -332,9 +336,21 @@ void FrmRecepcionC5::CerrarSolicitud(SolicitudEnProceso& s)
     });
     s.paso([&] { CargarControlFTP(tpv, s.id); });
 
+    if (s.id > 0 && !CerrarEnControl(s, QStringLiteral("recibido; ")))
+        return;
+    ++SolicitudesCerradas;
+    // Received: the package no longer holds its branch's others.
+    if (s.id > 0)
+        s.paso([&] { OlvidarNoLeida(s.id); });
+    Resumen(QStringLiteral("  Solicitud cerrada"));
+    s.Terminar(QStringLiteral("Finalizado..."));
+}
+
+bool FrmRecepcionC5::CerrarEnControl(SolicitudEnProceso& s, const QString& hecho)
+{
     // Another cycle that took this one's lease over may be receiving the request anew: the
     // request is then its to close.
-    if (s.id > 0 && ArriendoCiclo) {
+    if (ArriendoCiclo) {
         try {
             ArriendoCiclo->Confirmar(QStringLiteral("cerrar la solicitud ") + QString::number(s.id));
         } catch (const ErrorVB& e) {
@@ -342,7 +358,7 @@ void FrmRecepcionC5::CerrarSolicitud(SolicitudEnProceso& s)
                 SolicitudAOtraCorrida(s, e.Descripcion());
             else
                 QuedaPendiente(s, e.Descripcion());
-            return;
+            return false;
         }
     }
     // Closing the request. A closing the server refuses would leave a received package
@@ -351,29 +367,39 @@ void FrmRecepcionC5::CerrarSolicitud(SolicitudEnProceso& s)
     // earlier send is then cancelled and its rows travel in the new package, which the request
     // now names. The request closes only while it still names the archive received, in one
     // statement; otherwise it stays pending for the new package.
-    if (s.id > 0) {
-        PausaDePrueba("cerrar-solicitud");
-        DB_Dll& remota = *gDBRemota;
-        QString cierre = QStringLiteral("UPDATE CONTROL_ENVIO SET PENDIENTE=0 WHERE ID=? AND PENDIENTE=1 AND Archivo=?");
-        long cerradas = 0;
-        remota.EjecutaConsultaSQL(cierre, {Valor(qint64(s.id)), Valor(s.archivo)}, &cerradas);
-        if (remota.gCnn.Errors().Count() > 0) {
-            const QString descripcion = remota.gCnn.Errors().Item(0).Description;
-            Avisar(QStringLiteral("Solicitud ") + QString::number(s.id) + QStringLiteral(": no se pudo cerrar: ") + descripcion);
-            MsgBox(descripcion, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
-            TerminarPrograma(1);
-        }
-        if (cerradas == 0) {
-            SolicitudCambiada(s, QStringLiteral("recibido; "));
-            return;
-        }
+    PausaDePrueba("cerrar-solicitud");
+    DB_Dll& remota = *gDBRemota;
+    QString cierre = QStringLiteral("UPDATE CONTROL_ENVIO SET PENDIENTE=0 WHERE ID=? AND PENDIENTE=1 AND Archivo=?");
+    long cerradas = 0;
+    remota.EjecutaConsultaSQL(cierre, {Valor(qint64(s.id)), Valor(s.archivo)}, &cerradas);
+    if (remota.gCnn.Errors().Count() > 0) {
+        const QString descripcion = remota.gCnn.Errors().Item(0).Description;
+        Avisar(QStringLiteral("Solicitud ") + QString::number(s.id) + QStringLiteral(": no se pudo cerrar: ") + descripcion);
+        MsgBox(descripcion, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
+        TerminarPrograma(1);
     }
-    ++SolicitudesCerradas;
-    // Received: the package no longer holds its branch's others.
-    if (s.id > 0)
+    if (cerradas == 0) {
+        SolicitudCambiada(s, hecho);
+        return false;
+    }
+    return true;
+}
+
+// A package older than one this head office received is never applied: its rows would go over
+// newer ones. Nothing of it was written. Its request is closed as not applied (answered again,
+// it would only bring the same package), and the run fails: the line says which numbers and
+// the way out.
+void FrmRecepcionC5::PaqueteAnterior(SolicitudEnProceso& s)
+{
+    HuboFallo = true;
+    Resumen(QStringLiteral("  ") + estado_.MotivoFallo);
+    Avisar(s.Nombre() + QStringLiteral(": ") + estado_.MotivoFallo);
+    if (s.id > 0 && CerrarEnControl(s, QStringLiteral("no aplicado; "))) {
+        ++SolicitudesCerradas;
         s.paso([&] { OlvidarNoLeida(s.id); });
-    Resumen(QStringLiteral("  Solicitud cerrada"));
-    s.Terminar(QStringLiteral("Finalizado..."));
+        Resumen(QStringLiteral("  Solicitud cerrada sin aplicar su paquete"));
+    }
+    s.Terminar(QStringLiteral("Finalizado con error..."));
 }
 
 // The request no longer open under the archive this run took: read again, it is told as it is

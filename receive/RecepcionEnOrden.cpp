@@ -10,6 +10,9 @@
 #include "RutinasComunes.h"
 #include "Utilidades.h"
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <memory>
 
@@ -61,6 +64,54 @@ void FrmRecepcionC5::Esperar(long id, const QString& ruta, const QString& archiv
     Resumen(QStringLiteral("Solicitud %1 %2: %3: %4").arg(id).arg(ruta, archivo, que));
 }
 
+void FrmRecepcionC5::SucursalRetenida(const QString& ruta, long solicitud, int esperan, const QString& motivo)
+{
+    // Nothing of the branch is received until a person acts: a scheduler must learn of it.
+    HuboFallo = true;
+    Avisar(QStringLiteral("Sucursal %1: %2 la solicitud %3, que no se pudo leer%4 y sigue abierta: haga que la sucursal la "
+                          "responda de nuevo, o cierre la solicitud %3 y haga que la sucursal retransmita el envio que la "
+                          "respondio")
+               .arg(ruta.trimmed(), esperan == 1 ? QStringLiteral("1 paquete espera")
+                                                 : QString::number(esperan) + QStringLiteral(" paquetes esperan"))
+               .arg(solicitud)
+               .arg(motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + QLatin1Char(')')));
+}
+
+void FrmRecepcionC5::PaquetePerdido(const NoLeida& n)
+{
+    // Told once, where it is known: the record goes once the line is written.
+    HuboFallo = true;
+    const QString linea =
+        QStringLiteral("Solicitud %1 %2: %3: %4 sin que esta casa central recibiera su paquete, que no se pudo leer (%5): sus "
+                       "registros no llegaron y no llegan con otro paquete; haga que la sucursal retransmita el envio que "
+                       "respondio la solicitud %1")
+            .arg(n.solicitud)
+            .arg(n.ruta.trimmed(), n.archivo.trimmed().isEmpty() ? QStringLiteral("sin archivo") : n.archivo.trimmed(),
+                 n.existe ? QStringLiteral("la solicitud se cerro") : QStringLiteral("la solicitud ya no existe en el servidor de control"),
+                 n.motivo);
+    Resumen(linea);
+    Avisar(linea);
+    const ado::MarcaEsperas marca;
+    try {
+        OlvidarNoLeida(n.solicitud);
+    } catch (const ErrorVB& e) {
+        Fallo(marca);
+        Avisar(QStringLiteral("Solicitud %1: no se pudo borrar su registro de solicitud no leida: ").arg(n.solicitud) + e.Descripcion());
+    }
+}
+
+void FrmRecepcionC5::NoLeidasPerdidas(const std::vector<long>& listadas)
+{
+    const ado::MarcaEsperas marca;
+    try {
+        for (const NoLeida& n : RevisarNoLeidas(QString(), {}, listadas).perdidas)
+            PaquetePerdido(n);
+    } catch (const ErrorVB& e) {
+        Fallo(marca);
+        Avisar(QStringLiteral("No se pudo leer el registro de las solicitudes no leidas: ") + e.Descripcion());
+    }
+}
+
 void FrmRecepcionC5::TomarSolicitud(const SolicitudDeSucursal& s)
 {
     IdSolicitud = s.id;
@@ -77,8 +128,13 @@ bool FrmRecepcionC5::RecibirEnOrden(std::vector<SolicitudDeSucursal>& grupo,
         return true;
     const QString ruta = grupo.front().ruta;
     const QString carpeta = gUtil->ConBarra(RutaTrabajo);
-    // Where a package is read before any of its branch is received; nothing stays there.
-    const QString lectura = carpeta + QStringLiteral("VERIFICACION");
+    // Where a package is read before any of its branch is received: a folder of this run's
+    // own, which no other run (a GRABAR in the window, a cycle of another database sharing the
+    // work folder) empties or fills meanwhile. Nothing stays there.
+    const QTemporaryDir propia(carpeta + QStringLiteral("VERIFICACION-XXXXXX"));
+    const QString lectura = propia.isValid() ? propia.path()
+                                             : carpeta + QStringLiteral("VERIFICACION-") +
+                                                   QString::number(QCoreApplication::applicationPid());
 
     // Every package of the branch is downloaded and read first: its number orders it.
     std::vector<std::unique_ptr<SolicitudEnProceso>> procesos;
@@ -126,12 +182,16 @@ bool FrmRecepcionC5::RecibirEnOrden(std::vector<SolicitudDeSucursal>& grupo,
     const auto proceso = [&](long id) -> SolicitudEnProceso& {
         return **std::find_if(procesos.begin(), procesos.end(), [&](const auto& s) { return s->id == id; });
     };
+    // Answers how many waited.
     const auto esperanTodas = [&](const QString& que) {
+        int esperan = 0;
         for (const PaqueteDeSucursal& p : paquetes)
             if (p.leido) {
                 const SolicitudEnProceso& s = proceso(p.solicitud);
                 Esperar(s.id, s.ruta, s.archivo, que);
+                ++esperan;
             }
+        return esperan;
     };
 
     // What this head office recorded earlier of the branch's requests it could not read; those
@@ -145,7 +205,10 @@ bool FrmRecepcionC5::RecibirEnOrden(std::vector<SolicitudDeSucursal>& grupo,
     std::vector<NoLeida> noLeidas;
     const ado::MarcaEsperas marca;
     try {
-        noLeidas = NoLeidasAbiertas(ruta, leidas, listadas);
+        NoLeidas revisadas = RevisarNoLeidas(ruta, leidas, listadas);
+        noLeidas = std::move(revisadas.abiertas);
+        for (const NoLeida& n : revisadas.perdidas)
+            PaquetePerdido(n);
     } catch (const ErrorVB& e) {
         // Not knowing, none of the branch's packages is received: one might come before an
         // unreadable one.
@@ -163,11 +226,12 @@ bool FrmRecepcionC5::RecibirEnOrden(std::vector<SolicitudDeSucursal>& grupo,
     if (orden.retenidaPor != 0) {
         const auto anotada = std::find_if(noLeidas.begin(), noLeidas.end(),
                                           [&](const NoLeida& n) { return n.solicitud == orden.retenidaPor; });
-        esperanTodas(EsperaDe(orden.retenidaPor, ruta,
-                              anotada == noLeidas.end()
-                                  ? QStringLiteral("no se pudo leer")
-                                  : QStringLiteral("no se pudo leer (") + anotada->motivo +
-                                        QStringLiteral(") y sigue abierta: haga que la sucursal la responda de nuevo")));
+        const QString porQue = anotada == noLeidas.end()
+                                   ? QStringLiteral("no se pudo leer")
+                                   : QStringLiteral("no se pudo leer (") + anotada->motivo +
+                                         QStringLiteral(") y sigue abierta: haga que la sucursal la responda de nuevo");
+        if (const int esperan = esperanTodas(EsperaDe(orden.retenidaPor, ruta, porQue)); esperan > 0)
+            SucursalRetenida(ruta, orden.retenidaPor, esperan, anotada == noLeidas.end() ? QString() : anotada->motivo);
         return true;
     }
 
@@ -188,11 +252,15 @@ bool FrmRecepcionC5::RecibirEnOrden(std::vector<SolicitudDeSucursal>& grupo,
         s.enOrden = [&] {
             const ado::MarcaEsperas marca;
             try {
-                const std::vector<NoLeida> ahora = NoLeidasAbiertas(ruta, leidas, leidas);
-                if (ahora.empty())
+                const NoLeidas ahora = RevisarNoLeidas(ruta, leidas, leidas);
+                for (const NoLeida& n : ahora.perdidas)
+                    PaquetePerdido(n);
+                if (ahora.abiertas.empty())
                     return true;
-                s.porQueEspera = EsperaDe(ahora.front().solicitud, ruta,
-                                          QStringLiteral("otra corrida no pudo leer (") + ahora.front().motivo + QLatin1Char(')'));
+                const NoLeida& otra = ahora.abiertas.front();
+                const QString porQue = QStringLiteral("otra corrida no pudo leer (") + otra.motivo + QLatin1Char(')');
+                s.porQueEspera = EsperaDe(otra.solicitud, ruta, porQue);
+                SucursalRetenida(ruta, otra.solicitud, 1, otra.motivo);
             } catch (const ErrorVB& e) {
                 Fallo(marca);
                 s.porQueEspera = QStringLiteral("no se pudo saber si espera una solicitud de su sucursal que no se pudo leer (") +

@@ -109,12 +109,18 @@ ResumenEnvio ResumenInterrumpido(const EnvioC4& envio, int estado)
 // undone by this run when it could, by the next one otherwise): the next run, or that one, does
 // the job, and the run ends as an overlap. A run that also failed on its own account (a package
 // not packed, uploaded or announced, a step's error, a statement past the time-out) failed, and
-// its last line names both. The run's status.
+// its last line names both. A failure alone points at the error log, unless the database lacks
+// a table or a right the program needs: that the line names, as the log would only repeat it
+// run after run. The run's status.
 int DesenlaceFallido(const EnvioC4& envio, ResumenEnvio& resumen)
 {
     const QString espera = ado::EsperaAgotada();
-    if (!envio.OtraCorridaEnCurso && espera.isEmpty())
+    if (!envio.OtraCorridaEnCurso && espera.isEmpty()) {
+        if (envio.FalloDeLaBase)
+            resumen.motivo = QStringLiteral("transmision ") + resumen.transmision + QStringLiteral(" no enviada: ") +
+                             envio.MotivoFallo.simplified() + QStringLiteral(" (") + DondeVerErrores() + QLatin1Char(')');
         return 1;
+    }
     const QString propio = !envio.MotivoFallo.isEmpty() ? envio.MotivoFallo : ado::FalloPropio();
     if (!propio.isEmpty()) {
         resumen.motivo = QStringLiteral("transmision ") + resumen.transmision + QStringLiteral(" no enviada: ") +
@@ -260,7 +266,13 @@ void FrmEnvioC4::Form_Load()
         gRutaUnrar = BuscarRar(1);
     });
     pasos([&] { txtFields[0]->selectAll(); });
+    // The saved state comes back but for the number: the window opens with the free one it
+    // proposed, selected to be typed over.
     pasos([&] { LeerConfigForm(*this, gDBPrincipal->gDBName, QString()); });
+    pasos([&] {
+        envio.ReponerPropuesta();
+        txtFields[0]->selectAll();
+    });
     pasos([&] {
         envio.CargarListasTablas();
         MostrarListasTablas();

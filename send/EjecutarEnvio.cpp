@@ -100,7 +100,7 @@ Paso EnvioC4::PasoRun(const std::function<void()>& paso)
             // The step failed for good: on the run's own account, unless another connection held
             // a lock it needed past the wait.
             if (!ado::FalloPorBloqueo(e))
-                AnotarFallo(e.Descripcion());
+                AnotarFallo(e.Descripcion(), ado::FaltaTablaOColumna(e) || ado::FaltaPermiso(e));
             // Ignore ends the run as well (a send is done only when each of its steps was): the
             // tables tab opens again, as for any answer but Abort.
             if (respuesta == vbIgnore) {
@@ -141,10 +141,12 @@ void EnvioC4::AvisarFallo(const QString& texto, int estilo, const QString& titul
     AvisarAlTerminar(texto, estilo, titulo);
 }
 
-void EnvioC4::AnotarFallo(const QString& motivo)
+void EnvioC4::AnotarFallo(const QString& motivo, bool deLaBase)
 {
-    if (MotivoFallo.isEmpty())
-        MotivoFallo = motivo;
+    if (!MotivoFallo.isEmpty())
+        return;
+    MotivoFallo = motivo;
+    FalloDeLaBase = deLaBase;
 }
 
 void EnvioC4::EjecutarFases()

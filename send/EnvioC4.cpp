@@ -279,6 +279,11 @@ void EnvioC4::Proponer(qlonglong numero)
     propuesta_ = numero;
 }
 
+void EnvioC4::ReponerPropuesta()
+{
+    vista_.FijarTextoCampo(kTransmision, propuesta_ != 0 ? QString::number(propuesta_) : QString());
+}
+
 bool EnvioC4::DatosValidos()
 {
     ErrorEnProceso = false;
@@ -294,6 +299,7 @@ void EnvioC4::Barrakit1_click(const QString& clave)
     if (k == QLatin1String("GRABAR")) {
         Grabando = true;
         MotivoFallo.clear();
+        FalloDeLaBase = false;
         bool exito = false;
         {
             // The send reads committed rows only, from its checks to the next number it proposes:

@@ -66,6 +66,10 @@ public:
     // that could not be exported); "" when none did. Another run's lease (OtraCorridaEnCurso) or
     // a lock another connection held past the wait is no failure of the run's own.
     QString MotivoFallo;
+    // That first failure was the database's make-up: a table or a right the program needs is
+    // missing (a program table's failure names the script that makes it). Trying again cannot
+    // mend it, so an unattended run's last line says it, not only the error log.
+    bool FalloDeLaBase = false;
     // The last run wrote its register row: what it marked is then undone by it, by the run that
     // took its work over, or by the next unattended send.
     bool Registrado = false;
@@ -107,6 +111,10 @@ public:
     void AbrirRecordset(const QString& tabla);
     // Prepares a new transmission: next number, totals to 0, folder of the last send.
     void Inicializa();
+    // Puts the number Inicializa proposed back in the box, blank when it could propose none:
+    // the window state saved at closing holds the number the box showed then, which a send
+    // made since, here or on another computer, may have used.
+    void ReponerPropuesta();
     // Checks the box bound to `campo`; false (and ErrorEnProceso) when it refuses the value.
     bool CampoValida(const QString& campo);
     bool DatosValidos();
@@ -159,8 +167,9 @@ private:
     // A failure of the run's own that ends it: its reason kept (MotivoFallo), then told as
     // AvisarAlTerminar tells it.
     void AvisarFallo(const QString& texto, int estilo, const QString& titulo);
-    // Keeps `motivo` as the reason of the run's failure, unless an earlier one was kept.
-    void AnotarFallo(const QString& motivo);
+    // Keeps `motivo` as the reason of the run's failure, unless an earlier one was kept;
+    // `deLaBase` when the database lacks what the program needs (FalloDeLaBase).
+    void AnotarFallo(const QString& motivo, bool deLaBase = false);
 
     // One step of the run under its error handling: Retry runs it again, Ignore goes on (the
     // run has then failed), any other answer ends the run.

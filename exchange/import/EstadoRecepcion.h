@@ -73,6 +73,10 @@ struct EstadoRecepcion {
     bool OtraCorrida = false;
     QString RecibidaAntes;                // the finished reception that had received the request's
                                           // package already ("" when none): nothing was received
+    // The package declares a transmission not above the last this head office received from its
+    // database: applied now it would write older rows over newer ones. Nothing of it was
+    // written; MotivoFallo says which numbers and the way out.
+    bool AnteriorARecibida = false;
     QString NroRecepcion;                 // the number of this run's header row ("" when it wrote none)
     qint64 RegistrosRecibidos = 0;        // data lines read in this reception
     QString NroTransmisionOrigen;         // line 2 of CONTROL.DAT, as the last table import read it
@@ -117,6 +121,7 @@ struct EstadoRecepcion {
         PaqueteIncompleto = false;
         OtraCorrida = false;
         RecibidaAntes.clear();
+        AnteriorARecibida = false;
         NroRecepcion.clear();
     }
 };

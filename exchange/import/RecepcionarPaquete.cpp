@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 #include <QTime>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -226,6 +227,24 @@ QString OrigenAPreguntar(const EstadoRecepcion& estado, const QString& origen)
     if (anterior.trimmed().isEmpty() || MismaBase(anterior, origen))
         return {};
     return QStringLiteral("ATENCION!, la ultima recepcion de informacion pertenecio a la base de datos ") + anterior;
+}
+
+QString PaqueteAnteriorARecibido(const QString& paquete, const QString& origen, qint64 declarada, qint64 ultima)
+{
+    return QStringLiteral("el paquete %1 de la base de datos %2 es la transmisi\u00f3n %3 y esta casa central ya recibi\u00f3 "
+                          "la transmisi\u00f3n %4 de esa base: no se aplica, sus registros son anteriores a los ya recibidos. "
+                          "Si todav\u00eda hacen falta, la sucursal los retransmite (la retransmisi\u00f3n va con un n\u00famero "
+                          "nuevo); si la base de la sucursal se restaur\u00f3 de una copia, env\u00ede una vez con un n\u00famero "
+                          "mayor que %4, escrito en su ventana de env\u00edo")
+        .arg(paquete, origen.trimmed())
+        .arg(declarada)
+        .arg(ultima);
+}
+
+// The file name of a package's path, Windows' or ours, trimmed.
+QString NombreDeArchivo(const QString& ruta)
+{
+    return ruta.mid(std::max(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\'))) + 1).trimmed();
 }
 
 bool EsNumeroEntero(const QString& texto)
@@ -486,10 +505,7 @@ QString BaseDeRuta(const QString& ruta)
 
 QString RecepcionTerminadaDe(const QString& paquete, const QString& ruta)
 {
-    const auto nombreDe = [](const QString& r) {
-        return r.mid(std::max(r.lastIndexOf(QLatin1Char('/')), r.lastIndexOf(QLatin1Char('\\'))) + 1).trimmed();
-    };
-    const QString nombre = nombreDe(paquete);
+    const QString nombre = NombreDeArchivo(paquete);
     if (nombre.isEmpty())
         return {};
     // The name's own wildcards taken as they stand; the exact match is made below.
@@ -511,7 +527,7 @@ QString RecepcionTerminadaDe(const QString& paquete, const QString& ruta)
         throw ErrorVB(ado::err::ObjetoCerrado, QStringLiteral("No se pudieron leer las recepciones anteriores"));
     const QString base = BaseDeRuta(ruta).trimmed();
     for (; !rs.EOF_(); rs.MoveNext()) {
-        if (nombreDe(gUtil->NuloATexto(rs.Fields("UBICACION_ARCHIVO").Value())).compare(nombre, Qt::CaseInsensitive) != 0)
+        if (NombreDeArchivo(gUtil->NuloATexto(rs.Fields("UBICACION_ARCHIVO").Value())).compare(nombre, Qt::CaseInsensitive) != 0)
             continue;
         const QString origen = gUtil->NuloATexto(rs.Fields("DBORIGEN").Value()).trimmed();
         if (!base.isEmpty() && !origen.isEmpty() && origen.compare(base, Qt::CaseInsensitive) != 0)
@@ -519,6 +535,45 @@ QString RecepcionTerminadaDe(const QString& paquete, const QString& ruta)
         return gUtil->NuloATexto(rs.Fields("TRANSMISION").Value()).trimmed();
     }
     return {};
+}
+
+qint64 UltimaTransmisionRecibida(const QString& origen)
+{
+    // Per origin in the program: the database may compare texts with regard to letter case.
+    const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
+    ado::Recordset rs = gDBPrincipal->AbrirRecordset(
+        QStringLiteral("SELECT R.DBORIGEN, MAX(L.NRO) AS ULTIMA FROM MV_TRANSMISIONESLOG L INNER JOIN MV_TRANSMISIONES R ON "
+                       "R.TRANSMISION = L.NRORECEP WHERE L.TIPO = 'R' AND R.TIPO = 'E' AND (R.ANULADO = 0 OR R.ANULADO IS NULL) "
+                       "AND R.FECHAFIN IS NOT NULL GROUP BY R.DBORIGEN"));
+    if (rs.State() != ado::adStateOpen)
+        throw ErrorVB(ado::err::ObjetoCerrado, QStringLiteral("No se pudieron leer las recepciones anteriores"));
+    qint64 ultima = 0;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const Valor numero = rs.Fields("ULTIMA").Value();
+        if (!numero.EsNuloOVacio() && MismaBase(gUtil->NuloATexto(rs.Fields("DBORIGEN").Value()), origen))
+            ultima = std::max(ultima, qint64(numero.Entero()));
+    }
+    gDBPrincipal->CierraRecordset(rs);
+    return ultima;
+}
+
+bool PaqueteYaRecibido(const QString& paquete, const QString& origen, qint64 transmision)
+{
+    const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
+    ado::Recordset rs = gDBPrincipal->AbrirRecordset(
+        QStringLiteral("SELECT UBICACION_ARCHIVO, DBORIGEN FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND (ANULADO = 0 OR ANULADO IS "
+                       "NULL) AND FECHAFIN IS NOT NULL AND TRANSMISION IN (SELECT NRORECEP FROM MV_TRANSMISIONESLOG WHERE TIPO = "
+                       "'R' AND NRO = %1)")
+            .arg(transmision));
+    if (rs.State() != ado::adStateOpen)
+        throw ErrorVB(ado::err::ObjetoCerrado, QStringLiteral("No se pudieron leer las recepciones anteriores"));
+    const QString nombre = NombreDeArchivo(paquete);
+    bool recibido = false;
+    for (; !rs.EOF_() && !recibido; rs.MoveNext())
+        recibido = MismaBase(gUtil->NuloATexto(rs.Fields("DBORIGEN").Value()), origen) &&
+                   NombreDeArchivo(gUtil->NuloATexto(rs.Fields("UBICACION_ARCHIVO").Value())).compare(nombre, Qt::CaseInsensitive) == 0;
+    gDBPrincipal->CierraRecordset(rs);
+    return recibido;
 }
 
 qint64 ProximaRecepcion()
@@ -863,6 +918,49 @@ public:
         });
     }
 
+    // A branch's packages apply in the order it made them, across cycles and computers too:
+    // a package that declares a transmission not above the last this head office received from
+    // its database (a send that woke up after another computer took its turn over, a file
+    // received by hand late, a branch database restored from a copy) would write older rows
+    // over newer ones. Asked under the turn, so that two head office computers agree. The
+    // very package received again never gets here (AunPorRecibir).
+    bool EnOrden()
+    {
+        // A declined origin goes on to the totals, as before; a package without its number
+        // (an earlier sender's) cannot be ordered.
+        bool numero = false;
+        const qint64 declarada = TransmisionDeclarada(carpeta_).toLongLong(&numero);
+        if (estado_.ErrorEnProceso || !numero || origen_.trimmed().isEmpty())
+            return true;
+        qint64 ultima = 0;
+        bool leida = false;
+        if (!paso_([&] {
+                ultima = UltimaTransmisionRecibida(origen_);
+                leida = true;
+            }) ||
+            !leida)
+            return false;
+        if (declarada > ultima)
+            return true;
+        // The very package received again by hand goes as before: it is the newest, and
+        // writing its rows again changes nothing.
+        bool mismo = false;
+        if (declarada == ultima && (!paso_([&] {
+                                        mismo = PaqueteYaRecibido(paquete_, origen_, declarada);
+                                        leida = true;
+                                    }) ||
+                                    !leida))
+            return false;
+        if (mismo)
+            return true;
+        estado_.ErrorEnProceso = true;
+        estado_.AnteriorARecibida = true;
+        estado_.MotivoFallo = PaqueteAnteriorARecibido(paquete_, origen_, declarada, ultima);
+        vista_.FijarActualizando(QStringLiteral("Paquete anterior al \u00faltimo recibido: no se recibi\u00f3 nada"));
+        Avisar(estado_.MotivoFallo);
+        return false;
+    }
+
     bool CabeceraYLog()
     {
         if (!paso_([&] {
@@ -1074,7 +1172,7 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
 
     CorridaRecepcion corrida(estado, vista, importar, contar);
     // A package of another database that the operator declined is received no further.
-    if (corrida.ArchivoConDatos() && corrida.Preparar() &&
+    if (corrida.ArchivoConDatos() && corrida.Preparar() && corrida.EnOrden() &&
         (estado.ErrorEnProceso || (corrida.CabeceraYLog() && corrida.Importar() && corrida.CerrarRecepcion())))
         corrida.Terminar();
     corrida.MostrarAvisos();

@@ -71,6 +71,16 @@ QString BaseDeRuta(const QString& ruta);
 // committed rows count, whatever the connection reads otherwise.
 QString RecepcionTerminadaDe(const QString& paquete, const QString& ruta);
 
+// The highest transmission this head office received from the database `origen` (compared as
+// the origin check compares it: blanks at the ends and letter case aside), by its finished
+// receptions' log rows; 0 when it received none. A branch's packages apply in the order it made
+// them, across cycles and computers too: a package not above this number is never applied.
+// Only committed rows count.
+qint64 UltimaTransmisionRecibida(const QString& origen);
+// Whether a finished reception received transmission `transmision` of `origen` from an archive
+// of the name `paquete` ends with (its folder aside, letter case aside).
+bool PaqueteYaRecibido(const QString& paquete, const QString& origen, qint64 transmision);
+
 // The next reception number: the largest Transmision among the MV_TRANSMISIONES rows of
 // Tipo "E", plus 1.
 qint64 ProximaRecepcion();

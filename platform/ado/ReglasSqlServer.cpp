@@ -2,6 +2,7 @@
 
 #include "Esperas.h"
 #include "Tipos.h"
+#include "PistasSql.h"
 #include "TiposSql.h"
 
 #include <memory>
@@ -59,16 +60,16 @@ public:
     Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros, size_t& usados) override
     {
         FijarBloqueo();
-        Resultado r;
-        try {
-            r = e_->Ejecutar(nivel_ >= adXactReadCommitted ? SinLecturaSucia(sql) : sql, parametros, usados);
-        } catch (FalloBD& f) {
-            TrasFallo(f.errores);
-            throw;
+        if (nivel_ >= adXactReadCommitted) {
+            const TextoSinPistas propio = QuitarPistasDeTabla(sql, PistasQueSeQuitan::LecturaSucia);
+            if (!propio.rechazo.isEmpty())
+                throw FalloBD(ErrorAdo(err::ErroresEnComando,
+                                       QStringLiteral("La conexi\u00f3n lee filas confirmadas y la sentencia no se env\u00eda: ") +
+                                           propio.rechazo,
+                                       QStringLiteral("42000"), 0));
+            return Enviar(propio.sql, parametros, usados);
         }
-        if (r.filas)
-            r.filas = std::make_unique<FilasConReglas>(std::move(r.filas), yo_);
-        return r;
+        return Enviar(sql, parametros, usados);
     }
 
     void Comenzar(bool reservada) override
@@ -140,6 +141,21 @@ public:
     }
 
 private:
+    // A statement to the server, under the rules; its rows too.
+    Resultado Enviar(const QString& sql, const std::vector<Valor>& parametros, size_t& usados)
+    {
+        Resultado r;
+        try {
+            r = e_->Ejecutar(sql, parametros, usados);
+        } catch (FalloBD& f) {
+            TrasFallo(f.errores);
+            throw;
+        }
+        if (r.filas)
+            r.filas = std::make_unique<FilasConReglas>(std::move(r.filas), yo_);
+        return r;
+    }
+
     QString Clave() const { return servidor_ + e_->Base().toCaseFolded(); }
 
     // The session's lock time-out follows the bound of Esperas.h: sent again only when it changed

@@ -21,9 +21,10 @@ namespace ado::detalle {
 //   is put back in autocommit, so that what runs next is not held in a transaction nobody will
 //   commit.
 // - While the session reads committed rows (its isolation level read committed or above, as
-//   Connection::LecturaConfirmada sets it), a statement's with(nolock) hints are dropped: a hint
-//   reads its table uncommitted whatever the session's level, and the program's lookups carry
-//   one by habit (SinLecturaSucia).
+//   Connection::LecturaConfirmada sets it), a statement's NOLOCK and READUNCOMMITTED table hints
+//   are dropped, its other hints kept: such a hint reads its table uncommitted whatever the
+//   session's level, and the program's lookups carry one by habit. A statement whose hint
+//   cannot be dropped safely fails without reaching the server (PistasSql.h).
 // `servidor`: the server as its waits are counted; the database's name follows it.
 std::unique_ptr<Enlace> ConReglasDeSqlServer(std::unique_ptr<Enlace> enlace, QString servidor, long tiempo);
 

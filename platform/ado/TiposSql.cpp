@@ -1,6 +1,6 @@
 #include "TiposSql.h"
 
-#include "ComentariosSql.h"
+#include "CodigoSql.h"
 
 #include "Tipos.h"
 
@@ -324,42 +324,6 @@ Valor ValorDeLiteral(const QString& literal)
 
 namespace {
 
-// Walks a statement's text, calling f(i) for each character outside literals, quoted names
-// and comments; f gives back the last index it used (i, or further on). Comments are read as
-// everywhere in the program (ComentariosSql.h); false when the text holds a block comment with
-// another "/*" in it, which no engine reads the way another does.
-template <typename F>
-bool RecorrerCodigo(const QString& sql, F&& f)
-{
-    bool claro = true;
-    const int n = int(sql.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
-            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            ++i;
-            while (i < n) {
-                if (sql[i] == cierre) {
-                    // Doubled, the closing character stands for itself ("]]" too, as T-SQL has it).
-                    if (i + 1 < n && sql[i + 1] == cierre) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-        } else if (const ComentarioSql comentario = LeerComentario(sql, i);
-                   comentario.clase != ComentarioSql::Clase::Ninguno) {
-            claro = claro && !comentario.anidado;
-            i = int(comentario.fin) - 1;   // a line comment's line break is read next
-        } else {
-            i = f(i);
-        }
-    }
-    return claro;
-}
-
 // The same for each "?" marker.
 template <typename F>
 void RecorrerMarcadores(const QString& sql, F&& f)
@@ -386,28 +350,6 @@ QString MarcadoresPlanos(const QString& sql, std::vector<int>& orden)
         return j - 1;
     });
     salida += sql.mid(desde);
-    return salida;
-}
-
-QString SinLecturaSucia(const QString& sql)
-{
-    static const QRegularExpression pista(QStringLiteral("\\Gwith\\s*\\(\\s*nolock\\s*\\)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (!sql.contains(QLatin1String("nolock"), Qt::CaseInsensitive))
-        return sql;
-    QString salida;
-    int desde = 0;
-    RecorrerCodigo(sql, [&](int i) {
-        if (sql[i].toLower() != QLatin1Char('w') || (i > 0 && LetraSql(sql[i - 1])))
-            return i;
-        const QRegularExpressionMatch m = pista.match(sql, i);
-        if (!m.hasMatch())
-            return i;
-        salida += QStringView(sql).mid(desde, i - desde);
-        desde = int(m.capturedEnd());
-        return desde - 1;
-    });
-    salida += QStringView(sql).mid(desde);
     return salida;
 }
 

@@ -36,10 +36,6 @@ Valor ValorDeLiteral(const QString& literal);
 // gives, for each marker in order, its number (1-based); plain "?" count on from the last.
 QString MarcadoresPlanos(const QString& sql, std::vector<int>& orden);
 
-// `sql` without its with(nolock) table hints (any spacing and letter case), where they stand in
-// the statement's own text: literals, quoted names and comments are left as they are.
-QString SinLecturaSucia(const QString& sql);
-
 // Whether the text holds a "?" marker outside literals and quoted names.
 int ContarMarcadores(const QString& sql);
 

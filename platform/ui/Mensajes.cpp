@@ -18,10 +18,15 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -174,6 +179,68 @@ void Registrar(const QString& rutina, const QString& texto, int respuesta)
     LineaLogError(ArchivoLogErrores(), rutina, linea, respuesta);
 }
 
+// A message box that never reaches past its screen's available area. QMessageBox makes itself
+// as tall as its text, whatever the screen: a long list (the end of a run that names every
+// request) would push the buttons below the edge, where nobody can answer. A box that would not
+// fit holds its text in a scrolling area, and its buttons stay below it, on the screen.
+class CajaAcotada : public QMessageBox {
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);   // sizes the box for its text
+        Acotar();
+    }
+
+private:
+    void Acotar();
+
+    QScrollArea* desplazable_ = nullptr;
+};
+
+void CajaAcotada::Acotar()
+{
+    const QScreen* pantalla = screen();
+    auto* rejilla = qobject_cast<QGridLayout*>(layout());
+    auto* etiqueta = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (desplazable_ || !pantalla || !rejilla || !etiqueta)
+        return;
+    const int i = rejilla->indexOf(etiqueta);
+    const QRect area = pantalla->availableGeometry();
+    // The frame around the box: known once a window manager framed it; before, room for a title
+    // bar of twice the style's height, as a window manager's are often taller.
+    const int marcoAlto = std::max(frameGeometry().height() - height(), 2 * style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const int marcoAncho = frameGeometry().width() - width();
+    const int sobra = height() + marcoAlto - area.height();
+    if (sobra <= 0 || i < 0)
+        return;
+    int fila = 0, columna = 0, filas = 1, columnas = 1;
+    rejilla->getItemPosition(i, &fila, &columna, &filas, &columnas);
+    const QSize texto = etiqueta->size();
+    rejilla->removeWidget(etiqueta);
+    desplazable_ = new QScrollArea(this);
+    desplazable_->setObjectName(QStringLiteral("desplazableTexto"));
+    desplazable_->setFrameShape(QFrame::NoFrame);
+    desplazable_->setWidgetResizable(true);
+    // Lines too long for the screen break (QMessageBox wraps long ones already): the text
+    // scrolls one way only.
+    desplazable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desplazable_->setWidget(etiqueta);
+    // As wide as the text was plus its scroll bar, so that its lines break where they did, within
+    // the screen's width; as tall as the screen leaves room for.
+    const int barra = desplazable_->verticalScrollBar()->sizeHint().width();
+    const int ancho = std::min(width() + barra, area.width() - marcoAncho);
+    desplazable_->setFixedSize(texto.width() + (ancho - width()),
+                               std::max(texto.height() - sobra, 3 * etiqueta->fontMetrics().height()));
+    rejilla->addWidget(desplazable_, fila, columna, filas, columnas);
+    desplazable_->show();   // the box is on the screen already
+    rejilla->activate();
+    setFixedSize(QSize(ancho, height() - sobra).expandedTo(rejilla->totalMinimumSize()));
+    // Centred on the available area, its frame within it.
+    const QSize fuera(width() + marcoAncho, height() + marcoAlto);
+    move(area.left() + std::max(0, (area.width() - fuera.width()) / 2),
+         area.top() + std::max(0, (area.height() - fuera.height()) / 2));
+}
+
 int CajaInteractiva(const QString& texto, int estilo, const QString& titulo)
 {
     const std::unique_ptr<QMessageBox> caja = CajaDeMensaje(texto, estilo, titulo);
@@ -188,7 +255,7 @@ int CajaInteractiva(const QString& texto, int estilo, const QString& titulo)
 
 std::unique_ptr<QMessageBox> CajaDeMensaje(const QString& texto, int estilo, const QString& titulo)
 {
-    auto caja = std::make_unique<QMessageBox>();
+    std::unique_ptr<QMessageBox> caja = std::make_unique<CajaAcotada>();
     caja->setWindowTitle(TituloVisible(titulo));
     caja->setText(texto);
     switch (estilo & 0x70) {

@@ -72,13 +72,6 @@ QStringList ArchivosFtp(const QString& raiz)
     return archivos;
 }
 
-bool Disponible(const QStringList& orden)
-{
-    QProcess p;
-    p.start(orden.first(), orden.mid(1));
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 class ArriendosEntreComputadoras : public ::testing::Test {
 protected:
     void SetUp() override

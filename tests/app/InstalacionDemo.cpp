@@ -354,6 +354,13 @@ bool EnSesion(qint64 lider, const QByteArray& nombre)
     return HayProceso([&](const ProcesoVisto& p) { return p.sesion == lider && p.nombre.startsWith(nombre); });
 }
 
+bool Disponible(const QStringList& orden)
+{
+    QProcess p;
+    p.start(orden.first(), orden.mid(1));
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 bool Detenida(const QProcess& p)
 {
     return HayProceso([lider = p.processId()](const ProcesoVisto& v) {

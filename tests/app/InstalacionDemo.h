@@ -148,5 +148,7 @@ struct ProcesoVisto {
 bool HayProceso(const std::function<bool(const ProcesoVisto&)>& es);
 // Whether a process named `nombre` runs in the session led by `lider` (every run leads its own).
 bool EnSesion(qint64 lider, const QByteArray& nombre);
+// Whether the command `orden` runs and ends well here (unshare needs root, faketime its package).
+bool Disponible(const QStringList& orden);
 // Whether the program run by `p` (the leader of its own session) stopped itself at its test point.
 bool Detenida(const QProcess& p);

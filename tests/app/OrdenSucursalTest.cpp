@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <csignal>
+
 namespace {
 
 const QString kSucursal = QStringLiteral("SUCURSAL1");
@@ -179,13 +181,25 @@ TEST_F(OrdenDeLaSucursal, ADownloadThatFailsOnceHoldsTheLaterPackageUntilTheNext
     const QString nombre =
         demo.Valor(kControl, QStringLiteral("SELECT Archivo FROM CONTROL_ENVIO WHERE ID = %1").arg(primera));
     demo.Sql(kControl, QStringLiteral("UPDATE CONTROL_ENVIO SET Archivo = '' WHERE ID = %1").arg(primera));
-    const Corrida olvidada = demo.Recibir();
-    EXPECT_EQ(olvidada.codigo, 0) << olvidada.salida.toStdString();
-    EXPECT_TRUE(olvidada.salida.contains(QStringLiteral("espera la solicitud %1 de la sucursal 0002-SUCURSAL1, que no se pudo "
-                                                        "leer (no se pudo descargar) y sigue abierta")
-                                             .arg(primera)))
-        << olvidada.salida.toStdString();
-    EXPECT_EQ(Recibidas(olvidada), QStringList());
+    // Held until a person acts: every such cycle fails, with one line for the branch.
+    for (int ciclo = 0; ciclo < 3; ++ciclo) {
+        SCOPED_TRACE(ciclo);
+        const qsizetype log = demo.Log().size();
+        const Corrida olvidada = demo.Recibir();
+        EXPECT_EQ(olvidada.codigo, 1) << olvidada.salida.toStdString();
+        EXPECT_TRUE(olvidada.salida.contains(QStringLiteral("espera la solicitud %1 de la sucursal 0002-SUCURSAL1, que no se pudo "
+                                                            "leer (no se pudo descargar) y sigue abierta")
+                                                 .arg(primera)))
+            << olvidada.salida.toStdString();
+        EXPECT_EQ(Recibidas(olvidada), QStringList());
+        const QString dicho = demo.Log().mid(log);
+        EXPECT_EQ(dicho.count(QStringLiteral("Sucursal 0002-SUCURSAL1: 1 paquete espera la solicitud %1, que no se pudo leer (no se "
+                                             "pudo descargar) y sigue abierta: haga que la sucursal la responda de nuevo, o "
+                                             "cierre la solicitud %1 y haga que la sucursal retransmita")
+                                  .arg(primera)),
+                  1)
+            << dicho.toStdString();
+    }
 
     demo.Sql(kControl, QStringLiteral("UPDATE CONTROL_ENVIO SET Archivo = '%1' WHERE ID = %2").arg(nombre).arg(primera));
     ASSERT_TRUE(QFile::rename(archivo + ".aparte", archivo));
@@ -226,6 +240,131 @@ TEST_F(OrdenDeLaSucursal, TwoHeadOfficeComputersCyclingAtOnceKeepTheBranchsOrder
     EXPECT_EQ(Recibidas(cedio), QStringList());
 
     ASSERT_TRUE(demo.IniciarFtp());
+    Responder(demo.Solicitud(kSucursal));
+    Recibir();
+    ExpectTodoEnCentral();
+}
+
+namespace {
+
+const QString kNoSeAplica = QStringLiteral("de esa base: no se aplica, sus registros son anteriores a los ya recibidos");
+
+} // namespace
+
+// A send of the branch's other computer stops between its last check and its announcement (a
+// computer suspended); this computer's send takes the turn over after the lease's length,
+// cancels it and carries its rows with an entry added and a header changed since, and the head
+// office receives that. Then the stopped send wakes and announces its older package: the next
+// cycle applies nothing of it, closes its request and fails with the line, and the head office
+// keeps the branch's newest values.
+TEST_F(OrdenDeLaSucursal, ASendThatWakesAfterAnotherComputerTookItsTurnOverIsNotApplied)
+{
+    if (!Disponible({"unshare", "-u", "-m", "true"}) || !Disponible({"faketime", "-f", "+0", "true"}))
+        GTEST_SKIP() << "needs unshare (root) and faketime";
+    const QString otra = demo.OtraInstalacion();
+    const long primera = demo.Solicitud(kSucursal);
+    auto suya = demo.LanzarEnvioMarcando(kSucursal, primera, otra,
+                                         Computadora{QStringLiteral("caja-5"), QStringLiteral("caja-5-arranque"), {},
+                                                     QStringLiteral("informar")});
+    ASSERT_TRUE(suya->waitForStarted());
+    const qint64 lider = suya->processId();
+    ASSERT_TRUE(Mientras(*suya, [&] { return Detenida(*suya); })) << InstalacionDemo::Esperar(*suya).salida.toStdString();
+
+    Escribir(kAsientoNuevo, 1);
+    Escribir(kCabeceraCambiada, 1);
+    const long segunda = demo.Solicitud(kSucursal);
+    auto nuestra = demo.LanzarEnvioMarcando(kSucursal, segunda, {}, {{}, {}, QStringLiteral("+6m x10"), {}});
+    const Corrida tomada = InstalacionDemo::Esperar(*nuestra);
+    ASSERT_EQ(tomada.codigo, 0) << tomada.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_EQ(Recibidas(Recibir()), QStringList({QString::number(segunda)}));
+
+    ::kill(pid_t(-lider), SIGCONT);
+    const Corrida despierta = InstalacionDemo::Esperar(*suya);
+    EXPECT_EQ(despierta.codigo, 75) << despierta.salida.toStdString();
+    const qsizetype log = demo.Log().size();
+    const Corrida ciclo = demo.Recibir();
+    EXPECT_EQ(ciclo.codigo, 1) << ciclo.salida.toStdString();
+    EXPECT_TRUE(ciclo.salida.contains(kNoSeAplica)) << ciclo.salida.toStdString();
+    EXPECT_TRUE(demo.Log().mid(log).contains(kNoSeAplica)) << demo.Log().mid(log).toStdString();
+    EXPECT_TRUE(ciclo.salida.contains(QStringLiteral("  Solicitud cerrada sin aplicar su paquete"))) << ciclo.salida.toStdString();
+    EXPECT_EQ(Pendiente(primera), "0");
+    EXPECT_EQ(demo.Valor(kCentral, "SELECT OBSERVACION FROM V_MV_CPTE WHERE ID = (SELECT MIN(ID) FROM V_MV_CPTE)"),
+              "Cambiada 1");
+    ExpectFilasUnaVez(demo, kSucursal, kMovimientos);
+    EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM MV_ASIENTOS"), demo.Valor(kSucursal, "SELECT COUNT(*) FROM MV_ASIENTOS"));
+}
+
+// A branch database restored from an earlier copy numbers its sends again from there: its next
+// package is not above what the head office received, and is refused with the line.
+TEST_F(OrdenDeLaSucursal, ABranchRestoredFromACopyIsToldItsPackageIsOlder)
+{
+    Responder(demo.Solicitud(kSucursal));
+    Recibir();
+    const QString base = QDir(demo.Datos()).filePath(kSucursal + QStringLiteral(".db"));
+    QFile::remove(base + QStringLiteral(".copia"));
+    ASSERT_TRUE(QFile::copy(base, base + QStringLiteral(".copia")));
+    Escribir(kAsientoNuevo, 1);
+    Responder(demo.Solicitud(kSucursal));
+    Recibir();
+    ASSERT_TRUE(QFile::remove(base));
+    ASSERT_TRUE(QFile::copy(base + QStringLiteral(".copia"), base));
+
+    Escribir(kCabeceraCambiada, 2);
+    const long id = Respondida();
+    const Corrida ciclo = demo.Recibir();
+    EXPECT_EQ(ciclo.codigo, 1) << ciclo.salida.toStdString();
+    EXPECT_TRUE(ciclo.salida.contains(kNoSeAplica)) << ciclo.salida.toStdString();
+    EXPECT_TRUE(ciclo.salida.contains(QStringLiteral("env\u00ede una vez con un n\u00famero mayor que"))) << ciclo.salida.toStdString();
+    EXPECT_EQ(Pendiente(id), "0");
+    EXPECT_NE(demo.Valor(kCentral, "SELECT OBSERVACION FROM V_MV_CPTE WHERE ID = (SELECT MIN(ID) FROM V_MV_CPTE)"), "Cambiada 2");
+}
+
+// A refused package whose request is then closed, or deleted, at the control server by hand:
+// the branch takes it as delivered, so its rows would never arrive. The cycle that finds it says
+// so once and fails; after the branch's retransmission every row is at the head office.
+TEST_F(OrdenDeLaSucursal, APackageThatWillNeverArriveIsToldAndARetransmissionBringsItsRows)
+{
+    const struct {
+        const char* caso;
+        const char* sql;
+        const char* dice;
+    } casos[] = {
+        {"closed by hand", "UPDATE CONTROL_ENVIO SET Pendiente = 0 WHERE ID = %1", "la solicitud se cerro sin que esta casa central"},
+        {"deleted by hand", "DELETE FROM CONTROL_ENVIO WHERE ID = %1",
+         "la solicitud ya no existe en el servidor de control sin que esta casa central"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ++n;
+        Escribir(n == 1 ? kLineaNueva : kCabeceraCambiada, n);
+        Escribir(kAsientoNuevo, n);
+        const long id = Respondida();
+        const QString archivo = ArchivoSubido(demo, id);
+        ASSERT_TRUE(QFile(archivo).resize(QFileInfo(archivo).size() / 2));
+        EXPECT_EQ(demo.Recibir().codigo, 1);
+        demo.Sql(kControl, QString::fromLatin1(c.sql).arg(id));
+
+        const qsizetype log = demo.Log().size();
+        const Corrida ciclo = demo.Recibir();
+        EXPECT_EQ(ciclo.codigo, 1) << ciclo.salida.toStdString();
+        const QString linea = QStringLiteral("Solicitud %1 0002-SUCURSAL1: ").arg(id);
+        for (const QString& dicho : {ciclo.salida, demo.Log().mid(log)}) {
+            EXPECT_TRUE(dicho.contains(linea)) << dicho.toStdString();
+            EXPECT_TRUE(dicho.contains(QString::fromLatin1(c.dice))) << dicho.toStdString();
+            EXPECT_TRUE(dicho.contains(QStringLiteral("sus registros no llegaron y no llegan con otro paquete; haga que la sucursal "
+                                                      "retransmita el envio que respondio la solicitud %1")
+                                           .arg(id)))
+                << dicho.toStdString();
+        }
+        // Told once.
+        EXPECT_EQ(Recibir().codigo, 0);
+
+        // The branch retransmits its movements, answering a new request.
+        const Corrida retransmision = demo.Enviar(kSucursal, demo.Solicitud(kSucursal));
+        EXPECT_EQ(retransmision.codigo, 0) << retransmision.salida.toStdString();
+        Recibir();
+    }
     Responder(demo.Solicitud(kSucursal));
     Recibir();
     ExpectTodoEnCentral();

@@ -315,10 +315,13 @@ TEST_F(RecepcionCentral, ADiskFullWhileUnpackingIsToldAsSuchAndTheNextCycleRecei
 
     const Corrida r = demo.Recibir();
     EXPECT_EQ(r.codigo, 1) << r.salida.toStdString();
-    // Told where the package is read, before anything of its branch is received.
-    const QString linea = QFileInfo(archivo).fileName() +
-                          " no se pudo descomprimir: esta computadora no pudo escribir sus archivos en " + disco.Ruta() +
-                          "/VERIFICACION/TMPSINCROAUTOMATICA (rar: ";
+    // Told where the package is read (a folder of the run's own), before anything of its
+    // branch is received.
+    const QRegularExpression linea(QRegularExpression::escape(QFileInfo(archivo).fileName() +
+                                                              " no se pudo descomprimir: esta computadora no pudo escribir sus "
+                                                              "archivos en " +
+                                                              disco.Ruta() + "/VERIFICACION-") +
+                                   "\\w{6}" + QRegularExpression::escape("/TMPSINCROAUTOMATICA (rar: "));
     EXPECT_TRUE(r.salida.contains(linea)) << r.salida.toStdString();
     EXPECT_TRUE(r.salida.contains("no queda espacio en el disco")) << r.salida.toStdString();
     EXPECT_TRUE(r.salida.contains("; libere espacio o corrija los permisos de esa carpeta: la pr\u00f3xima corrida lo "

@@ -32,8 +32,15 @@ TEST(TraducirOracle, Reglas)
         {"SELECT CONVERT(NVARCHAR, FECHA, 103) FROM T", "SELECT TO_CHAR( FECHA, 'DD/MM/YYYY') FROM T"},
         {"SELECT CONVERT(INT, A), Charindex('x', B) FROM T", "SELECT TO_NUMBER( A), InStr('x', B) FROM T"},
         {"SELECT SUBSTRING(A,1,1), ISNULL(B,0) FROM T", "SELECT SUBSTR(A,1,1), NVL(B,0) FROM T"},
+        // Oracle knows no table hint: every one goes, in every form; literals, quoted names and
+        // comments keep theirs.
         {"SELECT A FROM T with(nolock) WHERE B = 1", "SELECT A FROM T  WHERE B = 1"},
         {"SELECT A FROM T WITH ( NoLock ) WHERE B = 1", "SELECT A FROM T  WHERE B = 1"},
+        {"SELECT A FROM T with(nolock, index(IX_T)) INNER JOIN U (NOLOCK) ON U.K = T.K WHERE B = 1",
+         "SELECT A FROM T  INNER JOIN U  ON U.K = T.K WHERE B = 1"},
+        {"SELECT A FROM T AS X with /* c */ (readuncommitted), U WITH (UPDLOCK) WHERE B = 'with(nolock)'",
+         "SELECT A FROM T AS X /* c */, U  WHERE B = 'with(nolock)'"},
+        {"SELECT [A (nolock)] FROM T(nolock)WHERE B = 1 -- with(nolock)", "SELECT \"A (NOLOCK)\" FROM T WHERE B = 1 -- with(nolock)"},
         // A bracketed name is the column an unquoted name is: Oracle keeps those in capitals.
         {"SELECT [Nro] as [Transmision], [nro doc] FROM T", "SELECT \"NRO\" as \"TRANSMISION\", \"NRO DOC\" FROM T"},
         // What a literal holds is never rewritten, whatever it looks like.
@@ -60,7 +67,8 @@ TEST(TraducirOracle, Reglas)
     for (const auto& c : limites)
         EXPECT_EQ(Compacto(TraducirOracle(c.entrada)), c.compacta) << c.entrada.toStdString();
 
-    for (const QString& roto : {QString("SELECT A FROM T WHERE B = 'abierto"), QString("SELECT TOP 5")})
+    for (const QString& roto : {QString("SELECT A FROM T WHERE B = 'abierto"), QString("SELECT TOP 5"),
+                                QString("SELECT A FROM T WITH (NOLOCK, ?)"), QString("SELECT ABS(nolock) FROM T")})
         EXPECT_THROW(TraducirOracle(roto), ErrorVB)
             << roto.toStdString();
 }
@@ -254,7 +262,29 @@ TEST(TraducirOracle, ComparacionesConTextoVacio)
           "CONTROL_ENVIO WHERE PENDIENTE=1 AND (ARCHIVO IS NULL OR ARCHIVO IS NULL ) AND IDCLIENTE='c')"}},
         {"UPDATE MV_TRANSMISIONESLOG SET REGISTROS = REGISTROS + ? WHERE NRO = ? AND TC = '' AND FECHA = ''",
          {"EXEC UPDATE MV_TRANSMISIONESLOG SET REGISTROS = REGISTROS + ? WHERE NRO = ? AND TC IS NULL AND FECHA IS NULL"}},
+        // A CASE or a subquery that gives '' compared with '' itself: as a column would be.
+        {"SELECT A FROM T WHERE CASE WHEN B = 1 THEN '' ELSE C END = '' AND (SELECT '' FROM DUAL) <> N''",
+         {"QUERY SELECT A FROM T WHERE CASE WHEN B = 1 THEN '' ELSE C END IS NULL AND (SELECT '' FROM DUAL) IS NOT NULL"}},
+        // A CASE or a subquery that gives '' compared nowhere, or tested by EXISTS: a value.
+        {"UPDATE T SET A = CASE WHEN B = 1 THEN '' ELSE C END, D = (SELECT '' FROM DUAL) WHERE EXISTS (SELECT '' FROM U)",
+         {"EXEC UPDATE T SET A = CASE WHEN B = 1 THEN '' ELSE C END, D = (SELECT '' FROM DUAL) WHERE EXISTS (SELECT '' FROM U)"}},
+        {"SELECT (SELECT '' FROM DUAL) AS X, COALESCE(A, '') AS Y FROM T", {"QUERY SELECT (SELECT '' FROM DUAL) AS X, COALESCE(A, '') AS Y FROM T"}},
         // No plain counterpart: refused, and nothing of the script runs.
+        {"SELECT A FROM T WHERE B = CASE WHEN C = 1 THEN '' ELSE D END", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE CASE WHEN C = 1 THEN 'x' ELSE N'' END <> B", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE (CASE C WHEN 1 THEN 'x' ELSE '' END) IS NULL", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B IN ('x', CASE WHEN C = 1 THEN '' END)", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B IN (SELECT '' FROM DUAL UNION SELECT C FROM U)", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B NOT IN (SELECT C FROM U UNION SELECT '' FROM DUAL)", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B = (SELECT CASE WHEN C = 1 THEN '' END FROM U WHERE U.K = T.K)", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B = ANY (SELECT '' FROM DUAL)", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B LIKE ISNULL(C, '')", {"ERROR 5"}},
+        {"INSERT INTO T VALUES (1)\rDELETE FROM T WHERE B = (SELECT ISNULL(MAX(C), '') FROM U)", {"ERROR 5"}},
+        // The left side of an IN is written twice: a parameter marker in it would be bound twice
+        // and shift every value after it. One in the list stays one.
+        {"UPDATE T SET A = ? WHERE B IN ('', ?)", {"EXEC UPDATE T SET A = ? WHERE (B IS NULL OR B IN (?))"}},
+        {"UPDATE T SET A = ? WHERE UPPER(?) IN ('', 'x')", {"ERROR 5"}},
+        {"UPDATE T SET A = ? WHERE ? NOT IN ('', 'x')", {"ERROR 5"}},
         {"SELECT A FROM T WHERE B BETWEEN '' AND 'z'", {"ERROR 5"}},
         {"SELECT A FROM T WHERE B BETWEEN 'a' AND N''", {"ERROR 5"}},
         {"SELECT CASE A WHEN '' THEN 0 ELSE 1 END FROM T", {"ERROR 5"}},
@@ -277,6 +307,14 @@ TEST(TraducirOracle, ComparacionesConTextoVacio)
         EXPECT_EQ(e.Numero(), 5);
         EXPECT_EQ(e.Descripcion(), "La comparación con el texto vacío \">= ''\" no tiene equivalente en Oracle, que guarda "
                                    "el texto vacío como NULL; la sentencia no se ejecuta: SELECT A FROM T WHERE B >= ''");
+    }
+    try {
+        TraducirOracle("DELETE FROM T WHERE LTRIM(?) NOT IN ('', 'x')");
+        ADD_FAILURE() << "refused nothing";
+    } catch (const ErrorVB& e) {
+        EXPECT_EQ(e.Descripcion(), "La comparación con el texto vacío \"NOT IN ('')\" no se puede escribir para Oracle sin "
+                                   "repetir su lado izquierdo, que lleva un parámetro (?); la sentencia no se ejecuta: "
+                                   "DELETE FROM T WHERE LTRIM(?) NOT IN ('', 'x')");
     }
 }
 

@@ -3,12 +3,17 @@
 #include "BasesDePrueba.h"
 #include "EntornoCiclo.h"
 
+#include "ArchivosTexto.h"
 #include "Conexiones.h"
+#include "LogError.h"
 #include "ValoresGlobales.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
+
+#include <tuple>
 
 class Ciclo : public EntornoCiclo {
 protected:
@@ -46,6 +51,12 @@ protected:
                    QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar"), numeros.value(archivo, 15)), carpeta + archivo);
         };
         f.CicloSincronizacion();
+    }
+
+    // The error log's lines so far.
+    static QStringList LineasLog()
+    {
+        return QFileInfo::exists(ArchivoLogErrores()) ? LeerLineas(ArchivoLogErrores()) : QStringList();
     }
 
     QString trabajo;
@@ -176,6 +187,7 @@ TEST_F(Ciclo, ABranchsPackagesAreReceivedInTheOrderTheBranchMadeThem)
         // other package still waits for it.
         SCOPED_TRACE("the control server forgot the unread request's archive");
         Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Archivo = '' WHERE ID IN (" + QString::number(dos) + ", " + QString::number(otra) + ")");
+        const qsizetype antes = LineasLog().size();
         FrmRecepcionC5 f;
         const QStringList salida = correr(f);
         EXPECT_EQ(bajadas, QStringList({"uno.rar"}));
@@ -184,7 +196,15 @@ TEST_F(Ciclo, ABranchsPackagesAreReceivedInTheOrderTheBranchMadeThem)
                                       "no se pudo leer (no se pudo descargar) y sigue abierta: haga que la sucursal la responda "
                                       "de nuevo")}));
         EXPECT_EQ(f.SolicitudesPendientes, 1);
-        EXPECT_FALSE(f.HuboFallo);
+        // Held until a person acts: the run fails, with one line that says what to do.
+        EXPECT_TRUE(f.HuboFallo);
+        const QStringList log = LineasLog().mid(antes);
+        EXPECT_EQ(log.filter("Sucursal 0002-SUCURSAL1: ").size(), 1) << log.join('\n').toStdString();
+        EXPECT_TRUE(log.join('\n').contains(
+            QString("Sucursal 0002-SUCURSAL1: 1 paquete espera la solicitud %1, que no se pudo leer (no se pudo descargar) y "
+                    "sigue abierta: haga que la sucursal la responda de nuevo, o cierre la solicitud %1 y haga que la sucursal "
+                    "retransmita el envio que la respondio")
+                .arg(dos)));
     }
     {
         // Answered again: both packages are read, the older one is received first. A record
@@ -239,4 +259,121 @@ TEST_F(Ciclo, WithoutTheRecordOfUnreadRequestsNothingIsReceivedAndTheLineSaysWha
         << salida.toStdString();
     EXPECT_EQ(Filas("CONTROL", "SELECT Pendiente FROM CONTROL_ENVIO"), QStringList({"1"}));
     EXPECT_TRUE(f.HuboFallo);
+}
+
+// The head office never applies a branch's package older than one it received, whatever cycle
+// or request brings it: a package that declares a number not above the last received from its
+// database writes nothing, its request is closed as not applied, and the run fails with a line
+// that names both numbers and the way out. A newer one goes. Each package is read in a folder of
+// the run's own: another run's folders in the work folder stay as they were.
+TEST_F(Ciclo, APackageNotAboveTheLastReceivedFromItsDatabaseIsNotApplied)
+{
+    const QString ruta = "0002-SUCURSAL1";
+    numeros = {{"uno.rar", 17}, {"viejo.rar", 16}, {"igual.rar", 17}, {"nuevo.rar", 18}};
+    llegan = QStringList({"uno.rar", "viejo.rar", "igual.rar", "nuevo.rar"});
+    const QStringList ajenas = {"VERIFICACION/de-otra-corrida.dat", "VERIFICACION-otra/CONTROL.DAT"};
+    for (const QString& a : ajenas) {
+        QDir(trabajo).mkpath(QFileInfo(a).path());
+        QFile f(QDir(trabajo).filePath(a));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("de otra corrida");
+    }
+    const long uno = Solicitud(ruta, "uno.rar", "2026-12-01 01:00:00");
+    {
+        FrmRecepcionC5 f;
+        Correr(f);
+        EXPECT_FALSE(f.HuboFallo);
+        EXPECT_EQ(f.SolicitudesCerradas, 1);
+    }
+    const long viejo = Solicitud(ruta, "viejo.rar", "2026-12-01 02:00:00");
+    const long igual = Solicitud(ruta, "igual.rar", "2026-12-01 03:00:00");
+    const long nuevo = Solicitud(ruta, "nuevo.rar", "2026-12-01 04:00:00");
+    const qsizetype antes = LineasLog().size();
+    FrmRecepcionC5 f;
+    testing::internal::CaptureStdout();
+    Correr(f);
+    const QString salida = QString::fromLocal8Bit(testing::internal::GetCapturedStdout());
+    const QString log = LineasLog().mid(antes).join('\n');
+    EXPECT_TRUE(f.HuboFallo);
+    EXPECT_EQ(f.SolicitudesCerradas, 3);
+    for (const auto& [id, archivo, numero] : {std::tuple{viejo, "viejo.rar", 16}, std::tuple{igual, "igual.rar", 17}}) {
+        const QString linea = QString("el paquete %1 de la base de datos SUCURSAL1 es la transmisi\u00f3n %2 y esta casa central ya "
+                                      "recibi\u00f3 la transmisi\u00f3n 17 de esa base: no se aplica, sus registros son anteriores a "
+                                      "los ya recibidos. Si todav\u00eda hacen falta, la sucursal los retransmite")
+                                  .arg(QDir(trabajo).filePath(archivo))
+                                  .arg(numero);
+        EXPECT_TRUE(salida.contains(linea)) << salida.toStdString();
+        EXPECT_TRUE(log.contains(QString("Solicitud %1 %2 %3: ").arg(id).arg(ruta, archivo) + linea)) << log.toStdString();
+    }
+    EXPECT_EQ(salida.count("  Solicitud cerrada sin aplicar su paquete"), 2) << salida.toStdString();
+    EXPECT_TRUE(log.contains("envíe una vez con un número mayor que 17, escrito en su ventana de envío")) << log.toStdString();
+    // Only the first and the newest were received; every request is closed.
+    EXPECT_EQ(Filas("SUCURSAL1", "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND ANULADO = 0"), QStringList({"2"}));
+    EXPECT_EQ(Filas("SUCURSAL1", "SELECT DISTINCT NRO FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' ORDER BY 1"),
+              QStringList({"17", "18"}));
+    EXPECT_EQ(Filas("CONTROL", "SELECT COUNT(*) FROM CONTROL_ENVIO WHERE Pendiente = 1"), QStringList({"0"}));
+    Q_UNUSED(uno);
+    Q_UNUSED(nuevo);
+    for (const QString& a : ajenas)
+        EXPECT_TRUE(QFileInfo::exists(QDir(trabajo).filePath(a))) << a.toStdString();
+    EXPECT_EQ(QDir(trabajo).entryList({"VERIFICACION*"}, QDir::Dirs), QStringList({"VERIFICACION", "VERIFICACION-otra"}));
+}
+
+// A request whose package could not be read, then closed or deleted at the control server
+// without this head office receiving it: its rows never arrive by themselves. The run that
+// finds it says so once and fails, and the record goes; one closed on a package this head
+// office received is forgotten without a word.
+TEST_F(Ciclo, ARequestLeftUnreadThatIsClosedOrDeletedIsToldOnce)
+{
+    const QString ruta = "0002-SUCURSAL1";
+    const auto anotar = [&](long id, const QString& archivo) {
+        Sql("SUCURSAL1", QString("INSERT INTO QL_SOLICITUDES_NO_LEIDAS (SOLICITUD, RUTA, ARCHIVO, MOTIVO) VALUES (%1, '%2', '%3', "
+                                 "'no se pudo descargar')")
+                             .arg(id)
+                             .arg(ruta, archivo));
+    };
+    llegan = QStringList({"recibido.rar"});
+    const long recibida = Solicitud(ruta, "recibido.rar", "2026-12-01 01:00:00");
+    {
+        FrmRecepcionC5 f;
+        Correr(f);
+        ASSERT_EQ(f.SolicitudesCerradas, 1);
+    }
+    const long cerrada = Solicitud(ruta, "cerrado.rar", "2026-12-01 02:00:00");
+    const long borrada = Solicitud(ruta, "borrado.rar", "2026-12-01 03:00:00");
+    anotar(cerrada, "cerrado.rar");
+    anotar(borrada, "borrado.rar");
+    anotar(recibida, "recibido.rar");
+    Sql("CONTROL", QString("UPDATE CONTROL_ENVIO SET Pendiente = 0 WHERE ID = %1").arg(cerrada));
+    Sql("CONTROL", QString("DELETE FROM CONTROL_ENVIO WHERE ID = %1").arg(borrada));
+    const struct {
+        long id;
+        const char* archivo;
+        const char* que;
+    } perdidas[] = {{cerrada, "cerrado.rar", "la solicitud se cerro"},
+                    {borrada, "borrado.rar", "la solicitud ya no existe en el servidor de control"}};
+    const qsizetype antes = LineasLog().size();
+    {
+        FrmRecepcionC5 f;
+        testing::internal::CaptureStdout();
+        Correr(f);
+        const QString salida = QString::fromLocal8Bit(testing::internal::GetCapturedStdout());
+        const QString log = LineasLog().mid(antes).join('\n');
+        EXPECT_TRUE(f.HuboFallo);
+        for (const auto& p : perdidas) {
+            const QString linea = QString("Solicitud %1 %2: %3: %4 sin que esta casa central recibiera su paquete, que no se pudo "
+                                          "leer (no se pudo descargar): sus registros no llegaron y no llegan con otro paquete; "
+                                          "haga que la sucursal retransmita el envio que respondio la solicitud %1")
+                                      .arg(p.id)
+                                      .arg(ruta, p.archivo, p.que);
+            EXPECT_TRUE(salida.contains(linea)) << salida.toStdString();
+            EXPECT_TRUE(log.contains(linea)) << log.toStdString();
+        }
+        EXPECT_FALSE(log.contains("recibido.rar")) << log.toStdString();
+        EXPECT_EQ(Filas("SUCURSAL1", "SELECT COUNT(*) FROM QL_SOLICITUDES_NO_LEIDAS"), QStringList({"0"}));
+    }
+    // Told once: the next cycle has nothing to say.
+    FrmRecepcionC5 g;
+    Correr(g);
+    EXPECT_FALSE(g.HuboFallo);
 }

@@ -597,8 +597,8 @@ TEST_F(FuentePendientes, AFailedReceptionIsToldWithItsReason)
 // A ticked request waits while another answered request of its branch is listed and not
 // ticked, and the box says which: a branch's packages are received together, in the order the
 // branch made them. Both ticked, both are downloaded first, then received in that order
-// (the same number here: in the order of their requests), whatever the list's order (by date,
-// the later request first).
+// (the numbers their packages declare), whatever the list's order (by date, the later request
+// first).
 TEST_F(FuentePendientes, ATickedRequestWaitsForTheEarlierOneOfItsBranch)
 {
     const long primera = Solicitud("0002-SUCURSAL1", "uno.rar", "2026-12-13 10:00:00");
@@ -632,7 +632,8 @@ TEST_F(FuentePendientes, ATickedRequestWaitsForTheEarlierOneOfItsBranch)
         QStringList bajadas;
         f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
             bajadas << archivo;
-            return QFile::copy(paquete, carpeta + archivo);
+            return QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar"), archivo == "uno.rar" ? 15 : 16),
+                               carpeta + archivo);
         };
         f.lstMaestros->findItems("TA_PAISES", Qt::MatchExactly).first()->setCheckState(Qt::Checked);
         Mensajes::Responder(vbOK);

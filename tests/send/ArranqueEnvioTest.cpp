@@ -609,6 +609,61 @@ TEST_F(ArranqueTest, ALockMetWhileReadingATablesRowsEndsASendAsAnOverlap)
     ado::detalle::OlvidarEsperas();
 }
 
+// A branch database that lacks one of the program's own tables (one that ran an earlier version
+// of the script), or a login that may not write it, fails every send the same way, and nothing
+// but the script mends it: the send's last line names the table and the script, not only the
+// error log.
+TEST_F(ArranqueTest, ASendWithoutTheProgramsTableNamesItAndItsScriptInItsLastLine)
+{
+    const struct {
+        const char* caso;
+        bool sinTabla;   // the table dropped; else the stand-in SQL Server refuses the login's right
+        const char* dice;
+    } casos[] = {
+        {"the table is missing", true,
+         "no tiene la tabla QL_ENVIOS_SOLICITUD como este programa la usa: ejecute en ella su CREATE TABLE de "
+         "schema/arriendos.sql"},
+        {"the login may not read it", false,
+         "el usuario de la base de datos no puede escribir QL_ENVIOS_SOLICITUD: otorguele SELECT, INSERT, UPDATE y "
+         "DELETE sobre ella (ver schema/arriendos.sql)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        BorrarBases();
+        Sucursal();
+        std::optional<ServidorPrueba> servidor;
+        if (c.sinTabla) {
+            Ejecutar("DROP TABLE QL_ENVIOS_SOLICITUD");
+        } else {
+            servidor.emplace();
+            ASSERT_NO_FATAL_FAILURE(AbrirNegocioEnServidor());
+            servidor->fallar = [](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+                if (sql.contains("FROM QL_ENVIOS_SOLICITUD"))
+                    return ServidorPrueba::Fallo{{ado::err::ErroresEnComando,
+                                                  QStringLiteral("[FreeTDS][SQL Server]The SELECT permission was denied on "
+                                                                 "the object 'QL_ENVIOS_SOLICITUD'"),
+                                                  QStringLiteral("ODBC"), QStringLiteral("42000"), 229}};
+                return std::nullopt;
+            };
+        }
+        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        FrmEnvioC4 ventana;
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(Cargar(ventana, "corvexa4", "AUTO"));
+        const QString ultima = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).trimmed().section('\n', -1);
+        Mensajes::IniciarPrueba();
+        if (servidor)
+            servidor->fallar = {};
+        EXPECT_EQ(codigo, std::optional<int>(1)) << Log().toStdString();
+        EXPECT_TRUE(ultima.startsWith("Fin del envio: transmision 57 no enviada: ")) << ultima.toStdString();
+        EXPECT_TRUE(ultima.contains(QString::fromUtf8(c.dice))) << ultima.toStdString();
+        EXPECT_TRUE(ultima.endsWith(QStringLiteral(" (") + DondeVerErrores() + QStringLiteral("); estado 1"))) << ultima.toStdString();
+        EXPECT_EQ(Dato("SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'T'"), "0");
+        CerrarBaseNegocio();
+        ReiniciarGlobales();
+    }
+}
+
 TEST_F(ArranqueTest, ControlRowsOnlyWithBothCodesAndNeverForAPackageFile)
 {
     // Blank point of sale: the send completes and no call is made.

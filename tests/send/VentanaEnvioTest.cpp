@@ -3,8 +3,10 @@
 // templates and the host-name routine.
 #include "FrmEnvioC4.h"
 
+#include "Arriendo.h"
 #include "BaseExportacion.h"
 #include "Barrakit.h"
+#include "Connection.h"
 #include "ControlesPrueba.h"
 #include "ControlesVB.h"
 #include "DB_Dll.h"
@@ -615,4 +617,28 @@ TEST_F(VentanaEnvio, DateBoxesKeepTheSuitesFormAcrossAStart)
     ventana->Form_Load();
     EXPECT_EQ(Caja(2)->text(), "01/11/2026");
     EXPECT_EQ(Caja(3)->text(), "30/11/2026");
+}
+
+// The window state saved at closing holds the number the box showed then. Sends made since on
+// another computer (one recorded, one still running under its reservation) have used it: the
+// window opens with the next free number, the rest of the saved state back as it was.
+TEST_F(VentanaEnvio, TheSavedStateComesBackWithTheNextFreeNumber)
+{
+    Cargar({"INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, ANULADO) VALUES (1, 'T', '2021-11-01 10:00:00', 0)"});
+    ASSERT_EQ(Caja(0)->text(), "2");
+    Caja(2)->setText("01/11/2026");
+    EXPECT_THROW(ventana->Form_Unload(0), ProgramaTerminado);
+    ASSERT_EQ(Dato("SELECT VALOR FROM TA_CONFIG_FORM WHERE UPPER(DATAFIELD) = 'TRANSMISION' AND PROPIEDAD = 'Text'"), "2")
+        << "the number is saved with the window";
+
+    Ejecutar("INSERT INTO MV_TRANSMISIONES (TRANSMISION, TIPO, FECHAFIN, ANULADO) VALUES (5, 'T', '2021-11-02 10:00:00', 0)");
+    ado::Connection otra;
+    otra.Open(gDBPrincipal->gCnn.ConnectionString());
+    const Arriendo enCurso = Arriendo::Tomar(otra, ArriendoEnvio(6));
+    ASSERT_TRUE(enCurso.Tomado());
+    ventana = std::make_unique<FrmEnvioC4>();
+    ventana->Form_Load();
+    EXPECT_EQ(Caja(0)->text(), "7");
+    EXPECT_EQ(Caja(0)->selectedText(), "7");
+    EXPECT_EQ(Caja(2)->text(), "01/11/2026");
 }

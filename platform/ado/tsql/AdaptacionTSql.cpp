@@ -1,6 +1,7 @@
 #include "AdaptacionTSql.h"
 
 #include "ErrorVB.h"
+#include "PistasSql.h"
 #include "TokensTSql.h"
 
 #include <QDate>
@@ -183,21 +184,6 @@ void QuitarDbo(Tokens& s)
         if (s[i].EsNombre() && IgualesSinCaja(s[i].texto, u"dbo")
             && s[i + 1].EsSimbolo(u"."))
             Borrar(s, i, i + 2);
-    }
-}
-
-// "with(nolock)" in any spacing and case, and the older bare "(nolock)" after a table name.
-// SQLite readers never block writers under WAL, so the hint has nothing to ask for.
-void QuitarNolock(Tokens& s)
-{
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const bool conWith = s[i].EsPalabra(u"WITH");
-        const std::size_t abre = conWith ? i + 1 : i;
-        if (abre + 2 < s.size() && s[abre].EsSimbolo(u"(") && s[abre + 1].EsPalabra(u"NOLOCK")
-            && s[abre + 2].EsSimbolo(u")") && (conWith || (i > 0 && s[i - 1].EsNombre()))) {
-            Borrar(s, i, abre + 3);
-            --i;
-        }
     }
 }
 
@@ -609,7 +595,6 @@ QString AdaptarSql(Tokens s)
         Falla(QStringLiteral("sentencia no admitida"));
     SinVariables(s);
     QuitarDbo(s);
-    QuitarNolock(s);
     Conversiones(s);
     DeleteConFrom(s);
     UpdateFrom(s);
@@ -784,8 +769,13 @@ QString FechaIso(const QString& texto)
 
 std::vector<Sentencia> AdaptarLote(const QString& tsql)
 {
+    // SQLite knows no table hints, and its readers never block writers under WAL: every hint
+    // goes, a NOLOCK in a form that cannot go is refused as everywhere.
+    const TextoSinPistas sinPistas = QuitarPistasDeTabla(tsql, PistasQueSeQuitan::Todas);
+    if (!sinPistas.rechazo.isEmpty())
+        Falla(sinPistas.rechazo);
     std::vector<Sentencia> lote;
-    for (Tokens& s : Dividir(Tokenizar(tsql)))
+    for (Tokens& s : Dividir(Tokenizar(sinPistas.sql)))
         if (std::optional<Sentencia> adaptada = AdaptarSentencia(std::move(s)))
             lote.push_back(std::move(*adaptada));
     return lote;

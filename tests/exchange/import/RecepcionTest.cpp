@@ -137,12 +137,14 @@ TEST_F(Recepcion, EndToEndOverTheThreeVariants)
         gParametroAdicional = c.manual ? "" : "AUTO";
         const int antes = int(LogR().size());
         vista.FijarTextoCampo("Transmision", c.codigo);
+        // Each package with the branch's next number, as a branch sends them.
+        const QString nro = QString::number(15 + cabecerasEsperadas);
         const QByteArray linea = QByteArray("  ") + c.codigo + "\tPa\xeds " + c.codigo + "\tO'Neil, J.\t15\t\r\n";
         vista.FijarTextoCampo("Ubicacion_Archivo",
                               PaqueteDeSucursal(home.filePath(c.archivo),
-                                                {{"Control.dat", (Control("15", "SUCURSAL1").replace("CODIGO | NOMBRE | TRANSMISION",
+                                                {{"Control.dat", (Control(nro, "SUCURSAL1").replace("CODIGO | NOMBRE | TRANSMISION",
                                                                             "CODIGO | DESCRIPCION | NACIONALIDAD | TRANSMISION")).toLatin1()},
-                                                 {"Log.dat", "15,T,TA_PAISES,,,1,0\r\n"},
+                                                 {"Log.dat", (nro + ",T,TA_PAISES,,,1,0\r\n").toLatin1()},
                                                  {"TA_PAISES.dat", linea}}));
         RecepcionarPaquete(estado, vista);   // the table import engine itself
 
@@ -151,7 +153,7 @@ TEST_F(Recepcion, EndToEndOverTheThreeVariants)
         EXPECT_EQ(Filas("CENTRAL", QString("SELECT DESCRIPCION, NACIONALIDAD FROM TA_PAISES WHERE CODIGO = '  %1'").arg(c.codigo)),
                   std::vector<QStringList>({{QString::fromUtf8("País ") + c.codigo, "O'Neil, J."}}));
         ASSERT_EQ(int(LogR().size()), antes + 1);   // one 'R' row per LOG.DAT record, met by the record
-        EXPECT_EQ(LogR().back(), QStringList({"15", c.codigo, "TA_PAISES", "", "1", "0"}));
+        EXPECT_EQ(LogR().back(), QStringList({nro, c.codigo, "TA_PAISES", "", "1", "0"}));
         EXPECT_EQ(Filas("CENTRAL", "SELECT REGISTROS FROM MV_TRANSMISIONESLOG ORDER BY ID DESC LIMIT 1")[0][0], "1");
         EXPECT_TRUE(QFileInfo::exists(estado.UltimoInformeHTML));
         EXPECT_EQ(ConteoDe(estado.Conteos, "TA_PAISES").Insertados, 1);
@@ -218,13 +220,14 @@ TEST_F(Recepcion, OnAServerItReadsCommittedRowsAndAGroupTheServerEndedFailsIt)
         const char* caso;
         bool interbloqueo;   // the second line's write is a deadlock's victim
         QStringList paises;
-    } casos[] = {{"entero", false, {"   1", "   2", "   3"}}, {"interbloqueo", true, {"   3"}}};
+        const char* nro;
+    } casos[] = {{"entero", false, {"   1", "   2", "   3"}, "15"}, {"interbloqueo", true, {"   3"}, "16"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         const QString paquete = PaqueteDeSucursal(
             home.filePath(QString(c.caso) + ".rar"),
-            {{"Control.dat", Control("15", "SUCURSAL1").replace("NOMBRE", "DESCRIPCION").toLatin1()},
-             {"Log.dat", "15,T,TA_PAISES,,,3,0\r\n"},
+            {{"Control.dat", Control(c.nro, "SUCURSAL1").replace("NOMBRE", "DESCRIPCION").toLatin1()},
+             {"Log.dat", QByteArray(c.nro) + ",T,TA_PAISES,,,3,0\r\n"},
              {"TA_PAISES.dat", "   1\tArgentina\t15\t\r\n   2\tChile\t15\t\r\n   3\tUruguay\t15\t\r\n"}});
         Ejecutar("CENTRAL", "DELETE FROM TA_PAISES");
         int escrituras = 0;
@@ -856,7 +859,9 @@ TEST_F(Recepcion, ASecondReportShowsOnlyItsOwnCounts)
     vista.maestros = {"TA_PAISES"};
     Recibir(PaqueteNormal(home.filePath("1.rar")));
     vista.FijarTextoCampo("Transmision", "8");
-    Recibir(PaqueteNormal(home.filePath("2.rar")));
+    Recibir(PaqueteDeSucursal(home.filePath("2.rar"), {{"Control.dat", Control("16", "SUCURSAL1").toLatin1()},
+                                                       {"Log.dat", "16,T,TA_PAISES,,,0,0\r\n"},
+                                                       {"TA_PAISES.dat", "  1\tArgentina\t16\t\r\n"}}));
     const QStringList l = LeerLineas(estado.UltimoInformeHTML);
     const int i = int(l.indexOf("<TD>TA_PAISES</TD>"));
     ASSERT_GE(i, 0);
@@ -1084,3 +1089,92 @@ TEST_F(RecepcionDelOtroLado, TheReportShowsTheSummarysFigures)
 }
 
 } // namespace
+
+// A package that declares a transmission not above the last this head office received from its
+// database is never applied, in a request or received by hand: nothing of it is written, and the
+// line names both numbers and the way out (a person reads it in a box, once the turn is let
+// go). The same package received again by hand, the newest, goes as before; another database's
+// numbers, and a reception that did not finish, do not count.
+TEST_F(Recepcion, APackageNotAboveTheLastReceivedFromItsDatabaseIsNotApplied)
+{
+    const struct {
+        const char* caso;
+        const char* nro;
+        const char* base;
+        const char* archivo;
+        bool inconclusa;   // the reception of 15 did not finish
+        bool aplicado;
+    } casos[] = {
+        {"an older number", "14", "SUCURSAL1", "b.rar", false, false},
+        {"the same number, another archive", "15", "SUCURSAL1", "b.rar", false, false},
+        {"the same number, other letter case and blanks", "15", " sucursal1 ", "b.rar", false, false},
+        // (Within a request the very package is only closed: RecibidaAntes.)
+        {"the very package again, by hand", "15", "SUCURSAL1", "a.rar", false, true},
+        {"a newer number", "16", "SUCURSAL1", "b.rar", false, true},
+        {"another database's numbers", "3", "SUCURSAL2", "b.rar", false, true},
+        {"after a reception that did not finish", "14", "SUCURSAL1", "b.rar", true, true},
+    };
+    const QString archivoLog = EnCarpeta(CarpetaTemporal(), "QLERR.LOG");
+    for (const bool manual : {false, true})
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(c.caso) + (manual ? ", by hand" : ", a request"));
+            if (!manual && QString(c.archivo) == "a.rar")
+                continue;
+            TearDown();
+            SetUp();
+            Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+            vista.maestros = {"TA_PAISES"};
+            const auto paquete = [&](const QString& archivo, const QString& nro, const QString& base) {
+                return PaqueteDeSucursal(home.filePath(archivo), {{"Control.dat", Control(nro, base).toLatin1()},
+                                                                  {"Log.dat", (nro + ",T,TA_PAISES,,,0,0\r\n").toLatin1()},
+                                                                  {"TA_PAISES.dat", "  1\tArgentina\t15\t\r\n"}});
+            };
+            gParametroAdicional = manual ? "" : "AUTO";
+            estado.EsManual = manual;
+            if (!manual)
+                Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+            // Outside a request the origin is asked against the last reception: the same here.
+            estado.ProcesandoSolicitud = !manual;
+            estado.RutaSolicitud = "0002-SUCURSAL1";
+            Recibir(paquete("a.rar", "15", "SUCURSAL1"));
+            ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
+            estado.RutaSolicitud = "0002-" + QString(c.base).trimmed();
+            if (c.inconclusa)
+                Ejecutar("CENTRAL", "UPDATE MV_TRANSMISIONES SET ANULADO = 1, FECHAFIN = NULL");
+            if (manual && QString(c.base).trimmed() == "SUCURSAL2")
+                Mensajes::Responder(vbYes);   // the origin question
+            llamadas.clear();
+            estado.ErrorEnProceso = false;
+            vista.FijarTextoCampo("Transmision", "7");
+            const size_t cabeceras = Cabeceras().size();
+            const size_t planillas = PlanillasMostradas().size();
+            const qsizetype logAntes = QFileInfo::exists(archivoLog) ? LeerLineas(archivoLog).size() : 0;
+            const QString segundo = paquete(c.archivo, c.nro, c.base);
+            if (manual && !c.aplicado)
+                Mensajes::Responder(vbOK);
+            Recibir(segundo);
+
+            EXPECT_EQ(estado.ErrorEnProceso, !c.aplicado) << estado.MotivoFallo.toStdString();
+            EXPECT_EQ(estado.AnteriorARecibida, !c.aplicado);
+            EXPECT_EQ(llamadas.isEmpty(), !c.aplicado);
+            EXPECT_EQ(Cabeceras().size(), cabeceras + (c.aplicado ? 1 : 0));
+            if (c.aplicado)
+                continue;
+            const QString linea = QString("el paquete %1 de la base de datos %2 es la transmisi\u00f3n %3 y esta casa central ya "
+                                          "recibi\u00f3 la transmisi\u00f3n 15 de esa base: no se aplica, sus registros son "
+                                          "anteriores a los ya recibidos. Si todav\u00eda hacen falta, la sucursal los retransmite "
+                                          "(la retransmisi\u00f3n va con un n\u00famero nuevo); si la base de la sucursal se "
+                                          "restaur\u00f3 de una copia, env\u00ede una vez con un n\u00famero mayor que 15, escrito "
+                                          "en su ventana de env\u00edo")
+                                      .arg(segundo, QString(c.base).trimmed(), c.nro);
+            EXPECT_EQ(estado.MotivoFallo, linea);
+            // Within a request its caller tells it; by hand the run does, in the log and a box.
+            const QStringList log = QFileInfo::exists(archivoLog) ? LeerLineas(archivoLog).mid(logAntes) : QStringList();
+            EXPECT_EQ(log.filter("no se aplica").size(), manual ? 1 : 0) << log.join('\n').toStdString();
+            if (manual) {
+                ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
+                EXPECT_EQ(Mensajes::Preguntas()[0].texto, linea);
+                EXPECT_EQ(PlanillasMostradas().size(), planillas);
+            }
+        }
+}

@@ -7,6 +7,8 @@
 #include "Tipos.h"
 #include "TiposSql.h"
 
+#include <PistasSql.h>
+
 #include <BasesPrueba.h>
 #include <ErrorVB.h>
 #include <ServidorPrueba.h>
@@ -482,33 +484,69 @@ TEST_F(ReglasSqlServer, UnBloqueoAlLeerLasFilasCuentaComoElDeLaSentencia)
 
 } // namespace
 
-// A with(nolock) hint reads its table uncommitted whatever the session's level: while the
-// connection reads committed rows, the hints are dropped from what reaches the server, wherever
-// they stand in the statement's own text; at read uncommitted the text goes as written.
+// A NOLOCK or READUNCOMMITTED hint reads its table uncommitted whatever the session's level:
+// while the connection reads committed rows, such hints are dropped from what reaches the
+// server in every form a hint takes, the other hints of their list kept, and what literals,
+// quoted names and comments hold is left as it is. A hint that cannot be dropped safely fails
+// the statement before it reaches the server; at read uncommitted the text goes as written.
 TEST_F(ReglasSqlServer, LeyendoConfirmadoLasPistasNolockNoLleganAlServidor)
 {
     const struct {
         const char* sql;
-        const char* llega;
+        const char* llega;   // nullptr: refused
     } casos[] = {
         {"SELECT TOP 1 * FROM T with(nolock)  WHERE X = 'a'", "SELECT TOP 1 * FROM T   WHERE X = 'a'"},
         {"SELECT * FROM T WITH ( NOLOCK ) INNER JOIN T U with(nolock) ON U.X = T.X",
          "SELECT * FROM T  INNER JOIN T U  ON U.X = T.X"},
+        {"SELECT * FROM T with(readuncommitted) WHERE X = 1", "SELECT * FROM T  WHERE X = 1"},
+        {"SELECT * FROM T with(nolock, index(IX_T)) WHERE X = 1", "SELECT * FROM T with(index(IX_T)) WHERE X = 1"},
+        {"SELECT * FROM T WITH (INDEX = IX_T, NoLock) WHERE X = 1", "SELECT * FROM T WITH (INDEX = IX_T) WHERE X = 1"},
+        {"SELECT * FROM T WITH (UPDLOCK NOLOCK ROWLOCK, READUNCOMMITTED)", "SELECT * FROM T WITH (UPDLOCK ROWLOCK)"},
+        {"SELECT * FROM T WITH (UPDLOCK, INDEX(IX_T))", "SELECT * FROM T WITH (UPDLOCK, INDEX(IX_T))"},
+        {"SELECT * FROM T with /* c */ (nolock) WHERE X = 1", "SELECT * FROM T /* c */ WHERE X = 1"},
+        {"SELECT * FROM T with -- c\r\n(NOLOCK) WHERE X = 1", "SELECT * FROM T -- c\r\n WHERE X = 1"},
+        {"SELECT * FROM dbo.T AS A (NOLOCK), [U V] B(nolock)WHERE A.X = B.X", "SELECT * FROM dbo.T AS A, [U V] B WHERE A.X = B.X"},
+        {"SELECT X FROM T(nolock) WHERE Y IN (SELECT Y FROM U (NOLOCK))", "SELECT X FROM T WHERE Y IN (SELECT Y FROM U)"},
+        {"UPDATE T WITH (ROWLOCK) SET X = 1 FROM T INNER JOIN U (readuncommitted) ON U.X = T.X",
+         "UPDATE T WITH (ROWLOCK) SET X = 1 FROM T INNER JOIN U  ON U.X = T.X"},
+        // After an alias that ends in "with", the older form of the hint.
+        {"SELECT X FROM T AS sinwith(nolock)", "SELECT X FROM T AS sinwith"},
+        // What is no hint: a literal, a comment, a quoted name, a qualified name, an alias.
         {"SELECT X FROM T WHERE X = 'with(nolock)' -- with(nolock)\r\n", "SELECT X FROM T WHERE X = 'with(nolock)' -- with(nolock)\r\n"},
         {"SELECT [with(nolock)] = X FROM T /* with(nolock) */", "SELECT [with(nolock)] = X FROM T /* with(nolock) */"},
-        {"SELECT X FROM T AS sinwith(nolock)", "SELECT X FROM T AS sinwith(nolock)"},
+        {"SELECT NOLOCK.X, [nolock] FROM T NOLOCK", "SELECT NOLOCK.X, [nolock] FROM T NOLOCK"},
+        // What cannot be dropped without changing the statement.
+        {"SELECT * FROM T WITH (NOLOCK, ?)", nullptr},
+        {"SELECT * FROM T WITH (NOLOCK", nullptr},
+        {"SELECT ABS(nolock) FROM T", nullptr},
+        {"SELECT * FROM T OPTION (TABLE HINT (T, NOLOCK))", nullptr},
+        {"SELECT * FROM (SELECT 1 AS X) WITH (READUNCOMMITTED)", nullptr},
     };
-    cn_.SetIsolationLevel(adXactReadUncommitted);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sql);
-        EXPECT_EQ(detalle::SinLecturaSucia(QString::fromUtf8(c.sql)), QString::fromUtf8(c.llega));
+        const TextoSinPistas t = QuitarPistasDeTabla(QString::fromUtf8(c.sql), PistasQueSeQuitan::LecturaSucia);
+        if (c.llega) {
+            EXPECT_EQ(t.sql, QString::fromUtf8(c.llega));
+            EXPECT_EQ(t.rechazo, QString());
+        } else {
+            EXPECT_TRUE(t.rechazo.contains(QLatin1String("lee filas sin confirmar"))) << t.rechazo.toStdString();
+        }
     }
+
+    cn_.SetIsolationLevel(adXactReadUncommitted);
     const QString consulta = QStringLiteral("SELECT X FROM T with(nolock) WHERE X = 'a'");
+    const QString rechazada = QStringLiteral("SELECT X FROM T OPTION (TABLE HINT (T, NOLOCK))");
     servidor_.Olvidar();
     cn_.Execute(consulta);
     {
         const Connection::LecturaConfirmada confirmada(cn_);
         cn_.Execute(consulta);
+        try {
+            cn_.Execute(rechazada);
+            ADD_FAILURE() << "the statement reached the server";
+        } catch (const ErrorVB& e) {
+            EXPECT_TRUE(e.Descripcion().contains(QStringLiteral("la sentencia no se envía"))) << e.Descripcion().toStdString();
+        }
     }
     cn_.Execute(consulta);
     QStringList llegaron;

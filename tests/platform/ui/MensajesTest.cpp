@@ -15,12 +15,16 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -211,6 +215,56 @@ TEST(MensajesInteractivo, ABoxIsAtLeastAsWideAsItsTitle)
     EXPECT_GT(caja->width(), QFontMetrics(QApplication::font()).horizontalAdvance(titulo));
     EXPECT_EQ(caja->buttons().size(), 1);
     EXPECT_EQ(caja->buttons().value(0)->property("codigo").toInt(), vbOK);
+}
+
+// A box with more lines than the screen holds (the end of a run that lists every request)
+// stays within the screen's available area: its text scrolls, its buttons are on the screen
+// and answer. A box that fits is left as it was, its text unscrolled.
+TEST(MensajesInteractivo, ABoxNeverReachesPastTheScreen)
+{
+    Mensajes::FijarModo(Mensajes::Modo::Interactivo);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList lineas;
+    const int n = 2 * area.height() / QFontMetrics(QApplication::font()).height();
+    for (int i = 1; i <= n; ++i)
+        lineas << QStringLiteral("Solicitud %1: recibida, 12 tablas, 3456 registros").arg(i);
+    const struct {
+        const char* caso;
+        QString texto;
+        bool desplaza;
+    } casos[] = {{"many lines", lineas.join(QStringLiteral("\r\n")), true}, {"a few lines", lineas.mid(0, 3).join('\n'), false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QRect marco;
+        std::vector<QRect> botones;
+        QScrollBar* barra = nullptr;
+        QTimer::singleShot(0, [&] {
+            QMessageBox* caja = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMessageBox*>(w); m && m->isVisible())
+                    caja = m;
+            ASSERT_NE(caja, nullptr);
+            QCoreApplication::processEvents();   // the box's layout settles as a person would see it
+            marco = caja->frameGeometry();
+            for (QAbstractButton* b : caja->buttons())
+                botones.push_back(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+            if (auto* d = caja->findChild<QScrollArea*>())
+                barra = d->verticalScrollBar();
+            if (barra) {
+                EXPECT_GT(barra->maximum(), 0);
+                EXPECT_TRUE(barra->isVisible());
+            }
+            for (QAbstractButton* b : caja->buttons())
+                if (b->text() == QStringLiteral("Aceptar"))
+                    b->click();
+        });
+        EXPECT_EQ(MsgBox(c.texto, vbOKCancel + vbInformation, QStringLiteral("Recepción")), vbOK);
+        EXPECT_TRUE(area.contains(marco)) << marco.y() << "+" << marco.height() << " on " << area.height();
+        EXPECT_EQ(botones.size(), 2u);
+        for (const QRect& b : botones)
+            EXPECT_TRUE(area.contains(b)) << b.y() << " on " << area.height();
+        EXPECT_EQ(barra != nullptr, c.desplaza);
+    }
 }
 
 TEST(MensajesInteractivo, TheFileDialogOpensInItsFolderWithColumnsWhole)

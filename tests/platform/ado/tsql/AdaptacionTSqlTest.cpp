@@ -48,6 +48,14 @@ const Caso kCasos[] = {
      {"Select * from T where a = 1 LIMIT 1"}},
     {"nolock pegado al WHERE y a la vieja usanza", "SELECT a FROM T with(nolock)WHERE b IN (SELECT c FROM U (nolock))",
      {"SELECT a FROM T WHERE b IN (SELECT c FROM U)"}},
+    // SQLite knows no table hint: every one goes, in every form, and no literal, quoted name or
+    // comment is taken for one.
+    {"pistas de toda forma",
+     "SELECT a FROM T WITH (NOLOCK, INDEX(IX_T)) INNER JOIN U AS V (nolock) ON V.b = T.b, W with /* c */ (readuncommitted) "
+     "WHERE a = 'with(nolock)' AND [x (nolock)] = 1",
+     {"SELECT a FROM T INNER JOIN U AS V ON V.b = T.b, W WHERE a = 'with(nolock)' COLLATE SQLSERVER AND \"x (nolock)\" = 1"}},
+    {"pistas que no leen sin confirmar", "UPDATE T WITH (ROWLOCK, UPDLOCK) SET a = 1 WHERE b IN (SELECT b FROM U WITH (INDEX = IX_U))",
+     {"UPDATE T SET a = 1 WHERE b IN (SELECT b FROM U)"}},
     {"TOP con columnas y ORDER BY",
      "SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION",
      {"SELECT DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION LIMIT 1000"}},
@@ -195,6 +203,8 @@ TEST(AdaptacionTSql, LoQueNoSePuedeAdaptarFalla)
         "PRINT 'x'",
         "SELECT a /* x /* y */ FROM t */",                   // comentario dentro de otro
         "SELECT a FROM t /* sin cerrar",
+        "SELECT a FROM t WITH (NOLOCK, ?)",                  // pista que no se sabe quitar
+        "SELECT ABS(nolock) FROM t",
     };
     for (const char* c : casos) {
         SCOPED_TRACE(c);
