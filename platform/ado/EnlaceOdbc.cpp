@@ -159,7 +159,9 @@ int TipoDeSql(SQLSMALLINT t)
 
 class FilasOdbc final : public Filas {
 public:
-    FilasOdbc(SQLHSTMT st, bool sqlite) : st_(st), sqlite_(sqlite)
+    // `linea`: what a fetch that waits kAvisoEspera seconds says (a row another connection holds
+    // is waited for as the statement waited).
+    FilasOdbc(SQLHSTMT st, bool sqlite, QString linea) : st_(st), sqlite_(sqlite), linea_(std::move(linea))
     {
         SQLSMALLINT n = 0;
         SQLNumResultCols(st, &n);
@@ -213,7 +215,11 @@ public:
     {
         if (!st_)
             return false;
-        const SQLRETURN rc = SQLFetch(st_);
+        SQLRETURN rc;
+        {
+            const AvisoDemora aviso(linea_);
+            rc = SQLFetch(st_);
+        }
         if (rc == SQL_NO_DATA) {
             Soltar();
             return false;
@@ -346,6 +352,7 @@ private:
 
     SQLHSTMT st_;
     bool sqlite_;
+    QString linea_;
 };
 
 class EnlaceOdbc final : public Enlace {
@@ -485,10 +492,20 @@ public:
                 : SQLExecDirectW(st, Ancho(sql), SQL_NTS);
             terminar(aviso);
         }
-        // A cancel that came as the call ended may have closed what it gave: the statement
-        // counts as not done, as one the driver cut would.
-        if (corte != Corte::Ninguno)
+        // A cancel reaches a call only while it runs (Esperas.h Puerta), but it may reach one
+        // as it ends, and then the driver still says the statement finished. A statement that may
+        // write did what it says: an autocommit write is done, and telling it failed would have a
+        // caller that retries write it twice. The driver manager may have closed its result with
+        // the cancel (a cancel of a statement no longer running is a close): then its count is
+        // not known and it gives no rows. A statement that only reads gives rows the cancel may
+        // have cut, so it fails as one past its time-out: reading again loses nothing. A cancel
+        // that did not return leaves the handle to it, and so nothing of the statement can be
+        // read.
+        bool cancelada = corte != Corte::Ninguno;
+        if (corte == Corte::Trabado || (cancelada && !SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA))
             fallar();
+        if (cancelada && EsConsulta(sql))
+            throw FalloBD(ErrorCancelada());
         Resultado r;
         if (rc == SQL_NO_DATA) {
             r.afectados = 0;
@@ -500,9 +517,10 @@ public:
         // counts before it are summed.
         for (;;) {
             SQLSMALLINT columnas = 0;
-            SQLNumResultCols(st, &columnas);
+            if (!SQL_SUCCEEDED(SQLNumResultCols(st, &columnas)) && cancelada)
+                return r;   // closed by the cancel
             if (columnas > 0) {
-                r.filas = std::make_unique<FilasOdbc>(st, motor_ == Motor::Sqlite);
+                r.filas = std::make_unique<FilasOdbc>(st, motor_ == Motor::Sqlite, linea);
                 st = SQL_NULL_HSTMT;   // the rows own it now
                 return r;
             }
@@ -514,8 +532,11 @@ public:
                 rc = SQLMoreResults(st);
                 terminar(aviso);
             }
-            if (corte != Corte::Ninguno)
+            cancelada = cancelada || corte != Corte::Ninguno;
+            if (corte == Corte::Trabado || (cancelada && !SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)) {
+                corte = corte == Corte::Trabado ? corte : Corte::Hecho;
                 fallar();
+            }
             if (rc == SQL_NO_DATA)
                 return r;
             if (!SQL_SUCCEEDED(rc))
@@ -743,10 +764,7 @@ private:
                                    QStringLiteral("HYT00")));
         std::vector<Error> errores = Diagnosticos(SQL_HANDLE_STMT, st, motor_ == Motor::Sqlite);
         if (corte == Corte::Hecho) {
-            errores.insert(errores.begin(), ErrorAdo(err::TiempoAgotado,
-                                                     QStringLiteral("Se cancel\u00f3 la sentencia al vencer el tiempo de "
-                                                                    "espera de los comandos."),
-                                                     QStringLiteral("HYT00")));
+            errores.insert(errores.begin(), ErrorCancelada());
         } else if (motor_ == Motor::Sqlite && std::any_of(errores.begin(), errores.end(), [](const Error& e) {
                        return e.NativeError == nativo::BloqueoAgotado;
                    })) {
@@ -756,6 +774,13 @@ private:
                                        .arg((ms + 500) / 1000));
         }
         throw FalloBD(std::move(errores));
+    }
+
+    static Error ErrorCancelada()
+    {
+        return ErrorAdo(err::TiempoAgotado,
+                        QStringLiteral("Se cancel\u00f3 la sentencia al vencer el tiempo de espera de los comandos."),
+                        QStringLiteral("HYT00"));
     }
 
     void Terminar(SQLSMALLINT como)

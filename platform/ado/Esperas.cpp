@@ -134,6 +134,20 @@ void Cancelacion::Marcar()
     volvio_.notify_all();
 }
 
+bool Puerta::Entrar()
+{
+    const std::lock_guard<std::mutex> l(cerrojo_);
+    entrada_ = !cerrada_;
+    return entrada_;
+}
+
+bool Puerta::Cerrar()
+{
+    const std::lock_guard<std::mutex> l(cerrojo_);
+    cerrada_ = true;
+    return entrada_;
+}
+
 namespace {
 
 using Reloj = std::chrono::steady_clock;
@@ -231,17 +245,19 @@ public:
         return id;
     }
 
-    // Takes the call off. A cancel under way is waited for until its bound; one that has not
-    // returned by then is told, if the thread has not told it yet. Once this returns, `cancelar`
-    // is never called again: the thread calls it only while the call is put down.
-    Corte Borrar(quint64 id, std::shared_ptr<const Cancelacion>& cancelacion)
+    // Takes the call off. A cancel that reached the call (`alcanzo`) is waited for until its
+    // bound; one that has not returned by then is told, if the thread has not told it yet. One
+    // that did not reach it never will (its Puerta is closed): it is not waited for. Once this
+    // returns, `cancelar` is never called again: the thread calls it only while the call is put
+    // down.
+    Corte Borrar(quint64 id, bool alcanzo, std::shared_ptr<const Cancelacion>& cancelacion)
     {
         std::unique_lock<std::mutex> l(cerrojo_);
         auto it = pendientes_.find(id);
         if (it == pendientes_.end())
             return Corte::Ninguno;
         Corte corte = Corte::Ninguno;
-        if (const std::shared_ptr<Cancelacion> c = it->second.cancelacion) {
+        if (const std::shared_ptr<Cancelacion> c = alcanzo ? it->second.cancelacion : nullptr) {
             const auto hasta = it->second.trabadaEn;
             l.unlock();
             const bool volvio = c->EsperarHasta(hasta);
@@ -346,8 +362,14 @@ private:
 AvisoDemora::AvisoDemora(QString linea) : id_(Vigia::Uno().Anotar(std::move(linea), 0, {}, {})) {}
 
 AvisoDemora::AvisoDemora(QString linea, qint64 corteMs, std::function<void()> cancelar, QString trabada)
-    : id_(Vigia::Uno().Anotar(std::move(linea), corteMs, std::move(cancelar), std::move(trabada)))
+    : puerta_(std::make_shared<Puerta>())
 {
+    id_ = Vigia::Uno().Anotar(std::move(linea), corteMs,
+                              [puerta = puerta_, cancelar = std::move(cancelar)] {
+                                  if (puerta->Entrar())
+                                      cancelar();
+                              },
+                              std::move(trabada));
 }
 
 AvisoDemora::~AvisoDemora() { Terminar(); }
@@ -356,7 +378,8 @@ Corte AvisoDemora::Terminar()
 {
     if (!terminado_) {
         terminado_ = true;
-        corte_ = Vigia::Uno().Borrar(id_, cancelacion_);
+        const bool alcanzo = puerta_ && puerta_->Cerrar();
+        corte_ = Vigia::Uno().Borrar(id_, alcanzo, cancelacion_);
     }
     return corte_;
 }

@@ -96,16 +96,33 @@ private:
     bool vuelta_ = false;
 };
 
-// How a watched call's cancel went: never called (and never will be), called and returned, or
-// called and not returned within kEsperaCancelacion (it may still be running).
+// How a watched call's cancel went: it never reached the call (and never will), reached it and
+// returned, or reached it and did not return within kEsperaCancelacion (it may still be running).
 enum class Corte { Ninguno, Hecho, Trabado };
+
+// Whether a watched call still runs, as its cancel and the call's own thread decide it between
+// them: a cancel is passed on only while the call has not been seen to return, so that a cancel
+// that comes once the call is over never reaches a statement that finished (a driver manager
+// takes a cancel of a statement no longer running as a close of its result).
+class Puerta {
+public:
+    // The cancel's side: whether the call still runs; then the cancel is passed on.
+    bool Entrar();
+    // The call's side, as it returns: whether a cancel was passed on before.
+    bool Cerrar();
+
+private:
+    std::mutex cerrojo_;
+    bool cerrada_ = false;
+    bool entrada_ = false;
+};
 
 // For a call that blocks inside a driver: while it lives, another thread prints `linea` once
 // if it lives kAvisoEspera seconds and, given a `cancelar`, calls it once, on a thread of its
-// own, if it lives `corteMs` milliseconds; a cancel that has not returned kEsperaCancelacion
-// seconds later has `trabada` printed once. Lines are printed by a thread of their own, so a
-// terminal that does not take them holds up no call and no cancel; the watch waits for its own
-// lines to be printed at most a second when it ends.
+// own, if it lives `corteMs` milliseconds and has not ended yet (Puerta); a cancel that has not
+// returned kEsperaCancelacion seconds later has `trabada` printed once. Lines are printed by a
+// thread of their own, so a terminal that does not take them holds up no call and no cancel;
+// the watch waits for its own lines to be printed at most a second when it ends.
 class AvisoDemora {
 public:
     explicit AvisoDemora(QString linea);
@@ -114,17 +131,19 @@ public:
     AvisoDemora(const AvisoDemora&) = delete;
     AvisoDemora& operator=(const AvisoDemora&) = delete;
 
-    // Ends the watch. A cancel called and not yet returned is waited for until its bound. After
-    // Ninguno or Hecho `cancelar` is done with what it reaches; after Trabado it may still use
-    // it until Pendiente() says it returned.
+    // Ends the watch; called as soon as the watched call returned. From then on `cancelar` is
+    // never called. A cancel that was called and not yet returned is waited for until its bound.
+    // After Ninguno or Hecho `cancelar` is done with what it reaches; after Trabado it may still
+    // use it until Pendiente() says it returned.
     Corte Terminar();
     // The cancel, once called; null before.
     std::shared_ptr<const Cancelacion> Pendiente() const { return cancelacion_; }
 
 private:
-    quint64 id_;
+    quint64 id_ = 0;
     bool terminado_ = false;
     Corte corte_ = Corte::Ninguno;
+    std::shared_ptr<Puerta> puerta_;   // null without a cancel
     std::shared_ptr<const Cancelacion> cancelacion_;
 };
 

@@ -5,9 +5,47 @@
 #include "PistasSql.h"
 #include "TiposSql.h"
 
+#include <memory>
+
 namespace ado::detalle {
 
 namespace {
+
+class ReglasSqlServer;
+
+// A statement's rows under the connection's rules: a failure met while they are read (a row
+// another connection holds past the lock time-out, a deadlock's victim) counts as the
+// statement's own would. The rows may outlive the connection: then they are read as they are.
+class FilasConReglas final : public Filas {
+public:
+    FilasConReglas(std::unique_ptr<Filas> filas, std::weak_ptr<ReglasSqlServer*> reglas)
+        : f_(std::move(filas)), reglas_(std::move(reglas))
+    {
+        columnas_ = f_->Descripcion();
+    }
+
+    bool Siguiente(std::vector<Valor>& fila) override
+    {
+        return Vigilado([&] { return f_->Siguiente(fila); });
+    }
+    void Soltar() override { f_->Soltar(); }
+    bool Apartar() override
+    {
+        return Vigilado([&] { return f_->Apartar(); });
+    }
+    bool Apartada() const override { return f_->Apartada(); }
+    long Restantes() override
+    {
+        return Vigilado([&] { return f_->Restantes(); });
+    }
+
+private:
+    template <typename F>
+    auto Vigilado(F&& f) -> decltype(f());
+
+    std::unique_ptr<Filas> f_;
+    std::weak_ptr<ReglasSqlServer*> reglas_;
+};
 
 class ReglasSqlServer final : public Enlace {
 public:
@@ -79,31 +117,9 @@ public:
     QString Base() const override { return e_->Base(); }
     void Cerrar() override { e_->Cerrar(); }
 
-private:
-    Resultado Enviar(const QString& sql, const std::vector<Valor>& parametros, size_t& usados)
-    {
-        try {
-            return e_->Ejecutar(sql, parametros, usados);
-        } catch (FalloBD& f) {
-            TrasFallo(f.errores);
-            throw;
-        }
-    }
-
-    QString Clave() const { return servidor_ + e_->Base().toCaseFolded(); }
-
-    // The session's lock time-out follows the bound of Esperas.h: sent again only when it changed
-    // (a wait on this database gave up, the time-out was set).
-    void FijarBloqueo()
-    {
-        const qint64 plazo = PlazoEspera(Clave(), tiempo_);
-        if (plazo == bloqueoMs_)
-            return;
-        size_t u = 0;
-        e_->Ejecutar(QStringLiteral("SET LOCK_TIMEOUT %1").arg(plazo), {}, u);
-        bloqueoMs_ = plazo;
-    }
-
+    // A failure of a statement, met when it ran or while its rows were read: a lock held past
+    // the session's bound is a wait that gave up (so the statements after it wait no more), and
+    // a transaction the server ended no longer counts.
     void TrasFallo(const std::vector<Error>& errores)
     {
         for (const Error& e : errores)
@@ -122,6 +138,36 @@ private:
         } catch (const FalloBD&) {
             // The connection may be gone with the transaction: nothing of it stays either way.
         }
+    }
+
+private:
+    // A statement to the server, under the rules; its rows too.
+    Resultado Enviar(const QString& sql, const std::vector<Valor>& parametros, size_t& usados)
+    {
+        Resultado r;
+        try {
+            r = e_->Ejecutar(sql, parametros, usados);
+        } catch (FalloBD& f) {
+            TrasFallo(f.errores);
+            throw;
+        }
+        if (r.filas)
+            r.filas = std::make_unique<FilasConReglas>(std::move(r.filas), yo_);
+        return r;
+    }
+
+    QString Clave() const { return servidor_ + e_->Base().toCaseFolded(); }
+
+    // The session's lock time-out follows the bound of Esperas.h: sent again only when it changed
+    // (a wait on this database gave up, the time-out was set).
+    void FijarBloqueo()
+    {
+        const qint64 plazo = PlazoEspera(Clave(), tiempo_);
+        if (plazo == bloqueoMs_)
+            return;
+        size_t u = 0;
+        e_->Ejecutar(QStringLiteral("SET LOCK_TIMEOUT %1").arg(plazo), {}, u);
+        bloqueoMs_ = plazo;
     }
 
     // Whether the server still holds a transaction of this session. Asked after a failure only;
@@ -146,7 +192,21 @@ private:
     bool abierta_ = false;     // a transaction was begun and not ended here
     bool terminada_ = false;   // ... and the server ended it
     long nivel_ = 0;           // the session's isolation level, once set
+    // What its rows reach it by, while it lives.
+    const std::shared_ptr<ReglasSqlServer*> yo_ = std::make_shared<ReglasSqlServer*>(this);
 };
+
+template <typename F>
+auto FilasConReglas::Vigilado(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (FalloBD& fallo) {
+        if (const std::shared_ptr<ReglasSqlServer*> reglas = reglas_.lock())
+            (*reglas)->TrasFallo(fallo.errores);
+        throw;
+    }
+}
 
 } // namespace
 

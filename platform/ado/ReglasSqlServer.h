@@ -12,7 +12,9 @@ namespace ado::detalle {
 //   LOCK_TIMEOUT, sent on connect and whenever the bound changes): kEsperaMaxima, or the
 //   command's time-out when shorter, and none at all once a lock wait on that database gave up
 //   (Esperas.h). A statement that met a lock past it fails alone (error 1222) and is a wait that
-//   gave up; the statement itself is bounded by the command's time-out, which the driver keeps.
+//   gave up, whether it met it as it ran or while its rows were read (a scan that reaches a row
+//   another connection is writing); the statement itself is bounded by the command's time-out,
+//   which the driver keeps.
 // - A failure inside a transaction may have ended it on the server (a deadlock's victim, 1205;
 //   an uncommittable transaction, 3998; a procedure's unbalanced count, 266): the server's
 //   @@TRANCOUNT says so. Then the transaction counts as ended (TransaccionViva), and the driver

@@ -32,12 +32,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -556,6 +558,54 @@ TEST_F(ArranqueTest, ALockEndsASendAsAnOverlapOnlyWhenNothingOfItsOwnFailed)
         CerrarBaseNegocio();
         ReiniciarGlobales();
     }
+    ado::detalle::OlvidarEsperas();
+}
+
+// A table whose scan reaches a row another connection holds past the lock time-out (an entry a
+// till is still writing, met midway through the rows, not when the statement began) stops the
+// send as a lock met when the statement began does: an overlap, named in the last line, when
+// nothing of its own failed. Its statements after that try once, without the two minutes' wait.
+TEST_F(ArranqueTest, ALockMetWhileReadingATablesRowsEndsASendAsAnOverlap)
+{
+    QTemporaryDir raiz;
+    ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
+    ASSERT_GT(ftp.Puerto(), 0);
+    Sucursal("", ftp.Direccion());
+    // An entry of today's, which the send reads.
+    FilasDe("SUCURSAL1", QStringLiteral("INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], "
+                                        "SECUENCIA, CUENTA, FECHA, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE, "
+                                        "UNEGOCIO) VALUES (2021, 'A', 3, 2, 1, '1.1', '%1', 'FC', 'S1', '00000002', 'A', "
+                                        "'D', 10, '1')")
+                             .arg(QDate::currentDate().toString("yyyy-MM-dd 00:00:00")));
+    ServidorPrueba servidor;
+    ASSERT_NO_FATAL_FAILURE(AbrirNegocioEnServidor());
+    ado::detalle::OlvidarEsperas();
+    std::optional<size_t> desde;   // the statements received when the lock was met
+    servidor.fallarAlLeer = [&](const QString& sql, long) -> std::optional<ServidorPrueba::Fallo> {
+        if (!sql.startsWith("SELECT MV_ASIENTOS.* FROM MV_ASIENTOS") || !sql.contains("TRANSMISION=0"))
+            return std::nullopt;
+        if (!desde)
+            desde = servidor.Recibidas().size();
+        return ServidorPrueba::Fallo{ServidorPrueba::BloqueoAgotado()};
+    };
+    Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+    FrmEnvioC4 ventana;
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(Cargar(ventana, "corvexa4", "AUTO"));
+    const QString ultima = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).trimmed().section('\n', -1);
+    Mensajes::IniciarPrueba();
+    servidor.fallarAlLeer = {};
+    ASSERT_TRUE(desde.has_value()) << servidor.Textos().filter("MV_ASIENTOS").join('\n').toStdString();
+    EXPECT_EQ(codigo, std::optional<int>(kEstadoOtraCorrida)) << Log().toStdString();
+    EXPECT_TRUE(ultima.startsWith("Fin del envio: otra corrida tiene el trabajo: la base de datos SUCURSAL1 tiene filas "
+                                  "bloqueadas por otra conexi\u00f3n (se esperaron "))
+        << ultima.toStdString();
+    EXPECT_TRUE(ultima.endsWith(QStringLiteral("; estado %1").arg(kEstadoOtraCorrida))) << ultima.toStdString();
+    const QStringList despues = servidor.Textos().mid(qsizetype(*desde));
+    const QStringList limites = despues.filter(QRegularExpression("^SET LOCK_TIMEOUT"));
+    EXPECT_FALSE(limites.isEmpty()) << despues.join('\n').toStdString();
+    EXPECT_EQ(limites, QStringList(limites.size(), "SET LOCK_TIMEOUT 0")) << despues.join('\n').toStdString();
+    CerrarBaseNegocio();
     ado::detalle::OlvidarEsperas();
 }
 

@@ -692,6 +692,12 @@ SQLRETURN SQLFetch(SQLHSTMT h)
             s.fila = qsizetype(s.filas.size());
             return SQL_NO_DATA;
         }
+        QString sql;
+        {
+            const std::lock_guard<std::mutex> l(s.cerrojo);
+            sql = s.sql;
+        }
+        s.conexion->sesion->Leer(sql, long(s.fila + 1));
         ++s.fila;
         s.leido.assign(s.columnas.size(), -1);
         return SQL_SUCCESS;
@@ -759,6 +765,10 @@ SQLRETURN SQLPrimaryKeys(SQLHSTMT h, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLIN
         const QString nombre = TextoDe(tabla, largoTabla);
         const QStringList claves = s.conexion->sesion->ClavesPrimarias(nombre);
         s.Cerrar();
+        {
+            const std::lock_guard<std::mutex> l(s.cerrojo);
+            s.sql.clear();   // its rows are no statement's
+        }
         for (const char* c : {"TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "KEY_SEQ", "PK_NAME"}) {
             DescripcionCampo d;
             d.nombre = QString::fromLatin1(c);

@@ -18,6 +18,9 @@ public:
     virtual ~SesionPrueba() = default;
     // Runs a statement with its parameters; throws FalloBD (or ErrorVB) as a server fails it.
     virtual ado::detalle::Resultado Ejecutar(const QString& sql, const std::vector<Valor>& parametros) = 0;
+    // The program fetches row `fila` (from 0) of the statement `sql`'s result; throws FalloBD as
+    // a server fails the reading there (a row another connection holds).
+    virtual void Leer(const QString& sql, long fila) = 0;
     // The program cancels the statement `sql` while it runs: called from the canceling thread.
     virtual void Cancelar(const QString& sql) = 0;
     // Manual commit (a transaction begins with the next statement that reads or writes data) or

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 using namespace ado;
@@ -20,8 +22,40 @@ using namespace ado::detalle;
 struct ServidorPrueba::Estado {
     std::mutex cerrojo;   // guards recibidas: statements may run on several threads
     std::vector<Recibida> recibidas;
+
+    // The test's hooks, while the server lives. A hook may be called on a thread the test does not
+    // own (the program's cancel), and still run when the test ends: the server waits for the
+    // calls under way before it lets them go.
+    std::mutex cerrojoGanchos;
+    std::condition_variable sinLlamadas;
+    int llamadas = 0;
     std::function<std::optional<Fallo>(const QString&)>* fallar = nullptr;
+    std::function<std::optional<Fallo>(const QString&, long)>* fallarAlLeer = nullptr;
     std::function<void(const QString&)>* cancelar = nullptr;
+
+    // Calls `f` with the hook `gancho` points to, if the server still lives and the hook is set.
+    template <typename G, typename F>
+    void Llamar(G* Estado::*gancho, F&& f)
+    {
+        G* g = nullptr;
+        {
+            const std::lock_guard<std::mutex> l(cerrojoGanchos);
+            g = this->*gancho;
+            if (!g || !*g)
+                return;
+            ++llamadas;
+        }
+        struct Fin {
+            Estado& e;
+            ~Fin()
+            {
+                const std::lock_guard<std::mutex> l(e.cerrojoGanchos);
+                --e.llamadas;
+                e.sinLlamadas.notify_all();
+            }
+        } fin{*this};
+        f(*g);
+    }
 };
 
 namespace {
@@ -91,22 +125,25 @@ public:
         if (manual_ && datos_.nivelTransaccion == 0)
             datos_.Comenzar();
         Anotar(sql);
-        if (estado_->fallar && *estado_->fallar)
-            if (const auto fallo = (*estado_->fallar)(sql)) {
-                if (fallo->terminaTransaccion && datos_.nivelTransaccion > 0)
-                    datos_.Deshacer();
-                throw FalloBD(fallo->error);
-            }
+        std::optional<ServidorPrueba::Fallo> fallo;
+        estado_->Llamar(&ServidorPrueba::Estado::fallar, [&](const auto& fallar) { fallo = fallar(sql); });
+        Fallar(fallo);
         long afectados = -1;
         Resultado r = datos_.EjecutarLote(sql, parametros, &afectados);
         r.afectados = afectados;
         return r;
     }
 
+    void Leer(const QString& sql, long fila) override
+    {
+        std::optional<ServidorPrueba::Fallo> fallo;
+        estado_->Llamar(&ServidorPrueba::Estado::fallarAlLeer, [&](const auto& fallar) { fallo = fallar(sql, fila); });
+        Fallar(fallo);
+    }
+
     void Cancelar(const QString& sql) override
     {
-        if (estado_->cancelar && *estado_->cancelar)
-            (*estado_->cancelar)(sql);
+        estado_->Llamar(&ServidorPrueba::Estado::cancelar, [&](const auto& cancelar) { cancelar(sql); });
     }
 
     // Ending a transaction that is not there is no error, and the driver never knows whether
@@ -133,6 +170,16 @@ public:
     QString Base() const override { return datos_.Vivo().Base(); }
 
 private:
+    // A failure the test chose, as the server gives it.
+    void Fallar(const std::optional<ServidorPrueba::Fallo>& fallo)
+    {
+        if (!fallo)
+            return;
+        if (fallo->terminaTransaccion && datos_.nivelTransaccion > 0)
+            datos_.Deshacer();
+        throw FalloBD(fallo->error);
+    }
+
     void Anotar(const QString& sql)
     {
         const std::lock_guard<std::mutex> l(estado_->cerrojo);
@@ -150,6 +197,7 @@ private:
 ServidorPrueba::ServidorPrueba() : estado_(std::make_shared<Estado>())
 {
     estado_->fallar = &fallar;
+    estado_->fallarAlLeer = &fallarAlLeer;
     estado_->cancelar = &cancelar;
     FijarServidorOdbc([estado = estado_](const QString& cadena) -> std::unique_ptr<SesionPrueba> {
         return std::make_unique<SesionServidor>(estado, ValorClave(cadena, QStringLiteral("DATABASE")));
@@ -159,8 +207,12 @@ ServidorPrueba::ServidorPrueba() : estado_(std::make_shared<Estado>())
 ServidorPrueba::~ServidorPrueba()
 {
     FijarServidorOdbc({});
+    std::unique_lock<std::mutex> l(estado_->cerrojoGanchos);
     estado_->fallar = nullptr;
+    estado_->fallarAlLeer = nullptr;
     estado_->cancelar = nullptr;
+    if (!estado_->sinLlamadas.wait_for(l, std::chrono::seconds(60), [&] { return estado_->llamadas == 0; }))
+        ADD_FAILURE() << "a hook of the stand-in server still runs as it ends";
 }
 
 QString ServidorPrueba::Cadena(const QString& archivo)

@@ -44,6 +44,9 @@ public:
     // Asked of every statement, before it runs: the failure it meets, or none. Called on the
     // thread that runs the statement.
     std::function<std::optional<Fallo>(const QString& sql)> fallar;
+    // Asked before each row of a statement's result is fetched (`fila` from 0): the failure the
+    // reading meets there, or none (a scan that reaches a row another connection holds).
+    std::function<std::optional<Fallo>(const QString& sql, long fila)> fallarAlLeer;
     // Told when the program cancels a running statement, on the thread that cancels it. A
     // statement runs on regardless, unless `fallar`, waiting for this, ends it.
     std::function<void(const QString& sql)> cancelar;

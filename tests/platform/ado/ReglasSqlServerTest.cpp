@@ -248,23 +248,33 @@ TEST_F(ReglasSqlServer, UnaTransaccionQueElServidorTerminoDejaDeContar)
 TEST_F(ReglasSqlServer, UnaCancelacionQueNoVuelveNoDetieneLasDemasSentencias)
 {
     // 'atascada' runs until it is cancelled, and the cancel returns only once the test says so.
-    std::mutex cerrojo;
-    std::condition_variable cambio;
-    bool cancelada = false;
-    bool soltar = false;
-    servidor_.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+    // The cancel runs on the program's thread, which the test does not own: what it shares with
+    // the test outlives the test, and the test ends only once the cancel has returned.
+    struct Compartido {
+        std::mutex cerrojo;
+        std::condition_variable cambio;
+        bool cancelada = false;
+        bool soltar = false;
+        bool vuelta = false;   // the cancel returned
+    };
+    const auto c = std::make_shared<Compartido>();
+    std::mutex& cerrojo = c->cerrojo;
+    std::condition_variable& cambio = c->cambio;
+    servidor_.fallar = [c](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
         if (!sql.contains("'atascada'"))
             return std::nullopt;
-        std::unique_lock<std::mutex> l(cerrojo);
-        cambio.wait(l, [&] { return cancelada; });
+        std::unique_lock<std::mutex> l(c->cerrojo);
+        c->cambio.wait(l, [&] { return c->cancelada; });
         return ServidorPrueba::Fallo{Error{err::ErroresEnComando, "[FreeTDS][SQL Server]Operation canceled", "ODBC",
                                            "HY008", 0}};
     };
-    servidor_.cancelar = [&](const QString&) {
-        std::unique_lock<std::mutex> l(cerrojo);
-        cancelada = true;
-        cambio.notify_all();
-        cambio.wait(l, [&] { return soltar; });
+    servidor_.cancelar = [c](const QString&) {
+        std::unique_lock<std::mutex> l(c->cerrojo);
+        c->cancelada = true;
+        c->cambio.notify_all();
+        c->cambio.wait(l, [&] { return c->soltar; });
+        c->vuelta = true;
+        c->cambio.notify_all();
     };
     Connection otras[2];   // one for each moment a statement must run meanwhile
     for (Connection& otra : otras)
@@ -309,7 +319,7 @@ TEST_F(ReglasSqlServer, UnaCancelacionQueNoVuelveNoDetieneLasDemasSentencias)
     bool enCurso = false;
     {
         std::unique_lock<std::mutex> l(cerrojo);
-        enCurso = cambio.wait_for(l, 20s, [&] { return cancelada; });
+        enCurso = cambio.wait_for(l, 20s, [&] { return c->cancelada; });
     }
     const bool mientrasCancela = otraSentencia(otras[0]);
     const bool termino = terminada.wait_for(30s) == std::future_status::ready;
@@ -318,15 +328,18 @@ TEST_F(ReglasSqlServer, UnaCancelacionQueNoVuelveNoDetieneLasDemasSentencias)
         "Esperando la base de datos PRUEBA: el controlador no responde a la cancelaci\u00f3n de la sentencia (se esperaron "
         "5 s); se da por fallida y la corrida sigue";
     terminal.Leer(trabada, 20s);
+    bool cancelacionVuelta = false;
     {
-        const std::lock_guard<std::mutex> l(cerrojo);
-        soltar = true;
+        std::unique_lock<std::mutex> l(cerrojo);
+        c->soltar = true;
         cambio.notify_all();
+        cancelacionVuelta = cambio.wait_for(l, 30s, [&] { return c->vuelta; });
     }
     const QString dicho = terminal.Devolver();
     atascada.join();
     for (std::thread& t : hilos)
         t.join();
+    EXPECT_TRUE(cancelacionVuelta);
 
     EXPECT_TRUE(enCurso);
     EXPECT_TRUE(mientrasCancela) << "a statement waited for a cancel in flight";
@@ -339,6 +352,134 @@ TEST_F(ReglasSqlServer, UnaCancelacionQueNoVuelveNoDetieneLasDemasSentencias)
     EXPECT_EQ(dicho.count(trabada), 1) << dicho.toStdString();
     // The connection goes on: its next statement runs.
     EXPECT_EQ(cn_.Execute("SELECT 7 AS N").Fields("N").Value().Entero(), 7);
+}
+
+// A cancel that reaches a statement as it ends (the watch's, a second past the command's
+// time-out, while the server finishes the statement anyway) does not make it fail: a write the
+// server finished is done, once, so a caller has no reason to write it again. Its count is the
+// server's, or unknown when the driver manager closed the result with the cancel (it takes a
+// cancel that ends after the statement for a close). The rows of a read it reached may have been
+// cut by it: the read fails as one past its time-out.
+TEST_F(ReglasSqlServer, UnaCancelacionQueLlegaAlTerminarNoDeshaceLoHecho)
+{
+    struct Compartido {
+        std::mutex cerrojo;
+        std::condition_variable cambio;
+        bool cancelada = false;
+    };
+    const struct {
+        const char* sql;
+        bool falla;
+        QStringList guardadas;
+    } casos[] = {
+        {"INSERT INTO T VALUES ('tarde')", false, {"a", "tarde"}},
+        {"SELECT X FROM T WHERE X <> 'tarde'", true, {"a"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        detalle::OlvidarEsperas();
+        cn_.Execute("DELETE FROM T");
+        cn_.Execute("INSERT INTO T VALUES ('a')");
+        cn_.SetCommandTimeout(1, "la clave TimeOut");
+        // The statement waits for its cancel, then the server finishes it.
+        const auto c = std::make_shared<Compartido>();
+        servidor_.fallar = [c](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+            if (sql.contains("'tarde'")) {
+                std::unique_lock<std::mutex> l(c->cerrojo);
+                c->cambio.wait_for(l, 30s, [&] { return c->cancelada; });
+            }
+            return std::nullopt;
+        };
+        servidor_.cancelar = [c](const QString&) {
+            const std::lock_guard<std::mutex> l(c->cerrojo);
+            c->cancelada = true;
+            c->cambio.notify_all();
+        };
+        long afectados = -1;
+        long numero = 0;
+        try {
+            cn_.Execute(caso.sql, &afectados);
+        } catch (const ErrorVB& e) {
+            numero = e.Numero();
+        }
+        servidor_.fallar = {};
+        servidor_.cancelar = {};
+        cn_.SetCommandTimeout(30);
+        {
+            const std::lock_guard<std::mutex> l(c->cerrojo);
+            EXPECT_TRUE(c->cancelada);
+        }
+        if (caso.falla) {
+            EXPECT_EQ(numero, err::TiempoAgotado);
+            EXPECT_NE(FalloPropio(), "");
+        } else {
+            EXPECT_EQ(numero, 0) << cn_.Errors()[0].Description.toStdString();
+            EXPECT_TRUE(afectados == 1 || afectados == -1) << afectados;
+            EXPECT_EQ(FalloPropio(), "");
+        }
+        EXPECT_EQ(Guardadas(), caso.guardadas);
+    }
+}
+
+// A scan that reaches a row another connection holds past the session's bound fails there, while
+// its rows are read (error 1222 from the fetch): a wait that gave up, as one met when the
+// statement ran, so the part of the run that met it ended for another connection's work and the
+// statements after it try once without waiting again. A deadlock's victim met there failed on
+// the run's own account, and its transaction no longer counts.
+TEST_F(ReglasSqlServer, UnBloqueoAlLeerLasFilasCuentaComoElDeLaSentencia)
+{
+    for (const char* x : {"a", "b", "c"})
+        cn_.Execute(QStringLiteral("INSERT INTO T VALUES ('%1')").arg(QLatin1String(x)));
+    cn_.SetCommandTimeout(360);
+    const struct {
+        const char* caso;
+        Error error;
+        bool terminaTransaccion;
+        bool soloBloqueo;
+        QString espera;      // EsperaAgotada afterwards
+        bool fallaPropio;
+        long nivel;          // of the transaction afterwards
+        QStringList siguen;  // what reaches the server with the next statement
+    } casos[] = {
+        {"a row held past the lock time-out", ServidorPrueba::BloqueoAgotado(), false, true,
+         "la base de datos PRUEBA tiene filas bloqueadas por otra conexi\u00f3n (se esperaron 120 s)", false, 1,
+         {"SET LOCK_TIMEOUT 0", "SELECT X FROM T WHERE X = 'c'"}},
+        {"a deadlock's victim", ServidorPrueba::Interbloqueo(), true, false, "", true, 0,
+         {"SELECT X FROM T WHERE X = 'c'"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        detalle::OlvidarEsperas();
+        const MarcaEsperas marca;
+        servidor_.fallarAlLeer = [&](const QString& sql, long fila) -> std::optional<ServidorPrueba::Fallo> {
+            if (sql.contains("ORDER BY X") && fila == 1)
+                return ServidorPrueba::Fallo{c.error, c.terminaTransaccion};
+            return std::nullopt;
+        };
+        cn_.BeginTrans();
+        QStringList leidas;
+        long nativo = 0;
+        try {
+            Recordset rs;
+            rs.Open("SELECT X FROM T ORDER BY X", cn_);
+            for (; !rs.EOF_(); rs.MoveNext())
+                leidas << rs.Fields("X").Value().Texto();
+        } catch (const ErrorVB&) {
+            nativo = cn_.Errors()[0].NativeError;
+        }
+        servidor_.fallarAlLeer = {};
+        EXPECT_EQ(leidas, QStringList{"a"});
+        EXPECT_EQ(nativo, c.error.NativeError);
+        EXPECT_EQ(marca.SoloBloqueo(), c.soloBloqueo);
+        EXPECT_EQ(EsperaAgotada(), c.espera);
+        EXPECT_EQ(FalloPropio().isEmpty(), !c.fallaPropio) << FalloPropio().toStdString();
+        EXPECT_EQ(cn_.NivelTransaccion(), c.nivel);
+        servidor_.Olvidar();
+        cn_.Execute("SELECT X FROM T WHERE X = 'c'");
+        EXPECT_EQ(servidor_.Textos(), c.siguen);
+        if (cn_.NivelTransaccion() > 0)
+            cn_.RollbackTrans();
+    }
 }
 
 } // namespace
