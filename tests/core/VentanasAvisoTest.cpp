@@ -10,6 +10,7 @@
 #include "Carpetas.h"
 #include "ControlesVB.h"
 #include "Fixtures.h"
+#include "PantallaVirtual.h"
 #include "frmMsgBox.h"
 
 #include "ImprimirQt.h"
@@ -415,41 +416,12 @@ TEST(EmergenteConMarco, ElMarcoQuedaDentroDeLaPantalla)
         UbicarYMedirMarco(qEnvironmentVariable(kArchivoMarco));
         return;
     }
-    QProcess xvfb;
-    xvfb.setProgram(QStringLiteral("Xvfb"));
-    xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("1280x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    xvfb.start();
-    // The server writes its display number once it takes clients.
-    bool listo = xvfb.waitForStarted();
-    while (listo && !xvfb.canReadLine())
-        listo = xvfb.waitForReadyRead(20000);
-    if (!listo) {
-        xvfb.kill();
-        xvfb.waitForFinished();
-        GTEST_SKIP() << "Xvfb no arranca: " << xvfb.errorString().toStdString() << " "
-                     << xvfb.readAllStandardError().toStdString();
-    }
-    const QString pantalla = QStringLiteral(":") + QString::fromLatin1(xvfb.readLine()).trimmed();
-    struct Apagar {
-        QProcess& p;
-        ~Apagar()
-        {
-            p.terminate();
-            p.waitForFinished();
-        }
-    } apagar{xvfb};
-
+    const PantallaVirtual pantalla;
+    if (!pantalla.Lista())
+        GTEST_SKIP() << pantalla.Motivo().toStdString();
     const QString salida = QDir(CarpetaPruebaActual()).filePath(QStringLiteral("marco.txt"));
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("DISPLAY"), pantalla);
-    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment entorno = pantalla.Entorno();
     entorno.insert(QString::fromLatin1(kArchivoMarco), salida);
-    // Under the address sanitizer: the X keyboard library copies a counted, unterminated name
-    // with strndup, which the strict string checks take for an overflow.
-    if (entorno.contains(QStringLiteral("ASAN_OPTIONS")))
-        entorno.insert(QStringLiteral("ASAN_OPTIONS"),
-                       entorno.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
     QProcess gestor;
     gestor.setProcessEnvironment(entorno);
     gestor.setProcessChannelMode(QProcess::MergedChannels);
