@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <algorithm>
 
@@ -305,10 +307,16 @@ TEST_F(OrdenDeLaSucursal, ABranchRestoredFromACopyIsToldItsPackageIsOlder)
     ASSERT_TRUE(QFile::copy(base, base + QStringLiteral(".copia")));
     Escribir(kAsientoNuevo, 1);
     Responder(demo.Solicitud(kSucursal));
+    const qint64 enviada = QDateTime::currentSecsSinceEpoch();
     Recibir();
     ASSERT_TRUE(QFile::remove(base));
     ASSERT_TRUE(QFile::copy(base + QStringLiteral(".copia"), base));
 
+    // The archive's name carries the send's number and the second it was named: the restored
+    // branch's send of the same number is named in a later second, as it is in life, or it
+    // would be that very package received again.
+    while (QDateTime::currentSecsSinceEpoch() <= enviada)
+        QThread::msleep(50);
     Escribir(kCabeceraCambiada, 2);
     const long id = Respondida();
     const Corrida ciclo = demo.Recibir();
