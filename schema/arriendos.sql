@@ -48,7 +48,8 @@ CREATE TABLE QL_ENVIOS_SOLICITUD (
 -- could not read (not downloaded, damaged), one row while the request stays open. The head
 -- office applies a branch's packages in the order the branch made them, so while such a
 -- request is open the branch's other packages wait for it, whatever the control server keeps
--- of its archive. Gone once the request is received, closed or deleted.
+-- of its archive. Gone once the request is received; one closed or deleted without being
+-- received is first told as a package that will never arrive.
 CREATE TABLE QL_SOLICITUDES_NO_LEIDAS (
   SOLICITUD  int NOT NULL PRIMARY KEY,
   RUTA       varchar(100) NOT NULL,
