@@ -936,26 +936,19 @@ public:
         const qint64 declarada = TransmisionDeclarada(carpeta_).toLongLong(&numero);
         if (estado_.ErrorEnProceso || !numero || origen_.trimmed().isEmpty())
             return true;
+        // The very package received again by hand goes as before: it is the newest, and
+        // writing its rows again changes nothing.
         qint64 ultima = 0;
+        bool mismo = false;
         bool leida = false;
         if (!paso_([&] {
                 ultima = UltimaTransmisionRecibida(origen_);
+                mismo = declarada == ultima && PaqueteYaRecibido(paquete_, origen_, declarada);
                 leida = true;
             }) ||
             !leida)
             return false;
-        if (declarada > ultima)
-            return true;
-        // The very package received again by hand goes as before: it is the newest, and
-        // writing its rows again changes nothing.
-        bool mismo = false;
-        if (declarada == ultima && (!paso_([&] {
-                                        mismo = PaqueteYaRecibido(paquete_, origen_, declarada);
-                                        leida = true;
-                                    }) ||
-                                    !leida))
-            return false;
-        if (mismo)
+        if (declarada > ultima || mismo)
             return true;
         estado_.ErrorEnProceso = true;
         estado_.AnteriorARecibida = true;
