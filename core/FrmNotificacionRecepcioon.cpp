@@ -180,10 +180,12 @@ bool MarcoConocido(const QWidget& ventana)
 // placing (and a slide, or none when the window keeps its size) has ended: until then the frame
 // reads as the client area. This watcher brings the frame inside the screen once its size is
 // known, at the place the placing asked for: the place reported meanwhile may be relative to the
-// frame. A place asked for may be taken as the frame's or as the client area's, depending on
-// when the window manager settled the window: the next request is corrected by what the last
-// one gave, a few times at most. A window system that draws no frame reports none: the watcher
-// gives up after a few seconds, or when the window hides.
+// frame. A window reads at once as being where it was asked to go, before the window manager has
+// even seen the request, and the window manager may then take the place as the frame's or as the
+// client area's: so the frame is judged only once it has stood still for a while, and the next
+// request is corrected by what the last one gave, a few times at most. Once the frame stands
+// where it goes for a while more, the watcher ends. A window system that draws no frame reports
+// none: the watcher gives up after a few seconds, or when the window hides.
 class MarcoDentroDePantalla : public QObject {
 public:
     MarcoDentroDePantalla(QWidget& ventana, const QRect& area)
@@ -191,10 +193,9 @@ public:
     {
         setObjectName(QStringLiteral("MarcoDentroDePantalla"));
         ventana.installEventFilter(this);
-        // The frame's size can become known without an event of the window's own.
-        reloj_.setInterval(20);
+        reloj_.setInterval(kIntervalo);
         connect(&reloj_, &QTimer::timeout, this, [this] {
-            if (++vueltas_ > 250)
+            if (++vueltas_ > kVueltas)
                 Terminar();
             else
                 Revisar();
@@ -205,26 +206,46 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* evento) override
     {
-        const QEvent::Type tipo = evento->type();
-        if (tipo == QEvent::Hide)
+        if (evento->type() == QEvent::Hide)
             Terminar();
-        else if (tipo == QEvent::Move || tipo == QEvent::Resize)
-            Revisar();
         return false;
     }
 
 private:
+    static constexpr int kIntervalo = 20;       // ms between looks
+    static constexpr int kVueltas = 250;        // looks before giving up
+    static constexpr int kQuieto = 5;           // looks a frame stands still before it is judged
+    static constexpr int kQuietoEnSuLugar = 50; // looks it stands where it goes before the end
+
     void Revisar()
     {
-        if (hecho_ || !MarcoConocido(ventana_))
+        if (hecho_)
             return;
-        const QRect marco = ventana_.frameGeometry();
-        destino_ = LugarDentro(QRect(pedido_, marco.size()), area_);
-        if (area_.isEmpty() || marco.topLeft() == destino_ || ++movidas_ > 5) {
+        if (area_.isEmpty()) {
             Terminar();
             return;
         }
-        solicitado_ = movidas_ == 1 ? destino_ : solicitado_ + destino_ - marco.topLeft();
+        const QRect marco = ventana_.frameGeometry();
+        if (!MarcoConocido(ventana_) || marco != visto_) {
+            visto_ = marco;
+            quieto_ = 0;
+            return;
+        }
+        ++quieto_;
+        const QPoint destino = LugarDentro(QRect(pedido_, marco.size()), area_);
+        if (marco.topLeft() == destino) {
+            if (quieto_ >= kQuietoEnSuLugar)
+                Terminar();
+            return;
+        }
+        if (quieto_ < kQuieto)
+            return;
+        if (++movidas_ > 5) {
+            Terminar();
+            return;
+        }
+        solicitado_ = movidas_ == 1 ? destino : solicitado_ + destino - marco.topLeft();
+        quieto_ = 0;
         ventana_.move(solicitado_);
     }
 
@@ -241,11 +262,12 @@ private:
 
     QWidget& ventana_;
     QRect area_;
-    QPoint pedido_;      // the frame's place the placing asked for
-    QPoint destino_;      // where the frame goes
+    QPoint pedido_;       // the frame's place the placing asked for
     QPoint solicitado_;   // the place this watcher asked for last
+    QRect visto_;         // the frame as last seen
     QTimer reloj_;
     int vueltas_ = 0;
+    int quieto_ = 0;      // looks the frame has stood as last seen
     int movidas_ = 0;
     bool hecho_ = false;
 };

@@ -394,12 +394,15 @@ void UbicarYMedirMarco(const QString& salida)
     const QRect pantalla = v.screen()->geometry();
     // The window manager answers in its own time: its frame, and the placing that follows it.
     // What stands when the frame reached the corner (or the wait gave up) is reported.
-    (void)QTest::qWaitFor(
-        [&] {
-            const QRect marco = v.frameGeometry();
-            return marco.contains(v.geometry()) && marco != v.geometry() && marco.bottomRight() == pantalla.bottomRight();
-        },
-        8000);
+    const auto enLaEsquina = [&] {
+        const QRect marco = v.frameGeometry();
+        return marco.contains(v.geometry()) && marco != v.geometry() && marco.bottomRight() == pantalla.bottomRight();
+    };
+    // A window manager that answers late may still take the place asked for as the client
+    // area's, and leave the frame a title bar above the corner: the pop-up must come back.
+    if (QTest::qWaitFor(enLaEsquina, 8000))
+        v.setGeometry(QRect(v.frameGeometry().topLeft(), v.size()));
+    (void)QTest::qWaitFor(enLaEsquina, 8000);
     EscribirArchivo(salida, (TextoRect(pantalla) + QLatin1Char('\n') + TextoRect(v.frameGeometry()) + QLatin1Char('\n') +
                              TextoRect(v.geometry()))
                                 .toLatin1());
