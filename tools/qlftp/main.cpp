@@ -211,9 +211,13 @@ private:
     // Called about once a second even when nothing moves; a non-zero answer ends the transfer.
     // While libcurl waits for room in the kernel's queue of a slow line, what the line takes
     // from that queue is movement too: an upload counts its bytes only as the queue makes room.
+    // A transfer ended for the silence stays ended: libcurl may count its last bytes only after
+    // the wait for the kernel's queue cut the connections, and that count is no movement.
     static int Progreso(void* sesion, curl_off_t, curl_off_t bajados, curl_off_t, curl_off_t subidos)
     {
         auto* s = static_cast<Sesion*>(sesion);
+        if (s->callado_)
+            return 1;
         int cola = 0;
         for (const curl_socket_t c : s->conexiones_)
             cola += PorEnviar(c);
