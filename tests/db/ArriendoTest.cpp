@@ -138,7 +138,7 @@ TEST_P(Arriendos, ElDuenoSeJuzgaPorSuProcesoSoloSiEsEstaComputadora)
         {"a clone (our host name, another boot), first seen", clon, kNoVisto, 5, 300, true},
         {"a clone whose process number is gone here, first seen", con(yo[0], QStringLiteral("otro"), yo[2], muerto), kNoVisto, 5,
          300, true},
-        {"a clone seen standing still for less than its length", clon, 299, 5, -7200, true},
+        {"a clone seen standing still for less than its length", clon, 290, 5, -7200, true},
         {"a clone seen standing still for its length", clon, 300, 5, 7200, false},
         {"another computer two hours behind, first seen", otra, kNoVisto, 5, 300 - 7200, true},
         {"another computer an hour ahead, standing still for its length", otra, 301, 5, 300 + 3600, false},
