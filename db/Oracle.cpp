@@ -537,12 +537,7 @@ private:
         qsizetype i = fin;
         const auto deNombre = [&](qsizetype k) { return EsDeNombre(s_[k]) || s_[k] == QLatin1Char('.'); };
         if (i > 0 && s_[i - 1] == QLatin1Char(')')) {
-            for (int nivel = 0; --i >= 0;) {
-                if (s_[i] == QLatin1Char(')'))
-                    ++nivel;
-                else if (s_[i] == QLatin1Char('(') && --nivel == 0)
-                    break;
-            }
+            i = Abre(i - 1);
             if (i < 0)
                 return -1;
             while (i > 0 && deNombre(i - 1))
@@ -575,13 +570,7 @@ private:
     // refused: the values bound to the statement would shift.
     qsizetype ListaIn(qsizetype literal)
     {
-        qsizetype abre = literal;
-        for (int nivel = 0; --abre >= 0;) {
-            if (s_[abre] == QLatin1Char(')'))
-                ++nivel;
-            else if (s_[abre] == QLatin1Char('(') && nivel-- == 0)
-                break;
-        }
+        const qsizetype abre = AbreDelNivel(literal);
         if (abre < 0)
             return -1;
         const qsizetype finIn = Atras(abre);
