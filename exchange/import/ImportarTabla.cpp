@@ -93,8 +93,11 @@ ImportacionTabla::Desenlace ImportacionTabla::Guardar(const std::function<void()
             Asientos.MarcarFallido(mensaje, deContenido);
             return Desenlace::Fallado;
         }
-        RegistrarError(e.Descripcion().isEmpty() ? mensaje : e.Descripcion(), deContenido && e.Numero() != kArchivoNoEncontrado);
-        if (ErrorDeLaCorrida(e) && !(deContenido && e.Numero() != kArchivoNoEncontrado))
+        // A line refused for what it holds is the package's; any other error of the program's
+        // own is the run's.
+        const bool rechazoDeLinea = deContenido && e.Numero() != kArchivoNoEncontrado;
+        RegistrarError(e.Descripcion().isEmpty() ? mensaje : e.Descripcion(), rechazoDeLinea);
+        if (ErrorDeLaCorrida(e) && !rechazoDeLinea)
             estado.FalloPropio = true;
         if (e.Numero() == kArchivoNoEncontrado) {
             terminado_ = true;

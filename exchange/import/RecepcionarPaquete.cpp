@@ -533,7 +533,7 @@ QString RecepcionTerminadaDe(const QString& paquete, const QString& ruta)
         if (NombreDeArchivo(gUtil->NuloATexto(rs.Fields("UBICACION_ARCHIVO").Value())).compare(nombre, Qt::CaseInsensitive) != 0)
             continue;
         const QString origen = gUtil->NuloATexto(rs.Fields("DBORIGEN").Value()).trimmed();
-        if (!base.isEmpty() && !origen.isEmpty() && origen.compare(base, Qt::CaseInsensitive) != 0)
+        if (!base.isEmpty() && !origen.isEmpty() && !MismaBase(origen, base))
             continue;
         return gUtil->NuloATexto(rs.Fields("TRANSMISION").Value()).trimmed();
     }
