@@ -53,6 +53,14 @@ protected:
         f.CicloSincronizacion();
     }
 
+    // The same; what the cycle said on standard output.
+    QString CorrerDiciendo(FrmRecepcionC5& f)
+    {
+        testing::internal::CaptureStdout();
+        Correr(f);
+        return QString::fromLocal8Bit(testing::internal::GetCapturedStdout());
+    }
+
     // The error log's lines so far.
     static QStringList LineasLog()
     {
@@ -146,9 +154,7 @@ TEST_F(Ciclo, ABranchsPackagesAreReceivedInTheOrderTheBranchMadeThem)
     numeros = {{"uno.rar", 17}, {"dos.rar", 16}, {"tres.rar", 18}};
     const auto correr = [&](FrmRecepcionC5& f) {
         bajadas.clear();
-        testing::internal::CaptureStdout();
-        Correr(f);
-        return QString::fromLocal8Bit(testing::internal::GetCapturedStdout()).split('\n');
+        return CorrerDiciendo(f).split('\n');
     };
     // The requests received and closed, in their order.
     const auto recibidas = [](const QStringList& salida) {
@@ -248,9 +254,7 @@ TEST_F(Ciclo, WithoutTheRecordOfUnreadRequestsNothingIsReceivedAndTheLineSaysWha
     const long id = Solicitud("0002-SUCURSAL1", "uno.rar", "2026-12-01 01:00:00");
     llegan = QStringList({"uno.rar"});
     FrmRecepcionC5 f;
-    testing::internal::CaptureStdout();
-    Correr(f);
-    const QString salida = QString::fromLocal8Bit(testing::internal::GetCapturedStdout());
+    const QString salida = CorrerDiciendo(f);
     EXPECT_TRUE(salida.contains(QString("Solicitud %1 0002-SUCURSAL1: uno.rar: no se pudo saber si espera una solicitud de su "
                                         "sucursal que no se pudo leer (la base de datos no tiene la tabla "
                                         "QL_SOLICITUDES_NO_LEIDAS como este programa la usa: ejecute en ella su CREATE "
@@ -290,9 +294,7 @@ TEST_F(Ciclo, APackageNotAboveTheLastReceivedFromItsDatabaseIsNotApplied)
     const long nuevo = Solicitud(ruta, "nuevo.rar", "2026-12-01 04:00:00");
     const qsizetype antes = LineasLog().size();
     FrmRecepcionC5 f;
-    testing::internal::CaptureStdout();
-    Correr(f);
-    const QString salida = QString::fromLocal8Bit(testing::internal::GetCapturedStdout());
+    const QString salida = CorrerDiciendo(f);
     const QString log = LineasLog().mid(antes).join('\n');
     EXPECT_TRUE(f.HuboFallo);
     EXPECT_EQ(f.SolicitudesCerradas, 3);
@@ -355,9 +357,7 @@ TEST_F(Ciclo, ARequestLeftUnreadThatIsClosedOrDeletedIsToldOnce)
     const qsizetype antes = LineasLog().size();
     {
         FrmRecepcionC5 f;
-        testing::internal::CaptureStdout();
-        Correr(f);
-        const QString salida = QString::fromLocal8Bit(testing::internal::GetCapturedStdout());
+        const QString salida = CorrerDiciendo(f);
         const QString log = LineasLog().mid(antes).join('\n');
         EXPECT_TRUE(f.HuboFallo);
         for (const auto& p : perdidas) {

@@ -141,6 +141,16 @@ protected:
         return false;
     }
 
+    // An unattended send's Form_Load, which ends the program; its last line on standard output.
+    QString CargarDesatendido(FrmEnvioC4& ventana)
+    {
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(Cargar(ventana, "corvexa4", "AUTO"));
+        const QString ultima = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).trimmed().section('\n', -1);
+        Mensajes::IniciarPrueba();
+        return ultima;
+    }
+
     std::optional<int> codigo;
     std::function<void(int)> anterior;
 };
@@ -544,10 +554,7 @@ TEST_F(ArranqueTest, ALockEndsASendAsAnOverlapOnlyWhenNothingOfItsOwnFailed)
         servidor.fallar = c.fallar;
         Mensajes::FijarModo(Mensajes::Modo::Desatendido);
         FrmEnvioC4 ventana;
-        ::testing::internal::CaptureStdout();
-        EXPECT_TRUE(Cargar(ventana, "corvexa4", "AUTO"));
-        const QString ultima = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).trimmed().section('\n', -1);
-        Mensajes::IniciarPrueba();
+        const QString ultima = CargarDesatendido(ventana);
         servidor.fallar = {};
         EXPECT_EQ(codigo, std::optional<int>(c.estado)) << Log().toStdString();
         EXPECT_TRUE(ultima.startsWith(c.empieza)) << ultima.toStdString();
@@ -590,10 +597,7 @@ TEST_F(ArranqueTest, ALockMetWhileReadingATablesRowsEndsASendAsAnOverlap)
     };
     Mensajes::FijarModo(Mensajes::Modo::Desatendido);
     FrmEnvioC4 ventana;
-    ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(Cargar(ventana, "corvexa4", "AUTO"));
-    const QString ultima = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).trimmed().section('\n', -1);
-    Mensajes::IniciarPrueba();
+    const QString ultima = CargarDesatendido(ventana);
     servidor.fallarAlLeer = {};
     ASSERT_TRUE(desde.has_value()) << servidor.Textos().filter("MV_ASIENTOS").join('\n').toStdString();
     EXPECT_EQ(codigo, std::optional<int>(kEstadoOtraCorrida)) << Log().toStdString();
@@ -648,10 +652,7 @@ TEST_F(ArranqueTest, ASendWithoutTheProgramsTableNamesItAndItsScriptInItsLastLin
         }
         Mensajes::FijarModo(Mensajes::Modo::Desatendido);
         FrmEnvioC4 ventana;
-        ::testing::internal::CaptureStdout();
-        EXPECT_TRUE(Cargar(ventana, "corvexa4", "AUTO"));
-        const QString ultima = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).trimmed().section('\n', -1);
-        Mensajes::IniciarPrueba();
+        const QString ultima = CargarDesatendido(ventana);
         if (servidor)
             servidor->fallar = {};
         EXPECT_EQ(codigo, std::optional<int>(1)) << Log().toStdString();
