@@ -256,16 +256,8 @@ bool FrmRecepcionC5::CopiarControlesRemotos()
     if (CodigoCtaFtp.trimmed().isEmpty())
         return true;
     ado::Recordset remotas;
-    QString sql = QStringLiteral("SELECT * FROM MV_TRANSMISIONESCTROL WHERE (SINCRONIZADO=0 OR SINCRONIZADO IS NULL) AND IDCLIENTE=") +
-                  gDBRemota->SQLValue(Valor(CodigoCtaFtp));
-    gDBRemota->AbrirRecordset(sql, remotas, nullptr, 2, 3);
-    if (remotas.State() != ado::adStateOpen) {
-        // Rows another connection holds past the wait: the step waits for the next cycle, as
-        // another run's work; any other failure to read them is a closed object, as always.
-        if (ado::FalloPorBloqueo(gDBRemota->gCnn.Errors()))
-            return false;
-        throw ErrorObjetoCerrado();
-    }
+    if (!AbrirFilasControlSinCopiar(CodigoCtaFtp, remotas))
+        return false;
     bool copiadas = true;
     for (; !remotas.EOF_(); remotas.MoveNext())
         copiadas = CopiarFilaControl(remotas) && copiadas;

@@ -125,6 +125,19 @@ bool CopiarFilaControl(ado::Recordset& remota)
     return true;
 }
 
+bool AbrirFilasControlSinCopiar(const QString& cliente, ado::Recordset& remotas)
+{
+    QString sql =
+        QStringLiteral("SELECT * FROM MV_TRANSMISIONESCTROL WHERE (SINCRONIZADO=0 OR SINCRONIZADO IS NULL) AND IDCLIENTE=") +
+        gDBRemota->SQLValue(Valor(cliente));
+    gDBRemota->AbrirRecordset(sql, remotas, nullptr, 2, 3);
+    if (remotas.State() == ado::adStateOpen)
+        return true;
+    if (ado::FalloPorBloqueo(gDBRemota->gCnn.Errors()))
+        return false;
+    throw ErrorObjetoCerrado();
+}
+
 bool SincronizaControlFranquicia()
 {
     ConectarEstadisticas();
@@ -135,16 +148,8 @@ bool SincronizaControlFranquicia()
     if (!ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, QString(), QString()))
         return false;
     ado::Recordset remotas;
-    QString sql = QStringLiteral("SELECT * FROM MV_TRANSMISIONESCTROL WHERE (SINCRONIZADO=0 OR SINCRONIZADO IS NULL) AND IDCLIENTE=") +
-                  gDBRemota->SQLValue(Valor(cliente));
-    gDBRemota->AbrirRecordset(sql, remotas, nullptr, 2, 3);
-    if (remotas.State() != ado::adStateOpen) {
-        // Rows another connection holds past the wait: the step waits for the next cycle, as
-        // another run's work; any other failure to read them is a closed object, as always.
-        if (ado::FalloPorBloqueo(gDBRemota->gCnn.Errors()))
-            return false;
-        throw ErrorObjetoCerrado();
-    }
+    if (!AbrirFilasControlSinCopiar(cliente, remotas))
+        return false;
     bool copiadas = true;
     for (; !remotas.EOF_(); remotas.MoveNext()) {
         const QString tipo = Texto(remotas, "TABLA").trimmed();
