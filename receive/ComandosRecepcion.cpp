@@ -347,7 +347,7 @@ void FrmRecepcionC5::Grabar()
     if (!CorridaDesatendida() && !estado_.ProcesandoSolicitud && !rechazada) {
         if (estado_.ErrorEnProceso)
             pasos([] { MsgBox(QStringLiteral("La recepci\u00f3n del paquete no se complet\u00f3."), vbOKOnly); });
-        else
+        else if (estado_.RecibidaAntes.isEmpty())   // a package received before was told as such
             pasos([] { MsgBox(QStringLiteral("Finalizado"), vbOKOnly); });
     }
     pasos([&] {

@@ -3,7 +3,7 @@
 #include "Conexiones.h"
 
 #include "DB_Dll.h"
-#include "RecepcionarPaquete.h"
+#include "MemoriaRecepciones.h"
 #include "ErrorVB.h"
 #include "RutinasComunes.h"
 #include "TablasPropias.h"
@@ -93,7 +93,7 @@ NoLeidas RevisarNoLeidas(const QString& ruta, const std::vector<long>& leidas, c
         }
         // Closed on a package this head office received (the branch answered it again and a
         // run received the answer, ending before it forgot the record): nothing is missing.
-        if (ahora.existe && !ahora.archivo.isEmpty() && !RecepcionTerminadaDe(ahora.archivo, n.ruta).isEmpty()) {
+        if (ahora.existe && !ahora.archivo.isEmpty() && SolicitudRecibida(n.solicitud, ahora.archivo)) {
             OlvidarNoLeida(n.solicitud);
             continue;
         }

@@ -242,6 +242,7 @@ bool FrmRecepcionC5::RecibirSolicitud(SolicitudEnProceso& s)
     // The reception refuses a package built by another database than the one the route names.
     estado_.RutaSolicitud = s.ruta;
     estado_.Solicitud = s.Nombre();
+    estado_.NumeroSolicitud = s.id;
     s.paso([&] { estado_.FechaHoraSolicitud = gUtil->NuloATexto(s.fila.Fields("FechaHora").Value()); });
     // The reception may wait for another run (another reception of this database, a send of
     // this installation); meanwhile the branch may have answered the request again with a new
@@ -332,6 +333,11 @@ void FrmRecepcionC5::CerrarSolicitud(SolicitudEnProceso& s)
     s.Mostrar(QStringLiteral("Insertando Control..."), QStringLiteral("Insertando Control..."));
     QString tpv;
     s.paso([&] {
+        // The point of sale is the one of the request's route: a branch may have several, each
+        // with its own database. Only a route no row answers to is looked up by its branch.
+        tpv = estado_.CodigoPuntoVenta;
+        if (!tpv.trimmed().isEmpty())
+            return;
         // A branch code may hold "-": the branch row is the one whose whole route this is.
         const QString base = BaseDeRuta(s.ruta);
         const QString sucursal = s.ruta.endsWith(QLatin1Char('-') + base) ? s.ruta.chopped(base.size() + 1) : s.ruta;

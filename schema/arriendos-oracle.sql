@@ -1,6 +1,6 @@
 -- The program's own tables in a business database on Oracle: those of schema/arriendos.sql,
 -- which says what they hold. Run once in the schema the program's login works in; that login
--- needs SELECT, INSERT, UPDATE and DELETE on the three tables.
+-- needs SELECT, INSERT, UPDATE and DELETE on every table here.
 CREATE TABLE QL_ARRIENDOS (
   NOMBRE     VARCHAR2(120) NOT NULL PRIMARY KEY,
   DUENO      VARCHAR2(200) NOT NULL,
@@ -32,3 +32,15 @@ CREATE TABLE QL_SOLICITUDES_NO_LEIDAS (
   MOTIVO     VARCHAR2(1000),
   FECHA      DATE
 );
+
+CREATE TABLE QL_RECEPCIONES (
+  RECEPCION   NUMBER(10) NOT NULL PRIMARY KEY,
+  RUTA        VARCHAR2(100),
+  BASE        VARCHAR2(100),
+  TRANSMISION NUMBER(10),
+  DIGESTO     VARCHAR2(64),
+  SOLICITUD   NUMBER(10),
+  ARCHIVO     VARCHAR2(255)
+);
+CREATE INDEX IX_QL_RECEPCIONES_RUTA ON QL_RECEPCIONES (RUTA, TRANSMISION);
+CREATE INDEX IX_QL_RECEPCIONES_SOLICITUD ON QL_RECEPCIONES (SOLICITUD);

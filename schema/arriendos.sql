@@ -1,12 +1,13 @@
 -- The program's own tables in a business database (SQL Server, and SQLite alike): the leases,
 -- which computer and process runs a job of this database now (a send and its number, the
 -- answer to a request, the head office's cycle, a reception), which request each send answered
--- (a branch), and what the head office knows of a branch's packages. Every computer that works
--- the database reads them, so this script runs once on each business database, by a login that
--- may create tables; the logins the program uses need SELECT, INSERT, UPDATE and DELETE on every
--- table here. A QL_ARRIENDOS of an earlier version (three columns, made by the program itself)
--- holds only leases: drop it first. A database where an earlier version of this script ran lacks
--- QL_ENVIOS_SOLICITUD and QL_SOLICITUDES_NO_LEIDAS: run their CREATE TABLE alone.
+-- (a branch), and what the head office knows of a branch's packages and of its senders. Every
+-- computer that works the database reads them, so this script runs once on each business
+-- database, by a login that may create tables; the logins the program uses need SELECT, INSERT,
+-- UPDATE and DELETE on every table here. A QL_ARRIENDOS of an earlier version (three columns,
+-- made by the program itself) holds only leases: drop it first. A database where an earlier
+-- version of this script ran lacks some of QL_ENVIOS_SOLICITUD, QL_SOLICITUDES_NO_LEIDAS and
+-- QL_RECEPCIONES (with its indexes): run their CREATE TABLE and CREATE INDEX alone.
 --
 -- QL_ARRIENDOS: one row per lease held. DUENO names the holder
 -- (<host>|<boot id>|<process namespace>|<pid>|<start>|<n>); DESDE and VENCE are the holder's own
@@ -57,3 +58,25 @@ CREATE TABLE QL_SOLICITUDES_NO_LEIDAS (
   MOTIVO     varchar(1000),
   FECHA      datetime
 );
+
+-- QL_RECEPCIONES (head office): one row per reception that finished, written in the transaction
+-- that finishes its header row (MV_TRANSMISIONES, TIPO 'E', TRANSMISION = RECEPCION). It says
+-- who sent the package and which package it was, since neither a database's name nor an
+-- archive's name tells: RUTA is the sender, "<branch>-<database>" as the request queue names it
+-- (trimmed, in capitals; NULL when the package came by hand from a database no point of sale of
+-- V_TA_TPV has), BASE the database its CONTROL.DAT names, TRANSMISION the sender's number it
+-- declares (NULL when it declares none), DIGESTO the SHA-256 of its archive, SOLICITUD the
+-- request it answered (NULL by hand) and ARCHIVO the archive's name. A package not above the
+-- highest TRANSMISION of its RUTA is never applied; the same RUTA, TRANSMISION and DIGESTO is
+-- the very package received before.
+CREATE TABLE QL_RECEPCIONES (
+  RECEPCION   int NOT NULL PRIMARY KEY,
+  RUTA        varchar(100),
+  BASE        varchar(100),
+  TRANSMISION int,
+  DIGESTO     varchar(64),
+  SOLICITUD   int,
+  ARCHIVO     varchar(255)
+);
+CREATE INDEX IX_QL_RECEPCIONES_RUTA ON QL_RECEPCIONES (RUTA, TRANSMISION);
+CREATE INDEX IX_QL_RECEPCIONES_SOLICITUD ON QL_RECEPCIONES (SOLICITUD);

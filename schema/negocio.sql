@@ -239,6 +239,19 @@ CREATE TABLE QL_SOLICITUDES_NO_LEIDAS (
   FECHA      datetime
 );
 
+-- The sender and the package of each finished reception (schema/arriendos.sql).
+CREATE TABLE QL_RECEPCIONES (
+  RECEPCION   int NOT NULL PRIMARY KEY,
+  RUTA        varchar(100) COLLATE SQLSERVER,
+  BASE        varchar(100) COLLATE SQLSERVER,
+  TRANSMISION int,
+  DIGESTO     varchar(64) COLLATE SQLSERVER,
+  SOLICITUD   int,
+  ARCHIVO     varchar(255) COLLATE SQLSERVER
+);
+CREATE INDEX IX_QL_RECEPCIONES_RUTA ON QL_RECEPCIONES (RUTA, TRANSMISION);
+CREATE INDEX IX_QL_RECEPCIONES_SOLICITUD ON QL_RECEPCIONES (SOLICITUD);
+
 ------------------------------------------------------------------------------------------------
 -- Accounting
 ------------------------------------------------------------------------------------------------

@@ -59,6 +59,7 @@ struct EstadoRecepcion {
     QString FechaHoraSolicitud;           // date and time of that request
     QString RutaSolicitud;                // its route "<branch>-<database>": the database expected to send it
     QString Solicitud;                    // that request as the log names it, for the error files
+    long NumeroSolicitud = 0;             // its number (ID of CONTROL_ENVIO); 0 by hand
     QString CodigoPuntoVenta;             // its point of sale ("" outside the cycle)
     // Asked once the run has its turn (it may have waited for another run): false when the
     // package is no longer wanted, and the run then receives nothing (Descartada).
@@ -86,12 +87,17 @@ struct EstadoRecepcion {
     // The run gave way to another run (its turn was taken over, or the wait for the turn or the
     // work folder given up): from then on it wrote nothing. MotivoFallo says so.
     bool OtraCorrida = false;
-    QString RecibidaAntes;                // the finished reception that had received the request's
+    QString RecibidaAntes;                // the finished reception that had received this very
                                           // package already ("" when none): nothing was received
     // The package declares a transmission not above the last this head office received from its
-    // database: applied now it would write older rows over newer ones. Nothing of it was
+    // sender: applied now it would write older rows over newer ones. Nothing of it was
     // written; MotivoFallo says which numbers and the way out.
     bool AnteriorARecibida = false;
+    // The package came by hand and its sender could not be settled (several points of sale share
+    // its database and nobody chose one), or its order cannot be checked (it declares no number
+    // or no database) and nobody said to receive it all the same. Nothing of it was written;
+    // MotivoFallo says why and, for several senders, names them.
+    bool SinRemitente = false;
     QString NroRecepcion;                 // the number of this run's header row ("" when it wrote none)
     qint64 RegistrosRecibidos = 0;        // data lines read in this reception
     QString NroTransmisionOrigen;         // line 2 of CONTROL.DAT, as the last table import read it
@@ -138,6 +144,7 @@ struct EstadoRecepcion {
         OtraCorrida = false;
         RecibidaAntes.clear();
         AnteriorARecibida = false;
+        SinRemitente = false;
         NroRecepcion.clear();
     }
 };

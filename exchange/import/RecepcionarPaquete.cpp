@@ -9,7 +9,9 @@
 #include "ErrorVB.h"
 #include "ImportarTabla.h"
 #include "LogError.h"
+#include "Lib_ClsCons3.h"
 #include "LogTransmision.h"
+#include "MemoriaRecepciones.h"
 #include "Mensajes.h"
 #include "PlanillaDatos.h"
 #include "Procesos.h"
@@ -232,22 +234,24 @@ QString OrigenAPreguntar(const EstadoRecepcion& estado, const QString& origen)
     return QStringLiteral("ATENCION!, la ultima recepcion de informacion pertenecio a la base de datos ") + anterior;
 }
 
-QString PaqueteAnteriorARecibido(const QString& paquete, const QString& origen, qint64 declarada, qint64 ultima)
+// "la sucursal 0002-CAJA" or, for a sender known by its database alone, "la base de datos CAJA".
+QString NombreRemitente(const Remitente& r)
 {
-    return QStringLiteral("el paquete %1 de la base de datos %2 es la transmisi\u00f3n %3 y esta casa central ya recibi\u00f3 "
-                          "la transmisi\u00f3n %4 de esa base: no se aplica, sus registros son anteriores a los ya recibidos. "
+    return r.ruta.trimmed().isEmpty() ? QStringLiteral("la base de datos ") + r.base.trimmed()
+                                      : QStringLiteral("la sucursal ") + r.ruta.trimmed();
+}
+
+QString PaqueteAnteriorARecibido(const QString& paquete, const Remitente& r, qint64 declarada, qint64 ultima)
+{
+    return QStringLiteral("el paquete %1 de %2 es la transmisi\u00f3n %3 y esta casa central ya recibi\u00f3 "
+                          "la transmisi\u00f3n %4 de %5: no se aplica, sus registros son anteriores a los ya recibidos. "
                           "Si todav\u00eda hacen falta, la sucursal los retransmite (la retransmisi\u00f3n va con un n\u00famero "
                           "nuevo); si la base de la sucursal se restaur\u00f3 de una copia, env\u00ede una vez con un n\u00famero "
                           "mayor que %4, escrito en su ventana de env\u00edo")
-        .arg(paquete, origen.trimmed())
+        .arg(paquete, NombreRemitente(r))
         .arg(declarada)
-        .arg(ultima);
-}
-
-// The file name of a package's path, Windows' or ours, trimmed.
-QString NombreDeArchivo(const QString& ruta)
-{
-    return ruta.mid(std::max(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\'))) + 1).trimmed();
+        .arg(ultima)
+        .arg(r.ruta.trimmed().isEmpty() ? QStringLiteral("esa base") : QStringLiteral("esa sucursal"));
 }
 
 bool EsNumeroEntero(const QString& texto)
@@ -300,20 +304,30 @@ void EscribirCabecera(EstadoRecepcion& estado, VistaRecepcion& vista, const QStr
 }
 
 // The lines the reception read, on its header row; a reception that went well is finished
-// there, one that failed stays void.
-void CerrarCabecera(const EstadoRecepcion& estado, const QString& nroRecep)
+// there and remembered with its sender and its package (`recibido`) in the same transaction, so
+// that only a finished reception is ever taken for one; a reception that failed stays void.
+void CerrarCabecera(const EstadoRecepcion& estado, const QString& nroRecep, const PaqueteRecibido& recibido)
 {
-    QString sql = estado.ErrorEnProceso
-                      ? QStringLiteral("UPDATE MV_TRANSMISIONES SET REGISTROS_RECIBIDOS = ? WHERE TIPO = 'E' AND TRANSMISION = ?")
-                      : QStringLiteral("UPDATE MV_TRANSMISIONES SET REGISTROS_RECIBIDOS = ?, ANULADO = 0, FECHAFIN = ? "
-                                       "WHERE TIPO = 'E' AND TRANSMISION = ?");
+    ado::Connection& cn = gDBPrincipal->gCnn;
     const Valor leidas(estado.RegistrosRecibidos);
     const Valor numero(nroRecep.toLongLong());
-    const std::vector<Valor> valores = estado.ErrorEnProceso
-                                           ? std::vector<Valor>{leidas, numero}
-                                           : std::vector<Valor>{leidas, Valor(QDateTime::currentDateTime()), numero};
-    gDBPrincipal->EjecutaConsultaSQL(sql, valores);
-    FallaSiRechazada();
+    if (estado.ErrorEnProceso) {
+        cn.Execute(QStringLiteral("UPDATE MV_TRANSMISIONES SET REGISTROS_RECIBIDOS = ? WHERE TIPO = 'E' AND TRANSMISION = ?"),
+                   {leidas, numero});
+        return;
+    }
+    cn.BeginTrans();
+    try {
+        cn.Execute(QStringLiteral("UPDATE MV_TRANSMISIONES SET REGISTROS_RECIBIDOS = ?, ANULADO = 0, FECHAFIN = ? "
+                                  "WHERE TIPO = 'E' AND TRANSMISION = ?"),
+                   {leidas, Valor(QDateTime::currentDateTime()), numero});
+        AnotarRecepcion(recibido);
+        cn.CommitTrans();
+    } catch (const ErrorVB&) {
+        if (cn.NivelTransaccion() > 0)
+            cn.RollbackTrans();
+        throw;
+    }
 }
 
 // A person's own choice to give a wait up: told on the status line, not as an error to retry.
@@ -504,79 +518,6 @@ QString BaseDeRuta(const QString& ruta)
         return base;
     const qsizetype guion = ruta.indexOf(QLatin1Char('-'));
     return guion < 0 ? QString() : ruta.mid(guion + 1);
-}
-
-QString RecepcionTerminadaDe(const QString& paquete, const QString& ruta)
-{
-    const QString nombre = NombreDeArchivo(paquete);
-    if (nombre.isEmpty())
-        return {};
-    // The name's own wildcards taken as they stand; the exact match is made below.
-    QString patron;
-    for (const QChar c : nombre) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
-            patron += QLatin1Char('!');
-        patron += c;
-    }
-    // A run held past its lease may hold its reception's closing uncommitted: that closing is
-    // refused and rolled back, so it must not make the package count as received here.
-    const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
-    ado::Recordset rs = gDBPrincipal->AbrirRecordset(
-        QStringLiteral("SELECT TRANSMISION, UBICACION_ARCHIVO, DBORIGEN FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND "
-                       "(ANULADO = 0 OR ANULADO IS NULL) AND FECHAFIN IS NOT NULL AND UBICACION_ARCHIVO LIKE %1 "
-                       "ESCAPE '!' ORDER BY TRANSMISION DESC")
-            .arg(Texto(QLatin1Char('%') + patron)));
-    if (rs.State() != ado::adStateOpen)
-        throw ErrorVB(ado::err::ObjetoCerrado, QStringLiteral("No se pudieron leer las recepciones anteriores"));
-    const QString base = BaseDeRuta(ruta).trimmed();
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        if (NombreDeArchivo(gUtil->NuloATexto(rs.Fields("UBICACION_ARCHIVO").Value())).compare(nombre, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString origen = gUtil->NuloATexto(rs.Fields("DBORIGEN").Value()).trimmed();
-        if (!base.isEmpty() && !origen.isEmpty() && !MismaBase(origen, base))
-            continue;
-        return gUtil->NuloATexto(rs.Fields("TRANSMISION").Value()).trimmed();
-    }
-    return {};
-}
-
-qint64 UltimaTransmisionRecibida(const QString& origen)
-{
-    // Per origin in the program: the database may compare texts with regard to letter case.
-    const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
-    ado::Recordset rs = gDBPrincipal->AbrirRecordset(
-        QStringLiteral("SELECT R.DBORIGEN, MAX(L.NRO) AS ULTIMA FROM MV_TRANSMISIONESLOG L INNER JOIN MV_TRANSMISIONES R ON "
-                       "R.TRANSMISION = L.NRORECEP WHERE L.TIPO = 'R' AND R.TIPO = 'E' AND (R.ANULADO = 0 OR R.ANULADO IS NULL) "
-                       "AND R.FECHAFIN IS NOT NULL GROUP BY R.DBORIGEN"));
-    if (rs.State() != ado::adStateOpen)
-        throw ErrorVB(ado::err::ObjetoCerrado, QStringLiteral("No se pudieron leer las recepciones anteriores"));
-    qint64 ultima = 0;
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        const Valor numero = rs.Fields("ULTIMA").Value();
-        if (!numero.EsNuloOVacio() && MismaBase(gUtil->NuloATexto(rs.Fields("DBORIGEN").Value()), origen))
-            ultima = std::max(ultima, qint64(numero.Entero()));
-    }
-    gDBPrincipal->CierraRecordset(rs);
-    return ultima;
-}
-
-bool PaqueteYaRecibido(const QString& paquete, const QString& origen, qint64 transmision)
-{
-    const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
-    ado::Recordset rs = gDBPrincipal->AbrirRecordset(
-        QStringLiteral("SELECT UBICACION_ARCHIVO, DBORIGEN FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND (ANULADO = 0 OR ANULADO IS "
-                       "NULL) AND FECHAFIN IS NOT NULL AND TRANSMISION IN (SELECT NRORECEP FROM MV_TRANSMISIONESLOG WHERE TIPO = "
-                       "'R' AND NRO = %1)")
-            .arg(transmision));
-    if (rs.State() != ado::adStateOpen)
-        throw ErrorVB(ado::err::ObjetoCerrado, QStringLiteral("No se pudieron leer las recepciones anteriores"));
-    const QString nombre = NombreDeArchivo(paquete);
-    bool recibido = false;
-    for (; !rs.EOF_() && !recibido; rs.MoveNext())
-        recibido = MismaBase(gUtil->NuloATexto(rs.Fields("DBORIGEN").Value()), origen) &&
-                   NombreDeArchivo(gUtil->NuloATexto(rs.Fields("UBICACION_ARCHIVO").Value())).compare(nombre, Qt::CaseInsensitive) == 0;
-    gDBPrincipal->CierraRecordset(rs);
-    return recibido;
 }
 
 qint64 ProximaRecepcion()
@@ -832,20 +773,14 @@ public:
         return paso_([&] { Arriendo::ConfirmarEn(gDBPrincipal->gCnn, QStringLiteral("recibir el paquete")); });
     }
 
-    // The package is still wanted once the run has its turn, and no finished reception has it
-    // already: a cycle can end after its reception finished and before it closed the request,
-    // and receiving the package again would count its rows and log twice.
+    // The package is still wanted once the run has its turn.
     bool AunPorRecibir()
     {
         if (estado_.SigueVigente && !estado_.SigueVigente()) {
             estado_.Descartada = true;
             return false;
         }
-        if (!estado_.ProcesandoSolicitud)
-            return true;
-        if (!paso_([&] { estado_.RecibidaAntes = RecepcionTerminadaDe(paquete_, estado_.RutaSolicitud); }))
-            return false;
-        return estado_.RecibidaAntes.isEmpty();
+        return true;
     }
 
     // Folders are made plain: a read-only folder could not be written on the next run.
@@ -880,23 +815,35 @@ public:
         return FalloDeEstaComputadora(QueDeLaComputadora(d, plan_.descomprimido, estado_.ProcesandoSolicitud));
     }
 
-    // The package unpacked and whole under the run's turn and work folder, and its origin
-    // settled. A package of another database needs the operator's word: the question waits
-    // with the turn and the folder let go, since nobody waits for a person while holding what
-    // other runs wait for; a Yes takes them again and unpacks anew, as another run may have
-    // used the folder meanwhile. False when the run ends; a declined origin goes on to the
+    // The package unpacked and whole under the run's turn and work folder, its origin and its
+    // sender settled. What needs a person's word (a package of another database, which of several
+    // points of sale sent it, a package whose order cannot be checked) is asked with the turn and
+    // the folder let go, since nobody waits for a person while holding what other runs wait for;
+    // an answer that lets the run go on takes them again and unpacks anew, as another run may
+    // have used the folder meanwhile. False when the run ends; a declined origin goes on to the
     // totals and the sheet (ErrorEnProceso tells it), as any run that got this far.
     bool Preparar()
     {
         for (;;) {
             if (!TurnoYCarpeta() || !AunPorRecibir() || !Desempaquetar() || !PaqueteVerificado())
                 return false;
-            if (pregunta_.isEmpty())
+            if (!pregunta_.isEmpty()) {
+                SoltarTurnoYCarpeta(false);
+                if (!PreguntarOrigen(estado_, pregunta_, origen_))
+                    return true;
+                origenAceptado_ = origen_;
+                continue;
+            }
+            Falta falta = Falta::Nada;
+            if (!paso_([&] { falta = RemitenteYNumero(); }))
+                return false;
+            if (falta == Falta::Nada)
                 return true;
+            if (falta == Falta::YaRecibido || !manual_)
+                return SinAplicar(falta);
             SoltarTurnoYCarpeta(false);
-            if (!PreguntarOrigen(estado_, pregunta_, origen_))
-                return true;
-            origenAceptado_ = origen_;
+            if (falta == Falta::ElegirRemitente ? !ElegirRemitente() : !RecibirSinOrden())
+                return SinAplicar(falta);
         }
     }
 
@@ -924,35 +871,34 @@ public:
 
     // A branch's packages apply in the order it made them, across cycles and computers too:
     // a package that declares a transmission not above the last this head office received from
-    // its database (a send that woke up after another computer took its turn over, a file
-    // received by hand late, a branch database restored from a copy) would write older rows
-    // over newer ones. Asked under the turn, so that two head office computers agree. The
-    // very package received again never gets here (AunPorRecibir).
+    // its sender (a send that woke up after another computer took its turn over, a file received
+    // by hand late, a branch database restored from a copy) would write older rows over newer
+    // ones, unless it is the very package a finished reception received (a cycle that ended
+    // before closing its request, a file received by hand twice): that one is only told. Asked
+    // under the turn, so that two head office computers agree.
     bool EnOrden()
     {
-        // A declined origin goes on to the totals, as before; a package without its number
-        // (an earlier sender's) cannot be ordered.
-        bool numero = false;
-        const qint64 declarada = TransmisionDeclarada(carpeta_).toLongLong(&numero);
-        if (estado_.ErrorEnProceso || !numero || origen_.trimmed().isEmpty())
+        // A declined origin goes on to the totals, as before; a package whose order cannot be
+        // checked was settled by RemitenteYNumero.
+        if (estado_.ErrorEnProceso || !declarada_ || sinOrdenAceptado_)
             return true;
-        // The very package received again by hand goes as before: it is the newest, and
-        // writing its rows again changes nothing.
         qint64 ultima = 0;
-        bool mismo = false;
         bool leida = false;
         if (!paso_([&] {
-                ultima = UltimaTransmisionRecibida(origen_);
-                mismo = declarada == ultima && PaqueteYaRecibido(paquete_, origen_, declarada);
+                ultima = UltimaTransmisionRecibida(*remitente_);
+                if (*declarada_ <= ultima)
+                    estado_.RecibidaAntes = RecepcionDelPaquete(*remitente_, declarada_, digesto_);
                 leida = true;
             }) ||
             !leida)
             return false;
-        if (declarada > ultima || mismo)
+        if (*declarada_ > ultima)
             return true;
+        if (!estado_.RecibidaAntes.isEmpty())
+            return SinAplicar(Falta::YaRecibido);
         estado_.ErrorEnProceso = true;
         estado_.AnteriorARecibida = true;
-        estado_.MotivoFallo = PaqueteAnteriorARecibido(paquete_, origen_, declarada, ultima);
+        estado_.MotivoFallo = PaqueteAnteriorARecibido(paquete_, *remitente_, *declarada_, ultima);
         vista_.FijarActualizando(QStringLiteral("Paquete anterior al \u00faltimo recibido: no se recibi\u00f3 nada"));
         Avisar(estado_.MotivoFallo);
         return false;
@@ -1033,7 +979,9 @@ public:
         if (!paso_([&] {
                 turno_.Confirmar(QStringLiteral("cerrar la recepci\u00f3n"));
                 PausaDePrueba("cerrar-recepcion");
-                CerrarCabecera(estado_, nroRecep_);
+                CerrarCabecera(estado_, nroRecep_,
+                               {nroRecep_, remitente_.value_or(Remitente{{}, origen_}), declarada_, digesto_,
+                                estado_.NumeroSolicitud, paquete_});
             }))
             return false;
         estado_.UltimoInformeHTML =
@@ -1067,8 +1015,8 @@ public:
     void MostrarAvisos()
     {
         SoltarTurnoYCarpeta();
-        for (const QString& aviso : avisos_)
-            MsgBox(aviso, vbCritical, kAviso);
+        for (const Aviso& aviso : avisos_)
+            MsgBox(aviso.texto, aviso.estilo, kAviso);
         avisos_.clear();
     }
 
@@ -1108,7 +1056,137 @@ private:
             return;
         LineaLogError(ArchivoLogErrores(), QStringLiteral("RecepcionarPaquete"), linea, 0);
         if (manual_)
-            avisos_ << linea;
+            avisos_.push_back({linea, vbCritical});
+    }
+
+    // What keeps a package from being applied as it stands, settled under the turn.
+    enum class Falta {
+        Nada,
+        ElegirRemitente,   // by hand, several points of sale have its database
+        SinOrden,          // it declares no number or no database: its order cannot be checked
+        YaRecibido,        // the very package a finished reception received (RecibidaAntes)
+    };
+
+    // Who sent the package, and whether its order can be checked. A request's sender is its
+    // route. By hand only its database is known: the one point of sale that has it, or, for
+    // several, the one a person chooses; a database no point of sale has stands for its sender.
+    // A package without its number (an earlier sender's) or its database cannot be ordered among
+    // its sender's: by hand a person may receive it all the same, unless it is the very package
+    // a finished reception received.
+    Falta RemitenteYNumero()
+    {
+        if (digesto_.isEmpty())
+            digesto_ = DigestoArchivo(paquete_);
+        bool numero = false;
+        const qint64 n = TransmisionDeclarada(carpeta_).toLongLong(&numero);
+        declarada_ = numero ? std::optional<qint64>(n) : std::nullopt;
+        if (!remitente_) {
+            if (!estado_.RutaSolicitud.trimmed().isEmpty()) {
+                remitente_ = Remitente{estado_.RutaSolicitud, origen_};
+            } else {
+                candidatos_ = PuntosDeVentaDeBase(origen_);
+                if (candidatos_.size() > 1)
+                    return Falta::ElegirRemitente;
+                remitente_ = Remitente{candidatos_.empty() ? QString() : candidatos_.front().ruta, origen_};
+            }
+        }
+        if ((declarada_ && !ClaveRemitente(origen_).isEmpty()) || sinOrdenAceptado_)
+            return Falta::Nada;
+        estado_.RecibidaAntes = RecepcionDelPaquete(*remitente_, declarada_, digesto_);
+        return estado_.RecibidaAntes.isEmpty() ? Falta::SinOrden : Falta::YaRecibido;
+    }
+
+    // Why the order of a package cannot be checked, after "el paquete <name> ".
+    QString PorQueSinOrden() const
+    {
+        if (ClaveRemitente(origen_).isEmpty())
+            return QStringLiteral("no declara su base de datos de origen en CONTROL.DAT: no se puede saber qu\u00e9 sucursal "
+                                  "lo envi\u00f3 ni comprobar que no sea anterior a los paquetes ya recibidos de ella");
+        return QStringLiteral("no declara su n\u00famero de transmisi\u00f3n en CONTROL.DAT (\"%1\"): no se puede comprobar que "
+                              "no sea anterior a los paquetes ya recibidos de %2")
+            .arg(TransmisionDeclarada(carpeta_), NombreRemitente(*remitente_));
+    }
+
+    // The person chooses which of the points of sale that share the package's database sent it,
+    // from the list lookup over them; false when nobody chose.
+    bool ElegirRemitente()
+    {
+        const QString texto =
+            QStringLiteral("El paquete %1 es de la base de datos %2, que tienen %3 puntos de venta (%4): elija en la lista "
+                           "cu\u00e1l lo envi\u00f3. Cada punto de venta numera sus propios env\u00edos y esta casa central "
+                           "aplica los de cada uno en el orden de sus n\u00fameros.")
+                .arg(paquete_, origen_.trimmed())
+                .arg(candidatos_.size())
+                .arg(NombresDePuntosDeVenta(candidatos_));
+        if (MsgBox(texto, vbOKCancel + vbQuestion, kAviso) != vbOK)
+            return false;
+        QStringList codigos;
+        for (const PuntoDeVenta& p : candidatos_)
+            codigos << Texto(p.codigo);
+        gConsulta->CampoDevuelto = QStringLiteral("CODIGO");
+        gConsulta->ConsultaSearch(QStringLiteral("SELECT CODIGO, DESCRIPCION, SUCURSAL, DBNAME FROM V_TA_TPV WHERE CODIGO IN (") +
+                                  codigos.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY CODIGO"));
+        const QString elegido = gConsulta->ValorDevuelto.trimmed();
+        for (const PuntoDeVenta& p : candidatos_)
+            if (!elegido.isEmpty() && p.codigo.trimmed().compare(elegido, Qt::CaseInsensitive) == 0) {
+                remitente_ = Remitente{p.ruta, origen_};
+                return true;
+            }
+        return false;
+    }
+
+    // The person is told that the package's order cannot be checked; true when they receive it
+    // all the same (No is the default).
+    bool RecibirSinOrden()
+    {
+        const QString texto = QStringLiteral("El paquete ") + paquete_ + QLatin1Char(' ') + PorQueSinOrden() +
+                              QStringLiteral(". Si es anterior a ellos, sus registros escriben valores viejos sobre los "
+                                             "nuevos.\r\n\r\n\u00bfDesea recibirlo de todos modos?");
+        if (MsgBox(texto, vbYesNo + vbExclamation + vbDefaultButton2, kAviso) != vbYes)
+            return false;
+        sinOrdenAceptado_ = true;
+        return true;
+    }
+
+    // A package this run does not apply, told: the very package a finished reception received
+    // (no failure: its rows are there), or one whose sender or order was not settled.
+    bool SinAplicar(Falta falta)
+    {
+        if (falta == Falta::YaRecibido) {
+            vista_.FijarActualizando(QStringLiteral("Paquete ya recibido: no se recibi\u00f3 de nuevo"));
+            if (manual_ && !estado_.ProcesandoSolicitud)
+                avisos_.push_back({QStringLiteral("El paquete ") + paquete_ +
+                                       QStringLiteral(" ya se recibi\u00f3 entero en la recepci\u00f3n ") + estado_.RecibidaAntes +
+                                       QStringLiteral(": no se recibe de nuevo."),
+                                   vbInformation});
+            return false;
+        }
+        // Not applied until a person settles it: the run did not do its work.
+        estado_.ErrorEnProceso = true;
+        estado_.FalloPropio = true;
+        estado_.SinRemitente = true;
+        const QString nombre = QStringLiteral("el paquete ") + paquete_;
+        if (falta == Falta::ElegirRemitente)
+            estado_.MotivoFallo =
+                nombre + QStringLiteral(" de la base de datos %1 no se aplica: esa base es de %2 puntos de venta (%3) y ")
+                             .arg(origen_.trimmed())
+                             .arg(candidatos_.size())
+                             .arg(NombresDePuntosDeVenta(candidatos_)) +
+                (manual_ ? QStringLiteral("no se eligi\u00f3 cu\u00e1l lo envi\u00f3")
+                         : QStringLiteral("un paquete recibido por archivo no dice cu\u00e1l lo envi\u00f3: rec\u00edbalo en la "
+                                          "ventana de recepci\u00f3n, que pregunta cu\u00e1l de ellos lo envi\u00f3"));
+        else
+            estado_.MotivoFallo = nombre + QLatin1Char(' ') + PorQueSinOrden() +
+                                  (manual_ ? QStringLiteral("; no se aplica")
+                                           : QStringLiteral("; no se aplica: rec\u00edbalo en la ventana de recepci\u00f3n, que "
+                                                            "pregunta si se recibe igual"));
+        vista_.FijarActualizando(QStringLiteral("Paquete no aplicado: no se recibi\u00f3 nada"));
+        // The person who declined already knows: only the log keeps it.
+        if (manual_ && !estado_.ProcesandoSolicitud)
+            LineaLogError(ArchivoLogErrores(), QStringLiteral("RecepcionarPaquete"), estado_.MotivoFallo, 0);
+        else
+            Avisar(estado_.MotivoFallo);
+        return false;
     }
 
     // The turn is released at once; within a request the work folder goes to whoever closes
@@ -1144,7 +1222,16 @@ private:
     QStringList tablasLog_;   // the tables its LOG.DAT names, each once
     QString pregunta_;  // the origin question's first line; "" when the origin needs no word
     std::optional<QString> origenAceptado_;   // the origin the operator said Yes to
-    QStringList avisos_;                      // the boxes of the run, shown once it let its turn go
+    std::optional<Remitente> remitente_;      // who sent it, once settled
+    std::vector<PuntoDeVenta> candidatos_;    // by hand: the points of sale that have its database
+    std::optional<qint64> declarada_;         // the number it declares, line 2 of its CONTROL.DAT
+    bool sinOrdenAceptado_ = false;           // the person receives it though its order cannot be checked
+    QString digesto_;                         // what the archive holds, whatever its name
+    struct Aviso {
+        QString texto;
+        int estilo;
+    };
+    std::vector<Aviso> avisos_;               // the boxes of the run, shown once it let its turn go
     bool cabecera_ = false;
 };
 

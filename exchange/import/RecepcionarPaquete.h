@@ -18,8 +18,12 @@ using ImportadorTabla = std::function<void(const QString& carpeta, const QString
 // own (every run), record the sender's LOG.DAT, import the ticked tables in their fixed order,
 // write the HTML report, compare received with sent totals and show the result sheet (manual
 // runs outside a pending request). A package that did not arrive whole writes nothing and sets
-// PaqueteIncompleto. A pending request's package that a finished reception already received is
-// not received again: RecibidaAntes names that reception and nothing else is done. Within a
+// PaqueteIncompleto. The package's sender is the request's route; by hand, the point of sale
+// whose database it names, or the one a person chooses when several share that name
+// (MemoriaRecepciones.h). The very package a finished reception received from that sender is
+// not received again: RecibidaAntes names that reception and nothing else is done. A package
+// not above the last its sender's receptions brought is not applied (AnteriorARecibida); one
+// whose sender or order cannot be settled is not applied either (SinRemitente). Within a
 // request the work folder is handed over in CarpetaRetenida, for the request's closing. Its
 // outcome is the window's ErrorEnProceso; lines refused for their content do not set it, their
 // tables are listed in TablasConRechazos. A call while a run is under way sets it and returns
@@ -64,22 +68,6 @@ PaqueteLeido LeerPaquete(const QString& paquete, const QString& carpeta, VistaRe
 // whose SUCURSAL + "-" + DBNAME is the route, else the text after the route's first "-" ("" when
 // it has none).
 QString BaseDeRuta(const QString& ruta);
-
-// The number of a finished reception (valid, with its end) that received a package of the
-// name `paquete` ends with (its folder aside, letter case aside) from the database the
-// request's route names; "" when none did. A reception records the archive it received. Only
-// committed rows count, whatever the connection reads otherwise.
-QString RecepcionTerminadaDe(const QString& paquete, const QString& ruta);
-
-// The highest transmission this head office received from the database `origen` (compared as
-// the origin check compares it: blanks at the ends and letter case aside), by its finished
-// receptions' log rows; 0 when it received none. A branch's packages apply in the order it made
-// them, across cycles and computers too: a package not above this number is never applied.
-// Only committed rows count.
-qint64 UltimaTransmisionRecibida(const QString& origen);
-// Whether a finished reception received transmission `transmision` of `origen` from an archive
-// of the name `paquete` ends with (its folder aside, letter case aside).
-bool PaqueteYaRecibido(const QString& paquete, const QString& origen, qint64 transmision);
 
 // The next reception number: the largest Transmision among the MV_TRANSMISIONES rows of
 // Tipo "E", plus 1.

@@ -113,8 +113,10 @@ void InstalacionDemo::DetenerFtp()
 
 long InstalacionDemo::Solicitud(const QString& sucursal)
 {
-    const QString ruta = Valor(QStringLiteral("CASA_CENTRAL"),
-                               QStringLiteral("SELECT TRIM(SUCURSAL) || '-' || DBNAME FROM V_TA_TPV WHERE DBNAME = ") + Literal(sucursal));
+    // The route the branch names itself by (its point of sale's branch, its database's name), as
+    // its sends upload there.
+    const QString ruta = Valor(sucursal, QStringLiteral("SELECT TRIM(Valor) FROM TA_CONFIGURACION WHERE Clave = 'TPV_SUCURSAL'")) +
+                         QLatin1Char('-') + QFileInfo(sucursal).fileName();
     Sql(QStringLiteral("CONTROL"),
         QStringLiteral("INSERT INTO CONTROL_ENVIO (IDCliente, Archivo, Ruta, FechaHora, Pendiente, FhDesde, FhHasta, "
                        "Retransmitir, Tipo) VALUES (%1, '', %2, strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), 1, "
@@ -147,9 +149,11 @@ std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p->setProcessEnvironment(entorno);
     p->setProcessChannelMode(QProcess::MergedChannels);
+    // A database of a folder of its own ("<folder>/<name>") is another server's.
+    const QFileInfo donde(QDir(datos_).filePath(base));
     QStringList orden = {Programa(programa, !en.pausa.isEmpty()),
                          QStringLiteral("@Server=sqlite:%1;@DbName=%2;@Usuario=ADMIN;@Password=;@ParametroAdicional=%3;")
-                             .arg(datos_, base, parametro)};
+                             .arg(donde.path(), donde.fileName(), parametro)};
     if (!en.reloj.isEmpty()) {
         // The faketime wrapper names its semaphore and shared memory after its own process id and
         // refuses to start when they exist; a wrapper killed with its run leaves them behind, and a
@@ -158,6 +162,13 @@ std::unique_ptr<QProcess> InstalacionDemo::Lanzar(const QString& programa, const
         const QString script = QStringLiteral(
             "rm -f \"/dev/shm/sem.faketime_sem_$$\" \"/dev/shm/faketime_shm_$$\"; exec faketime -f \"$0\" \"$@\"");
         orden = QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script, en.reloj} + orden;
+        // A clock held at a date and time holds the date alone: the waits and leases go on by the
+        // computer's own time since boot.
+        if (!en.reloj.startsWith(QLatin1Char('+')) && !en.reloj.startsWith(QLatin1Char('-')) &&
+            !en.reloj.startsWith(QLatin1Char('@'))) {
+            entorno.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+            p->setProcessEnvironment(entorno);
+        }
     }
     if (!en.pausa.isEmpty()) {
         entorno.insert(QStringLiteral("INTERCAMBIO_PAUSA"), en.pausa);
@@ -405,12 +416,15 @@ void ExpectLogIgualAlEnviado(const InstalacionDemo& demo)
               QStringList());
     EXPECT_EQ(demo.Valor(central, "SELECT COUNT(*) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NOT NRORECEP IN (" + validas + ")"),
               "0");
-    // Each package received once: a second finished reception of it (by its archive's name, in
-    // whatever folder it was unpacked, from the same branch database: two branches' first sends
-    // in the same second name their archives alike) would count it twice in the register's totals.
-    EXPECT_EQ(demo.Filas(central, "SELECT archivo, DBORIGEN, COUNT(*) FROM (SELECT REPLACE(u, RTRIM(u, REPLACE(u, '/', '')), '') "
-                                  "AS archivo, DBORIGEN FROM (SELECT UBICACION_ARCHIVO AS u, DBORIGEN FROM MV_TRANSMISIONES "
-                                  "WHERE TIPO = 'E' AND ANULADO = 0 AND FECHAFIN IS NOT NULL)) GROUP BY archivo, DBORIGEN "
+    // Each package received once: a second finished reception of it (its sender, its number and
+    // its content; never its archive's name, which two senders, or one at two times of day,
+    // give alike) would count it twice in the register's totals. Every finished reception
+    // records its sender.
+    EXPECT_EQ(demo.Filas(central, "SELECT RUTA, TRANSMISION, COUNT(*) FROM QL_RECEPCIONES GROUP BY RUTA, TRANSMISION, DIGESTO "
                                   "HAVING COUNT(*) > 1"),
               QStringList());
+    EXPECT_EQ(demo.Valor(central, "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND ANULADO = 0 AND FECHAFIN IS NOT "
+                                  "NULL AND NOT TRANSMISION IN (SELECT RECEPCION FROM QL_RECEPCIONES)"),
+              "0");
+    EXPECT_EQ(demo.Valor(central, "SELECT COUNT(*) FROM QL_RECEPCIONES WHERE NOT RECEPCION IN (" + validas + ")"), "0");
 }

@@ -29,7 +29,8 @@ struct Corrida {
 struct Computadora {
     QString host;       // empty: this computer's
     QString arranque;   // boot id; empty: this computer's
-    QString reloj;      // faketime offset ("+6m x10" also runs its clock ten times as fast); empty: the real clock
+    QString reloj;      // faketime offset ("+6m x10" also runs its clock ten times as fast), or a date and time
+                        // its clock stays at ("2026-12-16 10:02:13"); empty: the real clock
     QString pausa;      // the program's test point where the run stops itself (SIGSTOP), in the program's
                         // build for the tests; empty: none, and the program as it is installed
 };
@@ -78,7 +79,9 @@ public:
     std::unique_ptr<QProcess> LanzarRecepcion(const QString& home = {}, const Computadora& en = {});
     static Corrida Esperar(QProcess& proceso);
 
-    // Statements and rows ("|"-joined columns) on a database of the installation.
+    // Statements and rows ("|"-joined columns) on a database of the installation. Wherever a
+    // database is named, "<folder>/<name>" names one of a server of its own (a folder under the
+    // data folder), as another point of sale's is.
     void Sql(const QString& base, const QString& sql) const;
     QStringList Filas(const QString& base, const QString& sql) const;
     QString Valor(const QString& base, const QString& sql) const;
@@ -130,8 +133,9 @@ Diferencias Comparar(const InstalacionDemo& demo, const QString& sucursal, const
 void ExpectFilasUnaVez(const InstalacionDemo& demo, const QString& sucursal, const QStringList& tablas);
 // The same, and every branch row marked by a send that was delivered.
 void ExpectTodoEntregado(const InstalacionDemo& demo, const QString& sucursal, const QStringList& tablas);
-// The head office's reception log: every finished reception received what its package declared,
-// and no log row of a reception that did not finish is left.
+// The head office's reception log: every finished reception received what its package declared
+// and recorded its sender, no package was received twice, and no log row of a reception that
+// did not finish is left.
 void ExpectLogIgualAlEnviado(const InstalacionDemo& demo);
 
 // Polls `condicion` while `p` runs (two minutes at most), and once more when `p` ends or the

@@ -249,7 +249,7 @@ TEST_F(OrdenDeLaSucursal, TwoHeadOfficeComputersCyclingAtOnceKeepTheBranchsOrder
 
 namespace {
 
-const QString kNoSeAplica = QStringLiteral("de esa base: no se aplica, sus registros son anteriores a los ya recibidos");
+const QString kNoSeAplica = QStringLiteral("de esa sucursal: no se aplica, sus registros son anteriores a los ya recibidos");
 
 } // namespace
 
@@ -297,34 +297,105 @@ TEST_F(OrdenDeLaSucursal, ASendThatWakesAfterAnotherComputerTookItsTurnOverIsNot
 }
 
 // A branch database restored from an earlier copy numbers its sends again from there: its next
-// package is not above what the head office received, and is refused with the line.
+// package is not above what the head office received, and is refused with the line. Its archive
+// is named as the package received under that number was (the name carries the hour, the second
+// and the minute unpadded: 10:02:13 and 10:32:01 give one name), and is not taken for it.
 TEST_F(OrdenDeLaSucursal, ABranchRestoredFromACopyIsToldItsPackageIsOlder)
 {
+    if (!Disponible({QStringLiteral("faketime"), QStringLiteral("-f"), QStringLiteral("2026-12-16 10:02:13"), QStringLiteral("true")}))
+        GTEST_SKIP() << "faketime is not installed";
+    const auto responder = [&](long id, const char* hora) {
+        const Corrida envio =
+            InstalacionDemo::Esperar(*demo.LanzarEnvioMarcando(kSucursal, id, {}, {{}, {}, QStringLiteral("2026-12-16 ") + hora, {}}));
+        EXPECT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+    };
     Responder(demo.Solicitud(kSucursal));
     Recibir();
     const QString base = QDir(demo.Datos()).filePath(kSucursal + QStringLiteral(".db"));
     QFile::remove(base + QStringLiteral(".copia"));
     ASSERT_TRUE(QFile::copy(base, base + QStringLiteral(".copia")));
     Escribir(kAsientoNuevo, 1);
-    Responder(demo.Solicitud(kSucursal));
-    const qint64 enviada = QDateTime::currentSecsSinceEpoch();
+    const long recibida = demo.Solicitud(kSucursal);
+    responder(recibida, "10:02:13");
     Recibir();
     ASSERT_TRUE(QFile::remove(base));
     ASSERT_TRUE(QFile::copy(base + QStringLiteral(".copia"), base));
 
-    // The archive's name carries the send's number and the second it was named: the restored
-    // branch's send of the same number is named in a later second, as it is in life, or it
-    // would be that very package received again.
-    while (QDateTime::currentSecsSinceEpoch() <= enviada)
-        QThread::msleep(50);
     Escribir(kCabeceraCambiada, 2);
-    const long id = Respondida();
+    const long id = demo.Solicitud(kSucursal);
+    responder(id, "10:32:01");
+    ASSERT_EQ(QFileInfo(ArchivoSubido(demo, id)).fileName(), QFileInfo(ArchivoSubido(demo, recibida)).fileName());
+    ASSERT_EQ(QFileInfo(ArchivoSubido(demo, id)).fileName(), QStringLiteral("Archivos_2026121610132_2.Rar"));
+    const qsizetype log = demo.Log().size();
     const Corrida ciclo = demo.Recibir();
     EXPECT_EQ(ciclo.codigo, 1) << ciclo.salida.toStdString();
-    EXPECT_TRUE(ciclo.salida.contains(kNoSeAplica)) << ciclo.salida.toStdString();
-    EXPECT_TRUE(ciclo.salida.contains(QStringLiteral("env\u00ede una vez con un n\u00famero mayor que"))) << ciclo.salida.toStdString();
+    for (const QString& dicho : {ciclo.salida, demo.Log().mid(log)}) {
+        EXPECT_TRUE(dicho.contains(QStringLiteral("de la sucursal 0002-SUCURSAL1 es la transmisi\u00f3n 2 y esta casa central ya "
+                                                  "recibi\u00f3 la transmisi\u00f3n 2 ") + kNoSeAplica))
+            << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(QStringLiteral("env\u00ede una vez con un n\u00famero mayor que 2"))) << dicho.toStdString();
+        EXPECT_FALSE(dicho.contains(QStringLiteral("ya se recibio entero"))) << dicho.toStdString();
+    }
     EXPECT_EQ(Pendiente(id), "0");
     EXPECT_NE(demo.Valor(kCentral, "SELECT OBSERVACION FROM V_MV_CPTE WHERE ID = (SELECT MIN(ID) FROM V_MV_CPTE)"), "Cambiada 2");
+}
+
+// Two points of sale whose databases share a name (0002-CAJA and 0003-CAJA, each on a server of
+// its own) are two senders: each one's packages apply by its own numbers, whichever number the
+// other reached, and archives named alike by both (the same number in the same second) are each
+// received. Every row of both reaches the head office.
+TEST_F(OrdenDeLaSucursal, TwoPointsOfSaleThatShareADatabaseNameAreTwoSenders)
+{
+    if (!Disponible({QStringLiteral("faketime"), QStringLiteral("-f"), QStringLiteral("2026-12-16 10:02:13"), QStringLiteral("true")}))
+        GTEST_SKIP() << "faketime is not installed";
+    // The demo's two branches, each copied to a server folder of its own under the name CAJA.
+    const QString a = QStringLiteral("caja2/CAJA"), b = QStringLiteral("caja3/CAJA");
+    for (const auto& [desde, hacia] : {std::pair{kSucursal, a}, std::pair{QStringLiteral("SUCURSAL2"), b}}) {
+        const QString destino = QDir(demo.Datos()).filePath(hacia + QStringLiteral(".db"));
+        QDir().mkpath(QFileInfo(destino).path());
+        QFile::remove(destino);
+        ASSERT_TRUE(QFile::copy(QDir(demo.Datos()).filePath(desde + QStringLiteral(".db")), destino));
+        // Its server's statistics database, with the same transfer server, is the demo's.
+        const QString estadisticas = QDir(QFileInfo(destino).path()).filePath(QStringLiteral("QL_ESTADISTICAS.db"));
+        QFile::remove(estadisticas);
+        ASSERT_TRUE(QFile::link(QDir(demo.Datos()).filePath(QStringLiteral("QL_ESTADISTICAS.db")), estadisticas));
+    }
+    demo.Sql(kCentral, "UPDATE V_TA_TPV SET DBNAME = 'CAJA'");
+    int cambio = 0;
+    const auto enviar = [&](const QString& base, int veces, const QString& hora = {}) {
+        std::vector<long> ids;
+        for (int i = 0; i < veces; ++i) {
+            demo.Sql(base, kCabeceraCambiada.arg(++cambio));
+            ids.push_back(demo.Solicitud(base));
+            const Corrida envio =
+                InstalacionDemo::Esperar(*demo.LanzarEnvioMarcando(base, ids.back(), {}, {{}, {}, hora, {}}));
+            EXPECT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+        }
+        return ids;
+    };
+    const auto recibirTodas = [&](int cuantas) {
+        const Corrida ciclo = Recibir();
+        EXPECT_EQ(ciclo.salida.count(QStringLiteral("\n  Solicitud cerrada\n")), cuantas) << ciclo.salida.toStdString();
+        EXPECT_FALSE(ciclo.salida.contains(QStringLiteral("no se aplica"))) << ciclo.salida.toStdString();
+    };
+
+    enviar(a, 5);
+    enviar(b, 2);
+    recibirTodas(7);
+    enviar(b, 4);
+    enviar(a, 1);
+    recibirTodas(5);
+    // Both send their 7th in the same second: two archives of one name, in their own folders.
+    const long deA = enviar(a, 1, QStringLiteral("2026-12-16 10:02:13")).front();
+    const long deB = enviar(b, 1, QStringLiteral("2026-12-16 10:02:13")).front();
+    ASSERT_EQ(QFileInfo(ArchivoSubido(demo, deA)).fileName(), QFileInfo(ArchivoSubido(demo, deB)).fileName());
+    recibirTodas(2);
+
+    for (const QString& base : {a, b})
+        ExpectFilasUnaVez(demo, base, kMovimientos);
+    ExpectLogIgualAlEnviado(demo);
+    EXPECT_EQ(demo.Filas(kCentral, "SELECT RUTA, COUNT(*), MAX(TRANSMISION) FROM QL_RECEPCIONES GROUP BY RUTA ORDER BY RUTA"),
+              QStringList({"0002-CAJA|7|7", "0003-CAJA|7|7"}));
 }
 
 // A refused package whose request is then closed, or deleted, at the control server by hand:

@@ -47,8 +47,14 @@ protected:
                 bajadas << archivo;
             if (alDescargar)
                 alDescargar(archivo);
-            return llegan.contains(archivo) &&
-                   QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar"), numeros.value(archivo, 15)), carpeta + archivo);
+            if (!llegan.contains(archivo))
+                return false;
+            // Each archive is one package, the same bytes at every download, told apart from the
+            // others by its sender's name for it.
+            const QString origen = QDir(home).filePath("origen-" + archivo);
+            if (!QFileInfo::exists(origen))
+                PaqueteNormal(origen, numeros.value(archivo, 15), archivo.toLatin1());
+            return QFile::copy(origen, carpeta + archivo);
         };
         f.CicloSincronizacion();
     }
@@ -267,10 +273,10 @@ TEST_F(Ciclo, WithoutTheRecordOfUnreadRequestsNothingIsReceivedAndTheLineSaysWha
 
 // The head office never applies a branch's package older than one it received, whatever cycle
 // or request brings it: a package that declares a number not above the last received from its
-// database writes nothing, its request is closed as not applied, and the run fails with a line
+// sender writes nothing, its request is closed as not applied, and the run fails with a line
 // that names both numbers and the way out. A newer one goes. Each package is read in a folder of
 // the run's own: another run's folders in the work folder stay as they were.
-TEST_F(Ciclo, APackageNotAboveTheLastReceivedFromItsDatabaseIsNotApplied)
+TEST_F(Ciclo, APackageNotAboveTheLastReceivedFromItsSenderIsNotApplied)
 {
     const QString ruta = "0002-SUCURSAL1";
     numeros = {{"uno.rar", 17}, {"viejo.rar", 16}, {"igual.rar", 17}, {"nuevo.rar", 18}};
@@ -299,10 +305,10 @@ TEST_F(Ciclo, APackageNotAboveTheLastReceivedFromItsDatabaseIsNotApplied)
     EXPECT_TRUE(f.HuboFallo);
     EXPECT_EQ(f.SolicitudesCerradas, 3);
     for (const auto& [id, archivo, numero] : {std::tuple{viejo, "viejo.rar", 16}, std::tuple{igual, "igual.rar", 17}}) {
-        const QString linea = QString("el paquete %1 de la base de datos SUCURSAL1 es la transmisi\u00f3n %2 y esta casa central ya "
-                                      "recibi\u00f3 la transmisi\u00f3n 17 de esa base: no se aplica, sus registros son anteriores a "
-                                      "los ya recibidos. Si todav\u00eda hacen falta, la sucursal los retransmite")
-                                  .arg(QDir(trabajo).filePath(archivo))
+        const QString linea = QString("el paquete %1 de la sucursal %2 es la transmisi\u00f3n %3 y esta casa central ya "
+                                      "recibi\u00f3 la transmisi\u00f3n 17 de esa sucursal: no se aplica, sus registros son "
+                                      "anteriores a los ya recibidos. Si todav\u00eda hacen falta, la sucursal los retransmite")
+                                  .arg(QDir(trabajo).filePath(archivo), ruta)
                                   .arg(numero);
         EXPECT_TRUE(salida.contains(linea)) << salida.toStdString();
         EXPECT_TRUE(log.contains(QString("Solicitud %1 %2 %3: ").arg(id).arg(ruta, archivo) + linea)) << log.toStdString();

@@ -98,12 +98,12 @@ long EntornoCiclo::Solicitud(const QString& ruta, const QString& archivo, const 
     return bases::Valor(QStringLiteral("CONTROL"), QStringLiteral("SELECT MAX(ID) FROM CONTROL_ENVIO")).toLong();
 }
 
-QString EntornoCiclo::PaqueteNormal(const QString& archivo, int transmision) const
+QString EntornoCiclo::PaqueteNormal(const QString& archivo, int transmision, const QByteArray& quien) const
 {
     const QByteArray n = QByteArray::number(transmision);
     return PaqueteDeSucursal(
         archivo, {{QStringLiteral("Control.dat"),
-                   "Trasmision\r\n" + n + "\r\nana\r\n01/11/2026\r\n30/11/2026\r\nC:\\TMPSINCROAUTOMATICA\\Control.dat\r\n"
+                   "Trasmision\r\n" + n + "\r\n" + quien + "\r\n01/11/2026\r\n30/11/2026\r\nC:\\TMPSINCROAUTOMATICA\\Control.dat\r\n"
                    "SUCURSAL1\r\nTA_PAISES\r\nCODIGO | NOMBRE | TRANSMISION\r\n\r\n"},
                   {QStringLiteral("Log.dat"), n + ",T,TA_PAISES,,,0,0\r\n"},
                   {QStringLiteral("TA_PAISES.dat"), "  1\tArgentina\t" + n + "\t\r\n"}});

@@ -39,8 +39,8 @@ protected:
     long Solicitud(const QString& ruta, const QString& archivo, const QString& fechaHora = QStringLiteral("2026-12-13 10:00:00"));
 
     // A package our own rar packs as a branch does: CONTROL.DAT naming SUCURSAL1 and declaring
-    // `transmision`, LOG.DAT and one TA_PAISES row.
-    QString PaqueteNormal(const QString& archivo, int transmision = 15) const;
+    // `transmision` and who made it (`quien`), LOG.DAT and one TA_PAISES row.
+    QString PaqueteNormal(const QString& archivo, int transmision = 15, const QByteArray& quien = "ana") const;
 
     // The queue worked unattended as a run with a run parameter does.
     void Desatendido();

@@ -296,7 +296,7 @@ TEST(Esquema, UnAsientoSeBuscaPorSuComprobanteYSuFechaOSuNumero)
 }
 
 // The program's own tables a new business database gets (the leases, the request of each
-// send, the requests the head office could not read) are those the script for an existing one
+// send, the requests the head office could not read, the sender of each reception) are those the script for an existing one
 // makes: a database given either holds the same columns, keys and types.
 TEST(Esquema, LasTablasDeArriendosSonLasDelScriptParaUnaBaseExistente)
 {
@@ -304,7 +304,8 @@ TEST(Esquema, LasTablasDeArriendosSonLasDelScriptParaUnaBaseExistente)
     ASSERT_EQ(nueva.Ejecutar(LeerEsquema(QStringLiteral("negocio.sql"))), QString());
     ASSERT_EQ(existente.Ejecutar(LeerEsquema(QStringLiteral("arriendos.sql"))), QString());
     EXPECT_EQ(existente.Tablas(),
-              (QStringList{"QL_ARRIENDOS", "QL_ARRIENDOS_VISTOS", "QL_ENVIOS_SOLICITUD", "QL_SOLICITUDES_NO_LEIDAS"}));
+              (QStringList{"QL_ARRIENDOS", "QL_ARRIENDOS_VISTOS", "QL_ENVIOS_SOLICITUD", "QL_RECEPCIONES",
+                           "QL_SOLICITUDES_NO_LEIDAS"}));
     for (const QString& tabla : existente.Tablas()) {
         SCOPED_TRACE(tabla.toStdString());
         const auto texto = [](const std::vector<Base::Columna>& columnas) {

@@ -9,7 +9,9 @@
 #include "ErrorVB.h"
 #include "Fixtures.h"
 #include "LogError.h"
+#include "Lib_ClsCons3.h"
 #include "Mensajes.h"
+#include "MotorConsultas.h"
 #include "PlanillaDatos.h"
 #include "Procesos.h"
 #include "RecepcionarPaquete.h"
@@ -173,19 +175,20 @@ TEST_F(Recepcion, EndToEndOverTheThreeVariants)
     EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(cab[0][4]).hasMatch()) << cab[0][4].toStdString();
 }
 
-// The cycle proposes one number and receives package after package; a retry receives the same
-// package again. Each reception still gets a number and log rows of its own, and its totals agree.
+// The cycle proposes one number and receives package after package. Each reception still gets a
+// number and log rows of its own, and its totals agree.
 TEST_F(Recepcion, EachReceptionHasItsOwnNumberAndLogRows)
 {
     gParametroAdicional = "AUTO";
     estado.EsManual = false;
     vista.maestros = {"TA_PAISES"};
-    const QString paquete = PaqueteDeSucursal(
-        home.filePath("r.rar"),
-        {{"Control.dat", Control("15", "SUCURSAL1").replace("NOMBRE", "DESCRIPCION").toLatin1()},
-         {"Log.dat", "15,T,TA_PAISES,,,1,0\r\n"},
-         {"TA_PAISES.dat", "   1\tArgentina\t15\t\r\n"}});
     for (int i = 0; i < 3; ++i) {
+        const QString nro = QString::number(15 + i);
+        const QString paquete = PaqueteDeSucursal(
+            home.filePath("r" + nro + ".rar"),
+            {{"Control.dat", Control(nro, "SUCURSAL1").replace("NOMBRE", "DESCRIPCION").toLatin1()},
+             {"Log.dat", (nro + ",T,TA_PAISES,,,1,0\r\n").toLatin1()},
+             {"TA_PAISES.dat", ("   1\tArgentina\t" + nro + "\t\r\n").toLatin1()}});
         vista.FijarTextoCampo("Transmision", "7");
         vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
         estado.RegistrosRecibidos = 0;
@@ -253,7 +256,8 @@ TEST_F(Recepcion, OnAServerItReadsCommittedRowsAndAGroupTheServerEndedFailsIt)
         EXPECT_EQ(servidor.Recibidas().back().aislamiento, ado::adXactReadUncommitted);
 
         EXPECT_EQ(estado.ErrorEnProceso, c.interbloqueo) << estado.MotivoFallo.toStdString();
-        EXPECT_EQ(RecepcionTerminadaDe(paquete, {}).isEmpty(), c.interbloqueo);
+        EXPECT_EQ(Filas("CENTRAL", "SELECT COUNT(*) FROM QL_RECEPCIONES WHERE ARCHIVO = '" + QString(c.caso) + ".rar'")[0][0],
+                  QString(c.interbloqueo ? "0" : "1"));
         QStringList paises;
         for (const QStringList& f : Filas("CENTRAL", "SELECT CODIGO FROM TA_PAISES ORDER BY CODIGO"))
             paises << f[0];
@@ -630,23 +634,25 @@ TEST_F(Recepcion, TheDifferencesBoxShowsOnlyRowsThatWereNotWritten)
         const char* nombre;
         QByteArray observ;
         bool caja;
+        QByteArray nro;   // the branch's next package
     } casos[] = {
-        {"received whole", observ, false},
-        {"a line whose voucher has no header", observ + "FC\t0001-00000009\t1\tA\tsin cabecera\t\r\n", true},
+        {"received whole", observ, false, "15"},
+        {"a line whose voucher has no header", observ + "FC\t0001-00000009\t1\tA\tsin cabecera\t\r\n", true, "16"},
     };
     vista.Marcar("V_MV_CPTE", "Mov");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         BorrarPlanillasMostradas();
         estado.TablasConRechazos.clear();
-        const QByteArray log = "15,T,TA_COMPROBANTES,,,1,0\r\n15,T,V_TA_CPTE,,,1,0\r\n15,T,V_MV_CPTE,,,2,30.75\r\n"
-                               "15,T,V_MV_CPTE_OBSERV,,," + QByteArray::number(c.observ.count("\r\n")) + ",0\r\n"
-                               "15,T,MV_VIAJES,,,1,0\r\n15,T,ESP_MA_CUENTAS,,,1,0\r\n15,T,ESP_MA_CUENTASADIC,,,1,0\r\n";
+        const QByteArray log = QByteArray("15,T,TA_COMPROBANTES,,,1,0\r\n15,T,V_TA_CPTE,,,1,0\r\n15,T,V_MV_CPTE,,,2,30.75\r\n"
+                                          "15,T,V_MV_CPTE_OBSERV,,," + QByteArray::number(c.observ.count("\r\n")) + ",0\r\n"
+                                          "15,T,MV_VIAJES,,,1,0\r\n15,T,ESP_MA_CUENTAS,,,1,0\r\n15,T,ESP_MA_CUENTASADIC,,,1,0\r\n")
+                                   .replace("15,", c.nro + ",");
         if (c.caja)
             Mensajes::Responder(vbOK);
         vista.FijarTextoCampo("Ubicacion_Archivo",
                               PaqueteDeSucursal(home.filePath("c.rar"),
-                                                {{"Control.dat", control},
+                                                {{"Control.dat", QByteArray(control).replace("\r\n15\r\n", "\r\n" + c.nro + "\r\n")},
                                                  {"Log.dat", log},
                                                  {"TA_COMPROBANTES.dat", "FC\t1\tOtra\t\r\n"},
                                                  {"V_TA_CPTE.dat", "FC\t1\tOtra\t\r\n"},
@@ -659,7 +665,7 @@ TEST_F(Recepcion, TheDifferencesBoxShowsOnlyRowsThatWereNotWritten)
         RecepcionarPaquete(estado, vista);   // the table import engine itself
 
         EXPECT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
-        EXPECT_EQ(HayDiferenciasRecepcion("15", estado.NroRecepcion), c.caja);
+        EXPECT_EQ(HayDiferenciasRecepcion(c.nro, estado.NroRecepcion), c.caja);
         const auto& p = Mensajes::Preguntas();
         ASSERT_EQ(p.size(), c.caja ? 1u : 0u);
         if (c.caja) {
@@ -1090,44 +1096,63 @@ TEST_F(RecepcionDelOtroLado, TheReportShowsTheSummarysFigures)
 
 } // namespace
 
-// A package that declares a transmission not above the last this head office received from its
-// database is never applied, in a request or received by hand: nothing of it is written, and the
-// line names both numbers and the way out (a person reads it in a box, once the turn is let
-// go). The same package received again by hand, the newest, goes as before; another database's
-// numbers, and a reception that did not finish, do not count.
-TEST_F(Recepcion, APackageNotAboveTheLastReceivedFromItsDatabaseIsNotApplied)
+// The line that refuses a package not above the last its sender's receptions brought.
+QString LineaAnterior(const QString& paquete, const QString& remitente, const QString& nro, const QString& ultima)
 {
+    const bool sucursal = remitente.startsWith("la sucursal");
+    return QString("el paquete %1 de %2 es la transmisi\u00f3n %3 y esta casa central ya recibi\u00f3 la transmisi\u00f3n %4 de %5: "
+                   "no se aplica, sus registros son anteriores a los ya recibidos. Si todav\u00eda hacen falta, la sucursal los "
+                   "retransmite (la retransmisi\u00f3n va con un n\u00famero nuevo); si la base de la sucursal se restaur\u00f3 de "
+                   "una copia, env\u00ede una vez con un n\u00famero mayor que %4, escrito en su ventana de env\u00edo")
+        .arg(paquete, remitente, nro, ultima, sucursal ? "esa sucursal" : "esa base");
+}
+
+// A package that declares a transmission not above the last this head office received from its
+// sender is never applied, in a request or received by hand: nothing of it is written, and the
+// line names both numbers and the way out (a person reads it in a box, once the turn is let
+// go). A package is the same only by its sender, its number and its content: an archive of the
+// same name with other rows is refused as older, the very package again, under any name, is only
+// told as received before (no failure, nothing written). Another sender's numbers (another database, or another
+// point of sale of the same database) and a reception that did not finish do not count.
+TEST_F(Recepcion, APackageNotAboveTheLastReceivedFromItsSenderIsNotApplied)
+{
+    enum Fin { Aplicado, Anterior, YaRecibido };
     const struct {
         const char* caso;
         const char* nro;
         const char* base;
-        const char* archivo;
-        bool inconclusa;   // the reception of 15 did not finish
-        bool aplicado;
+        const char* ruta;      // the request's route (by hand, the database alone tells the sender)
+        const char* archivo;   // "": the very archive received first; "=<name>": a copy of it
+        const char* pais;      // what its row says
+        bool inconclusa;       // the reception of 15 did not finish
+        Fin fin;
     } casos[] = {
-        {"an older number", "14", "SUCURSAL1", "b.rar", false, false},
-        {"the same number, another archive", "15", "SUCURSAL1", "b.rar", false, false},
-        {"the same number, other letter case and blanks", "15", " sucursal1 ", "b.rar", false, false},
-        // (Within a request the very package is only closed: RecibidaAntes.)
-        {"the very package again, by hand", "15", "SUCURSAL1", "a.rar", false, true},
-        {"a newer number", "16", "SUCURSAL1", "b.rar", false, true},
-        {"another database's numbers", "3", "SUCURSAL2", "b.rar", false, true},
-        {"after a reception that did not finish", "14", "SUCURSAL1", "b.rar", true, true},
+        {"an older number", "14", "SUCURSAL1", "0002-SUCURSAL1", "b.rar", "Chile", false, Anterior},
+        {"the very package under another archive's name", "15", "SUCURSAL1", "0002-SUCURSAL1", "=b.rar", "", false, YaRecibido},
+        {"the same number and name, other rows", "15", "SUCURSAL1", "0002-SUCURSAL1", "a.rar", "Uruguay", false, Anterior},
+        {"the same number, other letter case and blanks", "15", " sucursal1 ", " 0002-sucursal1", "b.rar", "Chile", false, Anterior},
+        {"the very package again", "15", "SUCURSAL1", "0002-SUCURSAL1", "", "", false, YaRecibido},
+        {"a newer number", "16", "SUCURSAL1", "0002-SUCURSAL1", "b.rar", "Chile", false, Aplicado},
+        {"another database's numbers", "3", "SUCURSAL2", "0002-SUCURSAL2", "b.rar", "Chile", false, Aplicado},
+        {"another point of sale of the same database", "3", "SUCURSAL1", "0003-SUCURSAL1", "a.rar", "Chile", false, Aplicado},
+        {"after a reception that did not finish", "14", "SUCURSAL1", "0002-SUCURSAL1", "b.rar", "Chile", true, Aplicado},
     };
     const QString archivoLog = EnCarpeta(CarpetaTemporal(), "QLERR.LOG");
     for (const bool manual : {false, true})
         for (const auto& c : casos) {
             SCOPED_TRACE(std::string(c.caso) + (manual ? ", by hand" : ", a request"));
-            if (!manual && QString(c.archivo) == "a.rar")
+            // By hand only the database names the sender.
+            if (manual && QString(c.ruta).startsWith("0003"))
                 continue;
             TearDown();
             SetUp();
             Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
             vista.maestros = {"TA_PAISES"};
-            const auto paquete = [&](const QString& archivo, const QString& nro, const QString& base) {
-                return PaqueteDeSucursal(home.filePath(archivo), {{"Control.dat", Control(nro, base).toLatin1()},
-                                                                  {"Log.dat", (nro + ",T,TA_PAISES,,,0,0\r\n").toLatin1()},
-                                                                  {"TA_PAISES.dat", "  1\tArgentina\t15\t\r\n"}});
+            const auto paquete = [&](const QString& archivo, const QString& nro, const QString& base, const QString& pais) {
+                return PaqueteDeSucursal(home.filePath(archivo),
+                                         {{"Control.dat", Control(nro, base).toLatin1()},
+                                          {"Log.dat", (nro + ",T,TA_PAISES,,,0,0\r\n").toLatin1()},
+                                          {"TA_PAISES.dat", ("  1\t" + pais + "\t" + nro + "\t\r\n").toLatin1()}});
             };
             gParametroAdicional = manual ? "" : "AUTO";
             estado.EsManual = manual;
@@ -1135,12 +1160,16 @@ TEST_F(Recepcion, APackageNotAboveTheLastReceivedFromItsDatabaseIsNotApplied)
                 Mensajes::FijarModo(Mensajes::Modo::Desatendido);
             // Outside a request the origin is asked against the last reception: the same here.
             estado.ProcesandoSolicitud = !manual;
-            estado.RutaSolicitud = "0002-SUCURSAL1";
-            Recibir(paquete("a.rar", "15", "SUCURSAL1"));
+            estado.RutaSolicitud = manual ? "" : "0002-SUCURSAL1";
+            const QString primero = paquete("a.rar", "15", "SUCURSAL1", "Argentina");
+            Recibir(primero);
             ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
-            estado.RutaSolicitud = "0002-" + QString(c.base).trimmed();
-            if (c.inconclusa)
+            const QString recepcion = estado.NroRecepcion;
+            estado.RutaSolicitud = manual ? "" : c.ruta;
+            if (c.inconclusa) {
                 Ejecutar("CENTRAL", "UPDATE MV_TRANSMISIONES SET ANULADO = 1, FECHAFIN = NULL");
+                Ejecutar("CENTRAL", "DELETE FROM QL_RECEPCIONES");
+            }
             if (manual && QString(c.base).trimmed() == "SUCURSAL2")
                 Mensajes::Responder(vbYes);   // the origin question
             llamadas.clear();
@@ -1149,27 +1178,42 @@ TEST_F(Recepcion, APackageNotAboveTheLastReceivedFromItsDatabaseIsNotApplied)
             const size_t cabeceras = Cabeceras().size();
             const size_t planillas = PlanillasMostradas().size();
             const qsizetype logAntes = QFileInfo::exists(archivoLog) ? LeerLineas(archivoLog).size() : 0;
-            const QString segundo = paquete(c.archivo, c.nro, c.base);
-            if (manual && !c.aplicado)
+            QString segundo = primero;
+            if (c.archivo[0] == '=') {
+                segundo = home.filePath(c.archivo + 1);
+                QFile::remove(segundo);
+                ASSERT_TRUE(QFile::copy(primero, segundo));
+            } else if (*c.archivo) {
+                segundo = paquete(c.archivo, c.nro, c.base, c.pais);
+            }
+            if (manual && c.fin != Aplicado)
                 Mensajes::Responder(vbOK);
             Recibir(segundo);
 
-            EXPECT_EQ(estado.ErrorEnProceso, !c.aplicado) << estado.MotivoFallo.toStdString();
-            EXPECT_EQ(estado.AnteriorARecibida, !c.aplicado);
-            EXPECT_EQ(llamadas.isEmpty(), !c.aplicado);
-            EXPECT_EQ(Cabeceras().size(), cabeceras + (c.aplicado ? 1 : 0));
-            if (c.aplicado)
+            EXPECT_EQ(estado.ErrorEnProceso, c.fin == Anterior) << estado.MotivoFallo.toStdString();
+            EXPECT_EQ(estado.AnteriorARecibida, c.fin == Anterior);
+            EXPECT_EQ(estado.RecibidaAntes, c.fin == YaRecibido ? recepcion : QString());
+            EXPECT_EQ(llamadas.isEmpty(), c.fin != Aplicado);
+            EXPECT_EQ(Cabeceras().size(), cabeceras + (c.fin == Aplicado ? 1 : 0));
+            const QStringList log = QFileInfo::exists(archivoLog) ? LeerLineas(archivoLog).mid(logAntes) : QStringList();
+            if (c.fin == Aplicado)
                 continue;
-            const QString linea = QString("el paquete %1 de la base de datos %2 es la transmisi\u00f3n %3 y esta casa central ya "
-                                          "recibi\u00f3 la transmisi\u00f3n 15 de esa base: no se aplica, sus registros son "
-                                          "anteriores a los ya recibidos. Si todav\u00eda hacen falta, la sucursal los retransmite "
-                                          "(la retransmisi\u00f3n va con un n\u00famero nuevo); si la base de la sucursal se "
-                                          "restaur\u00f3 de una copia, env\u00ede una vez con un n\u00famero mayor que 15, escrito "
-                                          "en su ventana de env\u00edo")
-                                      .arg(segundo, QString(c.base).trimmed(), c.nro);
+            if (c.fin == YaRecibido) {
+                EXPECT_TRUE(log.filter("no se aplica").isEmpty()) << log.join('\n').toStdString();
+                if (manual) {
+                    ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
+                    EXPECT_EQ(Mensajes::Preguntas()[0].texto,
+                              "El paquete " + segundo + " ya se recibi\u00f3 entero en la recepci\u00f3n " + recepcion +
+                                  ": no se recibe de nuevo.");
+                }
+                continue;
+            }
+            const QString linea = LineaAnterior(segundo,
+                                                manual ? "la base de datos " + QString(c.base).trimmed()
+                                                       : "la sucursal " + QString(c.ruta).trimmed(),
+                                                c.nro, "15");
             EXPECT_EQ(estado.MotivoFallo, linea);
             // Within a request its caller tells it; by hand the run does, in the log and a box.
-            const QStringList log = QFileInfo::exists(archivoLog) ? LeerLineas(archivoLog).mid(logAntes) : QStringList();
             EXPECT_EQ(log.filter("no se aplica").size(), manual ? 1 : 0) << log.join('\n').toStdString();
             if (manual) {
                 ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
@@ -1177,4 +1221,159 @@ TEST_F(Recepcion, APackageNotAboveTheLastReceivedFromItsDatabaseIsNotApplied)
                 EXPECT_EQ(PlanillasMostradas().size(), planillas);
             }
         }
+}
+
+// A package file received by hand names only its database. The one point of sale that has it
+// is its sender; of several, the person chooses one in the list lookup over them, or declines
+// and nothing is written; unattended, nothing is applied and the line names them. A package
+// whose order cannot be checked (no number) is received by hand only when the person says so
+// (No is the default); unattended it is not applied. The same package again is only told.
+TEST_F(Recepcion, APackageByHandIsItsPointOfSalesOrTheOneAPersonChooses)
+{
+    enum Fin { Aplicado, Anterior, SinRemitente, YaRecibido };
+    const struct {
+        const char* caso;
+        const char* base;
+        const char* nro;
+        bool desatendido;
+        std::optional<int> caja;           // the answer to the box that asks
+        std::optional<QString> elegido;    // the code the list lookup gives back ("": cancelled)
+        Fin fin;
+        const char* ruta;                  // the route its reception records
+    } casos[] = {
+        {"one point of sale: its memory decides", "UNICA", "3", false, {}, {}, Anterior, ""},
+        {"one point of sale, newer", "UNICA", "6", false, {}, {}, Aplicado, "0004-UNICA"},
+        {"several: the one chosen, nothing received from it yet", " caja", "3", false, vbOK, QString("0003"), Aplicado, "0003-CAJA"},
+        {"several: the one chosen received later ones", "CAJA", "4", false, vbOK, QString("0002"), Anterior, ""},
+        {"several: declined at the box", "CAJA", "9", false, vbCancel, {}, SinRemitente, ""},
+        {"several: the lookup cancelled", "CAJA", "9", false, vbOK, QString(""), SinRemitente, ""},
+        {"several, unattended", "CAJA", "9", true, {}, {}, SinRemitente, ""},
+        {"no number, received all the same", "UNICA", "sin", false, vbYes, {}, Aplicado, "0004-UNICA"},
+        {"no number, declined", "UNICA", "sin", false, vbNo, {}, SinRemitente, ""},
+        {"no number, unattended", "UNICA", "sin", true, {}, {}, SinRemitente, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        Ejecutar("CENTRAL", "INSERT INTO V_TA_TPV (CODIGO, SUCURSAL, DBNAME) VALUES ('0002', '0002', 'CAJA'), "
+                            "('0003', '0003', 'CAJA'), ('0004', '0004', 'UNICA')");
+        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        vista.maestros = {"TA_PAISES"};
+        const auto paquete = [&](const QString& archivo, const QString& nro, const QString& base) {
+            return PaqueteDeSucursal(home.filePath(archivo), {{"Control.dat", Control(nro, base).toLatin1()},
+                                                              {"Log.dat", "5,T,TA_PAISES,,,0,0\r\n"},
+                                                              {"TA_PAISES.dat", "  1\tArgentina\t5\t\r\n"}});
+        };
+        // The cycle received number 5 of 0002-CAJA and of 0004-UNICA, the case's database last (by
+        // hand the origin is asked against the last reception).
+        gParametroAdicional = "AUTO";
+        estado.EsManual = false;
+        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        estado.ProcesandoSolicitud = true;
+        const bool unica = QString(c.base).trimmed().toUpper() == "UNICA";
+        for (const char* ruta : {unica ? "0002-CAJA" : "0004-UNICA", unica ? "0004-UNICA" : "0002-CAJA"}) {
+            estado.RutaSolicitud = ruta;
+            Recibir(paquete(QString(ruta) + ".rar", "5", QString(ruta).mid(5)));
+            ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
+        }
+        estado.ProcesandoSolicitud = false;
+        estado.RutaSolicitud.clear();
+        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        gParametroAdicional = c.desatendido ? "AUTO" : "";
+        estado.EsManual = !c.desatendido;
+        if (c.desatendido)
+            Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        if (c.caja)
+            Mensajes::Responder(*c.caja);
+        std::vector<PedidoConsulta> pedidos;
+        const MotorConsultas antes = InstalarMotorConsultas([&](const PedidoConsulta& p) {
+            pedidos.push_back(p);
+            return c.elegido.value_or("");
+        });
+        if (c.fin == Anterior && !c.desatendido)
+            Mensajes::Responder(vbOK);   // the refusal's box
+        llamadas.clear();
+        const size_t cabeceras = Cabeceras().size();
+        const QString segundo = paquete("a mano.rar", c.nro, c.base);
+        Recibir(segundo);
+        InstalarMotorConsultas(antes);
+
+        EXPECT_EQ(estado.ErrorEnProceso, c.fin == Anterior || c.fin == SinRemitente) << estado.MotivoFallo.toStdString();
+        EXPECT_EQ(estado.AnteriorARecibida, c.fin == Anterior);
+        EXPECT_EQ(estado.SinRemitente, c.fin == SinRemitente);
+        EXPECT_EQ(Cabeceras().size(), cabeceras + (c.fin == Aplicado ? 1 : 0));
+        EXPECT_EQ(llamadas.isEmpty(), c.fin != Aplicado);
+        // The list offers exactly the points of sale of that database, and only when asked.
+        ASSERT_EQ(pedidos.size(), c.elegido ? 1u : 0u);
+        if (c.elegido) {
+            EXPECT_EQ(gConsulta->CampoDevuelto, "CODIGO");
+            EXPECT_TRUE(pedidos[0].sql.contains("CODIGO IN ('0002','0003')")) << pedidos[0].sql.toStdString();
+        }
+        if (c.fin == Aplicado) {
+            EXPECT_EQ(Filas("CENTRAL", "SELECT RUTA, TRANSMISION FROM QL_RECEPCIONES ORDER BY RECEPCION DESC")[0],
+                      QStringList({c.ruta, QString(c.nro) == "sin" ? "" : c.nro}));
+        }
+        if (c.fin == Anterior) {
+            EXPECT_TRUE(estado.MotivoFallo.contains(unica ? "de la sucursal 0004-UNICA es la" : "de la sucursal 0002-CAJA es la"))
+                << estado.MotivoFallo.toStdString();
+        }
+        if (c.fin == SinRemitente && c.desatendido) {
+            EXPECT_TRUE(estado.MotivoFallo.contains(QString(c.nro) == "sin" ? "no declara su n\u00famero de transmisi\u00f3n"
+                                                                             : "(0002-CAJA, 0003-CAJA)"))
+                << estado.MotivoFallo.toStdString();
+        }
+        if (c.fin != Aplicado || QString(c.nro) != "sin")
+            continue;
+        // Received without its number: the same file again is only told, with no question.
+        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        Mensajes::Responder(vbOK);
+        const QString recepcion = estado.NroRecepcion;
+        Recibir(segundo);
+        EXPECT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
+        EXPECT_EQ(estado.RecibidaAntes, recepcion);
+        EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
+    }
+}
+
+// Receptions finished before senders were recorded carry no route: they count for a route only
+// while its database is that of exactly one point of sale, and that one is the route; otherwise
+// the route starts from its own first reception.
+TEST_F(Recepcion, ReceptionsRecordedBeforeSendersWereKnownCountOnlyForTheirOnePointOfSale)
+{
+    const struct {
+        const char* caso;
+        const char* puntos;   // V_TA_TPV rows
+        const char* ruta;     // the request that brings number 14
+        bool aplicado;
+    } casos[] = {
+        {"its one point of sale", "('0002', '0002', 'SUCURSAL1')", "0002-SUCURSAL1", false},
+        {"two points of sale share the database", "('0002', '0002', 'SUCURSAL1'), ('0003', '0003', 'SUCURSAL1')",
+         "0002-SUCURSAL1", true},
+        {"the one point of sale is another route", "('0002', '0002', 'SUCURSAL1')", "0009-SUCURSAL1", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        Ejecutar("CENTRAL", QString("INSERT INTO V_TA_TPV (CODIGO, SUCURSAL, DBNAME) VALUES ") + c.puntos);
+        gParametroAdicional = "AUTO";
+        estado.EsManual = false;
+        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        vista.maestros = {"TA_PAISES"};
+        estado.ProcesandoSolicitud = true;
+        estado.RutaSolicitud = "0002-SUCURSAL1";
+        Recibir(PaqueteNormal(home.filePath("a.rar")));
+        ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
+        // As an earlier version left it: the reception and its log rows, no sender.
+        Ejecutar("CENTRAL", "DELETE FROM QL_RECEPCIONES");
+        estado.RutaSolicitud = c.ruta;
+        llamadas.clear();
+        Recibir(PaqueteDeSucursal(home.filePath("b.rar"), {{"Control.dat", Control("14", "SUCURSAL1").toLatin1()},
+                                                           {"Log.dat", "14,T,TA_PAISES,,,0,0\r\n"},
+                                                           {"TA_PAISES.dat", "  1\tChile\t14\t\r\n"}}));
+        EXPECT_EQ(estado.AnteriorARecibida, !c.aplicado) << estado.MotivoFallo.toStdString();
+        EXPECT_EQ(llamadas.isEmpty(), !c.aplicado);
+    }
 }
