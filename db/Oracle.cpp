@@ -298,6 +298,23 @@ QString LimiteDeFilas(const TextoPropio& t, const QString& s, qsizetype top)
            QLatin1Char(' ') + orden;
 }
 
+// The form without its comments: what decides what a statement is, and what a refusal names.
+QString SinComentarios(const TextoPropio& t, const QString& forma)
+{
+    QString r;
+    for (qsizetype i = 0; i < forma.size(); ++i) {
+        if (forma[i] != QChar(kInicioMarca)) {
+            r += forma[i];
+            continue;
+        }
+        const qsizetype fin = forma.indexOf(QChar(kFinMarca), i);
+        if (!EsComentario(t.apartados[IndiceDeMarca(forma, i)].clase))
+            r += forma.mid(i, fin - i + 1);
+        i = fin;
+    }
+    return r;
+}
+
 // Oracle keeps the empty text as NULL, so a comparison with '' is never true there, wherever it
 // stands: a condition, a join's ON, a CASE in the column list or in a SET. A comparison whose
 // meaning is plain is written as what it asks of an empty text: "= ''" and "LIKE ''" become
@@ -311,6 +328,11 @@ QString LimiteDeFilas(const TextoPropio& t, const QString& s, qsizetype top)
 // But what a CASE gives (THEN '', ELSE ''), what a subquery selects and what ISNULL or COALESCE
 // give for NULL is compared when that CASE, subquery or call is: such a comparison is refused
 // unless it is one with '' itself, written as IS [NOT] NULL as for a column.
+// The empty text is the empty literal (with its N or not) or what gives it back unchanged: a
+// group around it, a CAST or CONVERT to a text type, LTRIM, RTRIM, UPPER or LOWER, in any
+// nesting and with blanks and comments inside. Each rule above takes it whole, as the literal
+// alone. Cast to a number or a date it is no text (SQL Server reads 0 or a date where Oracle
+// has NULL), nor cast to a type this rule does not know: any comparison with it is refused.
 // An empty literal is the only "''" of the form (every other literal is a mark), with its N when
 // it has one.
 class TextoVacio {
@@ -321,8 +343,10 @@ public:
     {
         static const QString kAritmetica = QStringLiteral("+-*/%|&");
         for (qsizetype p = 0; (p = s_.indexOf(QLatin1String("''"), p)) >= 0;) {
-            const qsizetype literal = PrefijoNacional(s_, p) ? p - 1 : p;
-            const qsizetype fin = p + 2;
+            Vacio vacio;
+            const qsizetype literal = Envoltura(PrefijoNacional(s_, p) ? p - 1 : p, vacio);
+            const qsizetype fin = vacio.fin;
+            const auto escrito = [&] { return Escrito(literal, fin); };
             const qsizetype b = Atras(literal);
             const qsizetype d = Adelante(fin);
             const QChar antes = b > 0 ? s_[b - 1] : QChar();
@@ -338,12 +362,12 @@ public:
                 const QStringView operador = QStringView(s_).mid(op, b - op);
                 if (operador == u"=" && EsAsignacion(b - 1))
                     continue;
-                if (operador == u"=")
+                if (vacio.texto && operador == u"=")
                     p = Reemplazar(op, fin, QStringLiteral(" IS NULL "));
-                else if (operador == u"<>" || operador == u"!=" || operador == u"^=")
+                else if (vacio.texto && (operador == u"<>" || operador == u"!=" || operador == u"^="))
                     p = Reemplazar(op, fin, QStringLiteral(" IS NOT NULL "));
                 else
-                    Rechazar(operador.toString() + QStringLiteral(" ''"));
+                    Rechazar(operador.toString() + QLatin1Char(' ') + escrito());
                 continue;
             }
             const qsizetype palabra = InicioDePalabra(b);
@@ -352,7 +376,9 @@ public:
                 // An escape character has nothing to escape in an empty pattern: no text rule
                 // writes the pair away.
                 if (Es(d, finSiguiente, "ESCAPE"))
-                    Rechazar(QStringLiteral("LIKE '' ESCAPE"));
+                    Rechazar(QStringLiteral("LIKE ") + escrito() + QStringLiteral(" ESCAPE"));
+                if (!vacio.texto)
+                    Rechazar(QStringLiteral("LIKE ") + escrito());
                 const qsizetype finNot = Atras(palabra);
                 const qsizetype inicioNot = InicioDePalabra(finNot);
                 p = Es(inicioNot, finNot, "NOT") ? Reemplazar(inicioNot, fin, QStringLiteral(" IS NOT NULL "))
@@ -361,9 +387,9 @@ public:
             }
             // The empty text on the left of a comparison.
             if (kComparacion.contains(despues) || EsUnaDe(d, finSiguiente, {"LIKE", "NOT", "IN", "BETWEEN", "IS"}))
-                Rechazar(QStringLiteral("'' ") + s_.mid(d, finSiguiente - d).toUpper());
+                Rechazar(escrito() + QLatin1Char(' ') + s_.mid(d, finSiguiente - d).toUpper());
             if (EsUnaDe(palabra, b, {"BETWEEN", "AND", "WHEN"}))
-                Rechazar(s_.mid(palabra, b - palabra).toUpper() + QStringLiteral(" ''"));
+                Rechazar(s_.mid(palabra, b - palabra).toUpper() + QLatin1Char(' ') + escrito());
             if ((antes == QLatin1Char('(') || antes == QLatin1Char(',')) &&
                 (despues == QLatin1Char(',') || despues == QLatin1Char(')'))) {
                 if (const qsizetype sigue = ListaIn(literal); sigue >= 0) {
@@ -520,13 +546,130 @@ private:
         return false;
     }
 
-    // Whether `desde`..`hasta` holds the empty literal and nothing else but blanks and comments.
-    bool SoloTextoVacio(qsizetype desde, qsizetype hasta) const
+    // The empty text as it stands from `i` on, `fin` past it (-1 when none begins there) and
+    // `texto` false when a cast on the way makes it no text.
+    struct Vacio {
+        qsizetype fin = -1;
+        bool texto = true;
+    };
+
+    Vacio VacioEn(qsizetype i) const
     {
-        qsizetype e = Adelante(desde);
-        if (e < hasta && s_[e].toUpper() == QLatin1Char('N'))
-            ++e;
-        return QStringView(s_).mid(e, 2) == u"''" && Adelante(e + 2) >= hasta;
+        // The ")" that closes what began at `i`, after what stands in it up to `k`.
+        const auto cierra = [this](qsizetype k, bool texto) {
+            k = Adelante(k);
+            return k < s_.size() && s_[k] == QLatin1Char(')') ? Vacio{k + 1, texto} : Vacio{};
+        };
+        if (i >= s_.size())
+            return {};
+        if (i + 1 < s_.size() && s_[i].toUpper() == QLatin1Char('N') && s_[i + 1] == QLatin1Char('\''))
+            ++i;
+        if (QStringView(s_).mid(i, 2) == u"''")
+            return {i + 2, true};
+        if (s_[i] == QLatin1Char('(')) {
+            const Vacio dentro = VacioEn(Adelante(i + 1));
+            return dentro.fin < 0 ? Vacio{} : cierra(dentro.fin, dentro.texto);
+        }
+        qsizetype finNombre = i;
+        while (finNombre < s_.size() && EsDeNombre(s_[finNombre]))
+            ++finNombre;
+        const qsizetype abre = Adelante(finNombre);
+        if (finNombre == i || abre >= s_.size() || s_[abre] != QLatin1Char('('))
+            return {};
+        if (Es(i, finNombre, "CAST")) {
+            const Vacio dentro = VacioEn(Adelante(abre + 1));
+            if (dentro.fin < 0)
+                return {};
+            const qsizetype as = Adelante(dentro.fin);
+            if (!Es(as, FinDeLoSiguiente(as), "AS"))
+                return {};
+            const Vacio tipo = TipoEn(Adelante(as + 2));
+            return tipo.fin < 0 ? Vacio{} : cierra(tipo.fin, dentro.texto && tipo.texto);
+        }
+        if (Es(i, finNombre, "CONVERT")) {
+            const Vacio tipo = TipoEn(Adelante(abre + 1));
+            const qsizetype coma = tipo.fin < 0 ? -1 : Adelante(tipo.fin);
+            if (coma < 0 || coma >= s_.size() || s_[coma] != QLatin1Char(','))
+                return {};
+            const Vacio dentro = VacioEn(Adelante(coma + 1));
+            if (dentro.fin < 0)
+                return {};
+            // A style number after it changes nothing for a text.
+            qsizetype fin = Adelante(dentro.fin);
+            if (fin < s_.size() && s_[fin] == QLatin1Char(',')) {
+                const qsizetype estilo = Adelante(fin + 1);
+                for (fin = estilo; fin < s_.size() && s_[fin].isDigit();)
+                    ++fin;
+                if (fin == estilo)
+                    return {};
+            }
+            return cierra(fin, dentro.texto && tipo.texto);
+        }
+        if (EsUnaDe(i, finNombre, {"LTRIM", "RTRIM", "UPPER", "LOWER"})) {
+            const Vacio dentro = VacioEn(Adelante(abre + 1));
+            return dentro.fin < 0 ? Vacio{} : cierra(dentro.fin, dentro.texto);
+        }
+        return {};
+    }
+
+    // The type a CAST or a CONVERT names from `i` on, up to the ")" or "," after it: `fin` there,
+    // -1 when nothing stands before it, and whether it is a text type (by its first word, bare or
+    // bracketed; one this rule does not know counts as no text).
+    Vacio TipoEn(qsizetype i) const
+    {
+        qsizetype fin = i;
+        while (fin < s_.size() && s_[fin] != QLatin1Char(')') && s_[fin] != QLatin1Char(',')) {
+            if (s_[fin] == QLatin1Char('(') && (fin = Cierra(fin)) < 0)
+                return {};
+            ++fin;
+        }
+        if (fin == i || fin >= s_.size())
+            return {};
+        QString nombre;
+        if (s_[i] == QChar(kInicioMarca)) {
+            const Apartado& a = t_.apartados[IndiceDeMarca(s_, i)];
+            if (a.clase == Clase::Corchetes || a.clase == Clase::Comillas)
+                nombre = a.texto.mid(1, a.texto.size() - 2);
+        } else {
+            nombre = s_.mid(i, FinDeLoSiguiente(i) - i);
+        }
+        static const QStringList textos = {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR", "TEXT",
+                                           "NTEXT", "SYSNAME", "CHARACTER", "NATIONAL"};
+        return {fin, textos.contains(nombre.trimmed(), CI)};
+    }
+
+    // The empty literal at `literal` with what wraps it and gives it back (CAST('' AS
+    // VARCHAR(10)), ((N'')), UPPER('')): where that begins; `vacio` says where it ends and
+    // whether it still is a text.
+    qsizetype Envoltura(qsizetype literal, Vacio& vacio) const
+    {
+        qsizetype inicio = literal;
+        vacio = VacioEn(literal);
+        for (qsizetype abre; (abre = AbreDelNivel(inicio)) >= 0;) {
+            const qsizetype desde = EsGrupo(abre) ? abre : InicioDePalabra(Atras(abre));
+            const Vacio mayor = VacioEn(desde);
+            if (mayor.fin < 0 || mayor.fin != Cierra(abre) + 1)
+                break;
+            inicio = desde;
+            vacio = mayor;
+        }
+        return inicio;
+    }
+
+    // Whether the "(" at `abre` opens a group of its own, whose value is what it holds, rather
+    // than a call's arguments, an IN list or VALUES.
+    bool EsGrupo(qsizetype abre) const
+    {
+        const qsizetype finNombre = Atras(abre);
+        const qsizetype nombre = InicioDePalabra(finNombre);
+        return nombre == finNombre || EsUnaDe(nombre, finNombre, {"WHERE", "AND", "OR", "NOT", "ON", "WHEN", "THEN", "ELSE",
+                                                                  "HAVING", "SELECT", "LIKE", "BETWEEN", "IS", "RETURN"});
+    }
+
+    // The text from `desde` to `hasta` as a refusal names it: its comments out, blanks as one.
+    QString Escrito(qsizetype desde, qsizetype hasta) const
+    {
+        return SinComentarios(t_, s_.mid(desde, hasta - desde)).simplified();
     }
 
     // Where the left side of a comparison that ends at `fin` begins: a name (dotted, quoted) or
@@ -599,10 +742,15 @@ private:
         QStringList quedan;
         QString comentarios = ComentariosEntre(finOperando, abre);
         for (qsizetype desde = abre + 1; const qsizetype hasta : comas) {
-            if (SoloTextoVacio(desde, hasta))
+            const qsizetype inicio = Adelante(desde);
+            if (const Vacio vacio = VacioEn(inicio); vacio.fin >= 0 && Adelante(vacio.fin) >= hasta) {
+                if (!vacio.texto)
+                    Rechazar((negada ? QStringLiteral("NOT IN (") : QStringLiteral("IN (")) + Escrito(inicio, vacio.fin) +
+                             QLatin1Char(')'));
                 comentarios += ComentariosEntre(desde, hasta);
-            else
+            } else {
                 quedan << s_.mid(desde, hasta - desde).trimmed();
+            }
             desde = hasta + 1;
         }
         const QString x = s_.mid(inicioOperando, finOperando - inicioOperando);
@@ -753,13 +901,11 @@ private:
         return -1;
     }
 
-    // Whether the empty literal (with its N or not) is what comes next from `desde` on.
+    // Whether the empty text is what comes next from `desde` on.
     bool VacioTras(qsizetype desde) const
     {
-        qsizetype e = Adelante(desde);
-        if (e + 1 < s_.size() && s_[e].toUpper() == QLatin1Char('N') && s_[e + 1] == QLatin1Char('\''))
-            ++e;
-        return QStringView(s_).mid(e, 2) == u"''";
+        const Vacio vacio = VacioEn(Adelante(desde));
+        return vacio.fin >= 0 && vacio.texto;
     }
 
     // The empty literal at [desde, hasta) stands as a value. What a CASE gives (THEN '', ELSE '')
@@ -848,11 +994,7 @@ private:
                 }
                 // Any other call's argument or an item of VALUES: a value. A group of its own is
                 // what it holds.
-                const bool grupo = antes == QLatin1Char('(') && despues == QLatin1Char(')') &&
-                                   (nombre == finNombre ||
-                                    EsUnaDe(nombre, finNombre, {"WHERE", "AND", "OR", "NOT", "ON", "WHEN", "THEN", "ELSE",
-                                                                "HAVING", "SELECT", "LIKE", "BETWEEN", "IS", "RETURN"}));
-                if (!grupo)
+                if (antes != QLatin1Char('(') || despues != QLatin1Char(')') || !EsGrupo(abre))
                     return;
                 desde = abre;
                 hasta = d + 1;
@@ -910,10 +1052,12 @@ QString TraducirOracle(const QString& valor)
         s.replace(QLatin1String(len), QLatin1String(" LENGTH("), CI);
     // A "]" left in the statement's own text is a stray one: bracketed names are set aside whole.
     s.replace(QLatin1Char(']'), QLatin1Char('"'));
+    // Before CONVERT becomes TO_CHAR or TO_NUMBER: the empty-text rules tell a cast to a text
+    // from one to a number by the type CONVERT names.
+    TextoVacio(partes, s, valor).Traducir();
     s.replace(QLatin1String("Charindex"), QLatin1String("InStr"), CI);
     s.replace(QLatin1String("CONVERT(NVARCHAR,"), QLatin1String("TO_CHAR("), CI);
     s.replace(QLatin1String("CONVERT(INT,"), QLatin1String("TO_NUMBER("), CI);
-    TextoVacio(partes, s, valor).Traducir();
     s = Estilo103(s);
     s.replace(QLatin1String("SUBSTRING("), QLatin1String("SUBSTR("), CI);
     s.replace(QLatin1String("ISNULL("), QLatin1String("NVL("), CI);
@@ -924,27 +1068,6 @@ QString TraducirOracle(const QString& valor)
         return a.clase == Clase::Corchetes ? NombreOracle(a.texto) : a.texto;
     });
 }
-
-namespace {
-
-// The form without its comments: what decides what a statement is.
-QString SinComentarios(const TextoPropio& t, const QString& forma)
-{
-    QString r;
-    for (qsizetype i = 0; i < forma.size(); ++i) {
-        if (forma[i] != QChar(kInicioMarca)) {
-            r += forma[i];
-            continue;
-        }
-        const qsizetype fin = forma.indexOf(QChar(kFinMarca), i);
-        if (!EsComentario(t.apartados[IndiceDeMarca(forma, i)].clase))
-            r += forma.mid(i, fin - i + 1);
-        i = fin;
-    }
-    return r;
-}
-
-} // namespace
 
 QString FiltraSentenciaOracle(QString& sentencia)
 {

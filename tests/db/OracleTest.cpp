@@ -265,6 +265,24 @@ TEST(TraducirOracle, ComparacionesConTextoVacio)
         // A CASE or a subquery that gives '' compared with '' itself: as a column would be.
         {"SELECT A FROM T WHERE CASE WHEN B = 1 THEN '' ELSE C END = '' AND (SELECT '' FROM DUAL) <> N''",
          {"QUERY SELECT A FROM T WHERE CASE WHEN B = 1 THEN '' ELSE C END IS NULL AND (SELECT '' FROM DUAL) IS NOT NULL"}},
+        // The empty text in brackets, a cast or a call that gives it back is still the empty text,
+        // on either side where the bare one is written; a comment in it stays.
+        {"SELECT A FROM T WHERE B = ('') AND C <> (( N'' )) AND D = ( /* v */ '' ) AND E = UPPER(LTRIM(''))",
+         {"QUERY SELECT A FROM T WHERE B IS NULL AND C IS NOT NULL AND D IS NULL /* v */ AND E IS NULL"}},
+        {"DELETE FROM T WHERE B = CAST('' AS varchar(10)) OR C != CONVERT(nvarchar(5), N'') OR D LIKE CAST(('') AS char(1)) "
+         "OR E NOT LIKE (CONVERT(varchar, CAST('' AS national character varying(2)), 121)) OR F = CONVERT(NVARCHAR, '')",
+         {"EXEC DELETE FROM T WHERE B IS NULL OR C IS NOT NULL OR D IS NULL OR E IS NOT NULL OR F IS NULL"}},
+        {"SELECT A FROM T WHERE B IN (CAST('' AS varchar(3)), 'x') AND C NOT IN (('')) AND D IN ('y', CONVERT(char(1), ''))",
+         {"QUERY SELECT A FROM T WHERE (B IS NULL OR B IN ('x')) AND (C IS NOT NULL) AND (D IS NULL OR D IN ('y'))"}},
+        {"SELECT A FROM T WHERE CASE WHEN B = 1 THEN CAST('' AS varchar(1)) ELSE C END = ('') AND ISNULL(D, ('')) <> CAST(N'' AS nvarchar(1))",
+         {"QUERY SELECT A FROM T WHERE CASE WHEN B = 1 THEN CAST('' AS varchar(1)) ELSE C END IS NULL AND NVL(D, ('')) IS NOT NULL"}},
+        // Given as a value, it is a value as the bare one is.
+        {"UPDATE T SET A = CAST('' AS varchar(10)), B = (''), C = CASE WHEN D = 1 THEN CONVERT(varchar, '') END WHERE E = 1",
+         {"EXEC UPDATE T SET A = CAST('' AS varchar(10)), B = (''), C = CASE WHEN D = 1 THEN CONVERT(varchar, '') END WHERE E = 1"}},
+        {"INSERT INTO T VALUES (CAST('' AS varchar(1)), (N''), CONVERT(NVARCHAR, ''), CAST('' AS int))",
+         {"EXEC INSERT INTO T VALUES (CAST('' AS varchar(1)), (N''), TO_CHAR( ''), CAST('' AS int))"}},
+        {"SELECT CAST('' AS varchar(1)) AS X, LEFT(CONVERT(varchar(5), ('')), 1) FROM T WHERE F(CAST('' AS varchar(2))) = 1",
+         {"QUERY SELECT CAST('' AS varchar(1)) AS X, LEFT(CONVERT(varchar(5), ('')), 1) FROM T WHERE F(CAST('' AS varchar(2))) = 1"}},
         // A CASE or a subquery that gives '' compared nowhere, or tested by EXISTS: a value.
         {"UPDATE T SET A = CASE WHEN B = 1 THEN '' ELSE C END, D = (SELECT '' FROM DUAL) WHERE EXISTS (SELECT '' FROM U)",
          {"EXEC UPDATE T SET A = CASE WHEN B = 1 THEN '' ELSE C END, D = (SELECT '' FROM DUAL) WHERE EXISTS (SELECT '' FROM U)"}},
@@ -295,26 +313,44 @@ TEST(TraducirOracle, ComparacionesConTextoVacio)
         {"SELECT A FROM T WHERE A + B IN ('', 'x')", {"ERROR 5"}},
         {"INSERT INTO T VALUES (1)\rUPDATE T SET A = CASE WHEN B < '' THEN 1 END", {"ERROR 5"}},
         {"DELETE FROM T\rIF NOT EXISTS (SELECT 1 FROM T WHERE A > '') INSERT INTO T VALUES (1)", {"ERROR 5"}},
+        // Wrapped, the same: refused where the bare one is.
+        {"SELECT A FROM T WHERE B >= CAST('' AS varchar(1))", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE ('' ) = B", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE CONVERT(varchar(2), '') LIKE B", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B = CASE WHEN C = 1 THEN CAST(('') AS varchar(1)) END", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B IN (SELECT CAST('' AS varchar(1)) FROM DUAL)", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B = ISNULL(C, CONVERT(varchar, ''))", {"ERROR 5"}},
+        {"SELECT CASE A WHEN ('') THEN 0 END FROM T", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B BETWEEN CONVERT(varchar, '') AND 'z'", {"ERROR 5"}},
+        {"UPDATE T SET A = ? WHERE ? IN (CAST('' AS varchar(1)), 'x')", {"ERROR 5"}},
+        // Cast to a number or a date it is no text: SQL Server reads 0 or a date where Oracle has NULL.
+        {"SELECT A FROM T WHERE B = CAST('' AS int)", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B IN (1, CONVERT(INT, ''))", {"ERROR 5"}},
+        {"SELECT A FROM T WHERE B <> CAST(CAST('' AS datetime) AS varchar(20))", {"ERROR 5"}},
     };
     for (const auto& c : casos)
         EXPECT_EQ(LoQueCorre(c.entrada), c.corre) << c.entrada.toStdString();
 
     // The refusal names the comparison and the statement, on one line.
-    try {
-        TraducirOracle("SELECT A\r\nFROM T WHERE B >= ''");
-        ADD_FAILURE() << "refused nothing";
-    } catch (const ErrorVB& e) {
-        EXPECT_EQ(e.Numero(), 5);
-        EXPECT_EQ(e.Descripcion(), "La comparación con el texto vacío \">= ''\" no tiene equivalente en Oracle, que guarda "
-                                   "el texto vacío como NULL; la sentencia no se ejecuta: SELECT A FROM T WHERE B >= ''");
-    }
-    try {
-        TraducirOracle("DELETE FROM T WHERE LTRIM(?) NOT IN ('', 'x')");
-        ADD_FAILURE() << "refused nothing";
-    } catch (const ErrorVB& e) {
-        EXPECT_EQ(e.Descripcion(), "La comparación con el texto vacío \"NOT IN ('')\" no se puede escribir para Oracle sin "
-                                   "repetir su lado izquierdo, que lleva un parámetro (?); la sentencia no se ejecuta: "
-                                   "DELETE FROM T WHERE LTRIM(?) NOT IN ('', 'x')");
+    const struct { QString entrada; QString descripcion; } rechazos[] = {
+        {"SELECT A\r\nFROM T WHERE B >= ''",
+         "La comparación con el texto vacío \">= ''\" no tiene equivalente en Oracle, que guarda el texto vacío como NULL; "
+         "la sentencia no se ejecuta: SELECT A FROM T WHERE B >= ''"},
+        {"SELECT A FROM T WHERE B = CAST( /* c */ '' AS int)",
+         "La comparación con el texto vacío \"= CAST( '' AS int)\" no tiene equivalente en Oracle, que guarda el texto vacío "
+         "como NULL; la sentencia no se ejecuta: SELECT A FROM T WHERE B = CAST( /* c */ '' AS int)"},
+        {"DELETE FROM T WHERE LTRIM(?) NOT IN ('', 'x')",
+         "La comparación con el texto vacío \"NOT IN ('')\" no se puede escribir para Oracle sin repetir su lado izquierdo, "
+         "que lleva un parámetro (?); la sentencia no se ejecuta: DELETE FROM T WHERE LTRIM(?) NOT IN ('', 'x')"},
+    };
+    for (const auto& r : rechazos) {
+        try {
+            TraducirOracle(r.entrada);
+            ADD_FAILURE() << "refused nothing: " << r.entrada.toStdString();
+        } catch (const ErrorVB& e) {
+            EXPECT_EQ(e.Numero(), 5);
+            EXPECT_EQ(e.Descripcion(), r.descripcion);
+        }
     }
 }
 
