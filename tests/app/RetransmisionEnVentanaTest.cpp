@@ -194,6 +194,7 @@ TEST_F(RetransmisionEnVentana, TheSendThatAnsweredALostRequestIsRetransmittedFro
     Boton("GRABAR");
     EXPECT_EQ(Preguntado().size(), 2) << Preguntado().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(v.Envio().PFinalizado);
+    EXPECT_TRUE(v.ChkMovimientos->isChecked()) << "the README tells the person to untick it afterwards";
     EXPECT_EQ(demo.Valor(kSucursal, QStringLiteral("SELECT TIPO || ' ' || (FECHAFIN IS NOT NULL) FROM MV_TRANSMISIONES "
                                                    "WHERE TRANSMISION = %1").arg(propuesta)),
               "R 1");
