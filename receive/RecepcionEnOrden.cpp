@@ -84,7 +84,9 @@ void FrmRecepcionC5::PaquetePerdido(const NoLeida& n)
     const QString linea =
         QStringLiteral("Solicitud %1 %2: %3: %4 sin que esta casa central recibiera su paquete, que no se pudo leer (%5): sus "
                        "registros no llegaron y no llegan con otro paquete; haga que la sucursal retransmita el envio que "
-                       "respondio la solicitud %1")
+                       "respondio la solicitud %1: SELECT TRANSMISION FROM QL_ENVIOS_SOLICITUD WHERE SOLICITUD = %1 lo nombra en "
+                       "la base de la sucursal; en su ventana de envio, Enter sobre ese numero muestra sus fechas y tablas; "
+                       "CANCELAR y Enter sobre el numero propuesto; marque Retransmitir Movimientos y esas tablas y pulse GRABAR")
             .arg(n.solicitud)
             .arg(n.ruta.trimmed(), n.archivo.trimmed().isEmpty() ? QStringLiteral("sin archivo") : n.archivo.trimmed(),
                  n.existe ? QStringLiteral("la solicitud se cerro") : QStringLiteral("la solicitud ya no existe en el servidor de control"),

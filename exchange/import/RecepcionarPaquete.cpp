@@ -245,9 +245,10 @@ QString PaqueteAnteriorARecibido(const QString& paquete, const Remitente& r, qin
 {
     return QStringLiteral("el paquete %1 de %2 es la transmisi\u00f3n %3 y esta casa central ya recibi\u00f3 "
                           "la transmisi\u00f3n %4 de %5: no se aplica, sus registros son anteriores a los ya recibidos. "
-                          "Si todav\u00eda hacen falta, la sucursal los retransmite (la retransmisi\u00f3n va con un n\u00famero "
-                          "nuevo); si la base de la sucursal se restaur\u00f3 de una copia, env\u00ede una vez con un n\u00famero "
-                          "mayor que %4, escrito en su ventana de env\u00edo")
+                          "Si todav\u00eda hacen falta (una base de sucursal restaurada de una copia), la sucursal los "
+                          "retransmite desde su ventana de env\u00edo: Enter sobre la transmisi\u00f3n %3 muestra sus fechas y "
+                          "tablas; CANCELAR y Enter sobre el n\u00famero propuesto; marque Retransmitir Movimientos y esas "
+                          "tablas; escriba un n\u00famero mayor que %4, sin Enter, y pulse GRABAR")
         .arg(paquete, NombreRemitente(r))
         .arg(declarada)
         .arg(ultima)

@@ -106,6 +106,29 @@ private:
 // SECUENCIA above `desde`), not sent yet.
 void NuevasFilasStock(InstalacionDemo& demo, const QString& sucursal, int desde, int veces);
 
+// The branch's movement tables its sends carry (the voucher tables with their lines, stock,
+// entries, applications).
+inline const QStringList kMovimientosSucursal = {"V_MV_CPTE",        "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",
+                                                 "V_MV_CPTEENCOMISION", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS",
+                                                 "V_MV_CPTETERCEROS", "V_MV_STOCK",       "MV_ASIENTOS",
+                                                 "MV_APLICACION"};
+
+// What a till writes at a branch between sends, each with %1 for a number of its own: a line
+// added to a voucher that a send carried (once per test: its key is fixed), an entry added to an
+// accounting voucher, and a header changed, marked unsent as the suite marks a row it writes again.
+inline const QString kLineaNueva = QStringLiteral(
+    "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, "
+    "PRECIO, TASAIVA, TOTAL, TRANSMISION) SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA + 1000, IDARTICULO, "
+    "'Agregada %1', IDUNIDAD, CANTIDAD, PRECIO, TASAIVA, TOTAL, 0 FROM V_MV_CPTEINSUMOS WHERE ID = (SELECT MIN(ID) FROM "
+    "V_MV_CPTEINSUMOS)");
+inline const QString kAsientoNuevo = QStringLiteral(
+    "INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, FECHA, TC, SUCURSAL, "
+    "NUMERO, LETRA, [DEBE-HABER], IMPORTE, DETALLE, UNEGOCIO, AJUSTE_HASTA, TRANSMISION) SELECT PERIODO, TIPO_REG, "
+    "MES_OPERATIVO, [NUMERO ASIENTO], 100 + %1, CUENTA, FECHA, TC, SUCURSAL, NUMERO, LETRA, 'H', 0.5, 'Redondeo %1', "
+    "UNEGOCIO, AJUSTE_HASTA, 0 FROM MV_ASIENTOS WHERE ID = (SELECT MIN(ID) FROM MV_ASIENTOS)");
+inline const QString kCabeceraCambiada = QStringLiteral(
+    "UPDATE V_MV_CPTE SET OBSERVACION = 'Cambiada %1', TRANSMISION = 0 WHERE ID = (SELECT MIN(ID) FROM V_MV_CPTE)");
+
 // The tables of a branch's last send, as its send rows of MV_TRANSMISIONESLOG name them (the
 // account files of the entries, which are no tables, left out).
 QStringList TablasEnviadas(const InstalacionDemo& demo, const QString& sucursal);

@@ -24,26 +24,6 @@ const QString kSucursal = QStringLiteral("SUCURSAL1");
 const QString kCentral = QStringLiteral("CASA_CENTRAL");
 const QString kControl = QStringLiteral("CONTROL");
 
-const QStringList kMovimientos = {"V_MV_CPTE",        "V_MV_CPTE_OBSERV", "V_MV_CPTEDOC",      "V_MV_CPTEENCOMISION",
-                                  "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS",  "V_MV_CPTETERCEROS", "V_MV_STOCK",
-                                  "MV_ASIENTOS",      "MV_APLICACION"};
-
-// A line added at the branch to a voucher that a send carried, and an entry to an accounting
-// voucher, as a till adds them; and a header changed, marked unsent as the suite marks a row it
-// writes again.
-const QString kLineaNueva = QStringLiteral(
-    "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, "
-    "PRECIO, TASAIVA, TOTAL, TRANSMISION) SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA + 1000, IDARTICULO, "
-    "'Agregada %1', IDUNIDAD, CANTIDAD, PRECIO, TASAIVA, TOTAL, 0 FROM V_MV_CPTEINSUMOS WHERE ID = (SELECT MIN(ID) FROM "
-    "V_MV_CPTEINSUMOS)");
-const QString kAsientoNuevo = QStringLiteral(
-    "INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, FECHA, TC, SUCURSAL, "
-    "NUMERO, LETRA, [DEBE-HABER], IMPORTE, DETALLE, UNEGOCIO, AJUSTE_HASTA, TRANSMISION) SELECT PERIODO, TIPO_REG, "
-    "MES_OPERATIVO, [NUMERO ASIENTO], 100 + %1, CUENTA, FECHA, TC, SUCURSAL, NUMERO, LETRA, 'H', 0.5, 'Redondeo %1', "
-    "UNEGOCIO, AJUSTE_HASTA, 0 FROM MV_ASIENTOS WHERE ID = (SELECT MIN(ID) FROM MV_ASIENTOS)");
-const QString kCabeceraCambiada = QStringLiteral(
-    "UPDATE V_MV_CPTE SET OBSERVACION = 'Cambiada %1', TRANSMISION = 0 WHERE ID = (SELECT MIN(ID) FROM V_MV_CPTE)");
-
 class OrdenDeLaSucursal : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(demo.Lista()); }
@@ -85,7 +65,7 @@ protected:
     // reception logs as the packages declared them.
     void ExpectTodoEnCentral()
     {
-        ExpectFilasUnaVez(demo, kSucursal, kMovimientos);
+        ExpectFilasUnaVez(demo, kSucursal, kMovimientosSucursal);
         ExpectLogIgualAlEnviado(demo);
         for (const char* tabla : {"MV_ASIENTOS", "V_MV_CPTEINSUMOS"})
             EXPECT_EQ(demo.Valor(kCentral, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabla))),
@@ -292,7 +272,7 @@ TEST_F(OrdenDeLaSucursal, ASendThatWakesAfterAnotherComputerTookItsTurnOverIsNot
     EXPECT_EQ(Pendiente(primera), "0");
     EXPECT_EQ(demo.Valor(kCentral, "SELECT OBSERVACION FROM V_MV_CPTE WHERE ID = (SELECT MIN(ID) FROM V_MV_CPTE)"),
               "Cambiada 1");
-    ExpectFilasUnaVez(demo, kSucursal, kMovimientos);
+    ExpectFilasUnaVez(demo, kSucursal, kMovimientosSucursal);
     EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM MV_ASIENTOS"), demo.Valor(kSucursal, "SELECT COUNT(*) FROM MV_ASIENTOS"));
 }
 
@@ -333,7 +313,9 @@ TEST_F(OrdenDeLaSucursal, ABranchRestoredFromACopyIsToldItsPackageIsOlder)
         EXPECT_TRUE(dicho.contains(QStringLiteral("de la sucursal 0002-SUCURSAL1 es la transmisi\u00f3n 2 y esta casa central ya "
                                                   "recibi\u00f3 la transmisi\u00f3n 2 ") + kNoSeAplica))
             << dicho.toStdString();
-        EXPECT_TRUE(dicho.contains(QStringLiteral("env\u00ede una vez con un n\u00famero mayor que 2"))) << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(QStringLiteral("Enter sobre la transmisi\u00f3n 2 muestra sus fechas y tablas")))
+            << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(QStringLiteral("escriba un n\u00famero mayor que 2, sin Enter, y pulse GRABAR"))) << dicho.toStdString();
         EXPECT_FALSE(dicho.contains(QStringLiteral("ya se recibio entero"))) << dicho.toStdString();
     }
     EXPECT_EQ(Pendiente(id), "0");
@@ -392,7 +374,7 @@ TEST_F(OrdenDeLaSucursal, TwoPointsOfSaleThatShareADatabaseNameAreTwoSenders)
     recibirTodas(2);
 
     for (const QString& base : {a, b})
-        ExpectFilasUnaVez(demo, base, kMovimientos);
+        ExpectFilasUnaVez(demo, base, kMovimientosSucursal);
     ExpectLogIgualAlEnviado(demo);
     EXPECT_EQ(demo.Filas(kCentral, "SELECT RUTA, COUNT(*), MAX(TRANSMISION) FROM QL_RECEPCIONES GROUP BY RUTA ORDER BY RUTA"),
               QStringList({"0002-CAJA|7|7", "0003-CAJA|7|7"}));

@@ -307,14 +307,15 @@ TEST_F(Ciclo, APackageNotAboveTheLastReceivedFromItsSenderIsNotApplied)
     for (const auto& [id, archivo, numero] : {std::tuple{viejo, "viejo.rar", 16}, std::tuple{igual, "igual.rar", 17}}) {
         const QString linea = QString("el paquete %1 de la sucursal %2 es la transmisi\u00f3n %3 y esta casa central ya "
                                       "recibi\u00f3 la transmisi\u00f3n 17 de esa sucursal: no se aplica, sus registros son "
-                                      "anteriores a los ya recibidos. Si todav\u00eda hacen falta, la sucursal los retransmite")
+                                      "anteriores a los ya recibidos. Si todav\u00eda hacen falta (una base de sucursal "
+                                      "restaurada de una copia), la sucursal los retransmite")
                                   .arg(QDir(trabajo).filePath(archivo), ruta)
                                   .arg(numero);
         EXPECT_TRUE(salida.contains(linea)) << salida.toStdString();
         EXPECT_TRUE(log.contains(QString("Solicitud %1 %2 %3: ").arg(id).arg(ruta, archivo) + linea)) << log.toStdString();
     }
     EXPECT_EQ(salida.count("  Solicitud cerrada sin aplicar su paquete"), 2) << salida.toStdString();
-    EXPECT_TRUE(log.contains("envíe una vez con un número mayor que 17, escrito en su ventana de envío")) << log.toStdString();
+    EXPECT_TRUE(log.contains("escriba un número mayor que 17, sin Enter, y pulse GRABAR")) << log.toStdString();
     // Only the first and the newest were received; every request is closed.
     EXPECT_EQ(Filas("SUCURSAL1", "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E' AND ANULADO = 0"), QStringList({"2"}));
     EXPECT_EQ(Filas("SUCURSAL1", "SELECT DISTINCT NRO FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' ORDER BY 1"),
