@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +30,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QThread>
 
 #include <memory>
 
@@ -220,7 +218,6 @@ TEST_F(RetransmisionEnVentana, ARestoredBranchRetransmitsUnderATypedNumberAboveT
     ASSERT_TRUE(QFile::copy(base, base + QStringLiteral(".copia")));
     Escribir(kLineaNueva, 1);
     Respondida();
-    const qint64 segunda = QDateTime::currentSecsSinceEpoch();
     Recibir();
     Escribir(kAsientoNuevo, 2);
     Respondida();
@@ -229,17 +226,14 @@ TEST_F(RetransmisionEnVentana, ARestoredBranchRetransmitsUnderATypedNumberAboveT
     ASSERT_TRUE(QFile::remove(base));
     ASSERT_TRUE(QFile::copy(base + QStringLiteral(".copia"), base));
 
-    // The restored branch's send repeats a number the head office received, named in a later
-    // second than that send, as in life (or it would be that very package received again).
-    while (QDateTime::currentSecsSinceEpoch() <= segunda)
-        QThread::msleep(50);
+    // The restored branch's send repeats a number the head office received.
     Escribir(kCabeceraCambiada, 3);
     Respondida();
     const QString rechazada = UltimaTransmision(demo, kSucursal);
     const Corrida ciclo = demo.Recibir();
     EXPECT_EQ(ciclo.codigo, 1) << ciclo.salida.toStdString();
     ASSERT_TRUE(ciclo.salida.contains(QStringLiteral("es la transmisi\u00f3n %1 y esta casa central ya recibi\u00f3 la "
-                                                     "transmisi\u00f3n %2 de esa base")
+                                                     "transmisi\u00f3n %2 de esa sucursal")
                                           .arg(rechazada, ultima)))
         << ciclo.salida.toStdString();
     ASSERT_NE(demo.Valor(kCentral, kObservacion), "Cambiada 3");
