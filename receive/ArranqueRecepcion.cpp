@@ -275,14 +275,19 @@ int CerrarCorridaDesatendida(FrmRecepcionC5& ventana)
     const bool propia = ventana.HuboFallo || FallosLogError() > ventana.FallosLogAlCargar;
     const bool ajena = ventana.OtraCorridaEnCurso || ventana.Bloqueos > 0;
     const int estado = propia ? 1 : ajena ? kEstadoOtraCorrida : 0;
+    // A failed cycle names each reason of its own, drawn from what its requests came to and
+    // from its steps, and where they are told in full.
     QString nota;
     if (!ventana.ConectadoRemoto)
         nota += QStringLiteral(", servidor de control sin respuesta");
+    const QStringList fallos = FallosDeSolicitudes(ventana.Desenlaces);
+    if (!fallos.isEmpty())
+        nota += QStringLiteral(", ") + fallos.join(QStringLiteral(", "));
     if (!ventana.PasosFallidos.isEmpty())
         nota += QStringLiteral(", fallo ") + ventana.PasosFallidos.join(QStringLiteral(", "));
-    if (propia && ajena)
-        nota += QStringLiteral(", fallas de esta corrida (") + DondeVerErrores() + QLatin1Char(')');
-    else if (!ventana.PasosFallidos.isEmpty())
+    if (propia && fallos.isEmpty() && ventana.PasosFallidos.isEmpty() && ventana.ConectadoRemoto)
+        nota += QStringLiteral(", fallas de esta corrida");
+    if (propia)
         nota += QStringLiteral(" (") + DondeVerErrores() + QLatin1Char(')');
     if (ventana.OtraCorridaEnCurso)
         nota += ventana.MotivoOtraCorrida.isEmpty() ? QStringLiteral(", otro ciclo en curso en esta base de datos")

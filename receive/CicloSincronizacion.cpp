@@ -8,6 +8,7 @@
 #include "ColaRemota.h"
 #include "ControlFranquicias.h"
 #include "FrmRecepcionC5.h"
+#include "TrabajoSucursal.h"
 
 #include "Conexiones.h"
 #include "ControlesVB.h"
@@ -103,9 +104,23 @@ void FrmRecepcionC5::CicloSincronizacion()
     }
     ArriendoCiclo = ciclo.Tomado() ? &ciclo : nullptr;
     const auto sinCiclo = qScopeGuard([this] { ArriendoCiclo = nullptr; });
+    // A step outside any request that fails is the run's own failure, named in its last line,
+    // unless another connection's lock held past the wait alone stopped it (an overlap). Its
+    // reason is in the error log: the step's error, or the step's own line.
+    const auto pasoDelCiclo = [&](const QString& que, const std::function<bool()>& hacer) {
+        const ado::MarcaEsperas marca;
+        bool hecho = false;
+        if (paso([&] { hecho = hacer(); }) && hecho)
+            return true;
+        if (!marca.SoloBloqueo())
+            PasosFallidos << que;
+        Fallo(marca);
+        return false;
+    };
     bool listado = false;
-    if (!PorArchivo)
-        paso([&] { CargarListPendientes(); });
+    // A queue that cannot be read holds requests all the same: nothing of it is "no request".
+    const bool colaLeida =
+        PorArchivo || pasoDelCiclo(QStringLiteral("la lectura de la cola de solicitudes"), [&] { return CargarListPendientes(); });
 
     // A cycle whose lease another computer took over (it saw this one stand still) no longer
     // owns the work: it stops before `paso`, leaving it to the cycle that took over.
@@ -203,14 +218,14 @@ void FrmRecepcionC5::CicloSincronizacion()
             paso([&] { ResaltarActualizando(false); });
             return mostrar(linea);
         };
-        paso([&] { RecibirEnOrden(grupo, tomar, nuevaRecepcion); });
+        paso([&] { TrabajoSucursal(*this, tomar, nuevaRecepcion).Trabajar(grupo); });
         paso([&] { ResaltarActualizando(false); });
     }
     // A request whose package could not be read may have been closed or deleted by hand since,
     // at a branch that has nothing listed now: its rows will not arrive, and this is where it
     // is known.
     if (!PorArchivo && !detenido && MotivoOtraCorrida.isEmpty())
-        NoLeidasPerdidas(ids);
+        RevisarPerdidas(ids);
 
     // A cycle that gave its work to another writes nothing more: the other one does all of it.
     // What follows writes on the control server (the host's request, the control rows), where
@@ -223,18 +238,6 @@ void FrmRecepcionC5::CicloSincronizacion()
         paso([] { DeslizarNotificacion(1); });
         return;
     }
-    // A step outside any request that fails is the run's own failure, named in its last line,
-    // unless another connection's lock held past the wait alone stopped it (an overlap). Its
-    // reason is in the error log: the step's error, or the step's own line.
-    const auto pasoDelCiclo = [&](const QString& que, const std::function<bool()>& hacer) {
-        const ado::MarcaEsperas marca;
-        bool hecho = false;
-        if (paso([&] { hecho = hacer(); }) && hecho)
-            return;
-        if (!marca.SoloBloqueo())
-            PasosFallidos << que;
-        Fallo(marca);
-    };
     if (!jPC.isEmpty() && !listado)
         pasoDelCiclo(QStringLiteral("la solicitud del programa anfitrion"), [&] {
             if (!fhd.isEmpty() && FHH.isEmpty())
@@ -243,7 +246,8 @@ void FrmRecepcionC5::CicloSincronizacion()
                 fhd = QStringLiteral("01/01/1980");
             return InsertaSolicitudSincroj(fhd, FHH, jPC, true);
         });
-    paso([&] { CargarListPendientes(); });
+    if (colaLeida)
+        paso([&] { CargarListPendientes(); });
     pasoDelCiclo(QStringLiteral("las filas de control de franquicias"), [] { return SincronizaControlFranquicia(); });
     pasoDelCiclo(QStringLiteral("la copia de las filas de control"), [&] { return CopiarControlesRemotos(); });
     hide();

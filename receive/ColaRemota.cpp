@@ -91,6 +91,10 @@ bool FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const Q
                           CondicionSinResponder() + QStringLiteral(" AND IDCLIENTE=") + texto(cliente) +
                           QStringLiteral(" AND FhDesde=") + texto(fhd) + QStringLiteral(" AND FhHasta=") + texto(FHH);
     ado::Recordset existe = remota.AbrirRecordset(QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE ") + igual);
+    // Another connection's lock held past the wait fails the step, as another run's work; the
+    // program does not end for it.
+    if (existe.State() != ado::adStateOpen && ado::FalloPorBloqueo(remota.gCnn.Errors()))
+        return false;
     if (existe.State() != ado::adStateOpen)
         throw ErrorObjetoCerrado();
     if (!existe.EOF_())
@@ -111,7 +115,7 @@ bool FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const Q
     return false;
 }
 
-void FrmRecepcionC5::CargarListPendientes()
+bool FrmRecepcionC5::CargarListPendientes()
 {
     Pasos paso(QStringLiteral("CargarListPendientes"), Pasos::Regla::OmitirFallidos);
     paso([&] { LstPendientes->clear(); });
@@ -121,26 +125,26 @@ void FrmRecepcionC5::CargarListPendientes()
     });
     // A blank account is no account: its requests are not read.
     if (!ConectadoRemoto || CodigoCtaFtp.trimmed().isEmpty())
-        return;
+        return true;
     paso([&] { ChkSoloAltas->setCheckState(Qt::Unchecked); });
     paso([&] {
         QString sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE IDCLIENTE=") + gDBRemota->SQLValue(Valor(CodigoCtaFtp)) +
                       QStringLiteral(" AND ") + CondicionListada() + QStringLiteral(" ORDER BY FECHAHORA ASC, ID ASC");
         gDBRemota->AbrirRecordset(sql, rsPendientes, nullptr, 2, 3);
     });
+    // A queue that cannot be read lists nothing, and says so: its requests are not "none".
+    if (rsPendientes.State() != ado::adStateOpen)
+        return false;
     // The list keeps the query's order, oldest first (requests of one time by their number):
     // the date text would sort 02/01/2027 before 13/12/2026.
-    if (rsPendientes.State() == ado::adStateOpen)
-        for (; !rsPendientes.EOF_(); rsPendientes.MoveNext())
-            paso([&] {
-                const auto campo = [&](const char* c) { return gUtil->NuloATexto(rsPendientes.Fields(c).Value()); };
-                auto* item = new QListWidgetItem(
-                    LineaPendiente(campo("FechaHora"), campo("Ruta"), campo("Archivo"), campo("ID")), LstPendientes);
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Unchecked);
-            });
-    paso([&] {
-        if (rsPendientes.State() == ado::adStateOpen)
-            rsPendientes.Close();
-    });
+    for (; !rsPendientes.EOF_(); rsPendientes.MoveNext())
+        paso([&] {
+            const auto campo = [&](const char* c) { return gUtil->NuloATexto(rsPendientes.Fields(c).Value()); };
+            auto* item = new QListWidgetItem(
+                LineaPendiente(campo("FechaHora"), campo("Ruta"), campo("Archivo"), campo("ID")), LstPendientes);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        });
+    paso([&] { rsPendientes.Close(); });
+    return true;
 }

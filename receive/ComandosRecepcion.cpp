@@ -2,6 +2,7 @@
 // boxes' events and lookups, the lists' menu and buttons, the selection tab's guard, and the
 // window's key hand-over to the toolbar.
 #include "FrmRecepcionC5.h"
+#include "TrabajoSucursal.h"
 
 #include "AyudaCampos.h"
 #include "Barrakit.h"
@@ -260,6 +261,7 @@ void FrmRecepcionC5::Grabar()
         LstPendientes->count() > 0) {
         const int cerradasAntes = SolicitudesCerradas;
         const int yaCerradasAntes = SolicitudesYaCerradas;
+        const std::size_t desenlacesAntes = Desenlaces.size();
         resumenSolicitudes_.clear();
         // Every listed request is read: one not ticked holds the ticked ones of its branch, whose
         // packages are received in the order the branch made them, all of them together.
@@ -282,15 +284,18 @@ void FrmRecepcionC5::Grabar()
                 return ComoClaveComparada(s.ruta) == ComoClaveComparada(grupo.front().ruta);
             });
             if (otra != sinMarcar.end()) {
-                for (const SolicitudDeSucursal& s : grupo)
-                    Esperar(s.id, s.ruta, s.archivo,
-                            EsperaDe(otra->id, s.ruta, QStringLiteral("no esta marcada: marque juntas las solicitudes de una sucursal")));
+                for (const SolicitudDeSucursal& s : grupo) {
+                    Desenlace d(FinSolicitud::Espera, s.id, s.ruta, s.archivo,
+                                QStringLiteral("no esta marcada: marque juntas las solicitudes de una sucursal"));
+                    d.espera = otra->id;
+                    Anotar(d);
+                }
                 continue;
             }
             // The requesting branch decides the franchise import and the stock key.
             RutaPuntoVenta = grupo.front().ruta;
             DatosPuntoVenta();
-            const bool sigue = RecibirEnOrden(grupo, mostrar, [] {});
+            const bool sigue = TrabajoSucursal(*this, mostrar).Trabajar(grupo);
             ResaltarActualizando(false);
             if (!sigue)
                 break;
@@ -300,6 +305,8 @@ void FrmRecepcionC5::Grabar()
         // up, or failed and why. "PROCESO FINALIZADO..." heads it only when a request was
         // received and closed; a press that processed none did nothing, and a package chosen
         // in the box is not received while requests are listed.
+        // A branch held until a person acts says, below its requests, what to do.
+        resumenSolicitudes_ << LineasRetenidas({Desenlaces.begin() + std::ptrdiff_t(desenlacesAntes), Desenlaces.end()});
         const QString detalle = QStringLiteral("\r\n\r\n") + resumenSolicitudes_.join(QStringLiteral("\r\n"));
         if (SolicitudesCerradas > cerradasAntes)
             MsgBox(QStringLiteral("PROCESO FINALIZADO...") + detalle, vbInformation, QStringLiteral("ATENCION"));

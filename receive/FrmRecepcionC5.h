@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesenlaceSolicitud.h"
 #include "DialogoArchivo.h"
 #include "Esperas.h"
 #include "EstadoRecepcion.h"
@@ -32,8 +33,8 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-struct NoLeida;
 class SkinFramework;
+struct NoLeida;
 
 // The receiving window, the program's start-up window: the reception header boxes, the table
 // lists, the templates, the pending-request list of the remote queue, and the synchronisation
@@ -141,9 +142,11 @@ public:
     // what another run's lock stopped is no failure of this run.
     int Bloqueos = 0;
     QString MotivoBloqueo;
-    // A failure of a request or step that began at `desde`: another run's lock when only that
-    // stopped it, else the run's own (HuboFallo).
+    // A failure of a step that began at `desde`: another run's lock when only that stopped it,
+    // else the run's own (HuboFallo).
     void Fallo(const ado::MarcaEsperas& desde);
+    // What each request this run took up came to, in order.
+    std::vector<Desenlace> Desenlaces;
     // The cycle's steps outside any request that failed on the run's own account (the host's
     // request, the control rows), as the run's last line names them.
     QStringList PasosFallidos;
@@ -168,7 +171,9 @@ public:
     // False when the request could not be queued (no control server, the insert refused); an
     // open request that already asks the same is no failure.
     bool InsertaSolicitudSincroj(QString& fhd, QString& FHH, const QString& PC, bool Retransmitir);
-    void CargarListPendientes();
+    // False when the control server answered and its queue could not be read (the list is then
+    // empty and says nothing of the requests).
+    bool CargarListPendientes();
     void PROCESAR(long& id, const QString& PC, const QString& RutaTmp, const QString& lArch, ado::Recordset& rstmp);
     void CargarControlFTP(const QString& TpvActual, long idSincro);
     void CicloSincronizacion();
@@ -286,37 +291,10 @@ private:
     bool CopiarControlesRemotos();
     void Avisar(const QString& linea);
 
-    // The phases of PROCESAR: the package downloaded (false, the request left pending, when it
-    // could not be), received (false when the request ends there), the request closed.
+    // A request while it is worked (SolicitudEnProceso.h), and the work on one branch's
+    // requests that returns what each came to (TrabajoSucursal.h).
     struct SolicitudEnProceso;
-    bool DescargarSolicitud(SolicitudEnProceso& s);
-    void DejarSinDescargar(SolicitudEnProceso& s, bool vacio);
-    bool RecibirSolicitud(SolicitudEnProceso& s);
-    void CerrarSolicitud(SolicitudEnProceso& s);
-    // The request closed on the control server, under the cycle's lease and while it still
-    // names the archive this run took: false when it was not (left to another run, pending, or
-    // changed meanwhile, told with `hecho`, what this run did of its package).
-    bool CerrarEnControl(SolicitudEnProceso& s, const QString& hecho);
-    // The package of the Ubicacion_Archivo box received, the request closed when it was, the
-    // work folder let go after, and the control server's refusal of a report shown then.
-    void RecibirYCerrar(SolicitudEnProceso& s);
-    // The control server told of a request whose package did not come: with an empty archive
-    // and range, as a failed download. The server's refusal, "" when none.
-    QString InformarSinPaquete(SolicitudEnProceso& s);
-    // This head office's own record that the request's package could not be read (OrdenSucursal.h).
-    void AnotarSinLeer(SolicitudEnProceso& s, const QString& motivo);
-    // How a request ends when it is not closed: found closed or answered again meanwhile
-    // (`hecho` says what this run did of it), its package incomplete, pending after a failure,
-    // or left to the run that took this one's work over (the cycle stops).
-    void SolicitudCambiada(SolicitudEnProceso& s, const QString& hecho);
-    // `motivo` names the package and what it lacks.
-    void PaqueteNoEntero(SolicitudEnProceso& s, const QString& motivo);
-    // Its package older than one this head office received: not applied, the request closed.
-    void PaqueteAnterior(SolicitudEnProceso& s);
-    // `propio`: it failed for a reason of the run's own that no statement gave (a file, the
-    // disk), which fails the run whatever lock it met too.
-    void QuedaPendiente(SolicitudEnProceso& s, const QString& motivo, bool propio = false);
-    void SolicitudAOtraCorrida(SolicitudEnProceso& s, const QString& motivo);
+    class TrabajoSucursal;
     // This run gives its work to the run that took it over: it stops, and its end says why
     // (logged once).
     void DejarAOtraCorrida(const QString& motivo);
@@ -337,32 +315,18 @@ private:
     bool LeerSolicitudListada(const QString& linea, SolicitudDeSucursal& s);
     // The requests each branch's together, the branches in the order the list first names them.
     static std::vector<std::vector<SolicitudDeSucursal>> PorSucursal(std::vector<SolicitudDeSucursal> solicitudes);
-    // A branch's packages are applied in the order the branch made them, the transmission number
-    // each declares (OrdenSucursal.h), never by request number. The answered requests of one
-    // branch, `grupo`, are downloaded and read before any of them is received, then received from
-    // the lowest number up; while one cannot be read (here, or by this head office's record of
-    // an earlier run) they all wait, and after one that is not received the later ones wait,
-    // told. `antes` runs before each request is taken up: false stops the run there (its work
-    // is another run's). `antesDeRecibir` runs before each reception. False when the run stops.
-    bool RecibirEnOrden(std::vector<SolicitudDeSucursal>& grupo, const std::function<bool(const QString& linea)>& antes,
-                        const std::function<void()>& antesDeRecibir);
     // The window's request members (IdSolicitud, RutaPuntoVenta, ...) set to the request in hand.
     void TomarSolicitud(const SolicitudDeSucursal& s);
-    // A request that waits, counted pending and told with what it waits for ("espera ..."):
-    // waiting is no failure of its own.
-    void Esperar(long id, const QString& ruta, const QString& archivo, const QString& que);
-    // A branch whose packages (`esperan`) wait for request `solicitud`, unreadable (`motivo`,
-    // when known) and still open, which needs a person: one line to the error log, and the run
-    // fails.
-    void SucursalRetenida(const QString& ruta, long solicitud, int esperan, const QString& motivo);
-    // A request recorded unreadable that was closed or deleted unreceived: its rows will not
-    // arrive. Told, the run fails, and the record goes.
-    void PaquetePerdido(const NoLeida& n);
-    // Every branch's requests recorded unreadable, but those `listadas` in this run: each lost
-    // one told.
-    void NoLeidasPerdidas(const std::vector<long>& listadas);
-    // "espera la solicitud <otra> de la sucursal <ruta>, que <porQue>; se recibe despues de ella"
-    static QString EsperaDe(long otra, const QString& ruta, const QString& porQue);
+    // What one request came to, told and counted: its closing lines in the summary, its line in
+    // the error log, the run's counts and status (DesenlaceSolicitud.h). Every request this run
+    // took up ends here once.
+    void Anotar(const Desenlace& d);
+    // The requests recorded unreadable of the branches with nothing in `listadas` that were
+    // closed or deleted unreceived: each told once as lost, and its record dropped.
+    void RevisarPerdidas(const std::vector<long>& listadas);
+    // A request recorded unreadable, closed or deleted unreceived: its rows will not arrive.
+    // Told once, where it is known, and its record dropped.
+    void Perdida(const NoLeida& n);
 };
 
 // The program-wide window, created at its first use.

@@ -5,6 +5,7 @@
 
 #include "FrmRecepcionC5.h"
 
+#include "DesenlaceSolicitud.h"
 #include "Esperas.h"
 #include "Pasos.h"
 #include "Recordset.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 struct FrmRecepcionC5::SolicitudEnProceso {
     FrmRecepcionC5& ventana;
@@ -27,9 +29,12 @@ struct FrmRecepcionC5::SolicitudEnProceso {
     QString rechazoDelServidor{};
     // Asked under the reception's turn, besides whether the request still names its archive:
     // false when the package must wait after all (another computer found an earlier package
-    // of its branch unreadable meanwhile); `porQueEspera` then says for what.
+    // of its branch unreadable meanwhile); `espera` then says what it came to.
     std::function<bool()> enOrden{};
-    QString porQueEspera{};
+    std::optional<Desenlace> espera{};
+    // The folder its package was read in, whole, before any of its branch was received: the
+    // reception takes its files from there instead of unpacking it again. "" when not read.
+    QString leida{};
     // Made as the reception begins: whether what failed since failed only for another
     // connection's lock.
     ado::MarcaEsperas esperas{};
@@ -39,10 +44,9 @@ struct FrmRecepcionC5::SolicitudEnProceso {
     // the request asks it and the movements ticked.
     QString ParametroRespuesta();
     // "Solicitud <id> <route> <archive>", as the log names it.
-    QString Nombre() const
-    {
-        return QStringLiteral("Solicitud ") + QString::number(id) + QLatin1Char(' ') + ruta + QLatin1Char(' ') + archivo;
-    }
+    QString Nombre() const { return NombreSolicitud(id, ruta, archivo); }
+    // An outcome of this request.
+    Desenlace Fin(FinSolicitud fin, const QString& motivo = {}) const { return Desenlace(fin, id, ruta, archivo, motivo); }
     void Mostrar(const QString& etiqueta, const QString& info)
     {
         paso([&] { ventana.Vista().FijarActualizando(etiqueta); });

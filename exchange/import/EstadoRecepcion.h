@@ -60,6 +60,10 @@ struct EstadoRecepcion {
     QString RutaSolicitud;                // its route "<branch>-<database>": the database expected to send it
     QString Solicitud;                    // that request as the log names it, for the error files
     long NumeroSolicitud = 0;             // its number (ID of CONTROL_ENVIO); 0 by hand
+    // The folder the package was read in whole, in a folder of the run's own, before any of
+    // its branch was received: the run takes its files from there instead of unpacking it
+    // again. Used once: a run that must unpack anew (after a question) unpacks the archive.
+    QString CarpetaLeida;
     QString CodigoPuntoVenta;             // its point of sale ("" outside the cycle)
     // Asked once the run has its turn (it may have waited for another run): false when the
     // package is no longer wanted, and the run then receives nothing (Descartada).

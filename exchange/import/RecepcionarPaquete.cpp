@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -458,12 +459,15 @@ QString TransmisionDeclarada(const QString& ruta)
     return SinBlancos(LineaControl(ruta, 2));
 }
 
-PaqueteLeido LeerPaquete(const QString& paquete, const QString& carpeta, VistaRecepcion& vista)
+PaqueteLeido LeerPaquete(const QString& paquete, const QString& carpeta, VistaRecepcion& vista, bool conservar)
 {
     PaqueteLeido r;
     const auto nombre = [&](const QString& que) { return QStringLiteral("el paquete ") + paquete + QLatin1Char(' ') + que; };
-    // Nothing of the check stays behind: the reception unpacks the package again, under its turn.
-    const auto limpiar = qScopeGuard([&] { QDir(carpeta).removeRecursively(); });
+    // Nothing of the check stays behind, but a whole package its reception takes from here.
+    const auto limpiar = qScopeGuard([&] {
+        if (!conservar || r.fin != PaqueteLeido::Fin::Entero)
+            QDir(carpeta).removeRecursively();
+    });
     QDir(carpeta).removeRecursively();
     if (!QDir().mkpath(carpeta)) {
         r.fin = PaqueteLeido::Fin::DeLaComputadora;
@@ -789,6 +793,8 @@ public:
     {
         Descompresion d;
         if (!paso_([&] {
+                if (TomarLeido(d))
+                    return;
                 if (plan_.variante == 'B') {
                     QString carpeta, nombre, extension, unidad;
                     gUtil->PartesRuta(paquete_, carpeta, nombre, extension, unidad);
@@ -1022,6 +1028,32 @@ public:
     }
 
 private:
+    // A package read whole in a folder of the run's own before its turn is not unpacked again:
+    // its files go into the unpack folder (emptied first, the tables' error files kept), where
+    // they are checked whole as an unpacked package's are. False when there is none to take,
+    // or it cannot be taken whole (then the archive is unpacked).
+    bool TomarLeido(Descompresion& d)
+    {
+        const QString leida = std::exchange(estado_.CarpetaLeida, QString());
+        const QStringList archivos = leida.isEmpty() ? QStringList() : QDir(leida).entryList(QDir::Files | QDir::Hidden);
+        if (archivos.isEmpty())
+            return false;
+        QDir().mkpath(plan_.descomprimido);
+        VaciarCarpeta(plan_.descomprimido);
+        const QDir desde(leida);
+        QDir hacia(plan_.descomprimido);
+        for (const QString& archivo : archivos) {
+            hacia.remove(archivo);
+            if (!QFile::rename(desde.filePath(archivo), hacia.filePath(archivo))) {
+                VaciarCarpeta(plan_.descomprimido);
+                return false;
+            }
+        }
+        d.fin = ExisteArchivo(gUtil->ConBarra(plan_.descomprimido) + QStringLiteral("Control.dat")) ? Descompresion::Fin::Hecha
+                                                                                                : Descompresion::Fin::SinControl;
+        return true;
+    }
+
     // A package that did not arrive whole: nothing of it is written. A request's caller tells
     // it with the request, which stays open for the branch's next answer; a package received by
     // hand is told by the run.

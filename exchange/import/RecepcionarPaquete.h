@@ -59,10 +59,12 @@ struct PaqueteLeido {
     QString motivo;        // why it is not whole, or why it could not be read, as the reception says it
     qint64 transmision = 0;   // line 2 of its CONTROL.DAT, when Entero
 };
-// Unpacks `paquete` into the folder `carpeta` (emptied first, removed after) as an unattended
-// reception does, and checks it as the reception checks it. A CONTROL.DAT whose line 2 is no
-// number cannot be ordered among the branch's packages: that package is not whole either.
-PaqueteLeido LeerPaquete(const QString& paquete, const QString& carpeta, VistaRecepcion& vista);
+// Unpacks `paquete` into the folder `carpeta` (emptied first) as an unattended reception does,
+// and checks it as the reception checks it. A CONTROL.DAT whose line 2 is no number cannot be
+// ordered among the branch's packages: that package is not whole either. The folder is removed
+// after, unless `conservar` and the package is whole: its files are then in
+// `carpeta`/TMPSINCROAUTOMATICA, for the reception to take (EstadoRecepcion::CarpetaLeida).
+PaqueteLeido LeerPaquete(const QString& paquete, const QString& carpeta, VistaRecepcion& vista, bool conservar = false);
 
 // The database part of a request's route "<branch>-<database>": the DBNAME of the V_TA_TPV row
 // whose SUCURSAL + "-" + DBNAME is the route, else the text after the route's first "-" ("" when

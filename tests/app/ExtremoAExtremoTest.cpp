@@ -26,6 +26,13 @@
 
 namespace {
 
+// Where the runs' error log is, as their last line points to it.
+QString ArchivoLog()
+{
+    return QDir(qEnvironmentVariable("TEMP")).filePath(QStringLiteral("QLERR.LOG"));
+}
+
+
 const QString kSucursal1 = QStringLiteral("SUCURSAL1");
 const QString kCentral = QStringLiteral("CASA_CENTRAL");
 
@@ -725,7 +732,8 @@ TEST_F(PaquetesDaniados, ACutArchiveIsRefusedWholeAndTheBranchsNextAnswerDeliver
         for (const QString& falta : corte.nombra)
             EXPECT_TRUE(linea.contains(falta)) << falta.toStdString() << " in " << linea.toStdString();
         EXPECT_EQ(recepcion.salida.count(linea), 2) << linea.toStdString() << "\n" << recepcion.salida.toStdString();
-        EXPECT_TRUE(recepcion.salida.trimmed().endsWith("Fin del ciclo: 0 solicitudes cerradas, 1 pendientes; estado 1"))
+        EXPECT_TRUE(recepcion.salida.trimmed().endsWith(
+            "Fin del ciclo: 0 solicitudes cerradas, 1 pendientes, 1 paquete que no llego entero (ver " + ArchivoLog() + "); estado 1"))
             << recepcion.salida.toStdString();
         ExpectSinDanio(id);
         EXPECT_EQ(demo.Valor(kCentral, registro), filas);
@@ -792,7 +800,8 @@ TEST_F(PaquetesDaniados, ALaterRequestOfTheBranchWaitsForItsRefusedEarlierOne)
                               .arg(archivo)
                               .arg(primera);
     EXPECT_TRUE(espera.salida.contains(linea)) << espera.salida.toStdString();
-    EXPECT_TRUE(espera.salida.trimmed().endsWith("Fin del ciclo: 0 solicitudes cerradas, 2 pendientes; estado 1"))
+    EXPECT_TRUE(espera.salida.trimmed().endsWith("Fin del ciclo: 0 solicitudes cerradas, 2 pendientes, 1 paquete que no llego entero, 1 sucursal "
+                                                 "retenida (ver " + ArchivoLog() + "); estado 1"))
         << espera.salida.toStdString();
     EXPECT_EQ(Pendiente(demo, segunda), "1");
     EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM V_MV_CPTEINSUMOS"), lineas);

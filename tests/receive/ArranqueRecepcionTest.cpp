@@ -210,9 +210,9 @@ TEST_F(EstadoDelCiclo, ADamagedPackageAndALockHeldPastItsWaitFailTheRunAndBothAr
     Correr({.alDescargarElSegundo = [&] { Bloquear("SUCURSAL1", *gDBPrincipal); },
             .daniado = true,
             .estado = 1,
-            .fin = "Fin del ciclo: 0 solicitudes cerradas, 2 pendientes, fallas de esta corrida (ver %1), otra corrida tiene "
-                   "el trabajo: la base de datos SUCURSAL1 sigue bloqueada por una escritura de otra conexi\u00f3n (se "
-                   "esperaron 1 s); estado 1"});
+            .fin = "Fin del ciclo: 0 solicitudes cerradas, 2 pendientes, 1 paquete que no llego entero (ver %1), otra "
+                   "corrida tiene el trabajo: la base de datos SUCURSAL1 sigue bloqueada por una escritura de otra "
+                   "conexi\u00f3n (se esperaron 1 s); estado 1"});
 }
 
 // The steps after the requests are the run's as much as its requests: a control row the
@@ -257,7 +257,7 @@ TEST_F(EstadoDelCiclo, AReceptionRefusedForAReasonOfItsOwnFailsTheRunWhateverLoc
             .alDescargarElSegundo = [&] { bloquear = true; },
             .ruta2 = "0003-OTRA",
             .estado = 1,
-            .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, fallas de esta corrida (ver %1), otra corrida tiene "
+            .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, 1 recepcion fallida (ver %1), otra corrida tiene "
                    "el trabajo: la base de datos SUCURSAL1 tiene filas bloqueadas por otra conexi\u00f3n (se esperaron 120 s); "
                    "estado 1"});
 }
