@@ -395,6 +395,9 @@ bool FrmRecepcionC5::CerrarEnControl(SolicitudEnProceso& s, const QString& hecho
         MsgBox(descripcion, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
         TerminarPrograma(1);
     }
+    // A closing that a cancel reached as it ended is done but may come back without its count.
+    if (cerradas == ado::kCuentaDesconocida)
+        cerradas = SolicitudCerradaCon(s.id, s.archivo) ? 1 : 0;
     if (cerradas == 0) {
         SolicitudCambiada(s, hecho);
         return false;

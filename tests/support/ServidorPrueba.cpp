@@ -34,6 +34,7 @@ struct ServidorPrueba::Estado {
     std::function<std::optional<Fallo>(const QString&, long)>* fallarAlLeer = nullptr;
     std::function<void(const QString&)>* cancelar = nullptr;
     std::function<bool(const QString&)>* perderCuenta = nullptr;
+    QString carpeta;   // guarded by cerrojo
 
     // Calls `f` with the hook `gancho` points to, if the server still lives and the hook is set.
     template <typename G, typename F>
@@ -205,7 +206,13 @@ ServidorPrueba::ServidorPrueba() : estado_(std::make_shared<Estado>())
     estado_->cancelar = &cancelar;
     estado_->perderCuenta = &perderCuenta;
     FijarServidorOdbc([estado = estado_](const QString& cadena) -> std::unique_ptr<SesionPrueba> {
-        return std::make_unique<SesionServidor>(estado, ValorClave(cadena, QStringLiteral("DATABASE")));
+        QString archivo = ValorClave(cadena, QStringLiteral("DATABASE"));
+        {
+            const std::lock_guard<std::mutex> l(estado->cerrojo);
+            if (!estado->carpeta.isEmpty() && !archivo.contains(QLatin1Char('/')))
+                archivo = ArchivoEnCarpeta(estado->carpeta, archivo);
+        }
+        return std::make_unique<SesionServidor>(estado, archivo);
     });
 }
 
@@ -283,6 +290,12 @@ bool ServidorPrueba::CanceladaAlTerminar() const
         return false;
     const std::lock_guard<std::mutex> l(tarde_->cerrojo);
     return tarde_->cancelada;
+}
+
+void ServidorPrueba::GuardarBasesEn(const QString& carpeta)
+{
+    const std::lock_guard<std::mutex> l(estado_->cerrojo);
+    estado_->carpeta = carpeta;
 }
 
 void ServidorPrueba::Olvidar()

@@ -63,6 +63,10 @@ public:
     // Whether the cancel CancelarAlTerminar waits for came.
     bool CanceladaAlTerminar() const;
 
+    // Where a database named without its file (DATABASE=CONTROL, as the program names one it
+    // reaches by its server's and its own name) is kept: <carpeta>/<name>.db.
+    void GuardarBasesEn(const QString& carpeta);
+
     std::vector<Recibida> Recibidas() const;
     QStringList Textos() const;   // the statements' texts alone
     void Olvidar();               // forgets what was received so far
