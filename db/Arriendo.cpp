@@ -128,6 +128,19 @@ Fila Leer(ado::Connection& cn, const QString& nombre)
     return f;
 }
 
+// Whether a write that leaves the lease's row with the holder `dueno` (a take, a renewal) did.
+// A statement that a cancel reached as it ended is done but may come back without its count:
+// the row, read again on the same connection (inside the same transaction when one is open),
+// tells. Only that take writes its holder's name, and a row that lost it never gets it back: a
+// row that carries it once the statement ended was matched, and so written, by it.
+bool QuedoDe(ado::Connection& cn, const QString& nombre, const QString& dueno, long tocadas)
+{
+    if (tocadas != ado::kCuentaDesconocida)
+        return tocadas == 1;
+    const Fila f = Leer(cn, nombre);
+    return f.existe && f.dueno == dueno;
+}
+
 Arriendo::Titular TitularDe(const Fila& f)
 {
     const QStringList partes = f.dueno.split(QLatin1Char('|'));
@@ -203,15 +216,24 @@ bool SoltadoAqui(const QString& nombre, const QString& dueno)
                        [&](const PorSoltar& p) { return p.nombre == nombre && p.dueno == dueno; });
 }
 
-// Deletes the row of a lease given up, with what computers saw of it.
-void BorrarFila(ado::Connection& cn, const QString& nombre, const QString& dueno)
+// Deletes the row of a lease given up, with what computers saw of it: whether the row is no
+// longer this holder's. A row another holder took stays, and so does what was seen of it.
+bool BorrarFila(ado::Connection& cn, const QString& nombre, const QString& dueno)
 {
     const ado::Connection::SinCerca sinCerca(cn);
     long tocadas = 0;
     cn.Execute(QStringLiteral("DELETE FROM ") + kTabla + QStringLiteral(" WHERE NOMBRE = ? AND DUENO = ?"),
                {Valor(nombre), Valor(dueno)}, &tocadas);
-    if (tocadas == 1)
+    if (tocadas == ado::kCuentaDesconocida) {
+        // Done, its count lost with a cancel that reached it as it ended: the row tells.
+        const Fila f = Leer(cn, nombre);
+        if (f.existe && f.dueno == dueno)
+            return false;
+        tocadas = f.existe ? 0 : 1;
+    }
+    if (tocadas > 0)
         OlvidarVistas(cn, nombre);
+    return true;
 }
 
 // Whether `dueno` names a process of this computer in this boot, in this process namespace:
@@ -342,7 +364,7 @@ Arriendo Arriendo::Tomar(ado::Connection& cn, const QString& nombre, int segundo
                                           "WHERE NOMBRE = ? AND DUENO = ? AND RENOVACION = ?"),
                        {datos[0], datos[1], datos[2], datos[3], Valor(nombre), Valor(f.dueno), Valor(f.renovacion)},
                        &tocadas);
-            if (tocadas == 1) {
+            if (QuedoDe(cn, nombre, yo, tocadas)) {
                 // A row this process gave up and could not delete is now the new holder's; any
                 // other row was a holder's that is gone.
                 const bool propia = SoltadoAqui(nombre, f.dueno);
@@ -361,15 +383,15 @@ bool Arriendo::Renovar()
 {
     if (!cn_ || perdido_)
         return false;
-    long tocadas = 0;
-    EnTablas(*cn_, [&] {
+    const bool renovado = EnTablas(*cn_, [&] {
+        long tocadas = 0;
         cn_->Execute(QStringLiteral("UPDATE ") + kTabla +
                          QStringLiteral(" SET RENOVACION = RENOVACION + 1, VENCE = ? WHERE NOMBRE = ? AND DUENO = ?"),
                      {Valor(QDateTime::currentDateTime().addSecs(segundos_)), Valor(nombre_), Valor(dueno_)}, &tocadas);
+        return QuedoDe(*cn_, nombre_, dueno_, tocadas);
     });
     renovado_.start();
-    // The holder's name is this take's alone: a row that no longer carries it never will again.
-    perdido_ = tocadas != 1;
+    perdido_ = !renovado;
     return !perdido_;
 }
 
@@ -422,11 +444,15 @@ void Arriendo::Soltar()
     const QString dueno = std::exchange(dueno_, QString());
     if (std::exchange(perdido_, false))
         return;   // the row is another holder's
-    try {
-        BorrarFila(*cn, nombre_, dueno);
-    } catch (const ErrorVB&) {
+    const auto masTarde = [&] {
         PendientesDeSoltar().push_back({cn->Vida(), cn, nombre_, dueno});
         Latir(segundos_ * 250);
+    };
+    try {
+        if (!BorrarFila(*cn, nombre_, dueno))
+            masTarde();   // read again, still this holder's: deleted at a later tick
+    } catch (const ErrorVB&) {
+        masTarde();
         throw;
     }
 }
@@ -540,10 +566,7 @@ void Arriendo::RenovarPendientes() noexcept
         // Inside a transaction of the run, the delete would share its fate: left for a later tick.
         bool hecho = false;
         if (p.cn->NivelTransaccion() == 0)
-            conservandoErrores(*p.cn, [&] {
-                BorrarFila(*p.cn, p.nombre, p.dueno);
-                hecho = true;
-            });
+            conservandoErrores(*p.cn, [&] { hecho = BorrarFila(*p.cn, p.nombre, p.dueno); });
         if (hecho)
             pendientes.erase(pendientes.begin() + qsizetype(i));
         else

@@ -72,6 +72,12 @@ bool SolicitudNombra(long id, const QString& archivo)
     return !s || (s->pendiente && s->archivo == archivo.trimmed());
 }
 
+bool SolicitudCerradaCon(long id, const QString& archivo)
+{
+    const std::optional<SolicitudLeida> s = LeerSolicitud(id);
+    return s && s->existe && !s->pendiente && s->archivo.compare(archivo.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 bool FrmRecepcionC5::InsertaSolicitudSincroj(QString& fhd, QString& FHH, const QString& PC, bool Retransmitir)
 {
     // A blank account is no account: nothing is queued for it.

@@ -26,3 +26,7 @@ QString CondicionSinResponder();
 // Whether request `id` is still pending and still names `archivo`. A request that cannot be
 // read counts as still naming it: the closing checks again.
 bool SolicitudNombra(long id, const QString& archivo);
+// Whether request `id` is closed (PENDIENTE=0) under `archivo`, as the closing compares it: what
+// a closing whose count the driver could not give did, read again. A request that cannot be read,
+// or is gone, open or closed under another archive, is not.
+bool SolicitudCerradaCon(long id, const QString& archivo);

@@ -602,6 +602,9 @@ std::optional<Desenlace> FrmRecepcionC5::TrabajoSucursal::CerrarEnControl(Solici
         MsgBox(descripcion, vbCritical + vbOKOnly, QStringLiteral("Aviso al Operador"));
         TerminarPrograma(1);
     }
+    // A closing that a cancel reached as it ended is done but may come back without its count.
+    if (cerradas == ado::kCuentaDesconocida)
+        cerradas = SolicitudCerradaCon(s.id, s.archivo) ? 1 : 0;
     if (cerradas == 0)
         return Cambiada(s, hecho);
     return std::nullopt;

@@ -17,6 +17,11 @@ namespace detalle {
 struct Sesion;
 }
 
+// The rows touched of a statement whose count the back end could not give: a write that a
+// cancel reached as it ended is done, but the driver manager may have closed its result with the
+// cancel, and its count with it. A caller that decides on the count reads the rows again instead.
+inline constexpr long kCuentaDesconocida = -1;
+
 // A statement to be run many times with new values (see Connection::Preparar).
 struct SentenciaPreparada {
     QString sql;        // as given: what a run that cannot go straight runs
@@ -48,7 +53,7 @@ public:
 
     // Runs a statement or a batch. Returns the first result that has columns (a streaming,
     // forward-only recordset), or a closed recordset; rows touched (summed over a batch)
-    // go to registrosAfectados.
+    // go to registrosAfectados, kCuentaDesconocida when no statement's count was given.
     Recordset Execute(const QString& sql, long* registrosAfectados = nullptr);
     // The same with values bound to the statement's "?" markers, in order.
     Recordset Execute(const QString& sql, const std::vector<Valor>& parametros,

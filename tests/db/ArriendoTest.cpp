@@ -3,6 +3,8 @@
 #include "LoteTransaccion.h"
 #include "BasesPrueba.h"
 #include "Fixtures.h"
+#include "ImprimirQt.h"
+#include "ServidorPrueba.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -497,3 +499,84 @@ TEST_P(Arriendos, SinLasTablasDiceQueEjecutar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Vias, Arriendos, ::testing::Values(Via::Directa, Via::Odbc), NombreVia);
+
+// A write on a lease that a cancel reached as it ended is done, but may come back without its
+// count (the driver manager closed its result with the cancel): the row, read again, tells what
+// it did. A renewal or a take that was done holds the lease, a release that was done forgets
+// what was seen of the row; one that another computer came before changed nothing of its row.
+TEST(ArriendoSqlServer, UnaCancelacionAlTerminarSeDecidePorLaFila)
+{
+    const QString archivo = CarpetaPruebaActual() + QStringLiteral("/B.db");
+    BaseSqlite base(archivo);
+    base.Correr(LeerEsquema(QStringLiteral("arriendos.sql")));
+    ServidorPrueba servidor;
+    ado::Connection cn;
+    cn.Open(ServidorPrueba::Cadena(archivo));
+    const QString otra = QStringLiteral("otra-maquina|b|e|1|1|1");
+    // A holder of this computer whose process is gone: taken over at once.
+    const QString muerto = Arriendo::Observador() + QLatin1Char('|') +
+                           Arriendo::ProcesoDe(::getpid()).section(QLatin1Char('|'), 2, 2) + QStringLiteral("|1|1|1");
+    enum class Paso { Renovar, Tomar, Soltar };
+    const struct {
+        const char* que;
+        Paso paso;
+        bool otraAntes;   // another computer takes the lease while the statement waits
+        bool hecho;       // renewed, taken or released
+    } casos[] = {
+        {"a renewal", Paso::Renovar, false, true},
+        {"a renewal of a lease another computer took meanwhile", Paso::Renovar, true, false},
+        {"a take-over of a holder gone", Paso::Tomar, false, true},
+        {"a take-over another computer made first", Paso::Tomar, true, false},
+        {"a release", Paso::Soltar, false, true},
+        {"a release of a lease another computer took meanwhile", Paso::Soltar, true, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        base.Correr(QStringLiteral("DELETE FROM QL_ARRIENDOS; DELETE FROM QL_ARRIENDOS_VISTOS"));
+        Arriendo a;
+        if (c.paso == Paso::Tomar) {
+            base.Correr(QStringLiteral("INSERT INTO QL_ARRIENDOS (NOMBRE, DUENO, DESDE, VENCE, SEGUNDOS, RENOVACION) "
+                                       "VALUES ('X', '%1', '2026-01-01', '2026-01-01', 300, 3)").arg(muerto));
+        } else {
+            a = Arriendo::Tomar(cn, QStringLiteral("X"), 60);
+            ASSERT_TRUE(a.Tomado());
+        }
+        // What another computer saw of the row: forgotten when the row is taken or deleted.
+        base.Correr(QStringLiteral("INSERT INTO QL_ARRIENDOS_VISTOS (NOMBRE, OBSERVADOR, DUENO, RENOVACION, VISTO) "
+                                   "VALUES ('X', 'otra-maquina|b', 'alguien', 0, 0)"));
+        const char* sentencia = c.paso == Paso::Renovar ? "SET RENOVACION = RENOVACION + 1"
+                                : c.paso == Paso::Tomar ? "SET DUENO = ?"
+                                                        : "DELETE FROM QL_ARRIENDOS WHERE";
+        servidor.CancelarAlTerminar(QString::fromLatin1(sentencia), [&] {
+            if (c.otraAntes)
+                base.Correr(QStringLiteral("UPDATE QL_ARRIENDOS SET DUENO = '%1', RENOVACION = 9").arg(otra));
+        });
+        cn.SetCommandTimeout(1);
+        bool hecho = false;
+        Arriendo::Titular quien;
+        switch (c.paso) {
+        case Paso::Renovar: hecho = a.Renovar(); break;
+        case Paso::Tomar:
+            a = Arriendo::Tomar(cn, QStringLiteral("X"), 60, &quien);
+            hecho = a.Tomado();
+            break;
+        case Paso::Soltar:
+            a.Soltar();
+            hecho = base.Valor(QStringLiteral("SELECT COUNT(*) FROM QL_ARRIENDOS")) == QStringLiteral("0");
+            break;
+        }
+        cn.SetCommandTimeout(30);
+        servidor.fallar = {};
+        servidor.cancelar = {};
+        servidor.perderCuenta = {};
+        EXPECT_TRUE(servidor.CanceladaAlTerminar());
+        EXPECT_EQ(hecho, c.hecho);
+        const QString dueno = base.Valor(QStringLiteral("SELECT DUENO FROM QL_ARRIENDOS"));
+        EXPECT_EQ(dueno, c.otraAntes ? otra : c.paso == Paso::Soltar ? QString() : a.Dueno());
+        if (c.paso == Paso::Tomar && !c.hecho) {
+            EXPECT_EQ(quien.computadora, QStringLiteral("otra-maquina"));
+        }
+        EXPECT_EQ(base.Valor(QStringLiteral("SELECT COUNT(*) FROM QL_ARRIENDOS_VISTOS WHERE OBSERVADOR = 'otra-maquina|b'")),
+                  c.hecho && c.paso != Paso::Renovar ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+}

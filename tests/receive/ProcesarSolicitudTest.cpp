@@ -1,8 +1,12 @@
 // One request: the scripted download tries, what counts as downloaded, hostile names, a
-// reception that fails, a closing the server refuses, and the package-file mode.
+// reception that fails, a closing the server refuses or whose count was lost, and the package-file
+// mode.
 #include "BasesDePrueba.h"
 #include "EntornoCiclo.h"
+#include "OdbcPrueba.h"
+#include "ServidorPrueba.h"
 
+#include "Ajustes.h"
 #include "Conexiones.h"
 #include "DB_Dll.h"
 #include "Fixtures.h"
@@ -200,4 +204,64 @@ TEST_F(Procesar, PackageFileModeTouchesNoQueue)
     EXPECT_EQ(f.lblActualizando->text(), "Finalizado...");
     EXPECT_EQ(Pendiente(id), "1");
     EXPECT_TRUE(Llamadas().isEmpty());
+}
+
+// A closing that a cancel reached as it ended is done, but may come back without its count (the
+// driver manager closed its result with the cancel): the request, read again, decides. Closed
+// under the package received, it is this run's closing; answered again with another package or
+// closed by another run meanwhile, the closing changed nothing.
+TEST_F(Procesar, AClosingWhoseCountWasLostIsDecidedByTheRequest)
+{
+    // The control server as a SQL Server, through the stand-in server's driver.
+    ServidorPrueba servidor;
+    servidor.GuardarBasesEn(bases::Carpeta());
+    QFile ini(Ajustes::Archivo());
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\r\n[ODBC]\r\nSQLServer=" + ControladorOdbcPrueba().toUtf8() + "\r\n");
+    ini.close();
+    gServidorRemoto = QStringLiteral("prueba");
+    ASSERT_TRUE(ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}));
+    ASSERT_EQ(gDBRemota->gCnn.Dialecto(), ado::Motor::SqlServer);
+    const struct {
+        const char* caso;
+        const char* mientras;   // on the request before the closing runs, %1 its number
+        const char* filaFinal;  // Pendiente|Archivo
+        int cerradas, pendientes, yaCerradas;
+    } casos[] = {
+        {"closed by it", "", "0|p15.rar", 1, 0, 0},
+        {"answered again with another package", "UPDATE CONTROL_ENVIO SET Archivo = 'otro.rar' WHERE ID = %1",
+         "1|otro.rar", 0, 1, 0},
+        {"closed by another run with another package",
+         "UPDATE CONTROL_ENVIO SET Archivo = 'otro.rar', Pendiente = 0 WHERE ID = %1", "0|otro.rar", 0, 0, 1},
+    };
+    // The control server's statements wait six minutes before their cancel: the closing's count
+    // is lost as such a cancel loses it, without the wait.
+    const QString cierre = QStringLiteral("SET PENDIENTE=0");
+    int transmision = 15;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString archivo = QStringLiteral("p%1.rar").arg(transmision);
+        const QString paquete = PaqueteNormal(QDir(home).filePath(archivo), transmision++);
+        const long id = Solicitud("0002-SUCURSAL1", archivo);
+        servidor.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+            if (sql.contains(cierre) && *c.mientras)
+                Sql("CONTROL", QString::fromLatin1(c.mientras).arg(id));
+            return std::nullopt;
+        };
+        servidor.perderCuenta = [&](const QString& sql) { return sql.contains(cierre); };
+        servidor.Olvidar();
+        FrmRecepcionC5 f;
+        f.Descargar = [&](const QString& carpeta, const QString& a, const QString&) { return QFile::copy(paquete, carpeta + a); };
+        Correr(f, id);
+        servidor.fallar = {};
+        servidor.perderCuenta = {};
+        EXPECT_EQ(servidor.Textos().filter(cierre).size(), 1);
+        EXPECT_EQ(Filas("CONTROL", "SELECT Pendiente, Archivo FROM CONTROL_ENVIO WHERE ID = " + QString::number(id)),
+                  QStringList({c.filaFinal}));
+        EXPECT_EQ(f.SolicitudesCerradas, c.cerradas);
+        EXPECT_EQ(f.SolicitudesPendientes, c.pendientes);
+        EXPECT_EQ(f.SolicitudesYaCerradas, c.yaCerradas);
+        EXPECT_FALSE(f.HuboFallo);
+        EXPECT_EQ(terminado, -1);
+    }
 }

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 using namespace ado;
 using namespace ado::detalle;
@@ -32,6 +33,8 @@ struct ServidorPrueba::Estado {
     std::function<std::optional<Fallo>(const QString&)>* fallar = nullptr;
     std::function<std::optional<Fallo>(const QString&, long)>* fallarAlLeer = nullptr;
     std::function<void(const QString&)>* cancelar = nullptr;
+    std::function<bool(const QString&)>* perderCuenta = nullptr;
+    QString carpeta;   // guarded by cerrojo
 
     // Calls `f` with the hook `gancho` points to, if the server still lives and the hook is set.
     template <typename G, typename F>
@@ -130,7 +133,9 @@ public:
         Fallar(fallo);
         long afectados = -1;
         Resultado r = datos_.EjecutarLote(sql, parametros, &afectados);
-        r.afectados = afectados;
+        bool perdida = false;
+        estado_->Llamar(&ServidorPrueba::Estado::perderCuenta, [&](const auto& perder) { perdida = perder(sql); });
+        r.afectados = perdida ? -1 : afectados;
         return r;
     }
 
@@ -199,8 +204,15 @@ ServidorPrueba::ServidorPrueba() : estado_(std::make_shared<Estado>())
     estado_->fallar = &fallar;
     estado_->fallarAlLeer = &fallarAlLeer;
     estado_->cancelar = &cancelar;
+    estado_->perderCuenta = &perderCuenta;
     FijarServidorOdbc([estado = estado_](const QString& cadena) -> std::unique_ptr<SesionPrueba> {
-        return std::make_unique<SesionServidor>(estado, ValorClave(cadena, QStringLiteral("DATABASE")));
+        QString archivo = ValorClave(cadena, QStringLiteral("DATABASE"));
+        {
+            const std::lock_guard<std::mutex> l(estado->cerrojo);
+            if (!estado->carpeta.isEmpty() && !archivo.contains(QLatin1Char('/')))
+                archivo = ArchivoEnCarpeta(estado->carpeta, archivo);
+        }
+        return std::make_unique<SesionServidor>(estado, archivo);
     });
 }
 
@@ -211,6 +223,7 @@ ServidorPrueba::~ServidorPrueba()
     estado_->fallar = nullptr;
     estado_->fallarAlLeer = nullptr;
     estado_->cancelar = nullptr;
+    estado_->perderCuenta = nullptr;
     if (!estado_->sinLlamadas.wait_for(l, std::chrono::seconds(60), [&] { return estado_->llamadas == 0; }))
         ADD_FAILURE() << "a hook of the stand-in server still runs as it ends";
 }
@@ -233,6 +246,56 @@ QStringList ServidorPrueba::Textos() const
     for (const Recibida& r : Recibidas())
         textos << r.sql;
     return textos;
+}
+
+struct ServidorPrueba::Tarde {
+    std::mutex cerrojo;
+    std::condition_variable cambio;
+    bool tomada = false;      // the statement it waits in began
+    bool cancelada = false;
+    bool vuelta = false;      // the statement ran
+};
+
+void ServidorPrueba::CancelarAlTerminar(const QString& texto, std::function<void()> antes)
+{
+    const auto t = tarde_ = std::make_shared<Tarde>();
+    fallar = [t, texto, antes = std::move(antes)](const QString& sql) -> std::optional<Fallo> {
+        if (!sql.contains(texto, Qt::CaseInsensitive))
+            return std::nullopt;
+        {
+            const std::lock_guard<std::mutex> l(t->cerrojo);
+            if (std::exchange(t->tomada, true))
+                return std::nullopt;
+        }
+        if (antes)
+            antes();
+        std::unique_lock<std::mutex> l(t->cerrojo);
+        t->cambio.wait_for(l, std::chrono::seconds(30), [&] { return t->cancelada; });
+        return std::nullopt;
+    };
+    cancelar = [t](const QString&) {
+        const std::lock_guard<std::mutex> l(t->cerrojo);
+        t->cancelada = true;
+        t->cambio.notify_all();
+    };
+    perderCuenta = [t, texto](const QString& sql) {
+        const std::lock_guard<std::mutex> l(t->cerrojo);
+        return sql.contains(texto, Qt::CaseInsensitive) && t->tomada && t->cancelada && !std::exchange(t->vuelta, true);
+    };
+}
+
+bool ServidorPrueba::CanceladaAlTerminar() const
+{
+    if (!tarde_)
+        return false;
+    const std::lock_guard<std::mutex> l(tarde_->cerrojo);
+    return tarde_->cancelada;
+}
+
+void ServidorPrueba::GuardarBasesEn(const QString& carpeta)
+{
+    const std::lock_guard<std::mutex> l(estado_->cerrojo);
+    estado_->carpeta = carpeta;
 }
 
 void ServidorPrueba::Olvidar()

@@ -50,6 +50,22 @@ public:
     // Told when the program cancels a running statement, on the thread that cancels it. A
     // statement runs on regardless, unless `fallar`, waiting for this, ends it.
     std::function<void(const QString& sql)> cancelar;
+    // Asked once a statement ran: whether its count is lost on the way back (the program reads
+    // -1), as when a cancel reached it as it ended and the driver manager closed its result with
+    // the cancel, which it does or not as the two threads fall.
+    std::function<bool(const QString& sql)> perderCuenta;
+
+    // A cancel that reaches a statement as it ends, and its count lost with it: the first
+    // statement that names `texto` runs `antes` (what another connection does meanwhile), waits
+    // for the program's cancel (a second past the command time-out, which the test sets short),
+    // then runs to its end. Sets fallar, cancelar and perderCuenta.
+    void CancelarAlTerminar(const QString& texto, std::function<void()> antes = {});
+    // Whether the cancel CancelarAlTerminar waits for came.
+    bool CanceladaAlTerminar() const;
+
+    // Where a database named without its file (DATABASE=CONTROL, as the program names one it
+    // reaches by its server's and its own name) is kept: <carpeta>/<name>.db.
+    void GuardarBasesEn(const QString& carpeta);
 
     std::vector<Recibida> Recibidas() const;
     QStringList Textos() const;   // the statements' texts alone
@@ -71,5 +87,7 @@ public:
     struct Estado;
 
 private:
+    struct Tarde;
     std::shared_ptr<Estado> estado_;
+    std::shared_ptr<Tarde> tarde_;
 };
