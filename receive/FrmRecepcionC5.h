@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlFranquicias.h"
 #include "DialogoArchivo.h"
 #include "Esperas.h"
 #include "EstadoRecepcion.h"
@@ -282,8 +283,9 @@ private:
 
     void ConfiguracionInicial();
     void CorridaPorArchivo();
-    // False when a row could not be copied (told in the error log; the next cycle tries it again).
-    bool CopiarControlesRemotos();
+    // False when a row could not be copied (told in the error log unless it is in `rechazadas`
+    // already; the next cycle tries it again).
+    bool CopiarControlesRemotos(FilasControlRechazadas& rechazadas);
     void Avisar(const QString& linea);
 
     // The phases of PROCESAR: the package downloaded (false, the request left pending, when it
@@ -382,5 +384,6 @@ void LiberarEnvioDeRecepcion();
 // The franchise control rows of this client: CAJA and F_MOV rows whose amounts disagree are
 // recomputed from the local franchise tables, then every unsynchronised row is copied into the
 // local MV_TRANSMISIONESCTROL and marked once its local statement succeeded. False when the
-// control server could not be reached or a row was not copied (told in the error log).
-bool SincronizaControlFranquicia();
+// control server could not be reached or a row was not copied (told in the error log, and kept
+// in `rechazadas`).
+bool SincronizaControlFranquicia(FilasControlRechazadas& rechazadas);

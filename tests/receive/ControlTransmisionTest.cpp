@@ -94,7 +94,8 @@ TEST_F(Control, FranchiseRowsAreCorrectedThenCopiedAndMarked)
                        "('C0042', 'T', 15, '   1', 'Asientos', '2026-12-01 00:00:00', 'SIN', '0002', NULL, 4, 1, 1, '12', 'P', 0),"
                        "('C0099', 'T', 15, '   1', 'CAJA', '2026-12-01 00:00:00', '1105', '0002', 0, 9, 0, 1, '12', 'P', 0)");
     // The refused row fails the step, told with the database's words; the others are done.
-    EXPECT_FALSE(SincronizaControlFranquicia());
+    FilasControlRechazadas rechazadas;
+    EXPECT_FALSE(SincronizaControlFranquicia(rechazadas));
     const QString log = QString::fromLatin1(LeerArchivo(ArchivoLogErrores()));
     EXPECT_EQ(log.count("no se pudo copiar"), 1) << log.toStdString();
     EXPECT_TRUE(log.contains("la fila de control de la transmision 15, sucursal 0002, codigo FALLA, no se pudo copiar: ")) << log.toStdString();
