@@ -102,7 +102,7 @@ void FrmRecepcionC5::RecibirYCerrar(SolicitudEnProceso& s)
             CerrarSolicitud(s);
     }
     if (!s.rechazoDelServidor.isEmpty())
-        s.paso([&] { MsgBox(s.rechazoDelServidor, vbOKOnly); });
+        s.paso([&] { MsgBox(s.rechazoDelServidor, vbOKOnly, {}, {.rutina = QStringLiteral("PROCESAR")}); });
 }
 
 bool FrmRecepcionC5::DescargarSolicitud(SolicitudEnProceso& s)
@@ -177,7 +177,7 @@ void FrmRecepcionC5::DejarSinDescargar(SolicitudEnProceso& s, bool vacio)
     AnotarSinLeer(s, vacio ? QStringLiteral("el paquete tiene 0 bytes en el servidor")
                            : QStringLiteral("no se pudo descargar"));
     if (const QString rechazo = InformarSinPaquete(s); !rechazo.isEmpty())
-        s.paso([&] { MsgBox(rechazo, vbOKOnly); });
+        s.paso([&] { MsgBox(rechazo, vbOKOnly, {}, {.rutina = QStringLiteral("PROCESAR")}); });
     s.DeslizarFuera();
 }
 
