@@ -1,5 +1,6 @@
 // A branch's packages received in the order the branch made them: each downloaded and read
 // first, then received from the lowest transmission number up.
+#include "CarpetaDeLectura.h"
 #include "ColaRemota.h"
 #include "FrmRecepcionC5.h"
 #include "OrdenSucursal.h"
@@ -9,9 +10,6 @@
 #include "RecepcionarPaquete.h"
 #include "RutinasComunes.h"
 #include "Utilidades.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -131,10 +129,7 @@ bool FrmRecepcionC5::RecibirEnOrden(std::vector<SolicitudDeSucursal>& grupo,
     // Where a package is read before any of its branch is received: a folder of this run's
     // own, which no other run (a GRABAR in the window, a cycle of another database sharing the
     // work folder) empties or fills meanwhile. Nothing stays there.
-    const QTemporaryDir propia(carpeta + QStringLiteral("VERIFICACION-XXXXXX"));
-    const QString lectura = propia.isValid() ? propia.path()
-                                             : carpeta + QStringLiteral("VERIFICACION-") +
-                                                   QString::number(QCoreApplication::applicationPid());
+    const CarpetaDeLectura lectura(carpeta);
 
     // Every package of the branch is downloaded and read first: its number orders it.
     std::vector<std::unique_ptr<SolicitudEnProceso>> procesos;
@@ -155,7 +150,7 @@ bool FrmRecepcionC5::RecibirEnOrden(std::vector<SolicitudDeSucursal>& grupo,
         if (DescargarSolicitud(s)) {
             PaqueteLeido leido;
             try {
-                leido = LeerPaquete(s.Local(), lectura, Vista());
+                leido = LeerPaquete(s.Local(), lectura.Ruta(), Vista());
             } catch (const ErrorVB& e) {
                 leido.fin = PaqueteLeido::Fin::DeLaComputadora;
                 leido.motivo = QStringLiteral("el paquete ") + s.Local() + QStringLiteral(" no se pudo leer: ") + e.Descripcion();
