@@ -250,14 +250,6 @@ bool ProcesoVivo(const QStringList& partes)
     return ok && InicioDeProceso(pid) == partes[4];
 }
 
-// False only for a holder provably gone without watching it: a process of this computer that
-// ended. Any other holder may be alive.
-bool ProcesoVivoSiEsDeAqui(const QString& dueno)
-{
-    const QStringList partes = dueno.split(QLatin1Char('|'));
-    return !EsDeAqui(partes) || ProcesoVivo(partes);
-}
-
 // Whether the holder of row `f` is gone. Only a holder that is provably this computer in this
 // boot, in this process namespace, is judged by its process; every other one by its renewals.
 bool Abandonado(ado::Connection& cn, const QString& nombre, const Fila& f)
@@ -293,6 +285,12 @@ QString Arriendo::ProcesoDe(qint64 pid)
         return {};
     return EstaComputadora() + QLatin1Char('|') + EsteEspacio() + QLatin1Char('|') + QString::number(pid) +
            QLatin1Char('|') + inicio;
+}
+
+bool Arriendo::ProcesoTerminado(const QString& proceso)
+{
+    const QStringList partes = proceso.split(QLatin1Char('|'));
+    return EsDeAqui(partes) && !ProcesoVivo(partes);
 }
 
 QString Arriendo::Observador() { return EstaComputadora(); }
@@ -417,7 +415,7 @@ QString Arriendo::ComoSePerdio() const
             const Fila f = Leer(*cn_, nombre_);
             if (!f.existe)
                 return QStringLiteral("su fila ya no est\u00e1 (venci\u00f3 o la borraron) y ") + nadie;
-            if (SoltadoAqui(nombre_, f.dueno) || !ProcesoVivoSiEsDeAqui(f.dueno))
+            if (SoltadoAqui(nombre_, f.dueno) || Arriendo::ProcesoTerminado(f.dueno))
                 return QStringLiteral("venci\u00f3, lo tom\u00f3 una corrida que ya termin\u00f3 y ") + nadie;
             return QStringLiteral("lo tiene ahora ") + TitularDe(f).Texto();
         });

@@ -109,6 +109,11 @@ public:
     // A process of this host as written in a lease, without the lease's own number; empty when
     // the process is gone.
     static QString ProcesoDe(qint64 pid);
+    // Whether the process `proceso` (as ProcesoDe wrote it, or a lease's holder) is provably
+    // gone: a process of this computer in this boot, in this process namespace, that ended.
+    // Any other (another computer, a clone of this one, this one before it last started) may be
+    // alive, and only its renewals could tell.
+    static bool ProcesoTerminado(const QString& proceso);
     // This computer as the watcher of other holders' renewals, and its clock for that (seconds,
     // counted from its boot).
     static QString Observador();

@@ -248,13 +248,16 @@ void FrmRecepcionC5::CicloSincronizacion()
         });
     if (colaLeida)
         paso([&] { CargarListPendientes(); });
-    pasoDelCiclo(QStringLiteral("las filas de control de franquicias"), [] { return SincronizaControlFranquicia(); });
-    pasoDelCiclo(QStringLiteral("la copia de las filas de control"), [&] { return CopiarControlesRemotos(); });
+    // A row refused by the first step is not copied by the second either: both steps fail, and
+    // the row is told once.
+    FilasControlRechazadas rechazadas;
+    pasoDelCiclo(QStringLiteral("las filas de control de franquicias"), [&] { return SincronizaControlFranquicia(rechazadas); });
+    pasoDelCiclo(QStringLiteral("la copia de las filas de control"), [&] { return CopiarControlesRemotos(rechazadas); });
     hide();
     paso([] { DeslizarNotificacion(1); });
 }
 
-bool FrmRecepcionC5::CopiarControlesRemotos()
+bool FrmRecepcionC5::CopiarControlesRemotos(FilasControlRechazadas& rechazadas)
 {
     // A blank account is no account: no rows are read for it.
     if (CodigoCtaFtp.trimmed().isEmpty())
@@ -264,7 +267,7 @@ bool FrmRecepcionC5::CopiarControlesRemotos()
         return false;
     bool copiadas = true;
     for (; !remotas.EOF_(); remotas.MoveNext())
-        copiadas = CopiarFilaControl(remotas) && copiadas;
+        copiadas = CopiarFilaControl(remotas, rechazadas) && copiadas;
     remotas.Close();
     return copiadas;
 }

@@ -6,6 +6,7 @@
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
+#include "Esperas.h"
 #include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
@@ -37,6 +38,9 @@ void FrmRecepcionC5::CargarControlFTP(const QString& TpvActual, long idSincro)
                   QStringLiteral(" AND TABLA='Asientos' AND idSincro=") + QString::number(idSincro);
     if (ConReintento([&] { remota.AbrirRecordset(sql, controles, nullptr, 0, 1); }, reportar) == Paso::Abortado)
         return;
+    // A control server another connection's write holds fails every row's report once the first
+    // gave its wait up: that is told once, the rest counted, not one line a row.
+    ado::AvisoDeBloqueos bloqueos(QStringLiteral("CargarControlFTP"));
     if (controles.State() == ado::adStateOpen && !controles.EOF_()) {
         const long total = controles.RecordCount();
         long posicion = 0;
@@ -95,8 +99,8 @@ void FrmRecepcionC5::CargarControlFTP(const QString& TpvActual, long idSincro)
                 remota.SQLValue(Valor(sucursal)) + QLatin1Char(',') + remota.SQLValue(Valor(codigo)) + QLatin1Char(',') +
                 remota.SQLValue(Valor(unegocio)) + QStringLiteral(",'Asientos',") +
                 remota.SQLValue(transmision, QStringLiteral("@")));
-            if (remota.gCnn.Errors().Count() > 0)
-                MsgBox(remota.gCnn.Errors().Item(0).Description, vbOKOnly);
+            if (remota.gCnn.Errors().Count() > 0 && bloqueos.Decir(remota.gCnn.Errors()))
+                MsgBox(remota.gCnn.Errors().Item(0).Description, vbOKOnly, {}, {.rutina = bloqueos.Rutina()});
         }
     }
     if (controles.State() == ado::adStateOpen)

@@ -73,8 +73,11 @@ Valor Numero(const Valor& v)
 
 } // namespace
 
-bool CopiarFilaControl(ado::Recordset& remota)
+bool CopiarFilaControl(ado::Recordset& remota, FilasControlRechazadas& rechazadas)
 {
+    const QString id = Texto(remota, "ID");
+    if (rechazadas.contains(id))
+        return false;
     DB_Dll& local = *gDBPrincipal;
     const Valor transmision(Importe(remota, "TRANSMISION"));
     const Valor fecha = Fecha(remota);
@@ -118,6 +121,7 @@ bool CopiarFilaControl(ado::Recordset& remota)
                           .arg(transmision.Texto(), sucursal.Texto().trimmed(), codigo.Texto().trimmed(),
                                local.gCnn.Errors().Item(0).Description),
                       0);
+        rechazadas.insert(id);
         return false;
     }
     remota.Fields("SINCRONIZADO").SetValue(Valor(1));
@@ -138,7 +142,7 @@ bool AbrirFilasControlSinCopiar(const QString& cliente, ado::Recordset& remotas)
     throw ErrorObjetoCerrado();
 }
 
-bool SincronizaControlFranquicia()
+bool SincronizaControlFranquicia(FilasControlRechazadas& rechazadas)
 {
     ConectarEstadisticas();
     const QString cliente = CfgQL(QStringLiteral("FTP_CODIGOCTA"));
@@ -165,7 +169,7 @@ bool SincronizaControlFranquicia()
                 remotas.Update();
             }
         }
-        copiadas = CopiarFilaControl(remotas) && copiadas;
+        copiadas = CopiarFilaControl(remotas, rechazadas) && copiadas;
     }
     remotas.Close();
     return copiadas;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlFranquicias.h"
 #include "DesenlaceSolicitud.h"
 #include "DialogoArchivo.h"
 #include "Esperas.h"
@@ -287,8 +288,9 @@ private:
 
     void ConfiguracionInicial();
     void CorridaPorArchivo();
-    // False when a row could not be copied (told in the error log; the next cycle tries it again).
-    bool CopiarControlesRemotos();
+    // False when a row could not be copied (told in the error log unless it is in `rechazadas`
+    // already; the next cycle tries it again).
+    bool CopiarControlesRemotos(FilasControlRechazadas& rechazadas);
     void Avisar(const QString& linea);
 
     // A request while it is worked (SolicitudEnProceso.h), and the work on one branch's
@@ -346,5 +348,6 @@ void LiberarEnvioDeRecepcion();
 // The franchise control rows of this client: CAJA and F_MOV rows whose amounts disagree are
 // recomputed from the local franchise tables, then every unsynchronised row is copied into the
 // local MV_TRANSMISIONESCTROL and marked once its local statement succeeded. False when the
-// control server could not be reached or a row was not copied (told in the error log).
-bool SincronizaControlFranquicia();
+// control server could not be reached or a row was not copied (told in the error log, and kept
+// in `rechazadas`).
+bool SincronizaControlFranquicia(FilasControlRechazadas& rechazadas);

@@ -1,6 +1,7 @@
 #include "TrabajoSucursal.h"
 
 #include "Arriendo.h"
+#include "CarpetaDeLectura.h"
 #include "ColaRemota.h"
 
 #include "Conexiones.h"
@@ -16,11 +17,10 @@
 #include "TransferenciaFTP.h"
 #include "Utilidades.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -68,14 +68,7 @@ bool FrmRecepcionC5::TrabajoSucursal::Trabajar(std::vector<SolicitudDeSucursal>&
     // own, which no other run (a GRABAR in the window, a cycle of another database sharing the
     // work folder) empties or fills meanwhile, and from which its reception takes it. Nothing
     // stays there.
-    const QTemporaryDir propia(carpeta + QStringLiteral("VERIFICACION-XXXXXX"));
-    const QString lectura = propia.isValid() ? propia.path()
-                                             : carpeta + QStringLiteral("VERIFICACION-") +
-                                                   QString::number(QCoreApplication::applicationPid());
-    const auto limpiar = qScopeGuard([&] {
-        if (!propia.isValid())
-            QDir(lectura).removeRecursively();
-    });
+    const CarpetaDeLectura lectura(carpeta);
 
     // Every package of the branch is downloaded and read first: its number orders it.
     std::vector<std::unique_ptr<SolicitudEnProceso>> procesos;
@@ -193,7 +186,7 @@ bool FrmRecepcionC5::TrabajoSucursal::Trabajar(std::vector<SolicitudDeSucursal>&
             }
             return false;
         };
-        s.leida = QDir(lectura).filePath(QString::number(id));
+        s.leida = QDir(lectura.Ruta()).filePath(QString::number(id));
         s.paso([&] { ventana_.Vista().FijarTextoCampo(QStringLiteral("Ubicacion_Archivo"), s.Local()); });
         const Desenlace d = RecibirYCerrar(s);
         Terminar(s, d);
@@ -248,7 +241,8 @@ std::optional<Desenlace> FrmRecepcionC5::TrabajoSucursal::Retencion(const std::v
     return d;
 }
 
-FrmRecepcionC5::TrabajoSucursal::Leido FrmRecepcionC5::TrabajoSucursal::Leer(SolicitudEnProceso& s, const QString& lectura)
+FrmRecepcionC5::TrabajoSucursal::Leido FrmRecepcionC5::TrabajoSucursal::Leer(SolicitudEnProceso& s,
+                                                                            const CarpetaDeLectura& lectura)
 {
     Leido l;
     l.solicitud = s.id;
@@ -258,7 +252,7 @@ FrmRecepcionC5::TrabajoSucursal::Leido FrmRecepcionC5::TrabajoSucursal::Leer(Sol
     }
     PaqueteLeido leido;
     try {
-        leido = LeerPaquete(s.Local(), QDir(lectura).filePath(QString::number(s.id)), ventana_.Vista(), true);
+        leido = LeerPaquete(s.Local(), QDir(lectura.Ruta()).filePath(QString::number(s.id)), ventana_.Vista(), true);
     } catch (const ErrorVB& e) {
         leido.fin = PaqueteLeido::Fin::DeLaComputadora;
         leido.motivo = QStringLiteral("el paquete ") + s.Local() + QStringLiteral(" no se pudo leer: ") + e.Descripcion();
@@ -333,7 +327,7 @@ std::optional<Desenlace> FrmRecepcionC5::TrabajoSucursal::Descargar(SolicitudEnP
     s.Mostrar(QStringLiteral("Error al descargar. El archivo no Existe"), QStringLiteral("Error al Descargar. El archivo no existe."));
     Desenlace d = NoLlego(s, s.Fin(vacio ? FinSolicitud::PaqueteVacio : FinSolicitud::NoDescargada));
     if (!s.rechazoDelServidor.isEmpty())
-        s.paso([&] { MsgBox(s.rechazoDelServidor, vbOKOnly); });
+        s.paso([&] { MsgBox(s.rechazoDelServidor, vbOKOnly, {}, {.rutina = QStringLiteral("PROCESAR")}); });
     s.rechazoDelServidor.clear();
     s.DeslizarFuera();
     return d;
@@ -411,7 +405,7 @@ Desenlace FrmRecepcionC5::TrabajoSucursal::RecibirYCerrar(SolicitudEnProceso& s)
             d = Cerrar(s, d);
     }
     if (!s.rechazoDelServidor.isEmpty())
-        s.paso([&] { MsgBox(s.rechazoDelServidor, vbOKOnly); });
+        s.paso([&] { MsgBox(s.rechazoDelServidor, vbOKOnly, {}, {.rutina = QStringLiteral("PROCESAR")}); });
     return d;
 }
 

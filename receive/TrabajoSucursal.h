@@ -12,6 +12,8 @@
 
 #include <QString>
 
+class CarpetaDeLectura;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,7 +49,7 @@ private:
     };
 
     // ---- Reading: every package of the branch, before any is received ----
-    Leido Leer(SolicitudEnProceso& s, const QString& lectura);
+    Leido Leer(SolicitudEnProceso& s, const CarpetaDeLectura& lectura);
     // The archive downloaded into the work folder (three tries); the outcome when it was not.
     std::optional<Desenlace> Descargar(SolicitudEnProceso& s);
     // A package that did not come whole (not downloaded, damaged, incomplete): recorded here as

@@ -41,7 +41,8 @@ Error ErrorDe(sqlite3* db, int rc)
 {
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    return ErrorDeSqlite(ext, msg, kFuente);
+    const char* archivo = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return ErrorDeSqlite(ext, msg, kFuente, archivo && *archivo ? QFileInfo(QString::fromUtf8(archivo)).completeBaseName() : QString());
 }
 
 // Prepared statements kept for reuse, keyed by their text. The import runs the same few
@@ -792,7 +793,7 @@ sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d, long tiempo)
 
 } // namespace
 
-Error ErrorDeSqlite(int ext, const QString& mensaje, const QString& fuente)
+Error ErrorDeSqlite(int ext, const QString& mensaje, const QString& fuente, const QString& base)
 {
     Error e;
     e.Description = mensaje;
@@ -842,8 +843,8 @@ Error ErrorDeSqlite(int ext, const QString& mensaje, const QString& fuente)
         e.Number = err::TiempoAgotado;
         e.SQLState = QStringLiteral("HYT00");
         e.NativeError = nativo::BloqueoAgotado;
-        e.Description = QStringLiteral("La base de datos sigue bloqueada por una escritura de otra conexi\u00f3n (") + mensaje +
-                        QLatin1Char(')');
+        e.Description = QStringLiteral("La base de datos ") + (base.isEmpty() ? QString() : base + QLatin1Char(' ')) +
+                        QStringLiteral("sigue bloqueada por una escritura de otra conexi\u00f3n (") + mensaje + QLatin1Char(')');
     } else if (primario == SQLITE_CANTOPEN || primario == SQLITE_NOTADB || primario == SQLITE_IOERR) {
         e.Number = err::FalloGeneral;
         e.SQLState = QStringLiteral("08S01");

@@ -1,5 +1,6 @@
 #include "Esperas.h"
 
+#include "Errors.h"
 #include "LogError.h"
 
 #include <QSet>
@@ -64,6 +65,30 @@ QString MotivoDeSolapamiento()
     Vencidas& v = LasVencidas();
     const std::lock_guard<std::mutex> l(v.cerrojo);
     return v.propio.isEmpty() ? v.primera : QString();
+}
+
+AvisoDeBloqueos::AvisoDeBloqueos(QString rutina) : rutina_(std::move(rutina)) {}
+
+AvisoDeBloqueos::~AvisoDeBloqueos()
+{
+    for (const QString& fallo : orden_)
+        if (const qint64 mas = callados_.value(fallo); mas > 0)
+            LineaLogError(ArchivoLogErrores(), rutina_, QStringLiteral("%1 veces m\u00e1s: ").arg(mas) + fallo, 0);
+}
+
+bool AvisoDeBloqueos::Decir(const Errors& errores)
+{
+    if (errores.Count() == 0 || !FalloPorBloqueo(errores))
+        return true;
+    const QString fallo = errores.Item(0).Description.trimmed();
+    const auto it = callados_.find(fallo);
+    if (it == callados_.end()) {
+        callados_.insert(fallo, 0);
+        orden_ << fallo;
+        return true;
+    }
+    ++*it;
+    return false;
 }
 
 namespace detalle {

@@ -17,7 +17,9 @@
 // found its job held by another run; one that failed on its own account (a statement past the
 // time-out, a transaction the database ended) ends as a failure, whatever it waited for too.
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <QtGlobal>
 
@@ -64,6 +66,32 @@ public:
 private:
     static Cuenta Ahora();
     Cuenta desde_;
+};
+
+class Errors;
+
+// The lines a routine writes about its statements that failed because a database stayed locked
+// past the wait. Once a wait on a database gave up, every later statement there fails at once
+// (see above), so a routine that works row by row would write the same lock once a row. As the
+// wait itself is told once and its later give-ups only counted, the routine tells the first
+// failure of each kind (Decir is true), naming itself, and only counts the others; when the
+// object goes, each count is one line of the error log under the routine's name ("<n> veces
+// más: <the failure>"). Any other failure is told every time.
+class AvisoDeBloqueos {
+public:
+    explicit AvisoDeBloqueos(QString rutina);
+    ~AvisoDeBloqueos();
+    AvisoDeBloqueos(const AvisoDeBloqueos&) = delete;
+    AvisoDeBloqueos& operator=(const AvisoDeBloqueos&) = delete;
+
+    // Whether the failure `errores` hold is to be told now; false when it is counted instead.
+    bool Decir(const Errors& errores);
+    const QString& Rutina() const { return rutina_; }
+
+private:
+    QString rutina_;
+    QHash<QString, qint64> callados_;   // each lock failure told, and how many times more it came
+    QStringList orden_;                 // those failures in the order they were told
 };
 
 namespace detalle {

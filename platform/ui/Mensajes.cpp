@@ -386,7 +386,7 @@ int MsgBox(const QString& texto, int estilo, const QString& titulo, const Opcion
     case Modo::Desatendido: {
         const int r = RespuestaDesatendida(estilo, opciones.respuestaDesatendida);
         if (!opciones.sinLineaLog)
-            Registrar(titulo, texto, r);
+            Registrar(opciones.rutina.isEmpty() ? titulo : opciones.rutina, texto, r);
         return r;
     }
     case Modo::Interactivo:

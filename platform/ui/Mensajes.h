@@ -61,6 +61,9 @@ struct OpcionesCaja {
     int respuestaDesatendida = 0;
     // The caller writes its own log line (an error reporter): no line from the service.
     bool sinLineaLog = false;
+    // The routine the service's log line names; the title when empty. A box that shows a
+    // database's words with no title of its own still says in the log where it came from.
+    QString rutina{};
 };
 
 // MsgBox(texto, estilo, titulo) -> vbOK..vbNo. Captions "Aceptar", "Cancelar", "Anular",

@@ -132,13 +132,14 @@ TEST(Intercambio, ArticleWindowArgumentsAndNoDisplay)
     EXPECT_TRUE(sinPantalla.out.isEmpty());
 }
 
-// The start-up the demo gives: databases from schema/demo, no display. An unattended run works
-// the (empty) queue and ends by itself with status 0, as "intercambio" with a run parameter and
-// as "quintrelo"; a start-up line nobody can log in with ends with status 1 instead of waiting.
-// An unattended run ends by itself once its cycle is done, with its last line and status,
-// with a display or without: a scheduled agent that stayed on a display with its window
-// hidden would leave one process behind per run and never tell how it ended.
-TEST(Intercambio, UnattendedRunEndsByItselfWithOrWithoutADisplay)
+// The start-up the demo gives: databases from schema/demo. An unattended run works the (empty)
+// queue and ends by itself with status 0, as "intercambio" with a run parameter and as
+// "quintrelo", with its last line and status, with a display or without: a scheduled agent
+// that stayed on a display with its window hidden would leave one process behind per run and
+// never tell how it ended. Both runs keep the one reception template.
+namespace {
+
+void UnaCorridaDesatendidaTerminaSola(const QProcessEnvironment& entorno)
 {
     QTemporaryDir dir;
     const QString datos = dir.filePath("datos");
@@ -146,30 +147,18 @@ TEST(Intercambio, UnattendedRunEndsByItselfWithOrWithoutADisplay)
     const QString linea = "@Server=sqlite:" + datos + ";@DbName=CASA_CENTRAL;@Usuario=ADMIN;@Password=;";
     const QString anfitrion = dir.filePath("quintrelo");
     ASSERT_TRUE(QFile::link(QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"), anfitrion));
-    PantallaVirtual pantalla;
-    if (!pantalla.Lista())
-        GTEST_SKIP() << pantalla.Motivo().toStdString();
-    QProcessEnvironment sinPantalla = QProcessEnvironment::systemEnvironment();
-    sinPantalla.remove("DISPLAY");
-    sinPantalla.remove("WAYLAND_DISPLAY");
-    sinPantalla.insert("QT_QPA_PLATFORM", "offscreen");
     const struct {
         const char* caso;
         QString programa;
         QStringList argumentos;
-        QProcessEnvironment entorno;
     } casos[] = {
-        {"run parameter, no display", QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"),
-         {linea + "@ParametroAdicional=AUTO;"}, sinPantalla},
-        {"host name, no display", anfitrion, {linea}, sinPantalla},
-        {"run parameter, on a display", QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"),
-         {linea + "@ParametroAdicional=AUTO;"}, pantalla.Entorno()},
-        {"host name, on a display", anfitrion, {linea}, pantalla.Entorno()},
+        {"run parameter", QStringLiteral(INTERCAMBIO_BINARY_DIR "/app/intercambio"), {linea + "@ParametroAdicional=AUTO;"}},
+        {"host name", anfitrion, {linea}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         QProcess p;
-        p.setProcessEnvironment(c.entorno);
+        p.setProcessEnvironment(entorno);
         p.start(c.programa, c.argumentos);
         const bool termino = p.waitForFinished(60000);
         if (!termino) {
@@ -187,6 +176,26 @@ TEST(Intercambio, UnattendedRunEndsByItselfWithOrWithoutADisplay)
 
     EXPECT_EQ(BaseSqlite(datos + "/CASA_CENTRAL.db").Valor("SELECT COUNT(*) FROM MV_TRANSMISIONESCFG WHERE Nombre = 'SINCRONIZACION'"),
               "1");
+}
+
+} // namespace
+
+// Without a display it runs offscreen; this needs no virtual display, so it runs everywhere.
+TEST(Intercambio, UnattendedRunEndsByItselfWithoutADisplay)
+{
+    QProcessEnvironment sinPantalla = QProcessEnvironment::systemEnvironment();
+    sinPantalla.remove("DISPLAY");
+    sinPantalla.remove("WAYLAND_DISPLAY");
+    sinPantalla.insert("QT_QPA_PLATFORM", "offscreen");
+    UnaCorridaDesatendidaTerminaSola(sinPantalla);
+}
+
+TEST(Intercambio, UnattendedRunEndsByItselfOnADisplay)
+{
+    PantallaVirtual pantalla;
+    if (!pantalla.Lista())
+        GTEST_SKIP() << pantalla.Motivo().toStdString();
+    UnaCorridaDesatendidaTerminaSola(pantalla.Entorno());
 }
 
 // Without a display a run that needs a person says so and ends at once, holding no lock: it

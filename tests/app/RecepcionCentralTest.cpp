@@ -321,7 +321,7 @@ TEST_F(RecepcionCentral, ADiskFullWhileUnpackingIsToldAsSuchAndTheNextCycleRecei
                                                               " no se pudo descomprimir: esta computadora no pudo escribir sus "
                                                               "archivos en " +
                                                               disco.Ruta() + "/VERIFICACION-") +
-                                   "\\w{6}" + QRegularExpression::escape(QString("/%1/TMPSINCROAUTOMATICA (rar: ").arg(id)));
+                                   "\\w{6}" + QRegularExpression::escape(QString("/paquete/%1/TMPSINCROAUTOMATICA (rar: ").arg(id)));
     EXPECT_TRUE(r.salida.contains(linea)) << r.salida.toStdString();
     EXPECT_TRUE(r.salida.contains("no queda espacio en el disco")) << r.salida.toStdString();
     EXPECT_TRUE(r.salida.contains("; libere espacio o corrija los permisos de esa carpeta: la pr\u00f3xima corrida lo "

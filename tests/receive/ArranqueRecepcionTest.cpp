@@ -216,7 +216,8 @@ TEST_F(EstadoDelCiclo, ADamagedPackageAndALockHeldPastItsWaitFailTheRunAndBothAr
 }
 
 // The steps after the requests are the run's as much as its requests: a control row the
-// business database refuses fails the cycle, and its last line names the steps.
+// business database refuses fails the cycle, and its last line names the steps. Both steps meet
+// each refused row; it is told once, and left for the next cycle.
 TEST_F(EstadoDelCiclo, AFailedControlRowStepFailsTheRun)
 {
     Correr({.preparar =
@@ -224,14 +225,19 @@ TEST_F(EstadoDelCiclo, AFailedControlRowStepFailsTheRun)
                     Sql("CONTROL", "INSERT INTO MV_TRANSMISIONESCTROL (IDCLIENTE, TIPO, TRANSMISION, UNEGOCIO, TABLA, FECHA, "
                                    "CODIGO, SUCURSAL, IMPORTE, IMPORTETPV, REGISTROS, REGISTROSTPV, TPV, PDV_ORG, SINCRONIZADO) "
                                    "VALUES ('C0042', 'T', 15, '   2', 'CAJA', '2026-12-01 00:00:00', '1105', '0002', 60, 60, 2, "
-                                   "2, '2', '   2', 0)");
+                                   "2, '2', '   2', 0), ('C0042', 'T', 15, '   2', 'Asientos', '2026-12-01 00:00:00', '4101', "
+                                   "'0002', 9, 9, 1, 1, '2', '   2', 0)");
                     Sql("SUCURSAL1", "CREATE TRIGGER rechazada BEFORE INSERT ON MV_TRANSMISIONESCTROL BEGIN "
                                      "SELECT RAISE(ABORT, 'fila rechazada'); END");
                 },
             .estado = 1,
             .fin = "Fin del ciclo: 2 solicitudes cerradas, 0 pendientes, fallo las filas de control de franquicias, la copia "
                    "de las filas de control (ver %1); estado 1"});
-    EXPECT_EQ(Filas("CONTROL", "SELECT SINCRONIZADO FROM MV_TRANSMISIONESCTROL"), QStringList({"0"}));
+    EXPECT_EQ(Filas("CONTROL", "SELECT SINCRONIZADO FROM MV_TRANSMISIONESCTROL"), QStringList({"0", "0"}));
+    const QStringList rechazadas = QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).split("\r\n").filter("no se pudo copiar");
+    EXPECT_EQ(rechazadas.size(), 2) << rechazadas.join('\n').toStdString();
+    EXPECT_EQ(rechazadas.filter("codigo 1105,").size(), 1) << rechazadas.join('\n').toStdString();
+    EXPECT_EQ(rechazadas.filter("codigo 4101,").size(), 1) << rechazadas.join('\n').toStdString();
 }
 
 // A request whose reception failed for a reason of its own (here the branch's package comes

@@ -2,16 +2,21 @@
 // procedure that keeps sender's and receiver's figures on one row, and the franchise rows'
 // correction and copy into the business database.
 #include "BasesDePrueba.h"
+#include "BasesPrueba.h"
 #include "EntornoCiclo.h"
 
 #include "Arriendo.h"
 #include "Conexiones.h"
 #include "DB_Dll.h"
+#include "Esperas.h"
 #include "Fixtures.h"
 #include "LogError.h"
 #include "Pasos.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <memory>
 
 class Control : public EntornoCiclo {};
 
@@ -50,6 +55,65 @@ TEST_F(Control, ReceivedTotalsByAccountOrTypeReachTheServer)
     f.ArriendoCiclo = &ciclo;
     f.CargarControlFTP("   2", 7);
     EXPECT_EQ(Llamadas().size(), 3);
+}
+
+// Every row's report failing: a control server another connection's write holds fails the
+// first after its wait and every other at once, which the routine tells once, naming itself
+// and the database, then counts in one line; a refusal of each row is told row by row.
+TEST_F(Control, ALockHeldOnTheServerIsToldOnceAndCountedOtherFailuresEachTime)
+{
+    const struct {
+        const char* caso;
+        bool bloqueada;
+        QStringList lineas;   // the log's lines, from "Mensaje " on
+    } casos[] = {
+        {"held by another write", true,
+         {"La base de datos CONTROL sigue bloqueada por una escritura de otra conexi\u00f3n (database is locked)",
+          "3 veces m\u00e1s: La base de datos CONTROL sigue bloqueada por una escritura de otra conexi\u00f3n (database is locked)"}},
+        {"refused", false, QStringList(4, "no such table: NO_EXISTE")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ado::detalle::OlvidarEsperas();
+        QFile::remove(ArchivoLogErrores());
+        Arrancar();
+        Desatendido();
+        Sql("CONTROL", "DELETE FROM MV_TRANSMISIONESCTROL");
+        Sql("CONTROL", "INSERT INTO MV_TRANSMISIONESCTROL (IDCLIENTE, TPV, TABLA, idSincro, FECHA, CODIGO, UNEGOCIO, SUCURSAL, "
+                       "TRANSMISION) VALUES ('C0042', '   2', 'Asientos', 7, '2026-12-01 00:00:00', '1105', '   2', '0002', 15),"
+                       "('C0042', '   2', 'Asientos', 7, '2026-12-02 00:00:00', '1105', '   2', '0002', 15),"
+                       "('C0042', '   2', 'Asientos', 7, '2026-12-03 00:00:00', '1105', '   2', '0002', 15),"
+                       "('C0042', '   2', 'Asientos', 7, '2026-12-04 00:00:00', '1105', '   2', '0002', 15)");
+        Grabadora("sp_ActualizaControlTransmision", 13);
+        if (!c.bloqueada)
+            Sql("CONTROL", "UPDATE PROCEDIMIENTOS SET CUERPO = 'INSERT INTO NO_EXISTE VALUES (?1)' "
+                           "WHERE NOMBRE = 'sp_ActualizaControlTransmision'");
+        ASSERT_TRUE(ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}));
+        std::unique_ptr<BaseSqlite> escritor;
+        if (c.bloqueada) {
+            // The run met the writer once already and gave its wait up (a second here, not two
+            // minutes): every later statement on the server fails at once.
+            gDBRemota->gCnn.SetCommandTimeout(1);
+            escritor = std::make_unique<BaseSqlite>(QDir(bases::Carpeta()).filePath("CONTROL.db"));
+            escritor->Correr("BEGIN IMMEDIATE");
+            gDBRemota->EjecutaConsultaSQL("UPDATE CONTROL_ENVIO SET Pendiente = Pendiente WHERE 1 = 0");
+            ASSERT_TRUE(ado::FalloPorBloqueo(gDBRemota->gCnn.Errors()));
+        }
+        {
+            FrmRecepcionC5 f;
+            f.CargarControlFTP("   2", 7);
+        }
+        if (escritor)
+            escritor->Correr("ROLLBACK");
+        ado::detalle::OlvidarEsperas();
+        QStringList lineas;
+        for (const QString& l : QString::fromLatin1(LeerArchivo(ArchivoLogErrores())).split("\r\n", Qt::SkipEmptyParts)) {
+            EXPECT_TRUE(l.contains(" Rutina: - CargarControlFTP Mensaje ")) << l.toStdString();
+            lineas << l.section(" Mensaje ", 1).section(" Respondi\u00f3 :", 0, 0);
+        }
+        EXPECT_EQ(lineas, c.lineas);
+        EXPECT_EQ(Llamadas(), QStringList());
+    }
 }
 
 TEST_F(Control, SenderAndReceiverMeetOnOneRemoteRow)
@@ -94,7 +158,8 @@ TEST_F(Control, FranchiseRowsAreCorrectedThenCopiedAndMarked)
                        "('C0042', 'T', 15, '   1', 'Asientos', '2026-12-01 00:00:00', 'SIN', '0002', NULL, 4, 1, 1, '12', 'P', 0),"
                        "('C0099', 'T', 15, '   1', 'CAJA', '2026-12-01 00:00:00', '1105', '0002', 0, 9, 0, 1, '12', 'P', 0)");
     // The refused row fails the step, told with the database's words; the others are done.
-    EXPECT_FALSE(SincronizaControlFranquicia());
+    FilasControlRechazadas rechazadas;
+    EXPECT_FALSE(SincronizaControlFranquicia(rechazadas));
     const QString log = QString::fromLatin1(LeerArchivo(ArchivoLogErrores()));
     EXPECT_EQ(log.count("no se pudo copiar"), 1) << log.toStdString();
     EXPECT_TRUE(log.contains("la fila de control de la transmision 15, sucursal 0002, codigo FALLA, no se pudo copiar: ")) << log.toStdString();

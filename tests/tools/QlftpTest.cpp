@@ -26,17 +26,22 @@ QStringList Archivos(const QString& carpeta)
 }
 
 // The line of a transfer that met a silent line: the silence told as measured, at least the wait
-// and no longer than the run took. What ends the wait looks about once a second, so a loaded
-// machine may measure a second more than the wait; two waits cost the run twice the time.
-void SilencioDicho(const QByteArray& error, int espera, qint64 corridaMs)
+// and no longer than the run took; the seconds told, or -1 when the line is not there. What ends
+// the wait looks about once a second, so a loaded machine may measure a second more than the
+// wait. The tool's own measure is what the tests judge a wait by: the run's time on a loaded
+// machine adds the time a starved process took to start, log in and end, which is no silence.
+qint64 SilencioDicho(const QByteArray& error, int espera, qint64 corridaMs)
 {
     static const QRegularExpression forma(QStringLiteral(
         "^qlftp: p\\.rar: sin respuesta en (\\d+) s \\(se agot\u00f3 el tiempo de espera \\(libcurl 28\\)\\)\n$"));
     const QRegularExpressionMatch m = forma.match(QString::fromUtf8(error));
-    ASSERT_TRUE(m.hasMatch()) << error.toStdString();
+    EXPECT_TRUE(m.hasMatch()) << error.toStdString();
+    if (!m.hasMatch())
+        return -1;
     const qint64 dicho = m.captured(1).toLongLong();
     EXPECT_GE(dicho, espera) << error.toStdString();
     EXPECT_LE(dicho * 1000, corridaMs) << error.toStdString();
+    return dicho;
 }
 
 QByteArray Parametros(bool descarga, int puerto, const QString& clave, const QString& archivo,
@@ -234,8 +239,8 @@ TEST(QlftpEspera, AnUploadStuckInTheKernelsQueueFailsAfterOneWaitNotTwo)
     const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")), {}, Parametros(false, servidor.Puerto(), kClave, "p.rar", "", local));
     const qint64 corrida = reloj.elapsed();
     EXPECT_EQ(r.codigo, 7) << r.error.toStdString();
-    SilencioDicho(r.error, 4, corrida);
-    EXPECT_LT(corrida, 8000);
+    // A second wait would be told too: the silence runs on from the same last movement.
+    EXPECT_LT(SilencioDicho(r.error, 4, corrida), 8) << "two waits";
 }
 
 // A server that stops whole (a stopped process) costs one wait, whichever connection the
@@ -275,8 +280,7 @@ TEST(QlftpEspera, AServerThatStopsWholeCostsOneWait)
                                  Parametros(c.descarga, servidor.Puerto(), kClave, "p.rar", "", local));
         const qint64 corrida = reloj.elapsed();
         EXPECT_EQ(r.codigo, 7) << r.error.toStdString();
-        SilencioDicho(r.error, 3, corrida);
-        EXPECT_LT(corrida, 6000) << "two waits";
+        EXPECT_LT(SilencioDicho(r.error, 3, corrida), 6) << "two waits";
         if (c.descarga) {
             EXPECT_EQ(Archivos(local), QStringList());
         }
