@@ -2,10 +2,13 @@
 // or skipped, the host's queued request, and the control rows copied at the end.
 #include "BasesDePrueba.h"
 #include "EntornoCiclo.h"
+#include "ServidorPrueba.h"
 
 #include "ArchivosTexto.h"
 #include "Conexiones.h"
 #include "LogError.h"
+#include "Procesos.h"
+#include "Esperas.h"
 #include "ValoresGlobales.h"
 
 #include <QDir>
@@ -225,31 +228,117 @@ TEST_F(Ciclo, ABranchsPackagesAreReceivedInTheOrderTheBranchMadeThem)
         SCOPED_TRACE("answered again, and another computer's record");
         Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Archivo = 'dos.rar' WHERE ID = " + QString::number(dos));
         const long tres = Solicitud(ruta, "", "2026-12-01 04:00:00");
+        const long cuatro = Solicitud(ruta, "cuatro.rar", "2026-12-01 05:00:00");
+        numeros["cuatro.rar"] = 19;
         Sql("SUCURSAL1", "CREATE TRIGGER otra_computadora AFTER INSERT ON MV_TRANSMISIONES WHEN NEW.TIPO = 'E' BEGIN "
                          "INSERT INTO QL_SOLICITUDES_NO_LEIDAS (SOLICITUD, RUTA, ARCHIVO, MOTIVO) VALUES (" +
                              QString::number(tres) + ", '" + ruta + "', 'tres.rar', 'no se pudo descargar'); END");
-        llegan = QStringList({"uno.rar", "dos.rar"});
+        llegan = QStringList({"uno.rar", "dos.rar", "cuatro.rar"});
+        const qsizetype antes = LineasLog().size();
         FrmRecepcionC5 f;
         const QStringList salida = correr(f);
-        EXPECT_EQ(bajadas, QStringList({"uno.rar", "dos.rar"}));
+        EXPECT_EQ(bajadas, QStringList({"uno.rar", "dos.rar", "cuatro.rar"}));
         EXPECT_EQ(recibidas(salida), QStringList({QString::number(dos)}));
         EXPECT_EQ(salida.filter("espera la solicitud"),
-                  QStringList({espera(uno, "uno.rar", tres, "otra corrida no pudo leer (no se pudo descargar)")}));
+                  QStringList({espera(uno, "uno.rar", tres, "otra corrida no pudo leer (no se pudo descargar)"),
+                               espera(cuatro, "cuatro.rar", tres, "otra corrida no pudo leer (no se pudo descargar)")}));
         EXPECT_EQ(f.SolicitudesCerradas, 1);
+        // Every package held by it is counted in the branch's one line.
+        const QStringList log = LineasLog().mid(antes);
+        EXPECT_EQ(log.filter("Sucursal 0002-SUCURSAL1: ").size(), 1) << log.join('\n').toStdString();
+        EXPECT_EQ(log.filter(QString("Sucursal 0002-SUCURSAL1: 2 paquetes esperan la solicitud %1, que no se pudo leer (no "
+                                     "se pudo descargar) y sigue abierta").arg(tres)).size(), 1)
+            << log.join('\n').toStdString();
 
         SCOPED_TRACE("that request answered and read");
         Sql("SUCURSAL1", "DROP TRIGGER otra_computadora");
         Sql("CONTROL", "UPDATE CONTROL_ENVIO SET Archivo = 'tres.rar' WHERE ID = " + QString::number(tres));
-        llegan = QStringList({"uno.rar", "tres.rar"});
+        llegan = QStringList({"uno.rar", "tres.rar", "cuatro.rar"});
         FrmRecepcionC5 g;
         const QStringList despues = correr(g);
-        EXPECT_EQ(recibidas(despues), QStringList({QString::number(uno), QString::number(tres)}));
+        EXPECT_EQ(recibidas(despues), QStringList({QString::number(uno), QString::number(tres), QString::number(cuatro)}));
         EXPECT_EQ(despues.filter("espera la solicitud"), QStringList());
-        EXPECT_EQ(g.SolicitudesCerradas, 2);
+        EXPECT_EQ(g.SolicitudesCerradas, 3);
         EXPECT_FALSE(g.HuboFallo);
     }
     EXPECT_EQ(Filas("CONTROL", "SELECT ID FROM CONTROL_ENVIO WHERE Pendiente = 1 ORDER BY ID"), QStringList({QString::number(otra)}));
     EXPECT_EQ(anotadas(), QStringList({QString::number(otra) + "|0013-D"}));
+}
+
+// A package this computer could not read (no archiver, no room, a folder it may not write) is
+// read again by the next run by itself: its branch's others wait for it, but nothing is recorded
+// and no line asks a person to have the branch answer again. The run fails: it did not do its work.
+TEST_F(Ciclo, APackageThisComputerCouldNotReadHoldsNoBranchForAPerson)
+{
+    const QString ruta = "0002-SUCURSAL1";
+    const long uno = Solicitud(ruta, "uno.rar", "2026-12-01 01:00:00");
+    const long dos = Solicitud(ruta, "dos.rar", "2026-12-01 02:00:00");
+    numeros = {{"uno.rar", 16}, {"dos.rar", 17}};
+    llegan = QStringList({"uno.rar", "dos.rar"});
+    const QString rar = gRutaRar;
+    alDescargar = [&](const QString& archivo) { gRutaRar = archivo == "uno.rar" ? QDir(home).filePath("sin-rar") : rar; };
+    const qsizetype antes = LineasLog().size();
+    FrmRecepcionC5 f;
+    const QString salida = CorrerDiciendo(f);
+    gRutaRar = rar;
+    EXPECT_TRUE(salida.contains(QString("Solicitud %1 0002-SUCURSAL1: dos.rar: espera la solicitud %2 de la sucursal "
+                                        "0002-SUCURSAL1, que no se pudo leer en esta computadora; se recibe despues de ella")
+                                    .arg(dos)
+                                    .arg(uno)))
+        << salida.toStdString();
+    EXPECT_FALSE(salida.contains("responda de nuevo")) << salida.toStdString();
+    EXPECT_TRUE(LineasLog().mid(antes).filter("Sucursal 0002-SUCURSAL1").isEmpty()) << LineasLog().mid(antes).join('\n').toStdString();
+    EXPECT_EQ(Filas("SUCURSAL1", "SELECT COUNT(*) FROM QL_SOLICITUDES_NO_LEIDAS"), QStringList({"0"}));
+    EXPECT_EQ(f.SolicitudesPendientes, 2);
+    EXPECT_TRUE(f.HuboFallo);
+    EXPECT_EQ(Filas("CONTROL", "SELECT Pendiente FROM CONTROL_ENVIO ORDER BY ID"), QStringList({"1", "1"}));
+}
+
+// The queue and the host's request are the cycle's steps as much as its requests: a queue that
+// cannot be read fails the cycle (its requests are not "none"), and so does the host's request,
+// unless another connection's lock held past the wait alone stopped it, which is another run's
+// work. Neither ends the program. The control server is a SQL Server here, through the stand-in.
+TEST_F(Ciclo, AQueueOrAHostsRequestThatCannotBeReadFailsTheCycleUnlessALockAloneStoppedIt)
+{
+    ASSERT_TRUE(ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}));
+    ServidorPrueba servidor;
+    ASSERT_NO_FATAL_FAILURE(ControlEnServidorPrueba(servidor));
+    Solicitud("0002-SUCURSAL1", "uno.rar");
+    const struct {
+        const char* caso;
+        const char* sentencia;   // the statement that fails
+        bool bloqueo;            // for another connection's lock, else past its time-out
+        const char* anfitrion;   // the host's request's route
+        bool fallo;
+        QStringList pasos;
+    } casos[] = {
+        {"the queue past its time-out", "ORDER BY FECHAHORA", false, "", true, {"la lectura de la cola de solicitudes"}},
+        {"the queue behind a lock", "ORDER BY FECHAHORA", true, "", false, {}},
+        {"the host's request behind a lock", "PENDIENTE=1 AND RUTA=", true, "0003-OTRA", false, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ado::detalle::OlvidarEsperas();
+        // The host's request is asked only when nothing is listed.
+        Sql("CONTROL", QString("UPDATE CONTROL_ENVIO SET Pendiente = %1").arg(*c.anfitrion ? 0 : 1));
+        servidor.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+            if (!sql.contains(QString::fromLatin1(c.sentencia)))
+                return std::nullopt;
+            return ServidorPrueba::Fallo{c.bloqueo ? ServidorPrueba::BloqueoAgotado() : ServidorPrueba::TiempoAgotado()};
+        };
+        FrmRecepcionC5 f;
+        f.jPC = QString::fromLatin1(c.anfitrion);
+        const qsizetype antes = LineasLog().size();
+        const QString salida = CorrerDiciendo(f);
+        servidor.fallar = {};
+        SCOPED_TRACE(salida.toStdString() + LineasLog().mid(antes).join('\n').toStdString());
+        EXPECT_EQ(terminado, -1);
+        EXPECT_TRUE(descargadas.isEmpty());
+        EXPECT_EQ(f.HuboFallo, c.fallo);
+        EXPECT_EQ(f.Bloqueos > 0, c.bloqueo);
+        EXPECT_EQ(f.PasosFallidos, c.pasos);
+    }
+    ado::detalle::OlvidarEsperas();
 }
 
 // A head office database without the record of unread requests (made before it existed) cannot

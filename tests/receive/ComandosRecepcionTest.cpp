@@ -648,6 +648,34 @@ TEST_F(FuentePendientes, ATickedRequestWaitsForTheEarlierOneOfItsBranch)
     }
 }
 
+// A branch held until a person acts (an earlier request this head office recorded unreadable is
+// still open) is told in the box that ends GRABAR, with the way out, as the cycle tells it.
+TEST_F(FuentePendientes, ABranchHeldForAPersonIsToldInTheBoxWithTheWayOut)
+{
+    const long rota = Solicitud("0002-SUCURSAL1", "", "2026-12-13 08:00:00");
+    bases::Ejecutar("SUCURSAL1", QString("INSERT INTO QL_SOLICITUDES_NO_LEIDAS (SOLICITUD, RUTA, ARCHIVO, MOTIVO) VALUES "
+                                         "(%1, '0002-SUCURSAL1', 'rota.rar', 'no se pudo descargar')")
+                                     .arg(rota));
+    const long id = Solicitud("0002-SUCURSAL1", "uno.rar", "2026-12-13 10:00:00");
+    FrmRecepcionC5 f;
+    Listar(f);
+    Marcar(f, id);
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+        return QFile::copy(PaqueteNormal(QDir(home).filePath("origen.rar")), carpeta + archivo);
+    };
+    Mensajes::Responder(vbOK);
+    f.Barrakit1_click("GRABAR");
+    ASSERT_EQ(Preguntado().size(), 1);
+    const QStringList caja = Preguntado()[0].split("\r\n");
+    EXPECT_EQ(caja.last(), QString("Sucursal 0002-SUCURSAL1: 1 paquete espera la solicitud %1, que no se pudo leer (no se pudo "
+                                   "descargar) y sigue abierta: haga que la sucursal la responda de nuevo, o cierre la solicitud "
+                                   "%1 y haga que la sucursal retransmita el envio que la respondio")
+                               .arg(rota))
+        << Preguntado()[0].toStdString();
+    EXPECT_EQ(Pendiente(id), "1");
+    EXPECT_TRUE(f.HuboFallo);
+}
+
 // A request found no longer open under the package downloaded for it (another run closed it,
 // or the branch answered it again meanwhile) is told as it is now, and nothing is received.
 TEST_F(FuentePendientes, ARequestChangedMeanwhileIsToldAsItIsNow)

@@ -1,15 +1,21 @@
 #include "EntornoCiclo.h"
 
+#include "Ajustes.h"
 #include "BasesPrueba.h"
 #include "BasesDePrueba.h"
 #include "Fixtures.h"
+#include "Conexiones.h"
+#include "DB_Dll.h"
 #include "Inicio.h"
 #include "Mensajes.h"
+#include "OdbcPrueba.h"
 #include "Procesos.h"
 #include "Programa.h"
+#include "ServidorPrueba.h"
 #include "Terminar.h"
 #include "ValoresGlobales.h"
 
+#include <QFile>
 
 void EntornoCiclo::SetUp()
 {
@@ -107,4 +113,16 @@ QString EntornoCiclo::PaqueteNormal(const QString& archivo, int transmision, con
                    "SUCURSAL1\r\nTA_PAISES\r\nCODIGO | NOMBRE | TRANSMISION\r\n\r\n"},
                   {QStringLiteral("Log.dat"), n + ",T,TA_PAISES,,,0,0\r\n"},
                   {QStringLiteral("TA_PAISES.dat"), "  1\tArgentina\t" + n + "\t\r\n"}});
+}
+
+void EntornoCiclo::ControlEnServidorPrueba(ServidorPrueba& servidor)
+{
+    servidor.GuardarBasesEn(bases::Carpeta());
+    QFile ini(Ajustes::Archivo());
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\r\n[ODBC]\r\nSQLServer=" + ControladorOdbcPrueba().toUtf8() + "\r\n");
+    ini.close();
+    gServidorRemoto = QStringLiteral("prueba");
+    ASSERT_TRUE(ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}));
+    ASSERT_EQ(gDBRemota->gCnn.Dialecto(), ado::Motor::SqlServer);
 }

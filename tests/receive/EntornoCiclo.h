@@ -12,6 +12,7 @@
 #include <ostream>
 #include <vector>
 
+class ServidorPrueba;
 
 // A head office as the cycle sees it: the business database SUCURSAL1 (user ADMIN), the
 // statistics database with the client account C0042 and the control server CONTROL, and the
@@ -44,6 +45,9 @@ protected:
 
     // The queue worked unattended as a run with a run parameter does.
     void Desatendido();
+    // The control server, connected already, reached again as a SQL Server through the stand-in
+    // server `servidor` over the same databases, where statements can be made to fail.
+    void ControlEnServidorPrueba(ServidorPrueba& servidor);
 
     QString home;
     int terminado = -1;

@@ -214,14 +214,7 @@ TEST_F(Procesar, AClosingWhoseCountWasLostIsDecidedByTheRequest)
 {
     // The control server as a SQL Server, through the stand-in server's driver.
     ServidorPrueba servidor;
-    servidor.GuardarBasesEn(bases::Carpeta());
-    QFile ini(Ajustes::Archivo());
-    ASSERT_TRUE(ini.open(QIODevice::Append));
-    ini.write("\r\n[ODBC]\r\nSQLServer=" + ControladorOdbcPrueba().toUtf8() + "\r\n");
-    ini.close();
-    gServidorRemoto = QStringLiteral("prueba");
-    ASSERT_TRUE(ConectarServidorRemoto(gServidorRemoto, gBaseRemota, gUsuarioRemoto, gClaveRemota, {}, {}));
-    ASSERT_EQ(gDBRemota->gCnn.Dialecto(), ado::Motor::SqlServer);
+    ASSERT_NO_FATAL_FAILURE(ControlEnServidorPrueba(servidor));
     const struct {
         const char* caso;
         const char* mientras;   // on the request before the closing runs, %1 its number
