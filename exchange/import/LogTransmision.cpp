@@ -123,7 +123,17 @@ void Contar(EstadoRecepcion& estado, const ClaveLogRecepcion& clave)
                            db.PrepararConsultaSQL(SentenciaActualizarLog(clave))};
     long actualizadas = 0;
     db.EjecutaConsultaSQL(ultima->actualizar, Importe(clave), &actualizadas);
-    if (rechazada() || actualizadas > 0)
+    if (rechazada())
+        return;
+    // An update that a cancel reached as it ended is done but may come back without its count:
+    // this reception's rows are its own (its turn), so the key's row, there now, is the one the
+    // update counted the record in; inserting it again would count the record twice.
+    if (actualizadas == ado::kCuentaDesconocida)
+        actualizadas = db.ExisteEnTabla(QStringLiteral("MV_TRANSMISIONESLOG"), QString(), QStringLiteral("NRO"), nullptr,
+                                        Valor(8), CondicionClave(clave))
+                           ? 1
+                           : 0;
+    if (actualizadas > 0)
         return;
     QString sql = SentenciaInsertarLog(clave);
     gDBPrincipal->EjecutaConsultaSQL(sql, Importe(clave));

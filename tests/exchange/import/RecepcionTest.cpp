@@ -224,7 +224,10 @@ TEST_F(Recepcion, OnAServerItReadsCommittedRowsAndAGroupTheServerEndedFailsIt)
         bool interbloqueo;   // the second line's write is a deadlock's victim
         QStringList paises;
         const char* nro;
-    } casos[] = {{"entero", false, {"   1", "   2", "   3"}, "15"}, {"interbloqueo", true, {"   3"}, "16"}};
+        bool sinCuenta = false;   // the log's updates come back without their count (a late cancel)
+    } casos[] = {{"entero", false, {"   1", "   2", "   3"}, "15"},
+                 {"interbloqueo", true, {"   3"}, "16"},
+                 {"sin cuenta", false, {"   1", "   2", "   3"}, "17", true}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         const QString paquete = PaqueteDeSucursal(
@@ -239,12 +242,14 @@ TEST_F(Recepcion, OnAServerItReadsCommittedRowsAndAGroupTheServerEndedFailsIt)
                 return std::nullopt;
             return ServidorPrueba::Fallo{ServidorPrueba::Interbloqueo(), true};
         };
+        servidor.perderCuenta = [&](const QString& sql) { return c.sinCuenta && sql.startsWith("UPDATE MV_TRANSMISIONESLOG"); };
         servidor.Olvidar();
         estado.ErrorEnProceso = false;
         estado.MotivoFallo.clear();
         vista.FijarTextoCampo("Transmision", "7");
         vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
         RecepcionarPaquete(estado, vista);
+        servidor.perderCuenta = {};
 
         QStringList lecturas;
         for (const ServidorPrueba::Recibida& r : servidor.Recibidas())
@@ -262,6 +267,13 @@ TEST_F(Recepcion, OnAServerItReadsCommittedRowsAndAGroupTheServerEndedFailsIt)
         for (const QStringList& f : Filas("CENTRAL", "SELECT CODIGO FROM TA_PAISES ORDER BY CODIGO"))
             paises << f[0];
         EXPECT_EQ(paises, c.paises);
+        // A record counted once, whatever count the update came back with.
+        if (!c.interbloqueo) {
+            EXPECT_EQ(Filas("CENTRAL", QString("SELECT COUNT(*), SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND "
+                                               "NRO = '%1' AND TABLA = 'TA_PAISES'")
+                                           .arg(c.nro)),
+                      std::vector<QStringList>({{"1", "3"}}));
+        }
     }
 }
 
