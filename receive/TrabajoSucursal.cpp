@@ -39,6 +39,18 @@ QString Etiqueta(const Desenlace& d)
     }
 }
 
+// A request of a branch whose record of unread requests could not be read: not knowing, it is
+// not received (an unreadable earlier one may hold it), and the run failed, or met a lock.
+Desenlace SinSaberSiEspera(const ErrorVB& e, const ado::MarcaEsperas& marca)
+{
+    Desenlace d(FinSolicitud::Espera);
+    d.motivo = QStringLiteral("no se pudo saber si espera una solicitud de su sucursal que no se pudo leer (") + e.Descripcion() +
+               QStringLiteral("); queda pendiente");
+    d.bloqueo = marca.SoloBloqueo();
+    d.falla = d.bloqueo ? Peso::Ajeno : Peso::Propio;
+    return d;
+}
+
 } // namespace
 
 FrmRecepcionC5::TrabajoSucursal::TrabajoSucursal(FrmRecepcionC5& ventana, std::function<bool(const QString& linea)> antes,
@@ -126,12 +138,7 @@ bool FrmRecepcionC5::TrabajoSucursal::Trabajar(std::vector<SolicitudDeSucursal>&
         // unreadable one.
         ventana_.Avisar(QStringLiteral("Sucursal ") + ruta_.trimmed() +
                         QStringLiteral(": no se pudo leer el registro de sus solicitudes no leidas: ") + e.Descripcion());
-        Desenlace d(FinSolicitud::Espera);
-        d.motivo = QStringLiteral("no se pudo saber si espera una solicitud de su sucursal que no se pudo leer (") + e.Descripcion() +
-                   QStringLiteral("); queda pendiente");
-        d.bloqueo = marca.SoloBloqueo();
-        d.falla = d.bloqueo ? Peso::Ajeno : Peso::Propio;
-        esperanTodas(d);
+        esperanTodas(SinSaberSiEspera(e, marca));
         return true;
     }
     for (const NoLeida& n : revisadas.perdidas)
@@ -177,11 +184,10 @@ bool FrmRecepcionC5::TrabajoSucursal::Trabajar(std::vector<SolicitudDeSucursal>&
                 d.razon = otra.motivo;
                 s.espera = d;
             } catch (const ErrorVB& e) {
-                Desenlace d = s.Fin(FinSolicitud::Espera,
-                                    QStringLiteral("no se pudo saber si espera una solicitud de su sucursal que no se pudo leer (") +
-                                        e.Descripcion() + QStringLiteral("); queda pendiente"));
-                d.bloqueo = marca.SoloBloqueo();
-                d.falla = d.bloqueo ? Peso::Ajeno : Peso::Propio;
+                Desenlace d = SinSaberSiEspera(e, marca);
+                d.id = s.id;
+                d.ruta = s.ruta;
+                d.archivo = s.archivo;
                 s.espera = d;
             }
             return false;
