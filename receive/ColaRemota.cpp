@@ -8,6 +8,7 @@
 #include "ConfiguracionTabla.h"
 #include "Corrida.h"
 #include "DB_Dll.h"
+#include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
 #include "RutinasComunes.h"
@@ -138,9 +139,16 @@ bool FrmRecepcionC5::CargarListPendientes()
                       QStringLiteral(" AND ") + CondicionListada() + QStringLiteral(" ORDER BY FECHAHORA ASC, ID ASC");
         gDBRemota->AbrirRecordset(sql, rsPendientes, nullptr, 2, 3);
     });
-    // A queue that cannot be read lists nothing, and says so: its requests are not "none".
-    if (rsPendientes.State() != ado::adStateOpen)
+    // A queue that cannot be read lists nothing, and says so where the run's failures are told:
+    // its requests are not "none".
+    if (rsPendientes.State() != ado::adStateOpen) {
+        const ado::Errors& errores = gDBRemota->gCnn.Errors();
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("CargarListPendientes"),
+                      QStringLiteral("no se pudo leer la cola de solicitudes del servidor de control") +
+                          (errores.Count() > 0 ? QStringLiteral(": ") + errores.Item(0).Description : QString()),
+                      0);
         return false;
+    }
     // The list keeps the query's order, oldest first (requests of one time by their number):
     // the date text would sort 02/01/2027 before 13/12/2026.
     for (; !rsPendientes.EOF_(); rsPendientes.MoveNext())

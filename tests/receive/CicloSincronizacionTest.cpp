@@ -337,6 +337,8 @@ TEST_F(Ciclo, AQueueOrAHostsRequestThatCannotBeReadFailsTheCycleUnlessALockAlone
         EXPECT_EQ(f.HuboFallo, c.fallo);
         EXPECT_EQ(f.Bloqueos > 0, c.bloqueo);
         EXPECT_EQ(f.PasosFallidos, c.pasos);
+        // Told in the run's error log, where the last line points.
+        EXPECT_EQ(LineasLog().mid(antes).filter("CargarListPendientes").size(), *c.anfitrion ? 0 : 1);
     }
     ado::detalle::OlvidarEsperas();
 }
