@@ -1,6 +1,7 @@
 // The statement builders and the script runner that work on the business connection.
 #include "AvisoError.h"
 #include "DB_Dll.h"
+#include "Esperas.h"
 #include "GeneradorSentencias.h"
 #include "InfoSistema.h"
 #include "Mensajes.h"
@@ -106,6 +107,10 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, long& num
 
     if (!paso([&] {
             script = texto;
+            // What the caller tolerates it answers itself: no failure of the run's own.
+            const ado::RechazoPrevisto tolerado([&](const ado::Error& e) {
+                return (toleraDuplicado && e.NativeError == 2627) || (toleraRestriccion && e.NativeError == 547);
+            });
             db.EjecutaConsultaSQL(texto);
         }))
         return;

@@ -2,6 +2,7 @@
 
 #include "ErrorVB.h"
 #include "Errors.h"
+#include "Esperas.h"
 #include "LogError.h"
 #include "Tipos.h"
 
@@ -341,6 +342,8 @@ Arriendo Arriendo::Tomar(ado::Connection& cn, const QString& nombre, int segundo
             const std::vector<Valor> datos = {Valor(yo), Valor(ahora), Valor(ahora.addSecs(segundos)), Valor(segundos)};
             if (!f.existe) {
                 try {
+                    // A race lost is the key of the row another run inserted first: looked for.
+                    const ado::RechazoPrevisto carrera(ado::ClaveDuplicada);
                     cn.Execute(QStringLiteral("INSERT INTO ") + kTabla +
                                    QStringLiteral(" (NOMBRE, DUENO, DESDE, VENCE, SEGUNDOS, RENOVACION) VALUES (?, ?, ?, ?, ?, 0)"),
                                {Valor(nombre), datos[0], datos[1], datos[2], datos[3]});

@@ -138,13 +138,13 @@ public:
     int SolicitudesPendientes = 0;
     // Requests found closed (or gone) by the time this run would have received or closed them.
     int SolicitudesYaCerradas = 0;
-    // Requests and steps that failed only because another connection held the database past
-    // the wait (nothing of the run's own failed meanwhile), and the first such wait's words:
-    // what another run's lock stopped is no failure of this run.
+    // Requests and steps that failed where another connection held the database past the wait,
+    // and the first such wait's words: what another run's lock alone stopped is no failure of
+    // this run, and a run that failed on its own account too names both.
     int Bloqueos = 0;
     QString MotivoBloqueo;
-    // A failure of a step that began at `desde`: another run's lock when only that stopped it,
-    // else the run's own (HuboFallo).
+    // A failure of a step that began at `desde`: the run's own (HuboFallo) unless another run's
+    // lock alone stopped it; a lock it met is told either way (Bloqueos).
     void Fallo(const ado::MarcaEsperas& desde);
     // What each request this run took up came to, in order.
     std::vector<Desenlace> Desenlaces;

@@ -129,10 +129,10 @@ void FrmRecepcionC5::Perdida(const NoLeida& n)
 
 void FrmRecepcionC5::Fallo(const ado::MarcaEsperas& desde)
 {
-    if (!desde.SoloBloqueo()) {
+    if (!desde.SoloBloqueo())
         HuboFallo = true;
+    if (!desde.ConBloqueo())
         return;
-    }
     ++Bloqueos;
     if (MotivoBloqueo.isEmpty())
         MotivoBloqueo = ado::EsperaAgotada();

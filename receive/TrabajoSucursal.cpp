@@ -46,8 +46,8 @@ Desenlace SinSaberSiEspera(const ErrorVB& e, const ado::MarcaEsperas& marca)
     Desenlace d(FinSolicitud::Espera);
     d.motivo = QStringLiteral("no se pudo saber si espera una solicitud de su sucursal que no se pudo leer (") + e.Descripcion() +
                QStringLiteral("); queda pendiente");
-    d.bloqueo = marca.SoloBloqueo();
-    d.falla = d.bloqueo ? Peso::Ajeno : Peso::Propio;
+    d.bloqueo = marca.ConBloqueo();
+    d.falla = marca.SoloBloqueo() ? Peso::Ajeno : Peso::Propio;
     return d;
 }
 
@@ -493,8 +493,8 @@ Desenlace FrmRecepcionC5::TrabajoSucursal::RecibidoComo(SolicitudEnProceso& s)
     if (estado.ErrorEnProceso) {
         // Another connection's lock held past the wait is another run's work, not a failure of
         // this run: the next cycle receives the request.
-        d.bloqueo = s.esperas.SoloBloqueo();
-        d.fin = estado.FalloPropio || !d.bloqueo ? FinSolicitud::Fallida : FinSolicitud::Bloqueada;
+        d.bloqueo = s.esperas.ConBloqueo();
+        d.fin = estado.FalloPropio || !s.esperas.SoloBloqueo() ? FinSolicitud::Fallida : FinSolicitud::Bloqueada;
         d.motivo = estado.MotivoFallo;
         return d;
     }
@@ -522,8 +522,8 @@ Desenlace FrmRecepcionC5::TrabajoSucursal::Cerrar(SolicitudEnProceso& s, Desenla
             gDBPrincipal->gCnn.AsegurarEnDisco();
         } catch (const ErrorVB& e) {
             Desenlace d = s.Fin(FinSolicitud::Fallida, e.Descripcion());
-            d.bloqueo = s.esperas.SoloBloqueo();
-            if (!ErrorDeLaCorrida(e) && d.bloqueo)
+            d.bloqueo = s.esperas.ConBloqueo();
+            if (!ErrorDeLaCorrida(e) && s.esperas.SoloBloqueo())
                 d.fin = FinSolicitud::Bloqueada;
             return pendiente(d);
         }
@@ -568,8 +568,8 @@ std::optional<Desenlace> FrmRecepcionC5::TrabajoSucursal::CerrarEnControl(Solici
             if (EsRechazoPorArriendo(e))
                 return s.Fin(FinSolicitud::DeOtraCorrida, e.Descripcion());
             Desenlace d = s.Fin(FinSolicitud::Fallida, e.Descripcion());
-            d.bloqueo = marca.SoloBloqueo();
-            if (d.bloqueo)
+            d.bloqueo = marca.ConBloqueo();
+            if (marca.SoloBloqueo())
                 d.fin = FinSolicitud::Bloqueada;
             return d;
         }
@@ -591,8 +591,8 @@ std::optional<Desenlace> FrmRecepcionC5::TrabajoSucursal::CerrarEnControl(Solici
     if (remota.gCnn.Errors().Count() > 0 && ado::FalloPorBloqueo(remota.gCnn.Errors())) {
         Desenlace d = s.Fin(FinSolicitud::Bloqueada, remota.gCnn.Errors().Item(0).Description);
         d.hecho = hecho;
-        d.bloqueo = marca.SoloBloqueo();
-        if (!d.bloqueo)
+        d.bloqueo = marca.ConBloqueo();
+        if (!marca.SoloBloqueo())
             d.falla = Peso::Propio;
         return d;
     }

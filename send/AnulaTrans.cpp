@@ -4,6 +4,7 @@
 #include "DB_Dll.h"
 #include "Dll_Display.h"
 #include "ErrorVB.h"
+#include "Esperas.h"
 #include "LogError.h"
 #include "Mensajes.h"
 #include "Pasos.h"
@@ -64,6 +65,7 @@ QString Posicion(long fila, long total)
 std::optional<ado::Recordset> FilasMarcadas(const QString& tabla, const QString& sql, Fallas& fallas)
 {
     try {
+        const ado::RechazoPrevisto sinTabla([](const ado::Error& e) { return e.Number == ado::err::TablaNoExiste; });
         ado::Recordset rs;
         rs.Open(gDBPrincipal->SS_TSinonimos(sql), gDBPrincipal->gCnn, ado::adOpenStatic, ado::adLockReadOnly);
         return rs;

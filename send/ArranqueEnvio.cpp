@@ -143,6 +143,15 @@ int DesenlaceFallido(const EnvioC4& envio, ResumenEnvio& resumen)
     return kEstadoOtraCorrida;
 }
 
+// A send that went out and whose control rows another connection's lock alone kept from the
+// control server: the rows are the next send's to report, and the run ends as an overlap, its
+// last line naming the lock. The run's status.
+int ControlesBloqueados(ResumenEnvio& resumen)
+{
+    resumen.motivo = QStringLiteral("otra corrida tiene el trabajo: ") + ado::EsperaAgotada();
+    return kEstadoOtraCorrida;
+}
+
 // The unattended send without a display: the window exists but is never shown. A run that
 // ends from inside its work (TerminarPrograma) ends here, its leases and its work folder given
 // back on the way. However it ends, the window goes first, then the program-wide objects (the
@@ -339,6 +348,7 @@ void FrmEnvioC4::Form_Load()
     const ParametroEnvio parametro = LeerParametroEnvio(gParametroAdicional, FechaComputadora());
     bool enviado = false;
     bool controlesBien = true;
+    bool controlesBloqueados = false;
     ResumenEnvio resumen;
     if (parametro.modo == ModoEnvio::Invalido) {
         LineaLog(QStringLiteral("Parametro de ejecucion no reconocido: \"") + gParametroAdicional.trimmed() +
@@ -421,8 +431,12 @@ void FrmEnvioC4::Form_Load()
                                          envio.Franquicia,
                                          VistaDeEnvio().TextoCampo(QStringLiteral("Fecha_Desde")),
                                          VistaDeEnvio().TextoCampo(QStringLiteral("Fecha_Hasta"))};
+                const ado::MarcaEsperas marca;
                 const ResultadoControl r = EnviarControlTransmision(datos, VistaDeEnvio());
                 controlesBien = r.conectado && r.rechazadas == 0;
+                // Rows another connection's lock alone kept from the control server are the next
+                // send's to report: another run's work, not a failure of this one.
+                controlesBloqueados = !controlesBien && marca.SoloBloqueo();
                 resumen.control = r;
             }
         } else {
@@ -437,6 +451,8 @@ void FrmEnvioC4::Form_Load()
     estadoDesatendido_ = parametro.modo == ModoEnvio::Invalido ? 2 : enviado && controlesBien ? 0 : 1;
     if (estadoDesatendido_ == 1 && !enviado)
         estadoDesatendido_ = DesenlaceFallido(envio, resumen);
+    else if (estadoDesatendido_ == 1 && controlesBloqueados)
+        estadoDesatendido_ = ControlesBloqueados(resumen);
     resumen.estado = estadoDesatendido_;
     // 25: CORVEXA4 ends here; its closing steps store the window state and the list ticks, ahead
     // of the summary, so that what they could not save is in it.

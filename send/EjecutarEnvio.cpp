@@ -12,6 +12,7 @@
 #include "EnviosEnDuda.h"
 #include "ErrorSistema.h"
 #include "Errors.h"
+#include "Esperas.h"
 #include "FormatoPaquete.h"
 #include "GeneradorSentencias.h"
 #include "LogError.h"
@@ -725,6 +726,7 @@ bool EnvioC4::Subir(const QString& archivo)
         // An upload the control server was not told of is never downloaded. A newer answer of
         // the request, given while this run was held up, is never replaced: the announcement
         // replaces only the archive the run found when it took the request.
+        const ado::MarcaEsperas anuncio;
         if (PasoRun([&] {
                 reserva_->Confirmar(QStringLiteral("informar el paquete"));
                 PausaDePrueba("informar");
@@ -736,9 +738,14 @@ bool EnvioC4::Subir(const QString& archivo)
             }) != Paso::Hecho)
             return false;
         if (!motivo.isEmpty()) {
+            // Kept from the control server by another connection's lock alone, the send is undone
+            // all the same, but as another run's work: the next send announces its rows.
             vista_.FijarLblDestinoFTP(QStringLiteral("Error al informar el archivo."));
-            AvisarFallo(QStringLiteral("Error al informar el archivo ") + archivo + QStringLiteral(": ") + motivo,
-                        vbCritical, QStringLiteral("EjecutarEnvio"));
+            const QString texto = QStringLiteral("Error al informar el archivo ") + archivo + QStringLiteral(": ") + motivo;
+            if (anuncio.SoloBloqueo())
+                AvisarAlTerminar(texto, vbCritical, QStringLiteral("EjecutarEnvio"));
+            else
+                AvisarFallo(texto, vbCritical, QStringLiteral("EjecutarEnvio"));
             return false;
         }
         Anunciado = true;

@@ -109,7 +109,9 @@ QStringList LineasResumenEnvio(const ResumenEnvio& r)
     QString desenlace;
     if (r.enviado)
         desenlace = QStringLiteral("transmision ") + r.transmision + QStringLiteral(" enviada") +
-                    (r.estado != 0 ? QStringLiteral(", filas de control con errores") : QString());
+                    (r.estado == 0        ? QString()
+                     : r.motivo.isEmpty() ? QStringLiteral(", filas de control con errores")
+                                          : QStringLiteral(", filas de control pendientes: ") + r.motivo);
     else if (!r.motivo.isEmpty())
         desenlace = r.motivo;
     else

@@ -84,7 +84,8 @@ struct ResumenEnvio {
     std::optional<ResultadoControl> control;             // the control rows, when they were sent
     bool controlSinConfigurar = false;                   // TPV_CODIGO or FTP_CODIGOCTA blank
     bool enviado = false;
-    QString motivo;                                      // why nothing was sent, when it is known
+    QString motivo;                                      // why nothing was sent, when it is known; for a send
+                                                         // that went out, why its control rows wait
     QString sinGuardar;                                  // what of the window's state was not saved; "" all was
     int estado = 1;                                      // the run's exit status
 };

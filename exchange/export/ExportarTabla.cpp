@@ -5,6 +5,7 @@
 #include "ClavesTabla.h"
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
+#include "Esperas.h"
 #include "FormatoPaquete.h"
 #include "LoteTransaccion.h"
 #include "Mensajes.h"
@@ -671,6 +672,7 @@ void ExportacionEnvio::MarcarFila(const QString& tabla, ado::Recordset& fila, co
     if (plan.aplicacion)
         valores.push_back(numero);
     // A marking the database refuses leaves the row unmarked; it is sent again next time.
+    const ado::RechazoPrevisto sinMarca;
     gDBPrincipal->EjecutaConsultaSQL(plan.sentencia, valores);
 }
 
@@ -678,6 +680,8 @@ void ExportacionEnvio::MarcarRetenidas(PlanMarca& plan)
 {
     if (plan.retenidas.empty())
         return;
+    // As a marking of its own, a refused one leaves its rows to the next send.
+    const ado::RechazoPrevisto sinMarca;
     ado::Connection& cn = gDBPrincipal->gCnn;
     std::vector<Valor>& valores = plan.valores;
     valores.clear();

@@ -3,6 +3,7 @@
 #include "ArmarConsultaClave.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "Esperas.h"
 #include "EstadisticasRecepcion.h"
 #include "ImportarTabla.h"
 #include "LogTransmision.h"
@@ -251,6 +252,9 @@ bool ImportacionAsientos::Ejecutar(QString& mensaje, long& nativo, bool& deConte
         }
         return false;
     };
+    // A batch the database refuses is refused whole, its lines told as the package's (or
+    // completed with the accounts it names and run once more): no failure of the run's own.
+    const ado::RechazoPrevisto delLote;
     try {
         cn.BeginTrans();
     } catch (const ErrorVB& e) {
@@ -342,8 +346,11 @@ int ImportacionAsientos::CompletarCuentas(ImportacionTabla& imp)
         const QString cuenta = ExtraerToken(linea, int(posicion), sep);
         if (cuenta.isEmpty() || db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), cuenta, QStringLiteral("CODIGO")))
             continue;
-        db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES (") + Texto(cuenta) +
-                              QStringLiteral(", 'A Completar')"));
+        {
+            const ado::RechazoPrevisto rechazable;
+            db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES (") + Texto(cuenta) +
+                                  QStringLiteral(", 'A Completar')"));
+        }
         if (db.gCnn.Errors().Count() > 0)
             continue;   // the retry then fails on this account and reports it
         ++creadas;

@@ -4,6 +4,7 @@
 #include "ArmarConsultaClave.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "Esperas.h"
 #include "EscrituraCompleta.h"
 #include "EstadisticasRecepcion.h"
 #include "LogError.h"
@@ -67,6 +68,11 @@ ImportacionTabla::Desenlace ImportacionTabla::Guardar(const std::function<void()
     // The provider's errors then describe this step only, never an earlier line's failure.
     errores.Clear();
     try {
+        // A line the database refuses is the package's, refused and told below: no failure of
+        // the run's own.
+        std::optional<ado::RechazoPrevisto> deLaLinea;
+        if (registrarLinea)
+            deLaLinea.emplace();
         paso();
         return Desenlace::Hecho;
     } catch (const ErrorVB& e) {

@@ -471,6 +471,12 @@ void Sesion::AlFallar(std::vector<Error>& errores, bool enTransaccion)
     // Another connection's lock held past the wait: the link told it as such.
     if (std::any_of(errores.begin(), errores.end(), [](const Error& e) { return e.NativeError == nativo::BloqueoAgotado; }))
         return;
+    // A statement the database refused for a reason of its own: the part of the run that met it
+    // failed on its own account, whatever lock it met besides.
+    const Motor motor = enlace ? enlace->Dialecto() : Motor::SqlServer;
+    const auto rechazo = std::find_if(errores.begin(), errores.end(), [&](const Error& e) { return EsRechazo(e, motor); });
+    if (rechazo != errores.end())
+        Rechazado(*rechazo);
     Error& primero = errores.front();
     const auto base = [this] { return enlace ? enlace->Base() : QString(); };
     if (primero.SQLState == QLatin1String("HYT00")) {

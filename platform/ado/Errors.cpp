@@ -41,6 +41,14 @@ bool FaltaPermiso(const ErrorVB& e)
            d.contains(QLatin1String("readonly")) || d.contains(QLatin1String("ora-01031"));
 }
 
+bool ClaveDuplicada(const Error& e)
+{
+    // 2601 is a unique index's, 2627 a constraint's (as the layer gives SQLite's); Oracle's is
+    // known by its message, as above.
+    return e.NativeError == nativo::ClaveDuplicada || e.NativeError == 2601 ||
+           e.Description.contains(QLatin1String("ORA-00001"), Qt::CaseInsensitive);
+}
+
 bool FalloPorBloqueo(const ErrorVB& e)
 {
     return e.CodigoNativo() == nativo::BloqueoAgotado;

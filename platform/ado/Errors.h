@@ -43,6 +43,8 @@ ErrorVB AErrorVB(const Error& e);
 // to do about it: a table or column that is not there, and a login without the right to write.
 bool FaltaTablaOColumna(const ErrorVB& e);
 bool FaltaPermiso(const ErrorVB& e);
+// A row refused because another row holds its key already (a primary key or a unique index).
+bool ClaveDuplicada(const Error& e);
 
 // Whether a statement failed because another connection held a lock past the wait this one
 // allows (Esperas.h): another run's write stopped it, not a fault of the statement or its run.

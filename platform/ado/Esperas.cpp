@@ -22,7 +22,7 @@ struct Vencidas {
     QSet<QString> claves;
     QString primera;   // EsperaAgotada's answer
     QString propio;    // FalloPropio's answer
-    MarcaEsperas::Cuenta cuenta;   // every wait given up and every failure of the run's own
+    MarcaEsperas::Cuenta cuenta;   // every wait given up, failure of the run's own and refusal
 };
 
 Vencidas& LasVencidas()
@@ -30,6 +30,9 @@ Vencidas& LasVencidas()
     static Vencidas v;
     return v;
 }
+
+// The innermost RechazoPrevisto of this thread: statements run on the thread that asked.
+thread_local const RechazoPrevisto* tPrevisto = nullptr;
 
 } // namespace
 
@@ -57,7 +60,32 @@ MarcaEsperas::Cuenta MarcaEsperas::Ahora()
 bool MarcaEsperas::SoloBloqueo() const
 {
     const Cuenta ahora = Ahora();
-    return ahora.agotadas > desde_.agotadas && ahora.propios == desde_.propios;
+    return ahora.agotadas > desde_.agotadas && ahora.propios == desde_.propios && ahora.rechazos == desde_.rechazos;
+}
+
+bool MarcaEsperas::ConBloqueo() const
+{
+    return Ahora().agotadas > desde_.agotadas;
+}
+
+RechazoPrevisto::RechazoPrevisto() : anterior_(tPrevisto)
+{
+    tPrevisto = this;
+}
+
+RechazoPrevisto::RechazoPrevisto(std::function<bool(const Error&)> cual) : cual_(std::move(cual)), anterior_(tPrevisto)
+{
+    tPrevisto = this;
+}
+
+RechazoPrevisto::~RechazoPrevisto()
+{
+    tPrevisto = anterior_;
+}
+
+bool RechazoPrevisto::Acepta(const Error& e) const
+{
+    return !cual_ || cual_(e) || (anterior_ && anterior_->Acepta(e));
 }
 
 QString MotivoDeSolapamiento()
@@ -123,6 +151,27 @@ void FalloPropioDe(const QString& motivo)
     ++v.cuenta.propios;
     if (v.propio.isEmpty())
         v.propio = motivo;
+}
+
+bool EsRechazo(const Error& e, Motor motor)
+{
+    if (e.SQLState.startsWith(QLatin1String("23")) || e.SQLState.startsWith(QLatin1String("42")))
+        return true;
+    switch (motor) {
+    case Motor::SqlServer: return e.NativeError >= 50000;
+    case Motor::Oracle: return e.NativeError >= 20000 && e.NativeError <= 20999;
+    case Motor::Sqlite: return false;
+    }
+    return false;
+}
+
+void Rechazado(const Error& e)
+{
+    if (tPrevisto && tPrevisto->Acepta(e))
+        return;
+    Vencidas& v = LasVencidas();
+    const std::lock_guard<std::mutex> l(v.cerrojo);
+    ++v.cuenta.rechazos;
 }
 
 void OlvidarEsperas()

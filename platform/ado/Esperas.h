@@ -16,6 +16,11 @@
 // A run that failed because another connection held a lock past its bound ends as one that
 // found its job held by another run; one that failed on its own account (a statement past the
 // time-out, a transaction the database ended) ends as a failure, whatever it waited for too.
+// So does a part of a run (a request, a step) where a statement was refused for a reason of
+// its own: another run's lock says nothing of a key, a check or a syntax the database refused.
+
+#include "Errors.h"
+#include "Tipos.h"
 
 #include <QHash>
 #include <QString>
@@ -49,26 +54,51 @@ QString FalloPropio();
 // statement failed on its own account; empty otherwise, and then the run's failure is its own.
 QString MotivoDeSolapamiento();
 
-// The same question asked of one part of a run (one request of a cycle): made where the part
-// begins, SoloBloqueo tells whether, since then, a lock wait gave up (or a statement met a
-// database whose wait had given up already) and no statement failed on the run's own account.
-// A part that failed so failed for another connection's work.
+// While it lives, a refusal that a statement of this thread meets and that `cual` accepts (any
+// refusal, without one) is one its caller looks for and answers: a key another run inserted
+// first, a line the reception refuses and reports as the package's, a table whose absence
+// leaves nothing to do. It is no failure of the run's own, and MarcaEsperas does not count it.
+// Kept to the statements whose refusal the caller answers; scopes nest.
+class RechazoPrevisto {
+public:
+    RechazoPrevisto();
+    explicit RechazoPrevisto(std::function<bool(const Error&)> cual);
+    ~RechazoPrevisto();
+    RechazoPrevisto(const RechazoPrevisto&) = delete;
+    RechazoPrevisto& operator=(const RechazoPrevisto&) = delete;
+
+    // Whether this scope, or one it lies in, takes `e` as looked for.
+    bool Acepta(const Error& e) const;
+
+private:
+    std::function<bool(const Error&)> cual_;
+    const RechazoPrevisto* anterior_;
+};
+
+// The same question asked of one part of a run (one request of a cycle, one step): made where
+// the part begins, SoloBloqueo tells whether, since then, a lock wait gave up (or a statement
+// met a database whose wait had given up already), no statement failed on the run's own
+// account and none was refused for a reason of its own (detalle::EsRechazo) unless its caller
+// looked for that refusal (RechazoPrevisto). A part that failed so failed for another
+// connection's work.
 class MarcaEsperas {
 public:
     MarcaEsperas() : desde_(Ahora()) {}
     bool SoloBloqueo() const;
+    // Whether, since then, a lock wait gave up, whatever else failed: a part that failed on its
+    // own account too names both.
+    bool ConBloqueo() const;
 
     struct Cuenta {
         qint64 agotadas = 0;
         qint64 propios = 0;
+        qint64 rechazos = 0;
     };
 
 private:
     static Cuenta Ahora();
     Cuenta desde_;
 };
-
-class Errors;
 
 // The lines a routine writes about its statements that failed because a database stayed locked
 // past the wait. Once a wait on a database gave up, every later statement there fails at once
@@ -104,6 +134,16 @@ qint64 PlazoEspera(const QString& clave, long segundos);
 void EsperaVencida(const QString& clave, const QString& motivo);
 // A statement that failed on its own account, and why, in the words FalloPropio gives.
 void FalloPropioDe(const QString& motivo);
+// Whether a failed statement's error is a refusal for a reason of its own on engine `motor`: a
+// constraint (SQLSTATE class 23: a key, a foreign key or check, a null), a syntax or access
+// error (class 42, which also holds what the layer refuses before it reaches the server), or
+// the error a trigger or procedure raises itself (SQL Server's RAISERROR and THROW, native
+// 50000 and up; Oracle's RAISE_APPLICATION_ERROR, 20000 to 20999; SQLite's RAISE comes as a
+// constraint). A lock wait that gave up, a time-out or a lost link is none.
+bool EsRechazo(const Error& e, Motor motor);
+// A statement refused so: counted for MarcaEsperas unless a RechazoPrevisto of this thread
+// takes it.
+void Rechazado(const Error& e);
 // Forgets every wait and failure told so far, as a new run starts without them: for tests,
 // which run many "runs" in one process.
 void OlvidarEsperas();

@@ -76,7 +76,8 @@ struct Sesion {
     // stops counting; a statement past the command's time-out says so, naming the time-out and
     // where it is set; and a failure that is the run's own (past the time-out, a deadlock's
     // victim, a transaction the database ended; never a lock wait that gave up) is told to
-    // Esperas.h. `enTransaccion`: a transaction was open when the operation began.
+    // Esperas.h, and so is a refusal for a reason of its own (detalle::EsRechazo).
+    // `enTransaccion`: a transaction was open when the operation began.
     void AlFallar(std::vector<Error>& errores, bool enTransaccion);
 };
 

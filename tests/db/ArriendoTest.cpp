@@ -1,5 +1,6 @@
 #include "Arriendo.h"
 #include "ErrorVB.h"
+#include "Esperas.h"
 #include "LoteTransaccion.h"
 #include "BasesPrueba.h"
 #include "Fixtures.h"
@@ -15,6 +16,8 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -500,18 +503,30 @@ TEST_P(Arriendos, SinLasTablasDiceQueEjecutar)
 
 INSTANTIATE_TEST_SUITE_P(Vias, Arriendos, ::testing::Values(Via::Directa, Via::Odbc), NombreVia);
 
+namespace {
+
+// The lease tables in B.db, reached through the stand-in SQL Server, and read beside it.
+class ArriendoSqlServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        base.Correr(LeerEsquema(QStringLiteral("arriendos.sql")));
+        cn.Open(ServidorPrueba::Cadena(archivo));
+    }
+    const QString archivo = CarpetaPruebaActual() + QStringLiteral("/B.db");
+    BaseSqlite base{archivo};
+    ServidorPrueba servidor;
+    ado::Connection cn;
+};
+
+} // namespace
+
 // A write on a lease that a cancel reached as it ended is done, but may come back without its
 // count (the driver manager closed its result with the cancel): the row, read again, tells what
 // it did. A renewal or a take that was done holds the lease, a release that was done forgets
 // what was seen of the row; one that another computer came before changed nothing of its row.
-TEST(ArriendoSqlServer, UnaCancelacionAlTerminarSeDecidePorLaFila)
+TEST_F(ArriendoSqlServer, UnaCancelacionAlTerminarSeDecidePorLaFila)
 {
-    const QString archivo = CarpetaPruebaActual() + QStringLiteral("/B.db");
-    BaseSqlite base(archivo);
-    base.Correr(LeerEsquema(QStringLiteral("arriendos.sql")));
-    ServidorPrueba servidor;
-    ado::Connection cn;
-    cn.Open(ServidorPrueba::Cadena(archivo));
     const QString otra = QStringLiteral("otra-maquina|b|e|1|1|1");
     // A holder of this computer whose process is gone: taken over at once.
     const QString muerto = Arriendo::Observador() + QLatin1Char('|') +
@@ -579,4 +594,33 @@ TEST(ArriendoSqlServer, UnaCancelacionAlTerminarSeDecidePorLaFila)
         EXPECT_EQ(base.Valor(QStringLiteral("SELECT COUNT(*) FROM QL_ARRIENDOS_VISTOS WHERE OBSERVADOR = 'otra-maquina|b'")),
                   c.hecho && c.paso != Paso::Renovar ? QStringLiteral("0") : QStringLiteral("1"));
     }
+}
+
+// A take of a lease whose row another run inserted between the take's read and its write: the
+// take loses that race as it expects to, reads the row again and names its holder. The key the
+// database refused is no failure of the run's own, so a part of the run that also met another
+// connection's lock held past the wait failed for that lock alone.
+TEST_F(ArriendoSqlServer, UnaTomaQuePierdeLaCarreraDejaSoloElBloqueo)
+{
+    bool adelantada = false;
+    servidor.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+        // Another computer's take, written right before this one's.
+        if (sql.startsWith(QLatin1String("INSERT INTO QL_ARRIENDOS (")) && !std::exchange(adelantada, true))
+            base.Correr(QStringLiteral("INSERT INTO QL_ARRIENDOS (NOMBRE, DUENO, DESDE, VENCE, SEGUNDOS, RENOVACION) "
+                                       "VALUES ('X', 'otra-maquina|b|e|1|1|1', '2026-01-01', '2026-01-01', 300, 0)"));
+        if (sql.contains(QLatin1String("'bloqueada'")))
+            return ServidorPrueba::Fallo{ServidorPrueba::BloqueoAgotado()};
+        return std::nullopt;
+    };
+    ado::detalle::OlvidarEsperas();
+    const ado::MarcaEsperas marca;
+    Arriendo::Titular quien;
+    const Arriendo tomado = Arriendo::Tomar(cn, QStringLiteral("X"), 60, &quien);
+    EXPECT_THROW(cn.Execute(QStringLiteral("UPDATE QL_ARRIENDOS SET RENOVACION = 0 WHERE NOMBRE = 'bloqueada'")), ErrorVB);
+    servidor.fallar = {};
+    ASSERT_TRUE(adelantada);
+    EXPECT_FALSE(tomado.Tomado());
+    EXPECT_EQ(quien.computadora, QStringLiteral("otra-maquina"));
+    EXPECT_TRUE(marca.SoloBloqueo());
+    ado::detalle::OlvidarEsperas();
 }

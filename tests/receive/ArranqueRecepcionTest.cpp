@@ -194,6 +194,31 @@ protected:
         EXPECT_EQ(salida.filter("da\u00f1ado").size(), c.daniado ? 1 : 0) << salida.join('\n').toStdString();
     }
 
+    // The cycle with the business database reached through the stand-in SQL Server: from the
+    // second package's download on, reading a reception's totals meets a lock held past the lock
+    // time-out, and a statement that begins with `rechazada` (when given) is refused by a check.
+    void CorrerEnServidor(Caso c, const QString& rechazada = {})
+    {
+        ServidorPrueba servidor;
+        bool bloquear = false;
+        servidor.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
+            if (bloquear && !rechazada.isEmpty() && sql.startsWith(rechazada))
+                return ServidorPrueba::Fallo{{ado::err::ViolacionIntegridad,
+                                              "[FreeTDS][SQL Server]The INSERT statement conflicted with the CHECK constraint",
+                                              "ODBC", "23000", ado::nativo::Restriccion}};
+            if (bloquear && sql.contains("FROM MV_TRANSMISIONESLOG WHERE NRO ="))
+                return ServidorPrueba::Fallo{ServidorPrueba::BloqueoAgotado()};
+            return std::nullopt;
+        };
+        c.preparar = [this] {
+            Arrancar("AUTO");
+            gDBPrincipal->OpenServerADODB(false, 3, ServidorPrueba::Cadena(QDir(bases::Carpeta()).filePath("SUCURSAL1.db")),
+                                          false, false);
+        };
+        c.alDescargarElSegundo = [&] { bloquear = true; };
+        Correr(c);
+    }
+
     std::unique_ptr<BaseSqlite> escritor;
 };
 
@@ -245,27 +270,24 @@ TEST_F(EstadoDelCiclo, AFailedControlRowStepFailsTheRun)
 // run, even when another connection's lock stopped a statement of the same reception.
 TEST_F(EstadoDelCiclo, AReceptionRefusedForAReasonOfItsOwnFailsTheRunWhateverLockItMet)
 {
-    ServidorPrueba servidor;
-    bool bloquear = false;
-    servidor.fallar = [&](const QString& sql) -> std::optional<ServidorPrueba::Fallo> {
-        if (bloquear && sql.contains("FROM MV_TRANSMISIONESLOG WHERE NRO ="))
-            return ServidorPrueba::Fallo{ServidorPrueba::BloqueoAgotado()};
-        return std::nullopt;
-    };
-    Correr({.preparar =
-                [&] {
-                    // The business database reached through the stand-in SQL Server, where a
-                    // statement meets a lock when the test says so.
-                    Arrancar("AUTO");
-                    gDBPrincipal->OpenServerADODB(false, 3, ServidorPrueba::Cadena(QDir(bases::Carpeta()).filePath("SUCURSAL1.db")),
-                                                  false, false);
-                },
-            .alDescargarElSegundo = [&] { bloquear = true; },
-            .ruta2 = "0003-OTRA",
-            .estado = 1,
-            .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, 1 recepcion fallida (ver %1), otra corrida tiene "
-                   "el trabajo: la base de datos SUCURSAL1 tiene filas bloqueadas por otra conexi\u00f3n (se esperaron 120 s); "
-                   "estado 1"});
+    CorrerEnServidor({.ruta2 = "0003-OTRA",
+                      .estado = 1,
+                      .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, 1 recepcion fallida (ver %1), otra corrida "
+                             "tiene el trabajo: la base de datos SUCURSAL1 tiene filas bloqueadas por otra conexi\u00f3n (se "
+                             "esperaron 120 s); estado 1"});
+}
+
+// A statement of a reception that the database refused for a reason of its own (here the row of
+// its log, refused by a check) fails the run, even when the same request also met another
+// connection's lock (the lock alone would have left the request to the next run); the last line
+// names both.
+TEST_F(EstadoDelCiclo, ARefusalBesideALockInTheSameRequestFailsTheRun)
+{
+    CorrerEnServidor({.estado = 1,
+                      .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, 1 recepcion fallida (ver %1), otra corrida "
+                             "tiene el trabajo: la base de datos SUCURSAL1 tiene filas bloqueadas por otra conexi\u00f3n (se "
+                             "esperaron 120 s); estado 1"},
+                     "INSERT INTO MV_TRANSMISIONESLOG");
 }
 
 // The control server's row of a received request, held by another connection past the wait:

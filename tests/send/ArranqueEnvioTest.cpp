@@ -5,6 +5,7 @@
 
 #include "BarraEstado.h"
 #include "BaseExportacion.h"
+#include "BasesPrueba.h"
 #include "Carpetas.h"
 #include "Conexiones.h"
 #include "ControlesPrueba.h"
@@ -28,6 +29,7 @@
 #include "Programa.h"
 #include "ServidorPrueba.h"
 #include "Terminar.h"
+#include "TransferenciaFTP.h"
 #include "ValoresGlobales.h"
 
 #include <QCheckBox>
@@ -40,6 +42,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -142,10 +145,10 @@ protected:
     }
 
     // An unattended send's Form_Load, which ends the program; its last line on standard output.
-    QString CargarDesatendido(FrmEnvioC4& ventana)
+    QString CargarDesatendido(FrmEnvioC4& ventana, const QString& parametro = QStringLiteral("AUTO"))
     {
         ::testing::internal::CaptureStdout();
-        EXPECT_TRUE(Cargar(ventana, "corvexa4", "AUTO"));
+        EXPECT_TRUE(Cargar(ventana, "corvexa4", parametro));
         const QString ultima = QString::fromLocal8Bit(::testing::internal::GetCapturedStdout()).trimmed().section('\n', -1);
         Mensajes::IniciarPrueba();
         return ultima;
@@ -611,6 +614,88 @@ TEST_F(ArranqueTest, ALockMetWhileReadingATablesRowsEndsASendAsAnOverlap)
     EXPECT_EQ(limites, QStringList(limites.size(), "SET LOCK_TIMEOUT 0")) << despues.join('\n').toStdString();
     CerrarBaseNegocio();
     ado::detalle::OlvidarEsperas();
+}
+
+// The control server, held by another connection's write as the send announces its upload or
+// reports its control rows. Stopped there by that lock alone, the send ends as an overlap, its
+// last line naming the lock: an upload not announced is undone (its rows go with the next send),
+// control rows of a send that went out wait for the next one. Refused there for a reason of its
+// own (a trigger of the control server), the send failed.
+TEST_F(ArranqueTest, AControlServerHeldByAnotherWriteEndsASendAsAnOverlap)
+{
+    QTemporaryDir raiz;
+    ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
+    ASSERT_GT(ftp.Puerto(), 0);
+    const QString bloqueada = QStringLiteral("otra corrida tiene el trabajo: la base de datos CONTROL sigue bloqueada por una "
+                                             "escritura de otra conexi\u00f3n (se esperaron ");
+    enum class Paso { Anuncio, FilasDeControl };
+    const struct {
+        const char* caso;
+        Paso paso;
+        const char* rechazo;   // a trigger of the control server that refuses the step; nullptr: the lock
+        int estado;
+        QString empieza;       // the last line's beginning
+        const char* anulado;   // the send row's ANULADO afterwards
+    } casos[] = {
+        {"the announcement meets the lock", Paso::Anuncio, nullptr, kEstadoOtraCorrida, "Fin del envio: " + bloqueada, "1"},
+        {"the announcement is refused", Paso::Anuncio,
+         "CREATE TRIGGER rechazo BEFORE UPDATE ON CONTROL_ENVIO BEGIN SELECT RAISE(ABORT, 'solicitud rechazada'); END", 1,
+         "Fin del envio: transmision 57 no enviada (", "1"},
+        {"the control rows meet the lock", Paso::FilasDeControl, nullptr, kEstadoOtraCorrida,
+         "Fin del envio: transmision 57 enviada, filas de control pendientes: " + bloqueada, "0"},
+        {"a control row is refused", Paso::FilasDeControl,
+         "CREATE TRIGGER rechazo BEFORE INSERT ON LLAMADAS BEGIN SELECT RAISE(ABORT, 'fila rechazada'); END", 1,
+         "Fin del envio: transmision 57 enviada, filas de control con errores; estado 1", "0"},
+    };
+    const ArranqueClienteFtp subir = gArranqueClienteFtp;
+    const auto restaurar = qScopeGuard([&] { gArranqueClienteFtp = subir; });
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        BorrarBases();
+        Sucursal("7", ftp.Direccion());
+        FilasDe("CONTROL", "INSERT INTO CONTROL_ENVIO (ID, IDCliente, Archivo, Ruta, Pendiente) "
+                           "VALUES (37, 'C0042', '', 'SUC01-SUCURSAL1', 1)");
+        FilasDe("CONTROL", "PRAGMA journal_mode=WAL");
+        if (c.rechazo)
+            FilasDe("CONTROL", c.rechazo);
+        // The writer begins right before the step; the run met it once already and gave its
+        // wait up (a second here, not two minutes), so the step's statements fail at once.
+        std::optional<BaseSqlite> escritor;
+        const auto retener = [&] {
+            if (c.rechazo)
+                return;
+            escritor.emplace(CarpetaPruebaActual() + "/CONTROL.db");
+            escritor->Correr("BEGIN IMMEDIATE");
+            ado::Connection espera;
+            espera.SetCommandTimeout(1);
+            espera.Open("Provider=SQLOLEDB;Server=sqlite:" + CarpetaPruebaActual() + ";Database=CONTROL;UId=sa;Pwd=;");
+            EXPECT_THROW(espera.Execute("UPDATE CONTROL_ENVIO SET Pendiente = Pendiente WHERE 1 = 0"), ErrorVB);
+        };
+        gArranqueClienteFtp = [&](const QStringList& orden, const QByteArray& entrada, QString& mensaje, int* salida) {
+            const bool hecho = subir(orden, entrada, mensaje, salida);
+            if (c.paso == Paso::Anuncio)
+                retener();
+            return hecho;
+        };
+        FrmEnvioC4 ventana;
+        QObject::connect(&ventana.Envio(), &EnvioC4::GrabarTerminado, [&](bool) {
+            if (c.paso == Paso::FilasDeControl)
+                retener();
+        });
+        ado::detalle::OlvidarEsperas();
+        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        const QString ultima = CargarDesatendido(ventana, "1@37@01/03/2021-31/03/2021");
+        escritor.reset();
+        ado::detalle::OlvidarEsperas();
+        EXPECT_EQ(codigo, std::optional<int>(c.estado)) << ultima.toStdString() << Log().toStdString();
+        EXPECT_TRUE(ultima.startsWith(c.empieza)) << ultima.toStdString();
+        EXPECT_TRUE(ultima.endsWith(QStringLiteral("; estado %1").arg(c.estado))) << ultima.toStdString();
+        EXPECT_EQ(Dato("SELECT ANULADO FROM MV_TRANSMISIONES WHERE TRANSMISION = 57"), c.anulado);
+        EXPECT_EQ(FilasDe("CONTROL", "SELECT Archivo FROM CONTROL_ENVIO WHERE ID = 37")[0][0].isEmpty(), c.paso == Paso::Anuncio);
+        EXPECT_TRUE(Llamadas().empty());
+        CerrarBaseNegocio();
+        ReiniciarGlobales();
+    }
 }
 
 // A branch database that lacks one of the program's own tables (one that ran an earlier version

@@ -4,6 +4,7 @@
 
 #include "Configuracion.h"
 #include "DB_Dll.h"
+#include "Esperas.h"
 #include "Fixtures.h"
 #include "ImportacionAsientos.h"
 #include "ImportarTabla.h"
@@ -42,6 +43,16 @@ QStringList Asiento(const QString& asiento, const QString& secuencia, const QStr
 QStringList Stock(const QString& secuencia, const QString& fecha, const QString& unegocio = "   2")
 {
     return {"FC", "0001-00000001", "0", secuencia, "1001", fecha, unegocio, "   1", "NULL", "2", "1,5", "5", "NULL"};
+}
+
+// Whether a part of a run that ran what followed `marca` and then met another connection's lock
+// held past the wait failed for that lock alone: nothing since was a failure of the run's own.
+bool SoloBloqueoTras(const ado::MarcaEsperas& marca)
+{
+    ado::detalle::EsperaVencida(QStringLiteral("otra"), QStringLiteral("la base de datos otra sigue bloqueada"));
+    const bool solo = marca.SoloBloqueo();
+    ado::detalle::OlvidarEsperas();
+    return solo;
 }
 
 class ImportacionClave : public BaseImportacion {};
@@ -216,6 +227,7 @@ TEST_P(ImportacionClave, UnaFilaQueFallaNoCambiaNadaYLaSiguienteSigue)
     Datos("V_MV_STOCK", {Stock("1", "05/11/2026"), Stock("2", "05/11/2026")});
     Datos("MV_VIAJES", {Viaje("0001-00000009", "Cambiado", "diez"), Viaje("0001-00000010", "Bueno")});
 
+    const ado::MarcaEsperas marca;
     Importar("V_MV_STOCK");
     EXPECT_EQ(Filas("SELECT SECUENCIA, CANTIDAD FROM V_MV_STOCK ORDER BY SECUENCIA"), Lista({"1|9", "2|2"}));
     ASSERT_EQ(Slot("V_MV_STOCK").Errores.size(), 1);
@@ -224,8 +236,10 @@ TEST_P(ImportacionClave, UnaFilaQueFallaNoCambiaNadaYLaSiguienteSigue)
     EXPECT_TRUE(estado.LineasRechazadas[0].Mensaje.contains("UNIQUE", Qt::CaseInsensitive))
         << estado.LineasRechazadas[0].Mensaje.toStdString();
     EXPECT_EQ(estado.LineasRechazadas[0].Linea, Stock("1", "05/11/2026").join('\t') + "\t\r\n");
-    // Refused for what it holds: the table, and the package, are still received.
+    // Refused for what it holds: the table, and the package, are still received, and the
+    // refusal is no failure of the run's own.
     EXPECT_FALSE(estado.ErrorEnProceso);
+    EXPECT_TRUE(SoloBloqueoTras(marca));
     // A failure earlier in the reception does not stop the log rows of the rows stored after it.
     EXPECT_EQ(Valor1("SELECT SUM(REGISTROS) FROM MV_TRANSMISIONESLOG WHERE TABLA = 'V_MV_STOCK'"), "1");
 
@@ -319,7 +333,10 @@ TEST_P(PruebaAsientos, CuentaFaltanteSeCompletaYElComprobanteEntra)
 {
     Control({{"MV_ASIENTOS", kAsientos}});
     Datos("MV_ASIENTOS", {Asiento("10001", "1", "2.2.2.99"), Asiento("10001", "2", "4.1.1.01")});
+    const ado::MarcaEsperas marca;
     Importar("MV_ASIENTOS");
+    // The foreign key the first try met was repaired: no failure of the run's own.
+    EXPECT_TRUE(SoloBloqueoTras(marca));
     EXPECT_EQ(Valor1("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '2.2.2.99'"), "A Completar");
     EXPECT_EQ(Valor1("SELECT COUNT(*) FROM MV_ASIENTOS"), "2");
     EXPECT_TRUE(Slot("MV_ASIENTOS").Errores.isEmpty()) << Slot("MV_ASIENTOS").Errores.join("; ").toStdString();

@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using namespace ado;
@@ -782,6 +783,54 @@ TEST_P(BaseDeDatos, EsperaAlOcupadoSoloElTiempoDeLaConexion)
     cn_.CommitTrans();
     otra.Execute("INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R6')");
     EXPECT_EQ(otra.Errors().Count(), 0);
+}
+
+// A part of a run that met another connection's lock held past the wait failed for that lock
+// alone only when nothing beside it was the run's own: a statement the database refused for a
+// reason of its own (a key, a foreign key, a null, a syntax, a trigger's own error) makes it the
+// run's failure, whatever lock it met. A refusal its caller looks for and answers (a key another
+// run inserted first) leaves the part the lock's; looking for one kind covers no other.
+TEST_P(BaseDeDatos, SoloUnBloqueoEsUnSolapamiento)
+{
+    BaseSqlite(archivo_).Correr("CREATE TRIGGER RECHAZO BEFORE INSERT ON AUX_ERR WHEN NEW.Proceso = 'no' "
+                                "BEGIN SELECT RAISE(ABORT, 'rechazada por el disparador'); END");
+    detalle::OlvidarEsperas();
+    // A short lock wait: the command's time-out on SQLite, the driver's own wait through it.
+    Connection cn;
+    if (GetParam() == Via::Directa)
+        cn.SetCommandTimeout(1);
+    cn.Open(GetParam() == Via::Directa ? Cadena() : CadenaOdbcSqlite(archivo_, false, 300));
+    const struct {
+        const char* caso;
+        const char* sql;   // refused beside the lock; nullptr: none
+        bool previsto;     // under a look-out for a key another run inserted first
+        bool soloBloqueo;
+    } casos[] = {
+        {"the lock alone", nullptr, false, true},
+        {"a duplicate key", "INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R1')", false, false},
+        {"a foreign key", "INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('B1', 'x', 'NO')", false, false},
+        {"a null", "INSERT INTO MA_ARTICULOS (IDARTICULO) VALUES ('B2')", false, false},
+        {"a syntax error", "SELEC * FROM MA_RUBROS", false, false},
+        {"a trigger's own error", "INSERT INTO AUX_ERR (Proceso) VALUES ('no')", false, false},
+        {"a key another run inserted first", "INSERT INTO MA_RUBROS (IDRUBRO) VALUES ('R1')", true, true},
+        {"a syntax error where a key was looked for", "SELEC * FROM MA_RUBROS", true, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const MarcaEsperas marca;
+        if (c.sql) {
+            std::optional<RechazoPrevisto> carrera;
+            if (c.previsto)
+                carrera.emplace(ClaveDuplicada);
+            FallaCon(cn, QString::fromUtf8(c.sql));
+        }
+        BaseSqlite escritor(archivo_);
+        escritor.Correr("BEGIN IMMEDIATE");
+        EXPECT_EQ(FallaCon(cn, "UPDATE MA_RUBROS SET DESCRIPCION = 'x'"), err::TiempoAgotado);
+        escritor.Correr("ROLLBACK");
+        EXPECT_EQ(marca.SoloBloqueo(), c.soloBloqueo);
+    }
+    detalle::OlvidarEsperas();
 }
 
 // Over the SQLite ODBC driver, the two bounds of a statement, apart: the driver's wait for

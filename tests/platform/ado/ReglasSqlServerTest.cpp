@@ -194,6 +194,53 @@ TEST_F(ReglasSqlServer, UnBloqueoAgotadoYUnaSentenciaFueraDeTiempoSeDistinguen)
     EXPECT_EQ(Guardadas(), (QStringList{"b", "c"}));
 }
 
+// On a server as on SQLite: a part that met a lock held past the lock time-out failed for it
+// alone only when no statement beside it failed on the run's own account (past the command's
+// time-out) or was refused for a reason of its own: a key, a foreign key, a syntax, a
+// procedure's RAISERROR, known by its number whatever state the driver gives it. A refusal the
+// caller looks for and answers (a key another run inserted first) leaves the part the lock's.
+TEST_F(ReglasSqlServer, SoloUnBloqueoEsUnSolapamiento)
+{
+    const Error clave{err::ViolacionIntegridad, "[FreeTDS][SQL Server]Violation of PRIMARY KEY constraint", "ODBC", "23000",
+                      nativo::ClaveDuplicada};
+    const struct {
+        const char* caso;
+        std::optional<Error> antes;   // the failure of a statement beside the lock
+        bool previsto;                // under a look-out for a key another run inserted first
+        bool soloBloqueo;
+    } casos[] = {
+        {"the lock alone", std::nullopt, false, true},
+        {"a duplicate key", clave, false, false},
+        {"a foreign key",
+         Error{err::ViolacionIntegridad, "[FreeTDS][SQL Server]The INSERT statement conflicted with the FOREIGN KEY constraint",
+               "ODBC", "23000", nativo::Restriccion},
+         false, false},
+        {"a syntax error", Error{err::ErroresEnComando, "[FreeTDS][SQL Server]Incorrect syntax near 'SELEC'", "ODBC", "42000",
+                                 nativo::Sintaxis},
+         false, false},
+        {"a procedure's own error", Error{err::ErroresEnComando, "[FreeTDS][SQL Server]el comprobante no cuadra", "ODBC",
+                                          "HY000", 50000},
+         false, false},
+        {"a statement past the time-out", ServidorPrueba::TiempoAgotado(), false, false},
+        {"a key another run inserted first", clave, true, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const MarcaEsperas marca;
+        if (c.antes) {
+            Fallar("'antes'", *c.antes);
+            std::optional<RechazoPrevisto> carrera;
+            if (c.previsto)
+                carrera.emplace(ClaveDuplicada);
+            Falla("INSERT INTO T VALUES ('antes')");
+        }
+        Fallar("'bloqueada'", ServidorPrueba::BloqueoAgotado());
+        EXPECT_EQ(Falla("INSERT INTO T VALUES ('bloqueada')").NativeError, nativo::BloqueoAgotado);
+        EXPECT_EQ(marca.SoloBloqueo(), c.soloBloqueo);
+    }
+    servidor_.fallar = {};
+}
+
 // A failure inside a transaction that the server answered by ending it (a deadlock's victim):
 // the transaction no longer counts, what it wrote is gone, what follows commits on its own and
 // is not held in a transaction nobody will commit, and the failure is the run's own. A failure
