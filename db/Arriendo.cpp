@@ -174,11 +174,12 @@ bool QuietoDemasiado(ado::Connection& cn, const QString& nombre, const Fila& f)
     }
     rs.Close();
     try {
+        // Another run of this computer may write the same sight at the same moment: looked for.
+        const ado::RechazoPrevisto carrera(ado::ClaveDuplicada);
         cn.Execute(QStringLiteral("INSERT INTO ") + kVistos +
                        QStringLiteral(" (NOMBRE, OBSERVADOR, DUENO, RENOVACION, VISTO) VALUES (?, ?, ?, ?, ?)"),
                    {Valor(nombre), Valor(yo), Valor(f.dueno), Valor(f.renovacion), Valor(ahora)});
     } catch (const ErrorVB& e) {
-        // Another run of this computer wrote the same sight at the same moment.
         if (e.Numero() != ado::err::ViolacionIntegridad)
             throw;
     }
