@@ -27,6 +27,25 @@ inline void Sql(sqlite3* db, const QByteArray& sql)
         Fallar(QString::fromUtf8(error));
 }
 
+// Runs statements on a database of the folder and gives the first column of the last row.
+inline QString Sql(const QString& archivo, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        Fallar(QStringLiteral("cannot open ") + archivo);
+    ado::tsql::RegistrarFuncionesTSql(db);
+    QString valor;
+    char* error = nullptr;
+    const auto recoger = [](void* destino, int, char** valores, char**) {
+        *static_cast<QString*>(destino) = QString::fromUtf8(valores[0] ? valores[0] : "");
+        return 0;
+    };
+    if (sqlite3_exec(db, sql.toUtf8().constData(), recoger, &valor, &error) != SQLITE_OK)
+        Fallar(archivo + QStringLiteral(": ") + QString::fromUtf8(error));
+    sqlite3_close(db);
+    return valor;
+}
+
 // Runs `insertar` once per row: ?1 is the row's number from 0, ?2 (when the statement has it)
 // is `segundo`.
 inline void InsertarFilas(sqlite3* db, const QByteArray& insertar, long filas, long segundo = 0)

@@ -1,21 +1,30 @@
 // The head office's unattended cycle over many small packages: the demo databases, the FTP
 // server of the tests on a loopback port, and `requests` packages of two tables (V_MV_STOCK and
-// MV_ASIENTOS, 100 lines each) queued as requests of the branch SUCURSAL1. The cycle runs in this
-// process as an unattended run with "AUTO" does: download, unpack, import, control totals and
-// closing of every request. One line:
+// MV_ASIENTOS, 100 lines each) queued as requests of the one branch SUCURSAL1 (one route), so
+// that the cycle reads them all before it receives the first. The cycle runs in this process as
+// an unattended run with "AUTO" does: download, read, receive (unpack, import, control totals)
+// and closing of every request. Then, for comparison, the same packages received once each as
+// the cycle receives a request's package, without the queue, the download and the read before,
+// into the head office database as the cycle found it; and the read alone (unpack into a folder
+// of its own and check whole), which a cycle that unpacks each package again to receive it pays
+// twice. Three lines:
 //
-//   cycle <requests> seconds <s> per_request_ms <m> outside_ms <o>
+//   cycle <requests> seconds <s> per_request_ms <m> outside_ms <o> cpu_ms <c>
+//   receive_once <requests> seconds <s> per_request_ms <m> outside_ms <o> cpu_ms <c> cycle_ratio <r>
+//   read <requests> seconds <s> per_request_ms <m> outside_ms <o> cpu_ms <c>
 //
 // outside_ms is the time per request spent waiting for the outside programs (the FTP client and
-// the archiver); per_request_ms minus outside_ms is the program's own cost of a request.
+// the archiver); per_request_ms minus outside_ms is the program's own cost of a request, and
+// cpu_ms this process's processor time per request, which others' load on the machine changes
+// least. cycle_ratio is the cycle's time over the receptions' alone. Under `valgrind
+// --tool=callgrind --collect-atstart=no` each of the three is counted in a profile of its own
+// named by its figure (RecepcionBench.h, Contado).
 //
 //   bench_ciclo <tools folder> <work folder>       BENCH_CICLO=<requests> (default 100)
 #include "ArranqueRecepcion.h"
-#include "BaseBench.h"
-#include "FormatoPaquete.h"
 #include "FrmRecepcionC5.h"
 #include "FuncionesSqlite.h"
-#include "Procesos.h"
+#include "RecepcionBench.h"
 #include "Servidores.h"
 
 #include <ControlesVB.h>
@@ -31,109 +40,10 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
-constexpr long kLineasPorTabla = 100;
 const QString kUsuarioFtp = QStringLiteral("central");
 const QString kClaveFtp = QStringLiteral("clave de prueba");
-
-void Escribir(const QString& ruta, const QByteArray& datos)
-{
-    QDir().mkpath(QFileInfo(ruta).path());
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size())
-        Fallar(ruta + QStringLiteral(" cannot be written"));
-}
-
-// Runs statements on a database of the folder and gives the first column of the last row.
-QString Sql(const QString& archivo, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        Fallar(QStringLiteral("cannot open ") + archivo);
-    ado::tsql::RegistrarFuncionesTSql(db);
-    QString valor;
-    char* error = nullptr;
-    const auto recoger = [](void* destino, int, char** valores, char**) {
-        *static_cast<QString*>(destino) = QString::fromUtf8(valores[0] ? valores[0] : "");
-        return 0;
-    };
-    if (sqlite3_exec(db, sql.toUtf8().constData(), recoger, &valor, &error) != SQLITE_OK)
-        Fallar(archivo + QStringLiteral(": ") + QString::fromUtf8(error));
-    sqlite3_close(db);
-    return valor;
-}
-
-void Correr(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& entorno = {})
-{
-    QProcess p;
-    if (!entorno.isEmpty())
-        p.setProcessEnvironment(entorno);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        Fallar(programa + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAll()));
-}
-
-// The package of request `n` as the branch packs it: its own transmission number and its own
-// keys, so that every line is a new row at the head office.
-void Paquete(const QString& rar, const QString& trabajo, const QString& archivo, long n)
-{
-    const QString carpeta = trabajo + QStringLiteral("/TMPSINCROAUTOMATICA");
-    QDir(carpeta).removeRecursively();
-    const QString transmision = QString::number(1000 + n);
-    QStringList control = LineasCabeceraControl(
-        {transmision, QStringLiteral("bench"), QStringLiteral("01/11/2026"), QStringLiteral("30/11/2026"),
-         QStringLiteral("C:\\TMPSINCROAUTOMATICA"), QStringLiteral("SUCURSAL1")});
-    control << SeccionControl(QStringLiteral("V_MV_STOCK"),
-                              ListaColumnas({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "SECUENCIA", "IDARTICULO", "FECHA",
-                                             "UNEGOCIO", "IDDEPOSITO", "IdMotivoStock", "CANTIDAD", "COSTO",
-                                             "TRANSMISION", "RECEPCION"}))
-            << SeccionControl(QStringLiteral("MV_ASIENTOS"),
-                              ListaColumnas({"PERIODO", "TIPO_REG", "MES_OPERATIVO", "[NUMERO ASIENTO]", "SECUENCIA",
-                                             "CUENTA", "FECHA", "TC", "SUCURSAL", "NUMERO", "LETRA", "[DEBE-HABER]",
-                                             "IMPORTE", "DETALLE", "UNEGOCIO", "AJUSTE_HASTA", "TRANSMISION",
-                                             "RECEPCION"}));
-    Escribir(carpeta + QLatin1Char('/') + NombreControl, BytesPaquete(control));
-    Escribir(carpeta + QLatin1Char('/') + NombreLog,
-             BytesPaquete({transmision + QStringLiteral(",T,V_MV_STOCK,,,%1,0").arg(kLineasPorTabla),
-                           transmision + QStringLiteral(",T,MV_ASIENTOS,,,%1,0").arg(kLineasPorTabla)}));
-    QStringList stock, asientos;
-    for (long i = 0; i < kLineasPorTabla; ++i) {
-        stock << QStringLiteral("TK\t%1\t0\t%2\t%3\t05/11/2026\t   2\t   1\tNULL\t%4\t12.5\t%5\tNULL\t")
-                     .arg(QStringLiteral("0002%1").arg(n * kLineasPorTabla + i, 8, 10, QLatin1Char('0')))
-                     .arg(i % 4 + 1)
-                     .arg(1001 + i % 40, 25)
-                     .arg(i % 7 + 1)
-                     .arg(transmision);
-        // Vouchers of two lines, debit and credit.
-        const long asiento = n * kLineasPorTabla + i / 2;
-        asientos << QStringLiteral("2026\t   1\t11\t%1\t%2\t%3\t05/11/2026\tTK\t   1\t%4\tA\t%5\t100,50\t"
-                                   "Venta, contado\t   2\tNULL\t%6\tNULL\t")
-                        .arg(asiento)
-                        .arg(i % 2 + 1)
-                        .arg(i % 2 ? QStringLiteral("4.1.1.01") : QStringLiteral("1.1.1.01"))
-                        .arg(asiento, 8, 10, QLatin1Char('0'))
-                        .arg(i % 2 ? QStringLiteral("H") : QStringLiteral("D"))
-                        .arg(transmision);
-    }
-    Escribir(carpeta + QStringLiteral("/V_MV_STOCK.dat"), BytesPaquete(stock));
-    Escribir(carpeta + QStringLiteral("/MV_ASIENTOS.dat"), BytesPaquete(asientos));
-    const QString lista = trabajo + QStringLiteral("/lista.lst");
-    Escribir(lista, BytesLinea(carpeta + QStringLiteral("/*")));
-    QDir().mkpath(QFileInfo(archivo).path());
-    Correr(rar, {QStringLiteral("a"), archivo, QLatin1Char('@') + lista});
-}
-
-// Qt's notices of the offscreen platform (no raise(), no runtime folder) are no figures.
-void MensajeQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
-{
-    if (tipo == QtCriticalMsg || tipo == QtFatalMsg)
-        QTextStream(stderr) << texto << Qt::endl;
-}
 
 } // namespace
 
@@ -171,7 +81,7 @@ int main(int argc, char** argv)
     entorno.insert(QStringLiteral("DEMO_FTP_SERVER"), ftp.Direccion());
     entorno.insert(QStringLiteral("DEMO_FTP_USER"), kUsuarioFtp);
     entorno.insert(QStringLiteral("DEMO_FTP_PASS"), kClaveFtp);
-    Correr(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/schema/demo/crear-bases"),
+    CorrerPrograma(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/schema/demo/crear-bases"),
            {ado::tsql::RutaExtensionSqlite(), datos}, entorno);
     for (const char* herramienta : {"rar", "qlftp"}) {
         const QString nombre = QString::fromLatin1(herramienta);
@@ -183,11 +93,19 @@ int main(int argc, char** argv)
              QStringLiteral("[Remoto]\nServidor=sqlite:%1\nBase=CONTROL\nUsuario=CONTROL\nClave=\n").arg(datos).toUtf8());
 
     const QString ruta = QStringLiteral("0002-SUCURSAL1");
+    // The reception once: its own copies of the packages and of the head office database.
+    const QString una = trabajo + QStringLiteral("/una");
+    QDir().mkpath(una + QStringLiteral("/bajadas"));
+    const QString central = datos + QStringLiteral("/CASA_CENTRAL.db");
+    if (!QFile::copy(central, una + QStringLiteral("/CASA_CENTRAL.db")))
+        Fallar(QStringLiteral("the head office database cannot be copied"));
     QStringList solicitudesSql;
     for (long n = 1; n <= solicitudes; ++n) {
         const QString archivo = QStringLiteral("Archivos_%1.Rar").arg(n);
-        Paquete(herramientas + QStringLiteral("/rar"), trabajo + QStringLiteral("/paquete"),
-                raizFtp + QStringLiteral("/Clientes/C0042/") + ruta + QLatin1Char('/') + archivo, n);
+        const QString remoto = raizFtp + QStringLiteral("/Clientes/C0042/") + ruta + QLatin1Char('/') + archivo;
+        Paquete(herramientas + QStringLiteral("/rar"), trabajo + QStringLiteral("/paquete"), remoto, n, 1000 + n);
+        if (!QFile::copy(remoto, una + QStringLiteral("/bajadas/") + archivo))
+            Fallar(archivo + QStringLiteral(" cannot be copied"));
         solicitudesSql << QStringLiteral("('C0042', '%1', '%2', '2026-12-01 10:00:00', 1, '2026-11-01 00:00:00', "
                                          "'2026-11-30 00:00:00', 0, 'A')")
                               .arg(archivo, ruta);
@@ -197,45 +115,61 @@ int main(int argc, char** argv)
                                 "Retransmitir, Tipo) VALUES ") +
                      solicitudesSql.join(QStringLiteral(", ")));
 
-    // The cycle's summary goes to standard output, line by line: out of the way of this one.
-    std::fflush(stdout);
-    const int salida = dup(1);
-    const int nulo = open("/dev/null", O_WRONLY);
-    dup2(nulo, 1);
-    close(nulo);
-    const qint64 externosAntes = TiempoProgramasExternosNs();
-    QElapsedTimer reloj;
-    reloj.start();
     int estado = 0;
-    {
+    const Costo ciclo = MedirCosto(QStringLiteral("cycle"), [&] {
         FrmRecepcionC5 ventana;
         ventana.LineaArranque = QStringLiteral("@Server=sqlite:%1;@DbName=CASA_CENTRAL;@Usuario=ADMIN;@Password=;"
                                                "@ParametroAdicional=AUTO;")
                                     .arg(datos);
         ventana.Load();
         estado = CerrarCorridaDesatendida(ventana);
-    }
-    const double segundos = double(reloj.nsecsElapsed()) / 1e9;
-    const double externos = double(TiempoProgramasExternosNs() - externosAntes) / 1e9;
-    std::fflush(stdout);
-    dup2(salida, 1);
-    close(salida);
+    });
     LiberarObjetosGlobales();
 
     const QString pendientes = Sql(control, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ENVIO WHERE Pendiente <> 0"));
-    const QString central = datos + QStringLiteral("/CASA_CENTRAL.db");
-    const long esperadas = solicitudes * kLineasPorTabla;
     // The head office held none of the packages' rows before.
-    for (const char* tabla : {"V_MV_STOCK", "MV_ASIENTOS"}) {
-        const long filas = Sql(central, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla))).toLong();
-        if (filas != esperadas)
-            Fallar(QStringLiteral("%1: %2 rows received of %3").arg(QString::fromLatin1(tabla)).arg(filas).arg(esperadas));
-    }
+    const auto recibidas = [&](const QString& base) {
+        for (const QString& tabla : kTablasPaquete) {
+            const long filas = Sql(base, QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabla)).toLong();
+            if (filas != solicitudes * kLineasPorTabla)
+                Fallar(QStringLiteral("%1: %2 rows received of %3").arg(tabla).arg(filas).arg(solicitudes * kLineasPorTabla));
+        }
+    };
+    recibidas(central);
     if (estado != 0 || pendientes != QLatin1String("0"))
         Fallar(QStringLiteral("the cycle ended with status %1 and %2 requests pending").arg(estado).arg(pendientes));
 
-    QTextStream(stdout) << "cycle " << solicitudes << " seconds " << QString::number(segundos, 'f', 3)
-                        << " per_request_ms " << QString::number(segundos * 1000 / double(solicitudes), 'f', 1)
-                        << " outside_ms " << QString::number(externos * 1000 / double(solicitudes), 'f', 1) << Qt::endl;
+    gRutaRar = home + QStringLiteral("/rar");
+    const auto archivo = [&](long n) { return una + QStringLiteral("/bajadas/Archivos_%1.Rar").arg(n); };
+    Abrir(una, QStringLiteral("CASA_CENTRAL"), QStringLiteral("ADMIN"));
+    const Costo unaVez = MedirCosto(QStringLiteral("receive_once"), [&] {
+        for (long n = 1; n <= solicitudes; ++n)
+            RecibirComoSolicitud(archivo(n), ruta, n, una + QStringLiteral("/TRABAJO"));
+    });
+    gDBPrincipal->gCnn.Close();
+    recibidas(una + QStringLiteral("/CASA_CENTRAL.db"));
+    // The read the cycle makes of each package before it receives any.
+    const Costo lectura = MedirCosto(QStringLiteral("read"), [&] {
+        for (long n = 1; n <= solicitudes; ++n) {
+            VistaEnMemoria vista;
+            if (const PaqueteLeido l = LeerPaquete(archivo(n), una + QStringLiteral("/LECTURA"), vista);
+                l.fin != PaqueteLeido::Fin::Entero)
+                Fallar(archivo(n) + QStringLiteral(" was not read whole: ") + l.motivo);
+        }
+    });
+    LiberarObjetosGlobales();
+
+    const auto linea = [&](const char* figura, const Costo& c) {
+        const auto porSolicitud = [&](double s) { return QString::number(s * 1000 / double(solicitudes), 'f', 1); };
+        return QStringLiteral("%1 %2 seconds %3 per_request_ms %4 outside_ms %5 cpu_ms %6")
+            .arg(QString::fromLatin1(figura))
+            .arg(solicitudes)
+            .arg(QString::number(c.segundos, 'f', 3), porSolicitud(c.segundos), porSolicitud(c.externos), porSolicitud(c.cpu));
+    };
+    QTextStream out(stdout);
+    out << linea("cycle", ciclo) << Qt::endl;
+    out << linea("receive_once", unaVez) << " cycle_ratio " << QString::number(ciclo.segundos / unaVez.segundos, 'f', 2)
+        << Qt::endl;
+    out << linea("read", lectura) << Qt::endl;
     return 0;
 }

@@ -33,6 +33,7 @@
 #include "FormatoPaquete.h"
 #include "FuncionesSqlite.h"
 #include "ImportarTabla.h"
+#include "RecepcionBench.h"
 #include "VistaRecepcion.h"
 
 #include <ErrorVB.h>
@@ -160,19 +161,6 @@ void CrearBase(const QString& archivo, const QString& tabla, long filas)
     }
     Sql(db, "COMMIT;");
     sqlite3_close(db);
-}
-
-void Abrir(const QString& carpeta, const QString& base)
-{
-    DB_Dll& db = *gDBPrincipal;
-    if (db.gCnn.State() != 0)
-        db.gCnn.Close();
-    db.gServidor = QStringLiteral("sqlite:") + carpeta;
-    db.gDBName = base;
-    db.gUsuario = QStringLiteral("bench");
-    db.OpenServerADODB(false, 3, QString(), true, false);
-    if (!db.gOpenFlag)
-        Fallar(base + QStringLiteral(" did not open"));
 }
 
 // The sending and receiving windows let events run a few dozen times a second.
@@ -405,17 +393,8 @@ void PaqueteAsientos(const QString& carpeta, long vouchers)
     QFile datos(QDir(carpeta).filePath(QStringLiteral("MV_ASIENTOS.DAT")));
     if (!datos.open(QIODevice::WriteOnly))
         Fallar(QStringLiteral("MV_ASIENTOS.DAT cannot be written"));
-    for (long i = 0; i < vouchers * 2; ++i) {
-        const long asiento = 10001 + i / 2;
-        datos.write(QStringLiteral("2026\t   1\t11\t%1\t%2\t%3\t05/11/2026\tTK\t   1\t%4\tA\t%5\t100,50\t"
-                                   "Venta, contado\t   2\tNULL\t5\tNULL\t\r\n")
-                        .arg(asiento)
-                        .arg(i % 2 + 1)
-                        .arg(i % 2 ? QStringLiteral("4.1.1.01") : QStringLiteral("1.1.1.01"))
-                        .arg(asiento, 8, 10, QLatin1Char('0'))
-                        .arg(i % 2 ? QStringLiteral("H") : QStringLiteral("D"))
-                        .toLatin1());
-    }
+    for (long i = 0; i < vouchers * 2; ++i)
+        datos.write((LineaAsiento(10001 + i / 2, i, QStringLiteral("5")) + QStringLiteral("\r\n")).toLatin1());
 }
 
 // Vouchers, one transaction each, into an empty table and into one that already holds
