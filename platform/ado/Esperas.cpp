@@ -155,7 +155,8 @@ void FalloPropioDe(const QString& motivo)
 
 bool EsRechazo(const Error& e, Motor motor)
 {
-    if (e.SQLState.startsWith(QLatin1String("23")) || e.SQLState.startsWith(QLatin1String("42")))
+    if (e.SQLState.startsWith(QLatin1String("22")) || e.SQLState.startsWith(QLatin1String("23")) ||
+        e.SQLState.startsWith(QLatin1String("42")))
         return true;
     switch (motor) {
     case Motor::SqlServer: return e.NativeError >= 50000;

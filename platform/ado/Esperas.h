@@ -135,7 +135,8 @@ void EsperaVencida(const QString& clave, const QString& motivo);
 // A statement that failed on its own account, and why, in the words FalloPropio gives.
 void FalloPropioDe(const QString& motivo);
 // Whether a failed statement's error is a refusal for a reason of its own on engine `motor`: a
-// constraint (SQLSTATE class 23: a key, a foreign key or check, a null), a syntax or access
+// value its column cannot hold (SQLSTATE class 22: too long, out of range, not a date), a
+// constraint (class 23: a key, a foreign key or check, a null), a syntax or access
 // error (class 42, which also holds what the layer refuses before it reaches the server), or
 // the error a trigger or procedure raises itself (SQL Server's RAISERROR and THROW, native
 // 50000 and up; Oracle's RAISE_APPLICATION_ERROR, 20000 to 20999; SQLite's RAISE comes as a
