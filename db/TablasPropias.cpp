@@ -21,6 +21,16 @@ void RelanzarTablaPropia(const ErrorVB& e, const QString& tabla)
     throw ErrorVB(e.Numero(), que + e.Descripcion() + QLatin1Char(']'), tabla, e.EstadoSql(), e.CodigoNativo());
 }
 
+ado::Recordset EjecutarEnTablaPropia(ado::Connection& cn, const QString& tabla, const QString& sql,
+                                     const std::vector<Valor>& valores)
+{
+    try {
+        return cn.Execute(sql, valores);
+    } catch (const ErrorVB& e) {
+        RelanzarTablaPropia(e, tabla);
+    }
+}
+
 void ReemplazarFila(ado::Connection& cn, const QString& tabla, const QString& columnaClave, const Valor& clave,
                     const QStringList& columnas, const std::vector<Valor>& valores)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ErrorVB.h"
+#include "Recordset.h"
 #include "Valor.h"
 
 #include <QString>
@@ -19,6 +20,10 @@ class Connection;
 // database's script, and a login that may not write it cannot run the job. Any other failure,
 // a lease's refusal among them, goes on as it came.
 [[noreturn]] void RelanzarTablaPropia(const ErrorVB& e, const QString& tabla);
+
+// Runs `sql` with `valores` on the program's table `tabla`; throws as RelanzarTablaPropia.
+ado::Recordset EjecutarEnTablaPropia(ado::Connection& cn, const QString& tabla, const QString& sql,
+                                     const std::vector<Valor>& valores = {});
 
 // Writes the row of `tabla` whose `columnaClave` is `clave` again as a whole (`columnas` and
 // their `valores`, the key among them), in one transaction: on a connection with a fence its

@@ -39,11 +39,7 @@ const QString kTabla = QStringLiteral("QL_SOLICITUDES_NO_LEIDAS");
 
 ado::Recordset Ejecutar(const QString& sql, const std::vector<Valor>& valores)
 {
-    try {
-        return gDBPrincipal->gCnn.Execute(sql, valores);
-    } catch (const ErrorVB& e) {
-        RelanzarTablaPropia(e, kTabla);
-    }
+    return EjecutarEnTablaPropia(gDBPrincipal->gCnn, kTabla, sql, valores);
 }
 
 } // namespace

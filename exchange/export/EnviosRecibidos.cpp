@@ -40,12 +40,8 @@ void RegistrarSolicitudEnvio(qlonglong transmision, std::optional<qint32> solici
 
 void ComprobarRegistroSolicitudes()
 {
-    try {
-        gDBPrincipal->gCnn.Execute(
-            QStringLiteral("SELECT TRANSMISION, SOLICITUD, ARCHIVO FROM QL_ENVIOS_SOLICITUD WHERE TRANSMISION = 0"));
-    } catch (const ErrorVB& e) {
-        RelanzarTablaPropia(e, QStringLiteral("QL_ENVIOS_SOLICITUD"));
-    }
+    EjecutarEnTablaPropia(gDBPrincipal->gCnn, QStringLiteral("QL_ENVIOS_SOLICITUD"),
+                          QStringLiteral("SELECT TRANSMISION, SOLICITUD, ARCHIVO FROM QL_ENVIOS_SOLICITUD WHERE TRANSMISION = 0"));
 }
 
 std::optional<qint32> SolicitudDelArchivo(const QString& cliente, const QString& archivo)

@@ -20,11 +20,7 @@ const QString kTabla = QStringLiteral("QL_RECEPCIONES");
 
 ado::Recordset Leer(const QString& sql, const std::vector<Valor>& valores)
 {
-    try {
-        return gDBPrincipal->gCnn.Execute(sql, valores);
-    } catch (const ErrorVB& e) {
-        RelanzarTablaPropia(e, kTabla);
-    }
+    return EjecutarEnTablaPropia(gDBPrincipal->gCnn, kTabla, sql, valores);
 }
 
 // The first column of the first row; Empty when there is none.
@@ -163,17 +159,14 @@ QString RecepcionDelPaquete(const Remitente& r, std::optional<qint64> transmisio
 
 void AnotarRecepcion(const PaqueteRecibido& p)
 {
-    try {
-        gDBPrincipal->gCnn.Execute(
-            QStringLiteral("INSERT INTO QL_RECEPCIONES (RECEPCION, RUTA, BASE, TRANSMISION, DIGESTO, SOLICITUD, ARCHIVO) VALUES "
-                           "(?, ?, ?, ?, ?, ?, ?)"),
-            {Valor(p.recepcion.toLongLong()), TextoONulo(ClaveRemitente(p.remitente.ruta)),
-             TextoONulo(ClaveRemitente(p.remitente.base)), p.transmision ? Valor(*p.transmision) : Valor::Nulo(),
-             Valor(p.digesto), p.solicitud > 0 ? Valor(qint64(p.solicitud)) : Valor::Nulo(),
-             TextoONulo(NombreDeArchivo(p.archivo).left(255))});
-    } catch (const ErrorVB& e) {
-        RelanzarTablaPropia(e, kTabla);
-    }
+    EjecutarEnTablaPropia(
+        gDBPrincipal->gCnn, kTabla,
+        QStringLiteral("INSERT INTO QL_RECEPCIONES (RECEPCION, RUTA, BASE, TRANSMISION, DIGESTO, SOLICITUD, ARCHIVO) VALUES "
+                       "(?, ?, ?, ?, ?, ?, ?)"),
+        {Valor(p.recepcion.toLongLong()), TextoONulo(ClaveRemitente(p.remitente.ruta)),
+         TextoONulo(ClaveRemitente(p.remitente.base)), p.transmision ? Valor(*p.transmision) : Valor::Nulo(),
+         Valor(p.digesto), p.solicitud > 0 ? Valor(qint64(p.solicitud)) : Valor::Nulo(),
+         TextoONulo(NombreDeArchivo(p.archivo).left(255))});
 }
 
 bool SolicitudRecibida(long solicitud, const QString& archivo)
