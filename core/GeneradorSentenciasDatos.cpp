@@ -104,13 +104,12 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, long& num
     long numero = 0;
     QString mensaje;
     auto paso = [&](const std::function<void()>& f) { return ConAviso(rutina, f) != Paso::Abortado; };
+    const auto tolerado = [&](long nativo) { return (toleraDuplicado && nativo == 2627) || (toleraRestriccion && nativo == 547); };
 
     if (!paso([&] {
             script = texto;
             // What the caller tolerates it answers itself: no failure of the run's own.
-            const ado::RechazoPrevisto tolerado([&](const ado::Error& e) {
-                return (toleraDuplicado && e.NativeError == 2627) || (toleraRestriccion && e.NativeError == 547);
-            });
+            const ado::RechazoPrevisto previsto([&](const ado::Error& e) { return tolerado(e.NativeError); });
             db.EjecutaConsultaSQL(texto);
         }))
         return;
@@ -129,7 +128,7 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& fallo, long& num
                                                              : QString::number(errores.Item(i).NativeError) + QStringLiteral(" : ")) +
                            errores.Item(i).Description + QStringLiteral("\r\n");
             descripcion = mensaje;
-            if ((toleraDuplicado && numero == 2627) || (toleraRestriccion && numero == 547)) {
+            if (tolerado(numero)) {
                 descripcion = errores.Item(0).Description;
                 mensaje.clear();
             }

@@ -146,6 +146,9 @@ public:
     // A failure of a step that began at `desde`: the run's own (HuboFallo) unless another run's
     // lock alone stopped it; a lock it met is told either way (Bloqueos).
     void Fallo(const ado::MarcaEsperas& desde);
+    // A failure of the run's own (`propio`, HuboFallo) and a lock met (`bloqueo`, Bloqueos),
+    // as a request's outcome or a step weighs on the run.
+    void Pesar(bool propio, bool bloqueo);
     // What each request this run took up came to, in order.
     std::vector<Desenlace> Desenlaces;
     // The cycle's steps outside any request that failed on the run's own account (the host's

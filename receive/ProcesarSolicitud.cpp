@@ -97,17 +97,11 @@ void FrmRecepcionC5::Anotar(const Desenlace& d)
     case Cuenta::YaCerrada: ++SolicitudesYaCerradas; break;
     case Cuenta::Ninguna: break;
     }
-    if (PesoDe(d) == Peso::Propio)
-        HuboFallo = true;
+    Pesar(PesoDe(d) == Peso::Propio, d.bloqueo);
     // The request is that run's: the cycle stops (its line was told above).
     if (d.fin == FinSolicitud::DeOtraCorrida) {
         OtraCorridaEnCurso = true;
         MotivoOtraCorrida = d.motivo;
-    }
-    if (d.bloqueo) {
-        ++Bloqueos;
-        if (MotivoBloqueo.isEmpty())
-            MotivoBloqueo = ado::EsperaAgotada();
     }
     Desenlaces.push_back(d);
 }
@@ -129,9 +123,14 @@ void FrmRecepcionC5::Perdida(const NoLeida& n)
 
 void FrmRecepcionC5::Fallo(const ado::MarcaEsperas& desde)
 {
-    if (!desde.SoloBloqueo())
+    Pesar(!desde.SoloBloqueo(), desde.ConBloqueo());
+}
+
+void FrmRecepcionC5::Pesar(bool propio, bool bloqueo)
+{
+    if (propio)
         HuboFallo = true;
-    if (!desde.ConBloqueo())
+    if (!bloqueo)
         return;
     ++Bloqueos;
     if (MotivoBloqueo.isEmpty())

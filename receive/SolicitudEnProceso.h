@@ -47,6 +47,14 @@ struct FrmRecepcionC5::SolicitudEnProceso {
     QString Nombre() const { return NombreSolicitud(id, ruta, archivo); }
     // An outcome of this request.
     Desenlace Fin(FinSolicitud fin, const QString& motivo = {}) const { return Desenlace(fin, id, ruta, archivo, motivo); }
+    // `molde`, another request's or none's, as this request's outcome.
+    Desenlace Fin(Desenlace molde) const
+    {
+        molde.id = id;
+        molde.ruta = ruta;
+        molde.archivo = archivo;
+        return molde;
+    }
     void Mostrar(const QString& etiqueta, const QString& info)
     {
         paso([&] { ventana.Vista().FijarActualizando(etiqueta); });

@@ -113,11 +113,7 @@ bool FrmRecepcionC5::TrabajoSucursal::Trabajar(std::vector<SolicitudDeSucursal>&
         for (const Leido& l : leidos)
             if (!l.fin) {
                 SolicitudEnProceso& s = proceso(l.solicitud);
-                Desenlace d = molde;
-                d.id = s.id;
-                d.ruta = s.ruta;
-                d.archivo = s.archivo;
-                Terminar(s, d);
+                Terminar(s, s.Fin(molde));
             }
     };
 
@@ -155,10 +151,7 @@ bool FrmRecepcionC5::TrabajoSucursal::Trabajar(std::vector<SolicitudDeSucursal>&
         SolicitudEnProceso& s = proceso(id);
         // After one that was not received, or one held meanwhile, the later ones wait the same.
         if (espera) {
-            Desenlace d = *espera;
-            d.id = s.id;
-            d.archivo = s.archivo;
-            Terminar(s, d);
+            Terminar(s, s.Fin(*espera));
             continue;
         }
         const SolicitudDeSucursal& sol = *std::find_if(grupo.begin(), grupo.end(), [&](const auto& g) { return g.id == id; });
@@ -184,11 +177,7 @@ bool FrmRecepcionC5::TrabajoSucursal::Trabajar(std::vector<SolicitudDeSucursal>&
                 d.razon = otra.motivo;
                 s.espera = d;
             } catch (const ErrorVB& e) {
-                Desenlace d = SinSaberSiEspera(e, marca);
-                d.id = s.id;
-                d.ruta = s.ruta;
-                d.archivo = s.archivo;
-                s.espera = d;
+                s.espera = s.Fin(SinSaberSiEspera(e, marca));
             }
             return false;
         };

@@ -12,12 +12,12 @@
 
 #include <QString>
 
-class CarpetaDeLectura;
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class CarpetaDeLectura;
 
 // A branch's packages are applied in the order the branch made them, the transmission number
 // each declares (OrdenSucursal.h), never by request number. The branch's answered requests are

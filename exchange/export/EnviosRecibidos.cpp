@@ -1,5 +1,6 @@
 #include "EnviosRecibidos.h"
 
+#include "Carpetas.h"
 #include "Conexiones.h"
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
@@ -13,13 +14,6 @@ namespace {
 Valor Numero(qlonglong n)
 {
     return Valor::Entero(n);
-}
-
-// The file name of a path as the register keeps it (either separator).
-QString NombreArchivo(const QString& ruta)
-{
-    const qsizetype barra = std::max(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\')));
-    return ruta.mid(barra + 1).trimmed();
 }
 
 } // namespace
@@ -92,7 +86,7 @@ EstadoEnvio EnviosRecibidos::Leer(qlonglong transmision)
         return EstadoEnvio::Recibido;
     if (envio.Fields("FECHAFIN").Value().EsNuloOVacio())
         return envio.Fields("ANULADO").Value().Doble() != 0 ? EstadoEnvio::Anulado : EstadoEnvio::EnDuda;
-    const QString archivo = NombreArchivo(gUtil->NuloATexto(envio.Fields("UBICACION_ARCHIVO").Value()));
+    const QString archivo = NombreEnRuta(gUtil->NuloATexto(envio.Fields("UBICACION_ARCHIVO").Value()));
 
     std::optional<qint32> solicitud;
     ado::Recordset registro =

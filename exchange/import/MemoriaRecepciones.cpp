@@ -1,5 +1,6 @@
 #include "MemoriaRecepciones.h"
 
+#include "Carpetas.h"
 #include "Connection.h"
 #include "DB_Dll.h"
 #include "ErrorSistema.h"
@@ -86,11 +87,6 @@ bool CuentanLasSinRuta(const Remitente& r)
     return puntos.size() == 1 && ClaveRemitente(puntos.front().ruta) == ClaveRemitente(r.ruta);
 }
 
-QString NombreDeArchivo(const QString& ruta)
-{
-    return ruta.mid(std::max(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\'))) + 1).trimmed();
-}
-
 } // namespace
 
 QString ClaveRemitente(const QString& texto)
@@ -134,12 +130,10 @@ QString DigestoArchivo(const QString& ruta)
 qint64 UltimaTransmisionRecibida(const Remitente& r)
 {
     const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
-    std::vector<Valor> valores;
-    const QString condicion = CondicionRemitente(r, valores);
     if (!SinRuta(r)) {
         // One indexed read, whatever the history: the route's own receptions.
-        const Valor propia =
-            Primero(QStringLiteral("SELECT MAX(TRANSMISION) FROM QL_RECEPCIONES WHERE ") + condicion, valores);
+        const Valor propia = Primero(QStringLiteral("SELECT MAX(TRANSMISION) FROM QL_RECEPCIONES WHERE RUTA = ?"),
+                                     {Valor(ClaveRemitente(r.ruta))});
         if (!propia.EsNuloOVacio())
             return propia.Entero();
     }
@@ -166,7 +160,7 @@ void AnotarRecepcion(const PaqueteRecibido& p)
         {Valor(p.recepcion.toLongLong()), TextoONulo(ClaveRemitente(p.remitente.ruta)),
          TextoONulo(ClaveRemitente(p.remitente.base)), p.transmision ? Valor(*p.transmision) : Valor::Nulo(),
          Valor(p.digesto), p.solicitud > 0 ? Valor(qint64(p.solicitud)) : Valor::Nulo(),
-         TextoONulo(NombreDeArchivo(p.archivo).left(255))});
+         TextoONulo(NombreEnRuta(p.archivo).left(255))});
 }
 
 bool SolicitudRecibida(long solicitud, const QString& archivo)
@@ -174,7 +168,7 @@ bool SolicitudRecibida(long solicitud, const QString& archivo)
     const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
     ado::Recordset rs = Leer(QStringLiteral("SELECT ARCHIVO FROM QL_RECEPCIONES WHERE SOLICITUD = ?"), {Valor(qint64(solicitud))});
     for (; !rs.EOF_(); rs.MoveNext())
-        if (NombreDeArchivo(gUtil->NuloATexto(rs.Fields(0).Value())).compare(NombreDeArchivo(archivo), Qt::CaseInsensitive) == 0)
+        if (NombreEnRuta(gUtil->NuloATexto(rs.Fields(0).Value())).compare(NombreEnRuta(archivo), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

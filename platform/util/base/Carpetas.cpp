@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
@@ -108,6 +109,11 @@ QString CarpetaTemporal()
 {
     const QString nombrada = CarpetaTemporalNombrada();
     return nombrada.isEmpty() ? QStringLiteral("/tmp") : nombrada;
+}
+
+QString NombreEnRuta(const QString& ruta)
+{
+    return ruta.mid(std::max(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\'))) + 1).trimmed();
 }
 
 QString EnCarpeta(const QString& carpeta, const QString& nombre)

@@ -28,6 +28,9 @@ QString CarpetaTemporalNombrada();
 
 // A path inside a folder, with exactly one "/" between them.
 QString EnCarpeta(const QString& carpeta, const QString& nombre);
+// The file name of a path, after its last "/" or "\" (a path a Windows computer wrote too),
+// blanks at the ends aside.
+QString NombreEnRuta(const QString& ruta);
 
 // Whether a text holds a control character (a line break could forge a log line or an FTP command).
 bool TieneCaracterControl(const QString& texto);
