@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cstdio>
+
 QString DireccionBusquedaWeb(const QString& buscador, const QString& descripcion)
 {
     const QString base = buscador.trimmed();
@@ -65,8 +67,9 @@ std::optional<QImage> DescargarImagenCodigo(const QString& servidor, const QStri
     const QImage imagen(nuevo);
     if (imagen.isNull())
         return std::nullopt;
-    QFile::remove(rutaTemporal);
-    if (!fresco.rename(rutaTemporal))
+    // rename(2) alone: it moves no bytes, so the picture under the temporary name is the one
+    // just checked, whole; a copy made in its place could end short with nobody told.
+    if (std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(rutaTemporal).constData()) != 0)
         return std::nullopt;
     fresco.setAutoRemove(false);
     const QImage mostrada(rutaTemporal);

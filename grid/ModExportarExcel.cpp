@@ -2,6 +2,7 @@
 
 #include "Carpetas.h"
 #include "Dll_Display.h"
+#include "ErrorSistema.h"
 #include "InfoSistema.h"
 #include "Mensajes.h"
 #include "QlDbGridBase.h"
@@ -17,6 +18,8 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cmath>
 
 namespace {
@@ -214,10 +217,12 @@ QString EscribirPlanilla(const DatosPlanilla& datos, const QString& ruta, const 
         QFile::remove(temporal);
         return QStringLiteral("el archivo no qued\u00f3 entero en el disco: ") + ruta;
     }
-    QFile::remove(ruta);
-    if (!QFile::rename(temporal, ruta)) {
+    // rename(2) alone, which moves no bytes and replaces a sheet of that name in one step: a
+    // copy made in its place could end short with nobody told, and its failure is the export's.
+    if (std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(ruta).constData()) != 0) {
+        const int error = errno;
         QFile::remove(temporal);
-        return QStringLiteral("no se puede dar su nombre al archivo");
+        return QStringLiteral("no se puede dar su nombre al archivo: ") + TextoErrorSistema(error);
     }
     return {};
 }

@@ -33,13 +33,19 @@ struct FrmRecepcionC5::SolicitudEnProceso {
     std::function<bool()> enOrden{};
     std::optional<Desenlace> espera{};
     // The folder its package was read in, whole, before any of its branch was received: the
-    // reception takes its files from there instead of unpacking it again. "" when not read.
+    // reception imports it from there instead of unpacking it again. "" when not read.
     QString leida{};
+    // The folder of the run's own its package is downloaded to, ending in "/": no other run
+    // of this computer writes there, so what the run checks, reads, hashes and receives is the
+    // copy it downloaded. "" for a package at hand.
+    QString descarga{};
+    // The digest of the archive that read found whole, taken as it was read.
+    QString digesto{};
     // Made as the reception begins: whether what failed since failed only for another
     // connection's lock.
     ado::MarcaEsperas esperas{};
 
-    QString Local() const { return carpeta + archivo; }
+    QString Local() const { return (descarga.isEmpty() ? carpeta : descarga) + archivo; }
     // The branch's send that answers this request again: "1@<id>@<from>-<to>", its range as
     // the request asks it and the movements ticked.
     QString ParametroRespuesta();

@@ -51,6 +51,23 @@ Desenlace SinSaberSiEspera(const ErrorVB& e, const ado::MarcaEsperas& marca)
     return d;
 }
 
+// The folder of the run's own folder `lectura` that request `id`'s package is downloaded to,
+// made and ending in "/"; an ErrorVB says why there is none.
+QString CarpetaDeDescarga(const CarpetaDeLectura& lectura, long id)
+{
+    const QString carpeta = QDir(lectura.Ruta()).filePath(QString::number(id) + QStringLiteral("-descarga"));
+    if (!QDir().mkpath(carpeta))
+        throw ErrorVB(75, QStringLiteral("no se pudo crear la carpeta ") + carpeta);
+    return gUtil->ConBarra(carpeta);
+}
+
+// A request whose package this computer has no folder of the run's own to download to: not
+// the package's fault, the request stays as it is and the next run downloads it.
+QString SinCarpetaDeDescarga(const ErrorVB& e)
+{
+    return QStringLiteral("el paquete no se pudo descargar: ") + e.Descripcion();
+}
+
 } // namespace
 
 FrmRecepcionC5::TrabajoSucursal::TrabajoSucursal(FrmRecepcionC5& ventana, std::function<bool(const QString& linea)> antes,
@@ -76,10 +93,10 @@ bool FrmRecepcionC5::TrabajoSucursal::Trabajar(std::vector<SolicitudDeSucursal>&
         return true;
     ruta_ = grupo.front().ruta;
     const QString carpeta = gUtil->ConBarra(ventana_.RutaTrabajo);
-    // Where each package is read before any of its branch is received: a folder of this run's
-    // own, which no other run (a GRABAR in the window, a cycle of another database sharing the
-    // work folder) empties or fills meanwhile, and from which its reception takes it. Nothing
-    // stays there.
+    // Where each package is downloaded and read before any of its branch is received: a folder
+    // of this run's own, which no other run (a GRABAR in the window, a cycle of another database
+    // sharing the work folder) empties or fills meanwhile, and from which its reception imports
+    // it. Nothing stays there.
     const CarpetaDeLectura lectura(carpeta);
 
     // Every package of the branch is downloaded and read first: its number orders it.
@@ -241,6 +258,13 @@ FrmRecepcionC5::TrabajoSucursal::Leido FrmRecepcionC5::TrabajoSucursal::Leer(Sol
 {
     Leido l;
     l.solicitud = s.id;
+    try {
+        s.descarga = CarpetaDeDescarga(lectura, s.id);
+    } catch (const ErrorVB& e) {
+        ventana_.Resumen(QStringLiteral("Solicitud %1 %2: %3").arg(s.id).arg(s.ruta, s.archivo));
+        l.fin = s.Fin(FinSolicitud::DeEstaComputadora, SinCarpetaDeDescarga(e));
+        return l;
+    }
     if (std::optional<Desenlace> d = Descargar(s)) {
         l.fin = std::move(d);
         return l;
@@ -258,6 +282,7 @@ FrmRecepcionC5::TrabajoSucursal::Leido FrmRecepcionC5::TrabajoSucursal::Leer(Sol
     switch (leido.fin) {
     case PaqueteLeido::Fin::Entero:
         l.transmision = leido.transmision;
+        s.digesto = leido.digesto;
         break;
     case PaqueteLeido::Fin::NoEntero:
         l.fin = NoLlego(s, s.Fin(FinSolicitud::NoLeida, leido.motivo));
@@ -291,8 +316,9 @@ std::optional<Desenlace> FrmRecepcionC5::TrabajoSucursal::Descargar(SolicitudEnP
         bool ok = false;
         QString motivo;
         s.paso([&] {
-            const bool cliente = ventana_.Descargar ? ventana_.Descargar(s.carpeta, s.archivo, s.ruta)
-                                                    : TransferenciaFTP(false, s.carpeta, s.archivo, s.ruta, false, &motivo);
+            const QString destino = s.descarga.isEmpty() ? s.carpeta : s.descarga;
+            const bool cliente = ventana_.Descargar ? ventana_.Descargar(destino, s.archivo, s.ruta)
+                                                    : TransferenciaFTP(false, destino, s.archivo, s.ruta, false, &motivo);
             const QFileInfo archivo(s.Local());
             ok = cliente && archivo.isFile() && archivo.size() > 0;
             // The client gives a download its name only once it is whole: an empty file of that
@@ -375,12 +401,25 @@ Desenlace FrmRecepcionC5::TrabajoSucursal::NoLlego(SolicitudEnProceso& s, Desenl
 
 Desenlace FrmRecepcionC5::TrabajoSucursal::Una(SolicitudEnProceso& s, bool descargar)
 {
+    // The package is downloaded to a folder of this run's own, received from there and gone
+    // with it.
+    std::optional<CarpetaDeLectura> lectura;
     if (!descargar) {
         s.paso([&] { ventana_.Vista().FijarTextoCampo(QStringLiteral("Ubicacion_Archivo"), s.archivo); });
         s.Mostrar(QStringLiteral("Leyendo Archivo"), QStringLiteral("Leyendo Archivo."));
-    } else if (std::optional<Desenlace> d = Descargar(s)) {
-        Terminar(s, *d);
-        return *d;
+    } else {
+        lectura.emplace(s.carpeta);
+        try {
+            s.descarga = CarpetaDeDescarga(*lectura, s.id);
+        } catch (const ErrorVB& e) {
+            const Desenlace d = s.Fin(FinSolicitud::DeEstaComputadora, SinCarpetaDeDescarga(e));
+            Terminar(s, d);
+            return d;
+        }
+        if (std::optional<Desenlace> d = Descargar(s)) {
+            Terminar(s, *d);
+            return *d;
+        }
     }
     const Desenlace d = RecibirYCerrar(s);
     Terminar(s, d);
@@ -414,6 +453,8 @@ Desenlace FrmRecepcionC5::TrabajoSucursal::Recibir(SolicitudEnProceso& s)
     estado.Solicitud = s.Nombre();
     estado.NumeroSolicitud = s.id;
     estado.CarpetaLeida = s.leida.isEmpty() ? QString() : QDir(s.leida).filePath(QStringLiteral("TMPSINCROAUTOMATICA"));
+    estado.DigestoLeido = s.leida.isEmpty() ? QString() : s.digesto;
+    estado.TrabajoSolicitud = s.descarga.isEmpty() ? QString() : s.carpeta;
     s.paso([&] { estado.FechaHoraSolicitud = gUtil->NuloATexto(s.fila.Fields("FechaHora").Value()); });
     // The reception may wait for another run (another reception of this database, a send of
     // this installation); meanwhile the branch may have answered the request again with a new
@@ -428,6 +469,8 @@ Desenlace FrmRecepcionC5::TrabajoSucursal::Recibir(SolicitudEnProceso& s)
     estado.SigueVigente = nullptr;
     estado.ProcesandoSolicitud = false;
     estado.CarpetaLeida.clear();
+    estado.DigestoLeido.clear();
+    estado.TrabajoSolicitud.clear();
     // A reception that failed for a reason of its own (a file, the disk, the report, a box
     // answered for it) fails the run, whatever lock it met too and however the request ends.
     Desenlace d = RecibidoComo(s);

@@ -61,9 +61,17 @@ struct EstadoRecepcion {
     QString Solicitud;                    // that request as the log names it, for the error files
     long NumeroSolicitud = 0;             // its number (ID of CONTROL_ENVIO); 0 by hand
     // The folder the package was read in whole, in a folder of the run's own, before any of
-    // its branch was received: the run takes its files from there instead of unpacking it
-    // again. Used once: a run that must unpack anew (after a question) unpacks the archive.
+    // its branch was received: the run imports it from there, as it was unpacked and checked,
+    // instead of moving or unpacking anything again; and the digest of the archive that read
+    // took its files from ("" when not read). The run takes both as it starts.
     QString CarpetaLeida;
+    QString DigestoLeido;
+    // A request's package downloaded to a folder of the run's own is unpacked where it would be
+    // had it been downloaded to this work folder; "" for a package at hand.
+    QString TrabajoSolicitud;
+    // Where the tables' error files are kept, whatever folder a table is imported from; ""
+    // for that folder itself.
+    QString CarpetaErrores;
     QString CodigoPuntoVenta;             // its point of sale ("" outside the cycle)
     // Asked once the run has its turn (it may have waited for another run): false when the
     // package is no longer wanted, and the run then receives nothing (Descartada).

@@ -422,7 +422,8 @@ void ImportacionTabla::EscribirArchivoErrores()
     // adds its block below the others.
     if (estado.LineasRechazadas.empty())
         return;
-    RutaArchivoErrores = ResolverArchivo(Carpeta, Tabla + kSufijoErrores);
+    RutaArchivoErrores =
+        ResolverArchivo(estado.CarpetaErrores.isEmpty() ? Carpeta : gUtil->ConBarra(estado.CarpetaErrores), Tabla + kSufijoErrores);
     const QString cabecera =
         CabeceraArchivoErrores(SinBlancos(vista.TextoCampo(QStringLiteral("Transmision"))), QDateTime::currentDateTime(),
                                estado.NroTransmisionOrigen, estado.ProcesandoSolicitud ? estado.Solicitud : QString());

@@ -501,6 +501,15 @@ PaqueteLeido LeerPaquete(const QString& paquete, const QString& carpeta, VistaRe
                           QStringLiteral("\"): no se puede ordenar entre los paquetes de su sucursal"));
         return r;
     }
+    // The digest of the very bytes just read: a file of that name that changes later is not
+    // what this read found whole.
+    try {
+        r.digesto = DigestoArchivo(paquete);
+    } catch (const ErrorVB& e) {
+        r.fin = PaqueteLeido::Fin::DeLaComputadora;
+        r.motivo = nombre(QStringLiteral("no se pudo leer: ") + e.Descripcion());
+        return r;
+    }
     r.fin = PaqueteLeido::Fin::Entero;
     return r;
 }
@@ -736,9 +745,18 @@ public:
         trabajo_ = estado.DirTmpSincroAutomatica.isEmpty()
                        ? Ajustes::Leer(QStringLiteral("Carpetas"), QStringLiteral("Trabajo"))
                        : estado.DirTmpSincroAutomatica;
-        plan_ = PlanificarDescompresion(paquete_, estado.EsManual, trabajo_);
+        plan_ = PlanificarDescompresion(
+            estado.TrabajoSolicitud.isEmpty() ? paquete_ : EnCarpeta(estado.TrabajoSolicitud, NombreEnRuta(paquete_)),
+            estado.EsManual, trabajo_);
+        // What the run read before its turn, if it did: every pass of the run imports that.
+        leida_ = std::exchange(estado.CarpetaLeida, QString());
+        digesto_ = std::exchange(estado.DigestoLeido, QString());
     }
-    ~CorridaRecepcion() { SoltarTurnoYCarpeta(); }
+    ~CorridaRecepcion()
+    {
+        SoltarTurnoYCarpeta();
+        estado_.CarpetaErrores.clear();
+    }
     CorridaRecepcion(const CorridaRecepcion&) = delete;
     CorridaRecepcion& operator=(const CorridaRecepcion&) = delete;
 
@@ -792,8 +810,9 @@ public:
     bool Desempaquetar()
     {
         Descompresion d;
+        bool leida = false;
         if (!paso_([&] {
-                if (TomarLeido(d))
+                if ((leida = TomarLeido(d)))
                     return;
                 if (plan_.variante == 'B') {
                     QString carpeta, nombre, extension, unidad;
@@ -802,13 +821,15 @@ public:
                 }
                 QDir().mkpath(plan_.destino);
                 VaciarCarpeta(plan_.descomprimido);
+                // The digest of the bytes about to be unpacked, taken before the unpack.
+                digesto_ = DigestoArchivo(paquete_);
                 d = Descomprimir(plan_, paquete_, vista_);
             }))
             return false;
         switch (d.fin) {
         case Descompresion::Fin::Hecha:
         case Descompresion::Fin::SinControl:   // the check names what is missing
-            carpeta_ = plan_.descomprimido;
+            carpeta_ = leida ? leida_ : plan_.descomprimido;
             return true;
         case Descompresion::Fin::Danada:
             return Incompleto(QueDanado(d));
@@ -1028,29 +1049,21 @@ public:
     }
 
 private:
-    // A package read whole in a folder of the run's own before its turn is not unpacked again:
-    // its files go into the unpack folder (emptied first, the tables' error files kept), where
-    // they are checked whole as an unpacked package's are. False when there is none to take,
-    // or it cannot be taken whole (then the archive is unpacked).
+    // A package read whole in a folder of the run's own before its turn is imported from that
+    // folder, as the archiver wrote and the read checked it: nothing of it is moved, copied or
+    // unpacked again, so no file can reach the import other than whole. It is checked again as
+    // an unpacked package is. The tables' error files still go to the unpack folder, where the
+    // operator finds every reception's. False when there is none to take (then the archive is
+    // unpacked).
     bool TomarLeido(Descompresion& d)
     {
-        const QString leida = std::exchange(estado_.CarpetaLeida, QString());
-        const QStringList archivos = leida.isEmpty() ? QStringList() : QDir(leida).entryList(QDir::Files | QDir::Hidden);
-        if (archivos.isEmpty())
+        if (leida_.isEmpty() || !QFileInfo(leida_).isDir())
             return false;
-        QDir().mkpath(plan_.descomprimido);
-        VaciarCarpeta(plan_.descomprimido);
-        const QDir desde(leida);
-        QDir hacia(plan_.descomprimido);
-        for (const QString& archivo : archivos) {
-            hacia.remove(archivo);
-            if (!QFile::rename(desde.filePath(archivo), hacia.filePath(archivo))) {
-                VaciarCarpeta(plan_.descomprimido);
-                return false;
-            }
-        }
-        d.fin = ExisteArchivo(gUtil->ConBarra(plan_.descomprimido) + QStringLiteral("Control.dat")) ? Descompresion::Fin::Hecha
-                                                                                                : Descompresion::Fin::SinControl;
+        if (!QDir().mkpath(plan_.descomprimido))
+            throw ErrorVB(75, QStringLiteral("no se pudo crear la carpeta ") + plan_.descomprimido);
+        estado_.CarpetaErrores = plan_.descomprimido;
+        d.fin = ExisteArchivo(gUtil->ConBarra(leida_) + QStringLiteral("Control.dat")) ? Descompresion::Fin::Hecha
+                                                                                    : Descompresion::Fin::SinControl;
         return true;
     }
 
@@ -1108,8 +1121,6 @@ private:
     // a finished reception received.
     Falta RemitenteYNumero()
     {
-        if (digesto_.isEmpty())
-            digesto_ = DigestoArchivo(paquete_);
         bool numero = false;
         const qint64 n = TransmisionDeclarada(carpeta_).toLongLong(&numero);
         declarada_ = numero ? std::optional<qint64>(n) : std::nullopt;
@@ -1259,7 +1270,8 @@ private:
     std::vector<PuntoDeVenta> candidatos_;    // by hand: the points of sale that have its database
     std::optional<qint64> declarada_;         // the number it declares, line 2 of its CONTROL.DAT
     bool sinOrdenAceptado_ = false;           // the person receives it though its order cannot be checked
-    QString digesto_;                         // what the archive holds, whatever its name
+    QString digesto_;                         // what the archive read holds, whatever its name
+    QString leida_;                           // the folder the run read it in whole; "" when none
     struct Aviso {
         QString texto;
         int estilo;

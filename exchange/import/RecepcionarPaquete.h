@@ -58,12 +58,14 @@ struct PaqueteLeido {
     Fin fin = Fin::NoEntero;
     QString motivo;        // why it is not whole, or why it could not be read, as the reception says it
     qint64 transmision = 0;   // line 2 of its CONTROL.DAT, when Entero
+    QString digesto;          // the digest of the archive read, when Entero
 };
 // Unpacks `paquete` into the folder `carpeta` (emptied first) as an unattended reception does,
 // and checks it as the reception checks it. A CONTROL.DAT whose line 2 is no number cannot be
 // ordered among the branch's packages: that package is not whole either. The folder is removed
 // after, unless `conservar` and the package is whole: its files are then in
-// `carpeta`/TMPSINCROAUTOMATICA, for the reception to take (EstadoRecepcion::CarpetaLeida).
+// `carpeta`/TMPSINCROAUTOMATICA, for the reception to import from there (EstadoRecepcion::
+// CarpetaLeida, with the digest as DigestoLeido).
 PaqueteLeido LeerPaquete(const QString& paquete, const QString& carpeta, VistaRecepcion& vista, bool conservar = false);
 
 // The database part of a request's route "<branch>-<database>": the DBNAME of the V_TA_TPV row

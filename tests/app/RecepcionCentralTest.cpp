@@ -174,8 +174,10 @@ TEST_F(RecepcionCentral, ACycleKilledAtAnyMomentIsMadeUpForByTheNext)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        // The unpack folder of the last reception is emptied first, so its file tells this one.
-        QDir(QDir(programa).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA")).removeRecursively();
+        // The read folders a killed cycle left are emptied first, so a file there tells this one.
+        const QDir trabajo(QDir(programa).filePath("TMPSINCROAUTOMATICA"));
+        for (const QString& leida : trabajo.entryList({"VERIFICACION-*"}, QDir::Dirs))
+            QDir(trabajo.filePath(leida)).removeRecursively();
         const bool lenta = c.momento == Momento::Descarga;
         Respondida(lenta ? 4 : 30);
         if (lenta) {
@@ -186,8 +188,15 @@ TEST_F(RecepcionCentral, ACycleKilledAtAnyMomentIsMadeUpForByTheNext)
         switch (c.momento) {
         case Momento::Descarga: matarCuando = [&] { return recepcion && Descargando(*recepcion); }; break;
         case Momento::Descompresion:
+            // The package is unpacked in the cycle's own read folder, and imported from there.
             matarCuando = [&] {
-                return QFileInfo::exists(QDir(programa).filePath("TMPSINCROAUTOMATICA/TMPSINCROAUTOMATICA/V_MV_STOCK.dat"));
+                for (const QString& leida : trabajo.entryList({"VERIFICACION-*"}, QDir::Dirs)) {
+                    const QDir paquete(trabajo.filePath(leida + "/paquete"));
+                    for (const QString& id : paquete.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                        if (QFileInfo::exists(paquete.filePath(id + "/TMPSINCROAUTOMATICA/V_MV_STOCK.dat")))
+                            return true;
+                }
+                return false;
             };
             break;
         case Momento::Importacion: matarCuando = mas(empezadas, Valor(kCentral, empezadas).toInt()); break;

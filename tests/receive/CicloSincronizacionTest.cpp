@@ -3,6 +3,8 @@
 #include "BasesDePrueba.h"
 #include "EntornoCiclo.h"
 #include "ServidorPrueba.h"
+#include "DiscoChico.h"
+#include "Fixtures.h"
 
 #include "ArchivosTexto.h"
 #include "Conexiones.h"
@@ -11,11 +13,13 @@
 #include "Esperas.h"
 #include "ValoresGlobales.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 
+#include <functional>
 #include <tuple>
 
 class Ciclo : public EntornoCiclo {
@@ -67,6 +71,14 @@ protected:
     {
         testing::internal::CaptureStdout();
         Correr(f);
+        return QString::fromLocal8Bit(testing::internal::GetCapturedStdout());
+    }
+
+    // The cycle as Load runs it with the download `f` has; what it said on standard output.
+    static QString CicloDiciendo(FrmRecepcionC5& f)
+    {
+        testing::internal::CaptureStdout();
+        f.CicloSincronizacion();
         return QString::fromLocal8Bit(testing::internal::GetCapturedStdout());
     }
 
@@ -396,14 +408,17 @@ TEST_F(Ciclo, APackageNotAboveTheLastReceivedFromItsSenderIsNotApplied)
     EXPECT_TRUE(f.HuboFallo);
     EXPECT_EQ(f.SolicitudesCerradas, 3);
     for (const auto& [id, archivo, numero] : {std::tuple{viejo, "viejo.rar", 16}, std::tuple{igual, "igual.rar", 17}}) {
-        const QString linea = QString("el paquete %1 de la sucursal %2 es la transmisi\u00f3n %3 y esta casa central ya "
+        // The package as this run downloaded it, to a folder of its own.
+        const QString linea = QString("/%1 de la sucursal %2 es la transmisi\u00f3n %3 y esta casa central ya "
                                       "recibi\u00f3 la transmisi\u00f3n 17 de esa sucursal: no se aplica, sus registros son "
                                       "anteriores a los ya recibidos. Si todav\u00eda hacen falta (una base de sucursal "
                                       "restaurada de una copia), la sucursal los retransmite")
-                                  .arg(QDir(trabajo).filePath(archivo), ruta)
+                                  .arg(archivo, ruta)
                                   .arg(numero);
         EXPECT_TRUE(salida.contains(linea)) << salida.toStdString();
-        EXPECT_TRUE(log.contains(QString("Solicitud %1 %2 %3: ").arg(id).arg(ruta, archivo) + linea)) << log.toStdString();
+        EXPECT_TRUE(log.contains(QString("Solicitud %1 %2 %3: el paquete %4/VERIFICACION-").arg(id).arg(ruta, archivo, trabajo)))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains(linea)) << log.toStdString();
     }
     EXPECT_EQ(salida.count("  Solicitud cerrada sin aplicar su paquete"), 2) << salida.toStdString();
     EXPECT_TRUE(log.contains("escriba un número mayor que 17, sin Enter, y pulse GRABAR")) << log.toStdString();
@@ -474,4 +489,96 @@ TEST_F(Ciclo, ARequestLeftUnreadThatIsClosedOrDeletedIsToldOnce)
     FrmRecepcionC5 g;
     Correr(g);
     EXPECT_FALSE(g.HuboFallo);
+}
+
+// Another run of this computer downloads an archive of the same name (another point of sale's,
+// or the same answered again) and its client renames it over the work folder's file of that
+// name, while this run reads: each run checks, reads, hashes and receives only the copy it
+// downloaded itself. The package applied is its own, and the digest recorded is of the very
+// bytes applied; what the work folder holds decides nothing.
+TEST_F(Ciclo, EachRunReceivesTheCopyItDownloadedWhateverTheWorkFolderHolds)
+{
+    const QString ajeno = PaqueteNormal(QDir(home).filePath("ajeno.rar"), 99, "otra");
+    const struct {
+        const char* caso;
+        std::function<void(const QString& compartido)> otraCorrida;
+    } casos[] = {
+        {"another run's archive of that name", [&](const QString& c) { QFile::copy(ajeno, c); }},
+        {"the file of that name cut short", [&](const QString& c) { QFile(c).resize(QFileInfo(c).size() / 2); }},
+        {"the file of that name removed", [&](const QString& c) { QFile::remove(c); }},
+    };
+    const QString compartido = QDir(trabajo).filePath("p.rar");
+    int numero = 15;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const long id = Solicitud("0002-SUCURSAL1", "p.rar");
+        const QString propio = PaqueteNormal(QDir(home).filePath(QString("propio-%1.rar").arg(numero)), numero, "ana");
+        FrmRecepcionC5 f;
+        f.RutaTrabajo = trabajo;
+        f.CodigoCtaFtp = "C0042";
+        f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+            if (!QFile::copy(propio, carpeta + archivo))
+                return false;
+            // The other run's download lands after this one's, under the same name in the work folder.
+            QFile::remove(compartido);
+            QFile::copy(propio, compartido);
+            c.otraCorrida(compartido);
+            return true;
+        };
+        const QString salida = CicloDiciendo(f);
+        EXPECT_FALSE(f.HuboFallo) << salida.toStdString();
+        QFile archivo(propio);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+        const QString digesto = QString::fromLatin1(QCryptographicHash::hash(archivo.readAll(), QCryptographicHash::Sha256).toHex());
+        EXPECT_EQ(Filas("SUCURSAL1", QString("SELECT TRANSMISION, DIGESTO, ARCHIVO FROM QL_RECEPCIONES WHERE SOLICITUD = %1").arg(id)),
+                  QStringList({QString("%1|%2|p.rar").arg(numero).arg(digesto)}));
+        EXPECT_EQ(Filas("SUCURSAL1", QString("SELECT NRO FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R' AND NRORECEP = "
+                                             "(SELECT RECEPCION FROM QL_RECEPCIONES WHERE SOLICITUD = %1)")
+                                         .arg(id)),
+                  QStringList({QString::number(numero)}));
+        EXPECT_EQ(Filas("CONTROL", QString("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), QStringList({"0"}));
+        // Its own copy goes with the run.
+        EXPECT_EQ(QDir(trabajo).entryList({"VERIFICACION-*"}, QDir::Dirs), QStringList());
+        QFile::remove(compartido);
+        ++numero;
+    }
+}
+
+// The unpack folder of the work folder on a disk with no room left (or on another file system):
+// a package read whole in the run's own folder is imported from there, as it was read, never
+// copied where a copy could end short. Every line of every file is read, once.
+TEST_F(Ciclo, APackageReadWholeIsImportedAsReadWhateverRoomTheUnpackFolderHas)
+{
+    DiscoChico disco(DiscoChico::Pagina());
+    if (!disco.Montada())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    EscribirArchivo(disco.Archivo("relleno"), QByteArray(int(DiscoChico::Pagina()), 'x'));
+    FrmRecepcionC5 f;
+    const QString desempaque = QDir(f.Estado().DirTmpSincroAutomatica.isEmpty() ? trabajo : f.Estado().DirTmpSincroAutomatica)
+                                   .filePath("TMPSINCROAUTOMATICA");
+    QDir(desempaque).removeRecursively();
+    ASSERT_TRUE(QFile::link(disco.Ruta(), desempaque));
+    const long id = Solicitud("0002-SUCURSAL1", "p.rar");
+    QByteArray paises;
+    for (int n = 1; n <= 200; ++n)
+        paises += QByteArray::number(n).rightJustified(3, ' ') + "\tPais " + QByteArray::number(n) + "\t15\t\r\n";
+    const QString paquete = PaqueteDeSucursal(
+        QDir(home).filePath("origen.rar"),
+        {{"Control.dat", "Trasmision\r\n15\r\nana\r\n01/11/2026\r\n30/11/2026\r\nC:\\TMPSINCROAUTOMATICA\\Control.dat\r\n"
+                         "SUCURSAL1\r\nTA_PAISES\r\nCODIGO | NOMBRE | TRANSMISION\r\n\r\n"},
+         {"Log.dat", "15,T,TA_PAISES,,,200,0\r\n"},
+         {"TA_PAISES.dat", paises}});
+    f.RutaTrabajo = trabajo;
+    f.CodigoCtaFtp = "C0042";
+    f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+        return QFile::copy(paquete, carpeta + archivo);
+    };
+    const QString salida = CicloDiciendo(f);
+    EXPECT_FALSE(f.HuboFallo) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("  TA_PAISES: 200 lineas leidas, 0 rechazadas\n")) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("  TA_PAISES: 200 leidos,")) << salida.toStdString();
+    EXPECT_EQ(Filas("SUCURSAL1", "SELECT NRO, REGISTROSENVIADOS FROM MV_TRANSMISIONESLOG WHERE TIPO = 'R'"),
+              QStringList({"15|200"}));
+    EXPECT_EQ(Filas("CONTROL", QString("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), QStringList({"0"}));
+    EXPECT_EQ(QDir(disco.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList({"relleno"}));
 }

@@ -579,8 +579,9 @@ TEST_F(FuentePendientes, AFailedReceptionIsToldWithItsReason)
     const QStringList caja = Preguntado()[0].split("\r\n");
     EXPECT_EQ(caja.mid(0, 3), QStringList({QString::fromUtf8("No se cerró ninguna solicitud: quedan pendientes."), "",
                                            QString("Solicitud %1 0002-SUCURSAL1: danado.rar").arg(id)}));
-    EXPECT_TRUE(caja.last().startsWith("  el paquete " + trabajo + QString::fromUtf8("/danado.rar está dañado: no se pudo "
-                                                                                      "descomprimir entero (rar: ")))
+    // The package as the run downloaded it, to a folder of its own.
+    EXPECT_TRUE(caja.last().startsWith("  el paquete " + trabajo + "/VERIFICACION-") &&
+                caja.last().contains(QString::fromUtf8("/danado.rar está dañado: no se pudo descomprimir entero (rar: ")))
         << Preguntado()[0].toStdString();
     // What the operator does: the branch answers the request again (the request names no range).
     EXPECT_TRUE(caja.last().endsWith(QString("; no se recibio nada y la solicitud queda pendiente: haga que la sucursal "

@@ -108,7 +108,13 @@ TEST_F(Procesar, DownloadTriesAndWhatCountsAsDownloaded)
         EXPECT_TRUE(f.HuboFallo) << c.nombre;
         EXPECT_EQ(Llamadas(), QStringList({"C0042||" + QString::number(id) + "|0002-SUCURSAL1|1|||1|A|0"})) << c.nombre;
         if (c.descargado) {
-            EXPECT_EQ(f.CampoDe("Ubicacion_Archivo")->text(), trabajo + "/p.rar") << c.nombre;
+            // Downloaded to a folder of the run's own, never to the work folder's file of that
+            // name, which another run of this computer may be writing; the folder goes with the run.
+            const QString ubicacion = f.CampoDe("Ubicacion_Archivo")->text();
+            EXPECT_TRUE(ubicacion.startsWith(trabajo + "/VERIFICACION-") && ubicacion.endsWith("/p.rar"))
+                << c.nombre << ": " << ubicacion.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(trabajo + "/p.rar")) << c.nombre;
+            EXPECT_EQ(QDir(trabajo).entryList({"VERIFICACION-*"}, QDir::Dirs), QStringList()) << c.nombre;
             EXPECT_TRUE(f.Estado().PaqueteIncompleto) << c.nombre;
         } else {
             EXPECT_EQ(f.lblActualizando->text(), "Error al descargar. El archivo no Existe") << c.nombre;
