@@ -109,7 +109,8 @@ TEST_F(Procesar, DownloadTriesAndWhatCountsAsDownloaded)
         EXPECT_EQ(Llamadas(), QStringList({"C0042||" + QString::number(id) + "|0002-SUCURSAL1|1|||1|A|0"})) << c.nombre;
         if (c.descargado) {
             EXPECT_EQ(f.CampoDe("Ubicacion_Archivo")->text(), trabajo + "/p.rar") << c.nombre;
-            EXPECT_TRUE(f.Estado().PaqueteIncompleto) << c.nombre;
+            ASSERT_FALSE(f.Desenlaces.empty()) << c.nombre;
+            EXPECT_EQ(f.Desenlaces.back().fin, FinSolicitud::NoLeida) << c.nombre;
         } else {
             EXPECT_EQ(f.lblActualizando->text(), "Error al descargar. El archivo no Existe") << c.nombre;
         }
