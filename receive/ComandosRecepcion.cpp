@@ -275,6 +275,9 @@ void FrmRecepcionC5::Grabar()
                 (item->checkState() == Qt::Checked ? marcadas : sinMarcar).push_back(std::move(s));
         }
         const int tratadas = int(marcadas.size());
+        std::vector<Desenlace> sinAlcanzar;
+        for (const SolicitudDeSucursal& s : marcadas)
+            sinAlcanzar.emplace_back(FinSolicitud::NoAlcanzada, s.id, s.ruta, s.archivo);
         const auto mostrar = [&](const QString& linea) {
             ResaltarActualizando(true);
             lblActualizando->setText(QStringLiteral("Procesando...") + linea);
@@ -301,6 +304,12 @@ void FrmRecepcionC5::Grabar()
             if (!sigue)
                 break;
         }
+        // A press stopped where its work became another run's: the ticked requests it did not
+        // reach wait, and say so.
+        for (const Desenlace& d : sinAlcanzar)
+            if (std::none_of(Desenlaces.begin() + std::ptrdiff_t(desenlacesAntes), Desenlaces.end(),
+                             [&](const Desenlace& hecho) { return hecho.id == d.id; }))
+                Anotar(d);
         CargarListPendientes();
         // The box says what became of each request: received (its reception and rows), given
         // up, or failed and why. "PROCESO FINALIZADO..." heads it only when a request's package

@@ -226,8 +226,8 @@ TEST_F(EstadoDelCiclo, ALockHeldPastItsWaitAloneIsAnOverlap)
 {
     Correr({.alDescargarElSegundo = [&] { Bloquear("SUCURSAL1", *gDBPrincipal); },
             .estado = 75,
-            .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, otra corrida tiene el trabajo: la base de datos "
-                   "SUCURSAL1 sigue bloqueada por una escritura de otra conexi\u00f3n (se esperaron 1 s); estado 75"});
+            .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes (1 no alcanzada), otra corrida tiene el trabajo: la "
+                   "base de datos SUCURSAL1 sigue bloqueada por una escritura de otra conexi\u00f3n (se esperaron 1 s); estado 75"});
 }
 
 TEST_F(EstadoDelCiclo, ADamagedPackageAndALockHeldPastItsWaitFailTheRunAndBothAreTold)
@@ -235,8 +235,8 @@ TEST_F(EstadoDelCiclo, ADamagedPackageAndALockHeldPastItsWaitFailTheRunAndBothAr
     Correr({.alDescargarElSegundo = [&] { Bloquear("SUCURSAL1", *gDBPrincipal); },
             .daniado = true,
             .estado = 1,
-            .fin = "Fin del ciclo: 0 solicitudes cerradas, 2 pendientes, 1 paquete que no llego entero (ver %1), otra "
-                   "corrida tiene el trabajo: la base de datos SUCURSAL1 sigue bloqueada por una escritura de otra "
+            .fin = "Fin del ciclo: 0 solicitudes cerradas, 2 pendientes (1 no alcanzada), 1 paquete que no llego entero (ver "
+                   "%1), otra corrida tiene el trabajo: la base de datos SUCURSAL1 sigue bloqueada por una escritura de otra "
                    "conexi\u00f3n (se esperaron 1 s); estado 1"});
 }
 
