@@ -648,6 +648,26 @@ TEST_F(FuentePendientes, ATickedRequestWaitsForTheEarlierOneOfItsBranch)
     }
 }
 
+// A route is one branch however the queue spells it (a blank at either end, another letter
+// case): a ticked request waits for the unticked one of its branch spelt otherwise.
+TEST_F(FuentePendientes, ARouteSpeltOtherwiseIsTheSameBranch)
+{
+    const long sinMarcar = Solicitud(" 0002-sucursal1", "uno.rar", "2026-12-13 09:00:00");
+    const long marcada = Solicitud("0002-SUCURSAL1 ", "dos.rar", "2026-12-13 10:00:00");
+    FrmRecepcionC5 f;
+    Listar(f);
+    Marcar(f, marcada);
+    f.Descargar = [&](const QString&, const QString& archivo, const QString&) {
+        ADD_FAILURE() << "downloaded " << archivo.toStdString();
+        return false;
+    };
+    Mensajes::Responder(vbOK);
+    f.Barrakit1_click("GRABAR");
+    ASSERT_EQ(Preguntado().size(), 1);
+    EXPECT_TRUE(Preguntado()[0].contains(QString("espera la solicitud %1 de la sucursal").arg(sinMarcar))) << Preguntado()[0].toStdString();
+    EXPECT_EQ(Pendiente(marcada), "1");
+}
+
 // A package older than one received from its branch is not applied and its request is closed:
 // the box that ends GRABAR says nothing was received, with the package's line once, instead of
 // reading as a reception done.
