@@ -238,9 +238,10 @@ inline Costo RecibirComoSolicitud(const QString& archivo, const QString& ruta, l
     vista.FijarTextoCampo(QStringLiteral("Transmision"), QString::number(ProximaRecepcion()));
     vista.FijarTextoCampo(QStringLiteral("Responsable_Recepcion"), QStringLiteral("bench"));
     vista.FijarTextoCampo(QStringLiteral("Ubicacion_Archivo"), archivo);
-    const Costo costo = MedirCosto(contado, [&] { RecepcionarPaquete(estado, vista); });
+    ResultadoRecepcion resultado;
+    const Costo costo = MedirCosto(contado, [&] { resultado = RecepcionarPaquete(estado, vista); });
     estado.CarpetaRetenida.reset();
-    if (estado.ErrorEnProceso || estado.NroRecepcion.isEmpty() || !estado.TablasConRechazos.empty())
+    if (resultado.fin != ResultadoRecepcion::Fin::Recibida || resultado.recepcion.isEmpty() || !estado.TablasConRechazos.empty())
         Fallar(archivo + QStringLiteral(" was not received whole: ") + estado.MotivoFallo);
     return costo;
 }

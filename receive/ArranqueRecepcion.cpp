@@ -51,9 +51,14 @@ bool EsAuto(const QString& parametro)
 
 QString LineaFinCiclo(const FrmRecepcionC5& ventana, const QString& nota, int estado)
 {
-    return QStringLiteral("Fin del ciclo: %1 solicitudes cerradas, %2 pendientes%3; estado %4")
-        .arg(QString::number(ventana.SolicitudesCerradas), QString::number(ventana.SolicitudesPendientes), nota,
-             QString::number(estado));
+    // A queue that could not be read says nothing of how many requests wait.
+    QString pendientes = ventana.ColaSinLeer && ventana.SolicitudesPendientes == 0
+                             ? QStringLiteral("pendientes sin leer")
+                             : QString::number(ventana.SolicitudesPendientes) + QStringLiteral(" pendientes");
+    if (const QString noAlcanzadas = NoAlcanzadas(ventana.Desenlaces); !noAlcanzadas.isEmpty())
+        pendientes += QStringLiteral(" (") + noAlcanzadas + QLatin1Char(')');
+    return QStringLiteral("Fin del ciclo: %1 solicitudes cerradas, %2%3; estado %4")
+        .arg(QString::number(ventana.SolicitudesCerradas), pendientes, nota, QString::number(estado));
 }
 
 } // namespace

@@ -94,7 +94,7 @@ void FrmRecepcionC5::CicloSincronizacion()
             // The queue is only read, so that the run's last line counts what waits for the
             // other cycle.
             if (OtraCorridaEnCurso) {
-                paso([&] { CargarListPendientes(); });
+                paso([&] { ColaSinLeer = !CargarListPendientes(); });
                 SolicitudesPendientes = LstPendientes->count();
             }
             hide();
@@ -121,6 +121,7 @@ void FrmRecepcionC5::CicloSincronizacion()
     // A queue that cannot be read holds requests all the same: nothing of it is "no request".
     const bool colaLeida =
         PorArchivo || pasoDelCiclo(QStringLiteral("la lectura de la cola de solicitudes"), [&] { return CargarListPendientes(); });
+    ColaSinLeer = !colaLeida;
 
     // A cycle whose lease another computer took over (it saw this one stand still) no longer
     // owns the work: it stops before `paso`, leaving it to the cycle that took over.
@@ -159,15 +160,17 @@ void FrmRecepcionC5::CicloSincronizacion()
         return true;
     };
     // Every request this cycle took up ends told once, closed, pending or found closed; one the
-    // cycle did not reach before it stopped is still open, and is counted so at the end.
-    const int contadasAntes = SolicitudesCerradas + SolicitudesPendientes + SolicitudesYaCerradas;
-    int cerradasSinDescarga = 0;
-    int sinLeer = 0;
+    // cycle did not reach before it stopped is still open, and ends told so at the end.
+    const std::size_t desenlacesAntes = Desenlaces.size();
+    std::vector<long> cerradasSinDescarga;
+    std::vector<Desenlace> sinAlcanzar;
     std::vector<SolicitudDeSucursal> listadas;
     for (int i = 0; i < LstPendientes->count() && !detenido; ++i) {
         const QString linea = LstPendientes->item(i)->text();
         if (!mostrar(linea)) {
-            sinLeer = LstPendientes->count() - i;
+            // Not even read: the queue's line names it.
+            for (int j = i; j < LstPendientes->count(); ++j)
+                sinAlcanzar.emplace_back(FinSolicitud::NoAlcanzada, IdDeLinea(LstPendientes->item(j)->text()));
             break;
         }
         SolicitudDeSucursal s;
@@ -177,9 +180,11 @@ void FrmRecepcionC5::CicloSincronizacion()
         paso([&] { ResaltarActualizando(false); });
     }
     std::vector<long> ids;
-    for (const SolicitudDeSucursal& s : listadas)
+    std::vector<Desenlace> tomadas;
+    for (const SolicitudDeSucursal& s : listadas) {
         ids.push_back(s.id);
-    const int tomadas = int(listadas.size());
+        tomadas.emplace_back(FinSolicitud::NoAlcanzada, s.id, s.ruta, s.archivo);
+    }
     for (std::vector<SolicitudDeSucursal>& grupo : PorSucursal(std::move(listadas))) {
         if (detenido || !MotivoOtraCorrida.isEmpty())
             break;
@@ -196,7 +201,7 @@ void FrmRecepcionC5::CicloSincronizacion()
                 if (!mostrar(s.linea))
                     break;
                 TomarSolicitud(s);
-                ++cerradasSinDescarga;
+                cerradasSinDescarga.push_back(s.id);
                 paso([&] {
                     s.fila.Fields("pendiente").SetValue(Valor(0));
                     s.fila.Update();
@@ -218,8 +223,12 @@ void FrmRecepcionC5::CicloSincronizacion()
             paso([&] { ResaltarActualizando(false); });
             return mostrar(linea);
         };
-        paso([&] { TrabajoSucursal(*this, tomar, nuevaRecepcion).Trabajar(grupo); });
+        bool sigue = true;
+        paso([&] { sigue = TrabajoSucursal(*this, tomar, nuevaRecepcion).Trabajar(grupo); });
         paso([&] { ResaltarActualizando(false); });
+        // The branch's work stopped where it became another run's: so does the cycle.
+        if (!sigue)
+            detenido = true;
     }
     // A request whose package could not be read may have been closed or deleted by hand since,
     // at a branch that has nothing listed now: its rows will not arrive, and this is where it
@@ -232,8 +241,17 @@ void FrmRecepcionC5::CicloSincronizacion()
     // this database's transactions carry no proof of the lease: it is confirmed right before.
     if (!MotivoOtraCorrida.isEmpty() || detenido ||
         !sigueSiendoSuyo(QStringLiteral("pedir la solicitud del programa anfitrion y copiar las filas de control"))) {
-        const int contadas = SolicitudesCerradas + SolicitudesPendientes + SolicitudesYaCerradas - contadasAntes;
-        SolicitudesPendientes += sinLeer + std::max(0, tomadas - cerradasSinDescarga - contadas);
+        // The requests it took and did not reach before it stopped, then those it never read.
+        const auto tuvoDesenlace = [&](long id) {
+            return std::any_of(Desenlaces.begin() + std::ptrdiff_t(desenlacesAntes), Desenlaces.end(),
+                               [&](const Desenlace& d) { return d.id == id; }) ||
+                   std::find(cerradasSinDescarga.begin(), cerradasSinDescarga.end(), id) != cerradasSinDescarga.end();
+        };
+        for (const Desenlace& d : tomadas)
+            if (!tuvoDesenlace(d.id))
+                Anotar(d);
+        for (const Desenlace& d : sinAlcanzar)
+            Anotar(d);
         hide();
         paso([] { DeslizarNotificacion(1); });
         return;

@@ -8,6 +8,8 @@
 #include "Barrakit.h"
 #include "ColaRemota.h"
 #include "Corrida.h"
+#include "RecepcionarPaquete.h"
+#include "Ruta.h"
 #include "ControlesVB.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
@@ -259,7 +261,6 @@ void FrmRecepcionC5::Grabar()
     // as sent there. The listed requests wait for the next press.
     if (ConectadoRemoto && !estado_.ProcesandoSolicitud && origen != ResultadoBaseOrigen::Paquete &&
         LstPendientes->count() > 0) {
-        const int cerradasAntes = SolicitudesCerradas;
         const int yaCerradasAntes = SolicitudesYaCerradas;
         const std::size_t desenlacesAntes = Desenlaces.size();
         resumenSolicitudes_.clear();
@@ -274,6 +275,9 @@ void FrmRecepcionC5::Grabar()
                 (item->checkState() == Qt::Checked ? marcadas : sinMarcar).push_back(std::move(s));
         }
         const int tratadas = int(marcadas.size());
+        std::vector<Desenlace> sinAlcanzar;
+        for (const SolicitudDeSucursal& s : marcadas)
+            sinAlcanzar.emplace_back(FinSolicitud::NoAlcanzada, s.id, s.ruta, s.archivo);
         const auto mostrar = [&](const QString& linea) {
             ResaltarActualizando(true);
             lblActualizando->setText(QStringLiteral("Procesando...") + linea);
@@ -281,7 +285,7 @@ void FrmRecepcionC5::Grabar()
         };
         for (std::vector<SolicitudDeSucursal>& grupo : PorSucursal(std::move(marcadas))) {
             const auto otra = std::find_if(sinMarcar.begin(), sinMarcar.end(), [&](const SolicitudDeSucursal& s) {
-                return ComoClaveComparada(s.ruta) == ComoClaveComparada(grupo.front().ruta);
+                return Ruta::Misma(s.ruta, grupo.front().ruta);
             });
             if (otra != sinMarcar.end()) {
                 for (const SolicitudDeSucursal& s : grupo) {
@@ -300,16 +304,31 @@ void FrmRecepcionC5::Grabar()
             if (!sigue)
                 break;
         }
+        // A press stopped where its work became another run's: the ticked requests it did not
+        // reach wait, and say so.
+        for (const Desenlace& d : sinAlcanzar)
+            if (std::none_of(Desenlaces.begin() + std::ptrdiff_t(desenlacesAntes), Desenlaces.end(),
+                             [&](const Desenlace& hecho) { return hecho.id == d.id; }))
+                Anotar(d);
         CargarListPendientes();
         // The box says what became of each request: received (its reception and rows), given
-        // up, or failed and why. "PROCESO FINALIZADO..." heads it only when a request was
-        // received and closed; a press that processed none did nothing, and a package chosen
-        // in the box is not received while requests are listed.
+        // up, or failed and why. "PROCESO FINALIZADO..." heads it only when a request's package
+        // was received and its request closed; one closed without applying its package (older
+        // than one received) received nothing. A press that processed none did nothing, and a
+        // package chosen in the box is not received while requests are listed.
         // A branch held until a person acts says, below its requests, what to do.
-        resumenSolicitudes_ << LineasRetenidas({Desenlaces.begin() + std::ptrdiff_t(desenlacesAntes), Desenlaces.end()});
+        const std::vector<Desenlace> desenlaces(Desenlaces.begin() + std::ptrdiff_t(desenlacesAntes), Desenlaces.end());
+        resumenSolicitudes_ << LineasRetenidas(desenlaces);
         const QString detalle = QStringLiteral("\r\n\r\n") + resumenSolicitudes_.join(QStringLiteral("\r\n"));
-        if (SolicitudesCerradas > cerradasAntes)
+        const auto cuantas = [&](FinSolicitud fin) {
+            return std::count_if(desenlaces.begin(), desenlaces.end(), [&](const Desenlace& d) { return d.fin == fin; });
+        };
+        const auto recibidas = cuantas(FinSolicitud::Recibida) + cuantas(FinSolicitud::RecibidaAntes);
+        if (recibidas > 0)
             MsgBox(QStringLiteral("PROCESO FINALIZADO...") + detalle, vbInformation, QStringLiteral("ATENCION"));
+        else if (cuantas(FinSolicitud::NoAplicada) > 0)
+            MsgBox(QStringLiteral("No se recibi\u00f3 ning\u00fan paquete: se cerraron solicitudes sin aplicar el suyo.") + detalle,
+                   vbExclamation, QStringLiteral("ATENCION"));
         else if (tratadas > 0 && SolicitudesYaCerradas - yaCerradasAntes == tratadas)
             MsgBox(QStringLiteral("No se cerr\u00f3 ninguna solicitud y ninguna qued\u00f3 pendiente.") + detalle,
                    vbInformation, QStringLiteral("ATENCION"));
@@ -327,6 +346,9 @@ void FrmRecepcionC5::Grabar()
     // The package file of the box.
     Pasos pasos(QStringLiteral("Barrakit1_click"), Pasos::Regla::OmitirFallidos);
     bool rechazada = false;
+    resultadoGrabar_.reset();
+    std::optional<ResultadoRecepcion> resultado;
+    const ado::MarcaEsperas desde;
     const bool recibida = pasos([&] {
         Grabando = true;
         // A refused check receives nothing: what an earlier reception reported is not this one's.
@@ -335,26 +357,36 @@ void FrmRecepcionC5::Grabar()
             rechazada = true;
             return;
         }
-        RecepcionarPaquete();
+        resultado = RecepcionarPaquete();
         if (!estado_.ErrorEnProceso && !CorridaDesatendida()) {
             Inicializa();
             txtFields[0]->setFocus();
             txtFields[0]->selectAll();
         }
     });
-    // An error outside the import's own guard is a failed reception, whatever the checks left.
+    // An error outside the import's own guard is a failed reception, whatever the checks left;
+    // so is a refused check. What the reception itself decided otherwise (not applied, another
+    // run's work) stands.
     if (!recibida) {
         estado_.ErrorEnProceso = true;
         if (pasos.UltimoError() && ErrorDeLaCorrida(*pasos.UltimoError()))
             estado_.FalloPropio = true;
+        if (estado_.MotivoFallo.isEmpty() && pasos.UltimoError())
+            estado_.MotivoFallo = pasos.UltimoError()->Descripcion();
     }
+    if (rechazada || ((!recibida || estado_.ErrorEnProceso) && (!resultado || resultado->fin == ResultadoRecepcion::Fin::Recibida))) {
+        const QString recepcion = resultado ? resultado->recepcion : QString();
+        resultado = ResultadoFallido(estado_, desde);
+        resultado->recepcion = recepcion;
+    }
+    resultadoGrabar_ = resultado;
     Grabando = false;
     // A refused check already said why: "Finalizado" would read as a reception done, and so it
     // would after a reception that failed or was declined.
     if (!CorridaDesatendida() && !estado_.ProcesandoSolicitud && !rechazada) {
         if (estado_.ErrorEnProceso)
             pasos([] { MsgBox(QStringLiteral("La recepci\u00f3n del paquete no se complet\u00f3."), vbOKOnly); });
-        else if (estado_.RecibidaAntes.isEmpty())   // a package received before was told as such
+        else if (resultado->fin != ResultadoRecepcion::Fin::YaRecibida)   // a package received before was told as such
             pasos([] { MsgBox(QStringLiteral("Finalizado"), vbOKOnly); });
     }
     pasos([&] {
@@ -375,7 +407,7 @@ std::optional<QString> FrmRecepcionC5::DatosPuntoVenta()
 {
     estado_.Franquicia = false;
     estado_.CodigoPuntoVenta.clear();
-    ado::Recordset tpv = gDBPrincipal->AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_TPV WHERE SUCURSAL+'-'+DBNAME=") +
+    ado::Recordset tpv = gDBPrincipal->AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_TPV WHERE ") + Ruta::EnSql() + QLatin1Char('=') +
                                                       gDBPrincipal->SQLValue(Valor(RutaPuntoVenta)));
     if (tpv.State() != ado::adStateOpen || tpv.EOF_())
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "ErrorVB.h"
 #include "RutinasComunes.h"
+#include "Ruta.h"
 
 #include <QSet>
 
@@ -66,7 +67,9 @@ QString NombreSolicitud(long id, const QString& ruta, const QString& archivo)
     return QStringLiteral("Solicitud ") + QString::number(id) + QLatin1Char(' ') + ruta + QLatin1Char(' ') + archivo;
 }
 
-QStringList LineasResumen(const Desenlace& d)
+namespace {
+
+QStringList ResumenPropio(const Desenlace& d)
 {
     switch (d.fin) {
     case FinSolicitud::Recibida:
@@ -100,11 +103,14 @@ QStringList LineasResumen(const Desenlace& d)
         return {QStringLiteral("  ") + d.hecho + d.motivo};
     case FinSolicitud::Perdida:
         return {Perdida(d)};
+    case FinSolicitud::NoAlcanzada:
+        return {(d.archivo.isEmpty() && d.ruta.isEmpty() ? QStringLiteral("Solicitud %1").arg(d.id) : Cabecera(d)) +
+                QStringLiteral(": no alcanzada, la corrida se detuvo antes; queda pendiente")};
     }
     return {};
 }
 
-QString LineaLog(const Desenlace& d)
+QString LogPropio(const Desenlace& d)
 {
     switch (d.fin) {
     case FinSolicitud::NoDescargada:
@@ -134,6 +140,26 @@ QString LineaLog(const Desenlace& d)
     }
 }
 
+} // namespace
+
+QStringList LineasResumen(const Desenlace& d)
+{
+    QStringList lineas;
+    if (!d.aviso.isEmpty())
+        lineas << QStringLiteral("  ") + d.aviso;
+    return lineas + ResumenPropio(d);
+}
+
+QStringList LineasLog(const Desenlace& d)
+{
+    QStringList lineas;
+    if (!d.aviso.isEmpty())
+        lineas << Nombre(d) + QStringLiteral(": ") + d.aviso;
+    if (const QString linea = LogPropio(d); !linea.isEmpty())
+        lineas << linea;
+    return lineas;
+}
+
 Cuenta CuentaDe(const Desenlace& d)
 {
     switch (d.fin) {
@@ -160,6 +186,7 @@ Peso PesoDe(const Desenlace& d)
     case FinSolicitud::Espera:
     case FinSolicitud::CerradaEnOtraParte:
     case FinSolicitud::RespondidaDeNuevo:
+    case FinSolicitud::NoAlcanzada:   // what stopped the run weighs, with its own outcome or step
         return Peso::Ninguno;
     case FinSolicitud::Bloqueada:
     case FinSolicitud::DeOtraCorrida:
@@ -189,7 +216,7 @@ QStringList LineasRetenidas(const std::vector<Desenlace>& desenlaces)
         if (d.fin != FinSolicitud::Retenida)
             continue;
         const auto igual = [&](const Desenlace* p) {
-            return ComoClaveComparada(p->ruta) == ComoClaveComparada(d.ruta) && p->espera == d.espera;
+            return Ruta::Misma(p->ruta, d.ruta) && p->espera == d.espera;
         };
         auto donde = std::find_if(primeros.begin(), primeros.end(), igual);
         if (donde == primeros.end()) {
@@ -228,8 +255,8 @@ QStringList FallosDeSolicitudes(const std::vector<Desenlace>& desenlaces)
         switch (d.fin) {
         case FinSolicitud::NoAplicada: ++anteriores.n; break;
         case FinSolicitud::Retenida:
-            if (!sucursales.contains(ComoClaveComparada(d.ruta))) {
-                sucursales.insert(ComoClaveComparada(d.ruta));
+            if (!sucursales.contains(Ruta::Clave(d.ruta))) {
+                sucursales.insert(Ruta::Clave(d.ruta));
                 ++retenidas.n;
             }
             break;
@@ -247,4 +274,11 @@ QStringList FallosDeSolicitudes(const std::vector<Desenlace>& desenlaces)
         if (c->n > 0)
             r << Cantidad(c->n, c->uno, c->varios);
     return r;
+}
+
+QString NoAlcanzadas(const std::vector<Desenlace>& desenlaces)
+{
+    const auto n = std::count_if(desenlaces.begin(), desenlaces.end(),
+                                 [](const Desenlace& d) { return d.fin == FinSolicitud::NoAlcanzada; });
+    return n == 0 ? QString() : Cantidad(int(n), "no alcanzada", "no alcanzadas");
 }

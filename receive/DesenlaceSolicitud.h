@@ -26,6 +26,7 @@ enum class FinSolicitud {
     RespondidaDeNuevo,   // the branch answered it again with another package meanwhile
     SinRemitente,        // a package file whose sender or order could not be settled: not applied
     Perdida,             // recorded unreadable and closed or deleted unreceived: its rows never arrive
+    NoAlcanzada,         // listed, and the run stopped before it took it up: it waits for the next run
 };
 
 // How it weighs on the run's status: none, the run's own failure (status 1), or another run's
@@ -50,6 +51,10 @@ struct Desenlace {
     QString motivo;
     // What this run did of its package when the request did not end as that ("recibido; ").
     QString hecho;
+    // What the reception said of its package, whatever its closing then came to: why it was not
+    // applied (older than one received from its sender), or that it had been received whole
+    // before. Told in the summary and in the error log, before the request's own lines.
+    QString aviso;
     long espera = 0;      // Espera, Retenida: the request it waits for
     // Retenida, Perdida: why the request recorded unreadable could not be read ("no se pudo
     // descargar"), as the line that holds its branch says it.
@@ -69,8 +74,8 @@ QString NombreSolicitud(long id, const QString& ruta, const QString& archivo);
 
 // The request's closing lines in the run's summary (after the lines of its reception).
 QStringList LineasResumen(const Desenlace& d);
-// Its line in the error log; "" when nothing is to be told there.
-QString LineaLog(const Desenlace& d);
+// Its lines in the error log; none when nothing is to be told there.
+QStringList LineasLog(const Desenlace& d);
 
 // Where it counts in the run's last line.
 enum class Cuenta { Cerrada, Pendiente, YaCerrada, Ninguna };
@@ -86,3 +91,6 @@ QStringList LineasRetenidas(const std::vector<Desenlace>& desenlaces);
 // The run's own failures among `desenlaces`, counted by kind, as its last line names them
 // ("1 paquete anterior a los ya recibidos", "2 sucursales retenidas").
 QStringList FallosDeSolicitudes(const std::vector<Desenlace>& desenlaces);
+// The requests among `desenlaces` that the run did not reach, as its last line names them among
+// the pending ones ("1 no alcanzada"); "" when none.
+QString NoAlcanzadas(const std::vector<Desenlace>& desenlaces);

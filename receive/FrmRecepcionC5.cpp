@@ -374,9 +374,9 @@ QLineEdit* FrmRecepcionC5::CampoDe(const QString& campo) const
 
 QString FrmRecepcionC5::BaseTransmitida(const QString& Ruta) const { return ::BaseTransmitida(Ruta); }
 
-void FrmRecepcionC5::RecepcionarPaquete()
+ResultadoRecepcion FrmRecepcionC5::RecepcionarPaquete()
 {
-    ::RecepcionarPaquete(estado_, *vista_);
+    return ::RecepcionarPaquete(estado_, *vista_);
 }
 
 void FrmRecepcionC5::FijarDisponible(int posicion, bool valor)

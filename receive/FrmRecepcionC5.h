@@ -138,6 +138,9 @@ public:
     int SolicitudesPendientes = 0;
     // Requests found closed (or gone) by the time this run would have received or closed them.
     int SolicitudesYaCerradas = 0;
+    // The control server answered and its queue could not be read: how many requests wait is
+    // not known.
+    bool ColaSinLeer = false;
     // Requests and steps that failed where another connection held the database past the wait,
     // and the first such wait's words: what another run's lock alone stopped is no failure of
     // this run, and a run that failed on its own account too names both.
@@ -249,8 +252,8 @@ public:
 
     // Line 7 of CONTROL.DAT in `Ruta`, as stored; "" when there is none.
     QString BaseTransmitida(const QString& Ruta) const;
-    // The reception of the package named in the Ubicacion_Archivo box.
-    void RecepcionarPaquete();
+    // The reception of the package named in the Ubicacion_Archivo box, and what it came to.
+    ResultadoRecepcion RecepcionarPaquete();
 
     // The box bound to `campo` (DataField, letter case ignored); nullptr when none is.
     QLineEdit* CampoDe(const QString& campo) const;
@@ -285,6 +288,9 @@ private:
     void BotonBarra(const QString& clave);
     void ConectarComandos();
     void Grabar();
+    // What GRABAR's reception of the box's package came to, set once by the press (none when the
+    // press received no package file) and taken by the request's work that pressed it.
+    std::optional<ResultadoRecepcion> resultadoGrabar_;
     // The person chose a package file (the option, the dialog or a typed path): the company box
     // is emptied, so that GRABAR receives the file.
     void ArchivoElegido();

@@ -6,6 +6,7 @@
 #include "MemoriaRecepciones.h"
 #include "ErrorVB.h"
 #include "RutinasComunes.h"
+#include "Ruta.h"
 #include "TablasPropias.h"
 #include "Utilidades.h"
 #include "Valor.h"
@@ -65,13 +66,16 @@ NoLeidas RevisarNoLeidas(const QString& ruta, const std::vector<long>& leidas, c
     {
         // Only what another run committed counts: a record rolled back never holds anyone.
         const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
-        const QString todas = QStringLiteral("SELECT SOLICITUD, RUTA, ARCHIVO, MOTIVO FROM QL_SOLICITUDES_NO_LEIDAS");
-        ado::Recordset rs = ruta.isEmpty() ? Ejecutar(todas + QStringLiteral(" ORDER BY SOLICITUD"), {})
-                                           : Ejecutar(todas + QStringLiteral(" WHERE RUTA = ? ORDER BY SOLICITUD"),
-                                                      {Valor(ruta.trimmed())});
-        for (; !rs.EOF_(); rs.MoveNext())
-            anotadas.push_back({long(rs.Fields(0).Value().Entero()), gUtil->NuloATexto(rs.Fields(1).Value()),
-                                gUtil->NuloATexto(rs.Fields(2).Value()), gUtil->NuloATexto(rs.Fields(3).Value())});
+        // The branch's records are told apart here, by the route's key: the database may compare
+        // texts with regard to letter case, and a record keeps the route as its request spelt it.
+        ado::Recordset rs =
+            Ejecutar(QStringLiteral("SELECT SOLICITUD, RUTA, ARCHIVO, MOTIVO FROM QL_SOLICITUDES_NO_LEIDAS ORDER BY SOLICITUD"), {});
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            NoLeida n{long(rs.Fields(0).Value().Entero()), gUtil->NuloATexto(rs.Fields(1).Value()),
+                      gUtil->NuloATexto(rs.Fields(2).Value()), gUtil->NuloATexto(rs.Fields(3).Value())};
+            if (ruta.isEmpty() || Ruta::Misma(n.ruta, ruta))
+                anotadas.push_back(std::move(n));
+        }
     }
     const auto en = [](const std::vector<long>& ids, long id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     NoLeidas r;

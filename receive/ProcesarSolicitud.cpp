@@ -89,7 +89,7 @@ void FrmRecepcionC5::Anotar(const Desenlace& d)
 {
     for (const QString& linea : LineasResumen(d))
         Resumen(linea);
-    if (const QString linea = LineaLog(d); !linea.isEmpty())
+    for (const QString& linea : LineasLog(d))
         Avisar(linea);
     switch (CuentaDe(d)) {
     case Cuenta::Cerrada: ++SolicitudesCerradas; break;

@@ -12,6 +12,7 @@
 #include "Mensajes.h"
 #include "Programa.h"
 #include "RecepcionarPaquete.h"
+#include "Ruta.h"
 #include "RutinasComunes.h"
 #include "Terminar.h"
 #include "TransferenciaFTP.h"
@@ -40,14 +41,13 @@ QString Etiqueta(const Desenlace& d)
 }
 
 // A request of a branch whose record of unread requests could not be read: not knowing, it is
-// not received (an unreadable earlier one may hold it), and the run failed, or met a lock.
-Desenlace SinSaberSiEspera(const ErrorVB& e, const ado::MarcaEsperas& marca)
+// not received (an unreadable earlier one may hold it). It only waits, never tried: the run
+// failed, or met a lock, reading the record (RegistroIlegible).
+Desenlace SinSaberSiEspera(const ErrorVB& e)
 {
     Desenlace d(FinSolicitud::Espera);
     d.motivo = QStringLiteral("no se pudo saber si espera una solicitud de su sucursal que no se pudo leer (") + e.Descripcion() +
                QStringLiteral("); queda pendiente");
-    d.bloqueo = marca.ConBloqueo();
-    d.falla = marca.SoloBloqueo() ? Peso::Ajeno : Peso::Propio;
     return d;
 }
 
@@ -69,6 +69,14 @@ QString SinCarpetaDeDescarga(const ErrorVB& e)
 }
 
 } // namespace
+
+void FrmRecepcionC5::TrabajoSucursal::RegistroIlegible(const ado::MarcaEsperas& desde)
+{
+    const QString paso = QStringLiteral("la lectura del registro de solicitudes no leidas");
+    ventana_.Fallo(desde);
+    if (!desde.SoloBloqueo() && !ventana_.PasosFallidos.contains(paso))
+        ventana_.PasosFallidos << paso;
+}
 
 FrmRecepcionC5::TrabajoSucursal::TrabajoSucursal(FrmRecepcionC5& ventana, std::function<bool(const QString& linea)> antes,
                                                  std::function<void()> antesDeRecibir)
@@ -151,7 +159,8 @@ bool FrmRecepcionC5::TrabajoSucursal::Trabajar(std::vector<SolicitudDeSucursal>&
         // unreadable one.
         ventana_.Avisar(QStringLiteral("Sucursal ") + ruta_.trimmed() +
                         QStringLiteral(": no se pudo leer el registro de sus solicitudes no leidas: ") + e.Descripcion());
-        esperanTodas(SinSaberSiEspera(e, marca));
+        RegistroIlegible(marca);
+        esperanTodas(SinSaberSiEspera(e));
         return true;
     }
     for (const NoLeida& n : revisadas.perdidas)
@@ -194,7 +203,8 @@ bool FrmRecepcionC5::TrabajoSucursal::Trabajar(std::vector<SolicitudDeSucursal>&
                 d.razon = otra.motivo;
                 s.espera = d;
             } catch (const ErrorVB& e) {
-                s.espera = s.Fin(SinSaberSiEspera(e, marca));
+                RegistroIlegible(marca);
+                s.espera = s.Fin(SinSaberSiEspera(e));
             }
             return false;
         };
@@ -227,19 +237,22 @@ std::optional<Desenlace> FrmRecepcionC5::TrabajoSucursal::Retencion(const std::v
             propia = &l;
     Desenlace d;
     d.ruta = ruta_;
-    if (propia) {
+    if (propia && propia->fin->fin != FinSolicitud::DeEstaComputadora) {
+        // One that did not come whole needs the branch to answer again. Its own line, just told,
+        // says what to do.
         d.espera = propia->solicitud;
-        // One this computer could not read is read by the next run by itself: its branch's
-        // others only wait for it. One that did not come whole needs the branch to answer again.
-        if (propia->fin->fin == FinSolicitud::DeEstaComputadora) {
-            d.fin = FinSolicitud::Espera;
-            d.motivo = QStringLiteral("no se pudo leer en esta computadora");
-        } else {
-            // Its own line, just told, says what to do.
-            d.fin = FinSolicitud::Retenida;
-            d.razon = propia->fin->razon;
-            d.motivo = QStringLiteral("no se pudo leer");
-        }
+        d.fin = FinSolicitud::Retenida;
+        d.razon = propia->fin->razon;
+        d.motivo = QStringLiteral("no se pudo leer");
+        return d;
+    }
+    // One this computer could not read is read by the next run by itself: its branch's others
+    // only wait for it, unless a request recorded unreadable holds them too, which waits for a
+    // person whatever this computer reads: its line is told then.
+    if (propia && anotadas.empty()) {
+        d.espera = propia->solicitud;
+        d.fin = FinSolicitud::Espera;
+        d.motivo = QStringLiteral("no se pudo leer en esta computadora");
         return d;
     }
     if (anotadas.empty())
@@ -465,76 +478,91 @@ Desenlace FrmRecepcionC5::TrabajoSucursal::Recibir(SolicitudEnProceso& s)
     // The request's header comes before the reception, whose tables print as they are imported.
     ventana_.Resumen(QStringLiteral("Solicitud ") + QString::number(s.id) + QStringLiteral(" ") + s.ruta + QStringLiteral(": ") +
                      s.archivo);
+    ventana_.resultadoGrabar_.reset();
     s.paso([&] { ventana_.Barrakit1_click(QStringLiteral("GRABAR")); });
     estado.SigueVigente = nullptr;
     estado.ProcesandoSolicitud = false;
     estado.CarpetaLeida.clear();
     estado.DigestoLeido.clear();
     estado.TrabajoSolicitud.clear();
-    // A reception that failed for a reason of its own (a file, the disk, the report, a box
-    // answered for it) fails the run, whatever lock it met too and however the request ends.
-    Desenlace d = RecibidoComo(s);
-    if (estado.FalloPropio)
-        d.falla = Peso::Propio;
-    return d;
+    if (std::optional<ResultadoRecepcion> r = std::exchange(ventana_.resultadoGrabar_, std::nullopt))
+        return RecibidoComo(s, *r);
+    // A press that never reached the reception failed as its step did.
+    ResultadoRecepcion r = ResultadoFallido(estado, s.esperas);
+    if (s.paso.UltimoError())
+        r.motivo = s.paso.UltimoError()->Descripcion();
+    return RecibidoComo(s, r);
 }
 
-Desenlace FrmRecepcionC5::TrabajoSucursal::RecibidoComo(SolicitudEnProceso& s)
+Desenlace FrmRecepcionC5::TrabajoSucursal::RecibidoComo(SolicitudEnProceso& s, const ResultadoRecepcion& r)
 {
-    EstadoRecepcion& estado = ventana_.estado_;
-
-    // Another run has this request's work (it took this reception's turn or the cycle's lease,
-    // or this one gave its wait up): the request is that run's, and this cycle stops.
-    if (estado.OtraCorrida)
-        return s.Fin(FinSolicitud::DeOtraCorrida, estado.MotivoFallo);
-    if (estado.Descartada)
-        return s.espera ? *s.espera : Cambiada(s, QStringLiteral("no se recibe este paquete; "));
-    if (estado.PaqueteIncompleto)
-        return NoLlego(s, s.Fin(FinSolicitud::NoLeida, estado.MotivoFallo));
-    if (estado.SinRemitente)
-        return s.Fin(FinSolicitud::SinRemitente, estado.MotivoFallo);
-    // A package older than one this head office received is never applied: its rows would go
-    // over newer ones. Nothing of it was written. Its request is closed as not applied
-    // (answered again, it would only bring the same package), and the run fails.
-    if (estado.AnteriorARecibida) {
-        ventana_.Resumen(QStringLiteral("  ") + estado.MotivoFallo);
-        ventana_.Avisar(s.Nombre() + QStringLiteral(": ") + estado.MotivoFallo);
-        Desenlace d = s.Fin(FinSolicitud::NoAplicada, estado.MotivoFallo);
+    const EstadoRecepcion& estado = ventana_.estado_;
+    // The reception's own lines, under the request's header: its number, its tables, its report.
+    const auto lineasDeRecepcion = [&] {
+        if (!r.recepcion.isEmpty())
+            ventana_.Resumen(QStringLiteral("  Recepcion ") + r.recepcion);
+        for (const QString& linea : ResumenConteos(estado.Conteos))
+            ventana_.Resumen(linea);
+        if (!estado.UltimoInformeHTML.isEmpty())
+            ventana_.Resumen(QStringLiteral("  Informe: ") + estado.UltimoInformeHTML);
+        // The rows are in, but a run whose report is missing did not end well.
+        if (!estado.FalloInforme.isEmpty())
+            ventana_.Avisar(QStringLiteral("Solicitud ") + QString::number(s.id) +
+                            QStringLiteral(": no se pudo escribir el informe de la recepcion: ") + estado.FalloInforme);
+    };
+    Desenlace d;
+    switch (r.fin) {
+    case ResultadoRecepcion::Fin::OtraCorrida:
+        // Another run has this request's work (it took this reception's turn or the cycle's
+        // lease, or this one gave its wait up): the request is that run's, and this cycle stops.
+        d = s.Fin(FinSolicitud::DeOtraCorrida, r.motivo);
+        break;
+    case ResultadoRecepcion::Fin::Descartada:
+        d = s.espera ? *s.espera : Cambiada(s, QStringLiteral("no se recibe este paquete; "));
+        break;
+    case ResultadoRecepcion::Fin::Incompleta:
+        d = NoLlego(s, s.Fin(FinSolicitud::NoLeida, r.motivo));
+        break;
+    case ResultadoRecepcion::Fin::SinRemitente:
+        d = s.Fin(FinSolicitud::SinRemitente, r.motivo);
+        break;
+    case ResultadoRecepcion::Fin::Anterior:
+        // A package older than one this head office received is never applied: its rows would go
+        // over newer ones. Nothing of it was written. Its request is closed as not applied
+        // (answered again, it would only bring the same package), and the run fails.
+        d = s.Fin(FinSolicitud::NoAplicada, r.motivo);
+        d.aviso = r.motivo;
         d.falla = Peso::Propio;
-        return d;
-    }
-    const QString recepcion = estado.RecibidaAntes.isEmpty() ? estado.NroRecepcion : estado.RecibidaAntes;
-    if (!recepcion.isEmpty())
-        ventana_.Resumen(QStringLiteral("  Recepcion ") + recepcion);
-    // Received whole before, by a cycle that ended before closing the request: only the closing is left.
-    if (!estado.RecibidaAntes.isEmpty()) {
-        const QString ya = QStringLiteral("el paquete ya se recibio entero en la recepcion ") + recepcion +
-                           QStringLiteral("; no se recibe de nuevo y se cierra la solicitud");
-        ventana_.Resumen(QStringLiteral("  ") + ya);
-        ventana_.Avisar(s.Nombre() + QStringLiteral(": ") + ya);
-    }
-    for (const QString& linea : ResumenConteos(estado.Conteos))
-        ventana_.Resumen(linea);
-    if (!estado.UltimoInformeHTML.isEmpty())
-        ventana_.Resumen(QStringLiteral("  Informe: ") + estado.UltimoInformeHTML);
-    Desenlace d = s.Fin(estado.RecibidaAntes.isEmpty() ? FinSolicitud::Recibida : FinSolicitud::RecibidaAntes);
-    // The rows are in, but a run whose report is missing did not end well.
-    if (!estado.FalloInforme.isEmpty())
-        ventana_.Avisar(QStringLiteral("Solicitud ") + QString::number(s.id) +
-                        QStringLiteral(": no se pudo escribir el informe de la recepcion: ") + estado.FalloInforme);
-    if (estado.ErrorEnProceso) {
+        break;
+    case ResultadoRecepcion::Fin::YaRecibida:
+        // Received whole before, by a cycle that ended before closing the request: only the
+        // closing is left.
+        lineasDeRecepcion();
+        d = s.Fin(FinSolicitud::RecibidaAntes);
+        d.aviso = QStringLiteral("el paquete ya se recibio entero en la recepcion ") + r.recepcion +
+                  QStringLiteral("; no se recibe de nuevo y se cierra la solicitud");
+        break;
+    case ResultadoRecepcion::Fin::Fallida:
+        lineasDeRecepcion();
         // Another connection's lock held past the wait is another run's work, not a failure of
         // this run: the next cycle receives the request.
-        d.bloqueo = s.esperas.ConBloqueo();
-        d.fin = estado.FalloPropio || !s.esperas.SoloBloqueo() ? FinSolicitud::Fallida : FinSolicitud::Bloqueada;
-        d.motivo = estado.MotivoFallo;
-        return d;
+        d = s.Fin(r.propio ? FinSolicitud::Fallida : FinSolicitud::Bloqueada, r.motivo);
+        d.bloqueo = r.bloqueo;
+        break;
+    case ResultadoRecepcion::Fin::Recibida:
+        lineasDeRecepcion();
+        d = s.Fin(FinSolicitud::Recibida);
+        // The package was received; lines refused for their content stay in their tables' error
+        // files, and the request is closed all the same (receiving it again would refuse them again).
+        for (const TablaConRechazos& t : estado.TablasConRechazos)
+            ventana_.Avisar(s.Nombre() + QStringLiteral(": ") + t.Tabla + QStringLiteral(": ") + QString::number(t.Rechazados) +
+                            QStringLiteral(" registros rechazados, ver ") + t.ArchivoErrores);
+        break;
     }
-    // The package was received; lines refused for their content stay in their tables' error
-    // files, and the request is closed all the same (receiving it again would refuse them again).
-    for (const TablaConRechazos& t : estado.TablasConRechazos)
-        ventana_.Avisar(s.Nombre() + QStringLiteral(": ") + t.Tabla + QStringLiteral(": ") + QString::number(t.Rechazados) +
-                        QStringLiteral(" registros rechazados, ver ") + t.ArchivoErrores);
+    // A reception that failed for a reason of its own (a file, the disk, the report, a box
+    // answered for it) fails the run, whatever lock it met too and however the request ends.
+    if (r.propio)
+        d.falla = Peso::Propio;
     return d;
 }
 
@@ -543,6 +571,7 @@ Desenlace FrmRecepcionC5::TrabajoSucursal::Cerrar(SolicitudEnProceso& s, Desenla
     const auto pendiente = [&](Desenlace d) {
         if (recibida.falla == Peso::Propio)
             d.falla = Peso::Propio;
+        d.aviso = recibida.aviso;
         return d;
     };
     // The received rows are on disk before the server is told of them (control totals, then
@@ -644,12 +673,19 @@ std::optional<Desenlace> FrmRecepcionC5::TrabajoSucursal::CerrarEnControl(Solici
 
 Desenlace FrmRecepcionC5::TrabajoSucursal::Cambiada(SolicitudEnProceso& s, const QString& hecho)
 {
+    const ado::MarcaEsperas marca;
     const std::optional<SolicitudLeida> ahora = LeerSolicitud(s.id);
     const auto nombre = [](const QString& archivo) { return archivo.isEmpty() ? QStringLiteral("ninguno") : archivo; };
     Desenlace d = s.Fin(FinSolicitud::RespondidaDeNuevo);
     d.hecho = hecho;
-    if (!ahora) {
+    if (!ahora && marca.SoloBloqueo()) {
+        // Another connection's lock kept it from being read: another run's work, as any lock.
+        d.fin = FinSolicitud::Bloqueada;
+        d.bloqueo = true;
+        d.motivo = QStringLiteral("no se pudo saber como quedo (") + ado::EsperaAgotada() + QLatin1Char(')');
+    } else if (!ahora) {
         d.fin = FinSolicitud::Fallida;
+        d.bloqueo = marca.ConBloqueo();
         d.motivo = QStringLiteral("la solicitud no se pudo leer de nuevo; queda pendiente");
     } else if (!ahora->existe) {
         d.fin = FinSolicitud::CerradaEnOtraParte;
@@ -689,11 +725,11 @@ bool FrmRecepcionC5::LeerSolicitudListada(const QString& linea, SolicitudDeSucur
 std::vector<std::vector<FrmRecepcionC5::SolicitudDeSucursal>>
 FrmRecepcionC5::PorSucursal(std::vector<SolicitudDeSucursal> solicitudes)
 {
-    // A route as the control server compares it: blanks at the end and letter case aside.
+    // A route as the control server compares it (Ruta).
     std::vector<std::vector<SolicitudDeSucursal>> grupos;
     std::vector<QString> rutas;
     for (SolicitudDeSucursal& s : solicitudes) {
-        const QString ruta = ComoClaveComparada(s.ruta);
+        const QString ruta = Ruta::Clave(s.ruta);
         const auto donde = std::find(rutas.begin(), rutas.end(), ruta);
         if (donde == rutas.end()) {
             rutas.push_back(ruta);

@@ -65,8 +65,8 @@ private:
     // ---- Receiving, in order, and closing ----
     Desenlace RecibirYCerrar(SolicitudEnProceso& s);
     Desenlace Recibir(SolicitudEnProceso& s);
-    // What the window's reception of the request's package came to.
-    Desenlace RecibidoComo(SolicitudEnProceso& s);
+    // What the window's reception of the request's package came to, as the request's outcome.
+    Desenlace RecibidoComo(SolicitudEnProceso& s, const ResultadoRecepcion& r);
     Desenlace Cerrar(SolicitudEnProceso& s, Desenlace recibida);
     // The request closed on the control server, under the cycle's lease and while it still
     // names the archive this run took: none when it was; else what it came to (left to another
@@ -75,6 +75,10 @@ private:
     // The request read again, as it is now: found closed or deleted, answered again, or
     // unreadable. `hecho` says what this run did of its package.
     Desenlace Cambiada(SolicitudEnProceso& s, const QString& hecho);
+
+    // The record of the branch's unread requests could not be read (since `desde`): a step of
+    // the run that failed, or met another connection's lock, once however many requests wait.
+    void RegistroIlegible(const ado::MarcaEsperas& desde);
 
     // The outcome told and counted, and shown on the status line.
     void Terminar(SolicitudEnProceso& s, const Desenlace& d);

@@ -47,6 +47,42 @@ struct TablaConRechazos {
     QString ArchivoErrores;
 };
 
+// What one reception came to, as the reception returns it to whoever called it: decided once,
+// where it happened. Whatever a run's window shows or its request's outcome tells is drawn from it.
+struct ResultadoRecepcion {
+    enum class Fin {
+        Recibida,       // its rows are in; lines refused for their content stay in their tables' error files
+        YaRecibida,     // the very package a finished reception received (`recepcion`): nothing was done
+        // It declares a transmission not above the last this head office received from its
+        // sender: applied now it would write older rows over newer ones. Nothing of it was
+        // written; `motivo` says which numbers and the way out.
+        Anterior,
+        // It did not arrive whole: its archive did not unpack whole, or a file its CONTROL.DAT
+        // declares is missing. Nothing of it was written; `motivo` names it and what it lacks.
+        Incompleta,
+        // By hand, its sender could not be settled (several points of sale share its database
+        // and nobody chose one), or its order cannot be checked and nobody said to receive it
+        // all the same. Nothing of it was written; `motivo` says why.
+        SinRemitente,
+        Descartada,     // no longer wanted once the run had its turn (SigueVigente): nothing was received
+        // The run gave way to another run (its turn was taken over, or the wait for the turn or
+        // the work folder given up): from then on it wrote nothing. `motivo` says so.
+        OtraCorrida,
+        Fallida,        // a check was declined or a step failed; `motivo` says the first
+    };
+    Fin fin = Fin::Fallida;
+    QString motivo;
+    // The number of the header row this run wrote ("" when it wrote none); for YaRecibida, the
+    // reception that received the package.
+    QString recepcion;
+    // It failed, at least once, on its own account (a file, the disk, the archiver, the package,
+    // a box answered for it, a statement refused for a reason of its own, a report not written),
+    // whatever lock it met too; a Fallida run that is not `propio` only met another
+    // connection's lock held past the wait.
+    bool propio = false;
+    bool bloqueo = false;   // another connection's lock held past the wait stopped part of it
+};
+
 // The receiving window's members that the reception run and the table import read and write.
 // The window owns one and keeps it from one reception to the next; the run and the import
 // work on it headless, so they can be tested without widgets.
@@ -91,26 +127,6 @@ struct EstadoRecepcion {
     bool FalloPropio = false;
     std::vector<TablaConRechazos> TablasConRechazos;   // this run's; lines refused for their content
     QString MotivoFallo;                  // the step that failed first and why ("" when none)
-    bool Descartada = false;              // SigueVigente said no: nothing was received
-    // The package did not arrive whole: its archive did not unpack whole, or a file its
-    // CONTROL.DAT declares is missing. Nothing of it was written; MotivoFallo names the package
-    // and what it lacks. A request's package is then handled as a failed download.
-    bool PaqueteIncompleto = false;
-    // The run gave way to another run (its turn was taken over, or the wait for the turn or the
-    // work folder given up): from then on it wrote nothing. MotivoFallo says so.
-    bool OtraCorrida = false;
-    QString RecibidaAntes;                // the finished reception that had received this very
-                                          // package already ("" when none): nothing was received
-    // The package declares a transmission not above the last this head office received from its
-    // sender: applied now it would write older rows over newer ones. Nothing of it was
-    // written; MotivoFallo says which numbers and the way out.
-    bool AnteriorARecibida = false;
-    // The package came by hand and its sender could not be settled (several points of sale share
-    // its database and nobody chose one), or its order cannot be checked (it declares no number
-    // or no database) and nobody said to receive it all the same. Nothing of it was written;
-    // MotivoFallo says why and, for several senders, names them.
-    bool SinRemitente = false;
-    QString NroRecepcion;                 // the number of this run's header row ("" when it wrote none)
     qint64 RegistrosRecibidos = 0;        // data lines read in this reception
     QString NroTransmisionOrigen;         // line 2 of CONTROL.DAT, as the last table import read it
     QString ArchivoTexto;                 // the text file being read (LOG.DAT of the package)
@@ -151,12 +167,5 @@ struct EstadoRecepcion {
         TablasConRechazos.clear();
         MotivoFallo.clear();
         FalloPropio = false;
-        Descartada = false;
-        PaqueteIncompleto = false;
-        OtraCorrida = false;
-        RecibidaAntes.clear();
-        AnteriorARecibida = false;
-        SinRemitente = false;
-        NroRecepcion.clear();
     }
 };

@@ -5,6 +5,7 @@
 #include "DB_Dll.h"
 #include "ErrorSistema.h"
 #include "ErrorVB.h"
+#include "Ruta.h"
 #include "TablasPropias.h"
 #include "Utilidades.h"
 #include "Valor.h"
@@ -91,7 +92,7 @@ bool CuentanLasSinRuta(const Remitente& r)
 
 QString ClaveRemitente(const QString& texto)
 {
-    return texto.trimmed().toUpper();
+    return Ruta::Clave(texto);
 }
 
 std::vector<PuntoDeVenta> PuntosDeVentaDeBase(const QString& base)
@@ -105,7 +106,7 @@ std::vector<PuntoDeVenta> PuntosDeVentaDeBase(const QString& base)
     for (; !rs.EOF_(); rs.MoveNext()) {
         const auto campo = [&](const char* c) { return gUtil->NuloATexto(rs.Fields(c).Value()); };
         if (ClaveRemitente(campo("DBNAME")) == ClaveRemitente(base))
-            puntos.push_back({campo("CODIGO"), campo("SUCURSAL") + QLatin1Char('-') + campo("DBNAME"), campo("DESCRIPCION")});
+            puntos.push_back({campo("CODIGO"), Ruta::De(campo("SUCURSAL"), campo("DBNAME")), campo("DESCRIPCION")});
     }
     return puntos;
 }

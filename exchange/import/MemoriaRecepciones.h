@@ -21,8 +21,8 @@ struct Remitente {
     QString base;   // the database the package's CONTROL.DAT names
 };
 
-// The key a route or a database name is kept and compared by: blanks at the ends and letter
-// case aside, on every engine.
+// The key a route or a database name is kept and compared by: a route's own (Ruta::Clave),
+// blanks at the ends and letter case aside, on every engine.
 QString ClaveRemitente(const QString& texto);
 
 // A point of sale of V_TA_TPV.

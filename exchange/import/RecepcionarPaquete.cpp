@@ -17,6 +17,7 @@
 #include "Procesos.h"
 #include "Programa.h"
 #include "RutinasComunes.h"
+#include "Ruta.h"
 #include "TextoSql.h"
 #include "Tipos.h"
 #include "Utilidades.h"
@@ -76,7 +77,10 @@ QString QueDeLaComputadora(const Descompresion& d, const QString& carpeta, bool 
 // run, any other answer goes on with the next operation.
 class TratamientoRecepcion {
 public:
-    TratamientoRecepcion(EstadoRecepcion& estado, VistaRecepcion& vista) : estado_(estado), vista_(vista) {}
+    TratamientoRecepcion(EstadoRecepcion& estado, VistaRecepcion& vista, std::optional<ResultadoRecepcion::Fin>& fin)
+        : estado_(estado), vista_(vista), fin_(fin)
+    {
+    }
 
     // False when the operator ended the run.
     bool operator()(const std::function<void()>& operacion)
@@ -92,7 +96,7 @@ public:
                 // Another run has the work: no try again can change that, and the run stops
                 // without asking anyone.
                 if (EsRechazoPorArriendo(e)) {
-                    estado_.OtraCorrida = true;
+                    fin_ = ResultadoRecepcion::Fin::OtraCorrida;
                     estado_.MotivoFallo = e.Descripcion();
                     vista_.FijarActualizando(e.Descripcion().contains(QLatin1String(kNadieLoTiene))
                                                  ? QStringLiteral("Se perdi\u00f3 el arriendo: no se recibe nada m\u00e1s")
@@ -116,6 +120,7 @@ public:
 private:
     EstadoRecepcion& estado_;
     VistaRecepcion& vista_;
+    std::optional<ResultadoRecepcion::Fin>& fin_;
 };
 
 // The archiver runs in the variant's command folder; the program's own folder comes back after.
@@ -333,10 +338,11 @@ void CerrarCabecera(const EstadoRecepcion& estado, const QString& nroRecep, cons
 }
 
 // A person's own choice to give a wait up: told on the status line, not as an error to retry.
-void EsperaCancelada(VistaRecepcion& vista, EstadoRecepcion& estado, const QString& motivo)
+void EsperaCancelada(VistaRecepcion& vista, EstadoRecepcion& estado, std::optional<ResultadoRecepcion::Fin>& fin,
+                     const QString& motivo)
 {
     estado.ErrorEnProceso = true;
-    estado.OtraCorrida = true;
+    fin = ResultadoRecepcion::Fin::OtraCorrida;
     estado.MotivoFallo = motivo;
     vista.FijarActualizando(QStringLiteral("Espera cancelada: no se recibio nada"));
 }
@@ -344,7 +350,8 @@ void EsperaCancelada(VistaRecepcion& vista, EstadoRecepcion& estado, const QStri
 // One reception at a time per database, whatever computer runs it: a reception that did not
 // finish is then surely over when the next one removes its log rows. A person may give the
 // wait up; meanwhile the event loop keeps the run's other leases (the cycle's) renewed.
-Arriendo TurnoDeRecepcion(VistaRecepcion& vista, EstadoRecepcion& estado, bool desatendido)
+Arriendo TurnoDeRecepcion(VistaRecepcion& vista, EstadoRecepcion& estado, std::optional<ResultadoRecepcion::Fin>& fin,
+                          bool desatendido)
 {
     EsperaDeTurno espera;
     espera.nombre = QStringLiteral("RECEPCION");
@@ -356,7 +363,7 @@ Arriendo TurnoDeRecepcion(VistaRecepcion& vista, EstadoRecepcion& estado, bool d
     espera.desistir = [&](const QString& ocupada) {
         if (!estado.DesistirEspera || !estado.DesistirEspera(true))
             return false;
-        EsperaCancelada(vista, estado, ocupada + QStringLiteral("; la espera se cancelo y no se recibe nada"));
+        EsperaCancelada(vista, estado, fin, ocupada + QStringLiteral("; la espera se cancelo y no se recibe nada"));
         return true;
     };
     espera.procesarEventos = [&] { vista.ProcesarEventos(); };
@@ -366,7 +373,7 @@ Arriendo TurnoDeRecepcion(VistaRecepcion& vista, EstadoRecepcion& estado, bool d
 // The work folder, once the run has its turn: a send of the same installation may be packing
 // there. The wait shows who holds it, like the turn's, and a person may give it up.
 void CarpetaDeRecepcion(std::unique_ptr<UsoCarpetaTrabajo>& uso, VistaRecepcion& vista, EstadoRecepcion& estado,
-                        const QString& trabajo, bool desatendido)
+                        std::optional<ResultadoRecepcion::Fin>& fin, const QString& trabajo, bool desatendido)
 {
     bool cancelada = false;
     bool dicha = false;
@@ -383,7 +390,7 @@ void CarpetaDeRecepcion(std::unique_ptr<UsoCarpetaTrabajo>& uso, VistaRecepcion&
     } catch (const ErrorVB& e) {
         if (!cancelada)
             throw;
-        EsperaCancelada(vista, estado, e.Descripcion());
+        EsperaCancelada(vista, estado, fin, e.Descripcion());
     }
 }
 
@@ -521,7 +528,7 @@ QString BaseDeRuta(const QString& ruta)
     QString base;
     try {
         ado::Recordset tpv = gDBPrincipal->AbrirRecordset(
-            QStringLiteral("SELECT DBNAME FROM V_TA_TPV WHERE SUCURSAL+'-'+DBNAME=") + Texto(ruta.trimmed()));
+            QStringLiteral("SELECT DBNAME FROM V_TA_TPV WHERE ") + Ruta::EnSql() + QLatin1Char('=') + Texto(ruta.trimmed()));
         if (tpv.State() == ado::adStateOpen && !tpv.EOF_())
             base = gUtil->NuloATexto(tpv.Fields("DBNAME").Value());
         gDBPrincipal->CierraRecordset(tpv);
@@ -714,6 +721,15 @@ bool HayDiferenciasRecepcion(const QString& nro, const QString& nroRecep)
     return diferencias;
 }
 
+ResultadoRecepcion ResultadoFallido(const EstadoRecepcion& estado, const ado::MarcaEsperas& desde)
+{
+    ResultadoRecepcion r;
+    r.motivo = estado.MotivoFallo;
+    r.bloqueo = desde.ConBloqueo();
+    r.propio = estado.FalloPropio || !desde.SoloBloqueo();
+    return r;
+}
+
 QString ConsultaPlanillaRecepcion(const QString& nro, const QString& nroRecep)
 {
     // The sheet adds the key column itself: naming it here too would show it twice and give the
@@ -727,12 +743,13 @@ QString ConsultaPlanillaRecepcion(const QString& nro, const QString& nroRecep)
 namespace {
 
 // One reception run, as its phases; each is false when the run ends there. What a phase
-// finds wrong it leaves in the window's state (ErrorEnProceso, MotivoFallo and the flags).
+// finds wrong it leaves in the window's state (ErrorEnProceso, MotivoFallo) and, when it decides
+// what the run came to, in the run's result.
 class CorridaRecepcion {
 public:
     CorridaRecepcion(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar,
                      const ImportadorTabla& contar)
-        : estado_(estado), vista_(vista), importar_(importar), contar_(contar), paso_(estado, vista),
+        : estado_(estado), vista_(vista), importar_(importar), contar_(contar), paso_(estado, vista, fin_),
           manual_(!CorridaDesatendida())
     {
         InicializaEstadisticas(estado.Estadisticas);
@@ -782,7 +799,7 @@ public:
             if (estado_.DesistirEspera)
                 estado_.DesistirEspera(false);
         });
-        if (!paso_([&] { turno_ = TurnoDeRecepcion(vista_, estado_, !manual_); }) || !turno_.Tomado())
+        if (!paso_([&] { turno_ = TurnoDeRecepcion(vista_, estado_, fin_, !manual_); }) || !turno_.Tomado())
             return false;
         // While it holds the turn, the run decides on committed rows only: on a server read
         // uncommitted, the rows of a run that lost its turn and has yet to roll back would count
@@ -790,7 +807,7 @@ public:
         if (!paso_([&] { confirmada_.emplace(gDBPrincipal->gCnn); }))
             return false;
         // A send of the same installation packs in the same work folder: one run at a time.
-        if (!paso_([&] { CarpetaDeRecepcion(uso_, vista_, estado_, trabajo_, !manual_); }) || !uso_)
+        if (!paso_([&] { CarpetaDeRecepcion(uso_, vista_, estado_, fin_, trabajo_, !manual_); }) || !uso_)
             return false;
         // However long the waits were, the run goes on only while its work is still its own.
         return paso_([&] { Arriendo::ConfirmarEn(gDBPrincipal->gCnn, QStringLiteral("recibir el paquete")); });
@@ -800,7 +817,7 @@ public:
     bool AunPorRecibir()
     {
         if (estado_.SigueVigente && !estado_.SigueVigente()) {
-            estado_.Descartada = true;
+            fin_ = ResultadoRecepcion::Fin::Descartada;
             return false;
         }
         return true;
@@ -915,17 +932,17 @@ public:
         if (!paso_([&] {
                 ultima = UltimaTransmisionRecibida(*remitente_);
                 if (*declarada_ <= ultima)
-                    estado_.RecibidaAntes = RecepcionDelPaquete(*remitente_, declarada_, digesto_);
+                    recibidaAntes_ = RecepcionDelPaquete(*remitente_, declarada_, digesto_);
                 leida = true;
             }) ||
             !leida)
             return false;
         if (*declarada_ > ultima)
             return true;
-        if (!estado_.RecibidaAntes.isEmpty())
+        if (!recibidaAntes_.isEmpty())
             return SinAplicar(Falta::YaRecibido);
         estado_.ErrorEnProceso = true;
-        estado_.AnteriorARecibida = true;
+        fin_ = ResultadoRecepcion::Fin::Anterior;
         estado_.MotivoFallo = PaqueteAnteriorARecibido(paquete_, *remitente_, *declarada_, ultima);
         vista_.FijarActualizando(QStringLiteral("Paquete anterior al \u00faltimo recibido: no se recibi\u00f3 nada"));
         Avisar(estado_.MotivoFallo);
@@ -942,7 +959,7 @@ public:
             }))
             return false;
         nroRecep_ = vista_.TextoCampo(QStringLiteral("Transmision")).trimmed();
-        estado_.NroRecepcion = nroRecep_;
+        recepcion_ = nroRecep_;
         std::vector<RegistroLog> registros;
         if (!paso_([&] {
                 estado_.ArchivoTexto = ResolverArchivo(carpeta_, QStringLiteral("LOG.DAT"));
@@ -1048,6 +1065,20 @@ public:
         avisos_.clear();
     }
 
+    // What the run came to; `desde` made as it began. A run no phase decided otherwise was
+    // received, or failed (ErrorEnProceso): on its own account unless another connection's
+    // lock alone stopped it.
+    ResultadoRecepcion Resultado(const ado::MarcaEsperas& desde) const
+    {
+        ResultadoRecepcion r;
+        r.fin = fin_ ? *fin_ : estado_.ErrorEnProceso ? ResultadoRecepcion::Fin::Fallida : ResultadoRecepcion::Fin::Recibida;
+        r.motivo = estado_.MotivoFallo;
+        r.recepcion = r.fin == ResultadoRecepcion::Fin::YaRecibida ? recibidaAntes_ : recepcion_;
+        r.bloqueo = desde.ConBloqueo();
+        r.propio = estado_.FalloPropio || (r.fin == ResultadoRecepcion::Fin::Fallida && !desde.SoloBloqueo());
+        return r;
+    }
+
 private:
     // A package read whole in a folder of the run's own before its turn is imported from that
     // folder, as the archiver wrote and the read checked it: nothing of it is moved, copied or
@@ -1074,7 +1105,7 @@ private:
     {
         estado_.ErrorEnProceso = true;
         estado_.FalloPropio = true;
-        estado_.PaqueteIncompleto = true;
+        fin_ = ResultadoRecepcion::Fin::Incompleta;
         estado_.MotivoFallo = QStringLiteral("el paquete ") + paquete_ + QLatin1Char(' ') + que;
         vista_.FijarActualizando(QStringLiteral("Paquete incompleto: no se recibi\u00f3 nada"));
         Avisar(estado_.MotivoFallo +
@@ -1110,7 +1141,7 @@ private:
         Nada,
         ElegirRemitente,   // by hand, several points of sale have its database
         SinOrden,          // it declares no number or no database: its order cannot be checked
-        YaRecibido,        // the very package a finished reception received (RecibidaAntes)
+        YaRecibido,        // the very package a finished reception received (recibidaAntes_)
     };
 
     // Who sent the package, and whether its order can be checked. A request's sender is its
@@ -1136,8 +1167,8 @@ private:
         }
         if ((declarada_ && !ClaveRemitente(origen_).isEmpty()) || sinOrdenAceptado_)
             return Falta::Nada;
-        estado_.RecibidaAntes = RecepcionDelPaquete(*remitente_, declarada_, digesto_);
-        return estado_.RecibidaAntes.isEmpty() ? Falta::SinOrden : Falta::YaRecibido;
+        recibidaAntes_ = RecepcionDelPaquete(*remitente_, declarada_, digesto_);
+        return recibidaAntes_.isEmpty() ? Falta::SinOrden : Falta::YaRecibido;
     }
 
     // Why the order of a package cannot be checked, after "el paquete <name> ".
@@ -1197,10 +1228,11 @@ private:
     bool SinAplicar(Falta falta)
     {
         if (falta == Falta::YaRecibido) {
+            fin_ = ResultadoRecepcion::Fin::YaRecibida;
             vista_.FijarActualizando(QStringLiteral("Paquete ya recibido: no se recibi\u00f3 de nuevo"));
             if (manual_ && !estado_.ProcesandoSolicitud)
                 avisos_.push_back({QStringLiteral("El paquete ") + paquete_ +
-                                       QStringLiteral(" ya se recibi\u00f3 entero en la recepci\u00f3n ") + estado_.RecibidaAntes +
+                                       QStringLiteral(" ya se recibi\u00f3 entero en la recepci\u00f3n ") + recibidaAntes_ +
                                        QStringLiteral(": no se recibe de nuevo."),
                                    vbInformation});
             return false;
@@ -1208,7 +1240,7 @@ private:
         // Not applied until a person settles it: the run did not do its work.
         estado_.ErrorEnProceso = true;
         estado_.FalloPropio = true;
-        estado_.SinRemitente = true;
+        fin_ = ResultadoRecepcion::Fin::SinRemitente;
         const QString nombre = QStringLiteral("el paquete ") + paquete_;
         if (falta == Falta::ElegirRemitente)
             estado_.MotivoFallo =
@@ -1254,6 +1286,9 @@ private:
     VistaRecepcion& vista_;
     const ImportadorTabla& importar_;
     const ImportadorTabla& contar_;
+    // What the run came to, once a phase decided it (before the phases' guard, which decides it
+    // too); a run that got through every phase was received, or failed (ErrorEnProceso).
+    std::optional<ResultadoRecepcion::Fin> fin_;
     TratamientoRecepcion paso_;
     const bool manual_;
     QString nroRecep_, paquete_, trabajo_;
@@ -1278,12 +1313,14 @@ private:
     };
     std::vector<Aviso> avisos_;               // the boxes of the run, shown once it let its turn go
     bool cabecera_ = false;
+    QString recibidaAntes_;                   // the finished reception that received this very package
+    QString recepcion_;                       // the number of this run's header row, once written
 };
 
 } // namespace
 
-void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar,
-                        const ImportadorTabla& contar)
+ResultadoRecepcion RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar,
+                                      const ImportadorTabla& contar)
 {
     // The window keeps processing events during the run; a second GRABAR must not nest a run,
     // and must not read as a reception that went well either.
@@ -1291,8 +1328,9 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         estado.ErrorEnProceso = true;
         estado.FalloPropio = true;
         estado.MotivoFallo = QStringLiteral("otra recepcion en curso");
-        return;
+        return ResultadoFallido(estado, {});
     }
+    const ado::MarcaEsperas desde;
     estado.RecepcionEnCurso = true;
     struct AlSalir {
         EstadoRecepcion& e;
@@ -1310,11 +1348,12 @@ void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const Im
         (estado.ErrorEnProceso || (corrida.CabeceraYLog() && corrida.Importar() && corrida.CerrarRecepcion())))
         corrida.Terminar();
     corrida.MostrarAvisos();
+    return corrida.Resultado(desde);
 }
 
-void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista)
+ResultadoRecepcion RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista)
 {
-    RecepcionarPaquete(
+    return RecepcionarPaquete(
         estado, vista, [&](const QString& carpeta, const QString& tabla) { ImportarTabla(estado, vista, carpeta, tabla); },
         [&](const QString& carpeta, const QString& tabla) { ContarTablaSinRecibir(estado, vista, carpeta, tabla); });
 }

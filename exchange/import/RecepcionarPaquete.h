@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EstadoRecepcion.h"
+#include "Esperas.h"
 #include "VistaRecepcion.h"
 
 #include <QString>
@@ -17,25 +18,29 @@ using ImportadorTabla = std::function<void(const QString& carpeta, const QString
 // route names, else the last reception), write the reception header row under a number of its
 // own (every run), record the sender's LOG.DAT, import the ticked tables in their fixed order,
 // write the HTML report, compare received with sent totals and show the result sheet (manual
-// runs outside a pending request). A package that did not arrive whole writes nothing and sets
-// PaqueteIncompleto. The package's sender is the request's route; by hand, the point of sale
+// runs outside a pending request). A package that did not arrive whole writes nothing and comes
+// to Incompleta. The package's sender is the request's route; by hand, the point of sale
 // whose database it names, or the one a person chooses when several share that name
 // (MemoriaRecepciones.h). The very package a finished reception received from that sender is
-// not received again: RecibidaAntes names that reception and nothing else is done. A package
-// not above the last its sender's receptions brought is not applied (AnteriorARecibida); one
+// not received again: it comes to YaRecibida, naming that reception, and nothing else is done. A
+// package not above the last its sender's receptions brought is not applied (Anterior); one
 // whose sender or order cannot be settled is not applied either (SinRemitente). Within a
-// request the work folder is handed over in CarpetaRetenida, for the request's closing. Its
-// outcome is the window's ErrorEnProceso; lines refused for their content do not set it, their
-// tables are listed in TablasConRechazos. A call while a run is under way sets it and returns
-// at once. The run's boxes (a package not whole, one this computer could not unpack, the origin
-// question) wait for a person only once the run has let its turn and the work folder go: after
-// a Yes to the origin it takes them again and unpacks anew. `contar`, when given, counts the
+// request the work folder is handed over in CarpetaRetenida, for the request's closing. What it
+// came to is returned (ResultadoRecepcion); the window's ErrorEnProceso tells a failure to the
+// window's own boxes. Lines refused for their content fail nothing: their tables are listed in
+// TablasConRechazos. A call while a run is under way fails at once. The run's boxes (a package
+// not whole, one this computer could not unpack, the origin question) wait for a person only
+// once the run has let its turn and the work folder go: after a Yes to the origin it takes them
+// again and unpacks anew. `contar`, when given, counts the
 // lines of each table LOG.DAT names that `importar` was not called for (a table not ticked), so
 // that the totals check meets every sent table.
-void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar,
-                        const ImportadorTabla& contar = {});
+ResultadoRecepcion RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista, const ImportadorTabla& importar,
+                                      const ImportadorTabla& contar = {});
 // The same with the table import engine, ImportarTabla.
-void RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista);
+ResultadoRecepcion RecepcionarPaquete(EstadoRecepcion& estado, VistaRecepcion& vista);
+// A reception that failed before or after the run (its checks declined, an error outside the
+// run's own guard), as the state tells it; `desde` made where the reception began.
+ResultadoRecepcion ResultadoFallido(const EstadoRecepcion& estado, const ado::MarcaEsperas& desde);
 
 // ---- Steps, each usable on its own ----
 

@@ -381,7 +381,7 @@ TEST_F(RecepcionCentral, ACycleStartedWhileAManualReceptionsBoxIsOpenRunsAsWitho
         esperaba = Mientras(*ciclo, [&] { return ciclo->peek(1 << 20).contains("Esperando"); });
     });
     Mensajes::Responder(vbOK);
-    RecepcionarPaquete(estado, vista);
+    const ResultadoRecepcion resultado = RecepcionarPaquete(estado, vista);
     Mensajes::QuitarAntesDeEsperar(clave);
     gDBPrincipal.Liberar();
     gRutaRar.clear();
@@ -397,7 +397,7 @@ TEST_F(RecepcionCentral, ACycleStartedWhileAManualReceptionsBoxIsOpenRunsAsWitho
         << Mensajes::Preguntas()[0].texto.toStdString();
     EXPECT_TRUE(Mensajes::Preguntas()[0].texto.endsWith("pida a la sucursal que env\u00ede el paquete de nuevo"))
         << Mensajes::Preguntas()[0].texto.toStdString();
-    EXPECT_TRUE(estado.PaqueteIncompleto);
+    EXPECT_EQ(resultado.fin, ResultadoRecepcion::Fin::Incompleta);
     ExpectTodoRecibidoUnaVez();
 }
 

@@ -226,8 +226,8 @@ TEST_F(EstadoDelCiclo, ALockHeldPastItsWaitAloneIsAnOverlap)
 {
     Correr({.alDescargarElSegundo = [&] { Bloquear("SUCURSAL1", *gDBPrincipal); },
             .estado = 75,
-            .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes, otra corrida tiene el trabajo: la base de datos "
-                   "SUCURSAL1 sigue bloqueada por una escritura de otra conexi\u00f3n (se esperaron 1 s); estado 75"});
+            .fin = "Fin del ciclo: 1 solicitudes cerradas, 1 pendientes (1 no alcanzada), otra corrida tiene el trabajo: la "
+                   "base de datos SUCURSAL1 sigue bloqueada por una escritura de otra conexi\u00f3n (se esperaron 1 s); estado 75"});
 }
 
 TEST_F(EstadoDelCiclo, ADamagedPackageAndALockHeldPastItsWaitFailTheRunAndBothAreTold)
@@ -235,8 +235,8 @@ TEST_F(EstadoDelCiclo, ADamagedPackageAndALockHeldPastItsWaitFailTheRunAndBothAr
     Correr({.alDescargarElSegundo = [&] { Bloquear("SUCURSAL1", *gDBPrincipal); },
             .daniado = true,
             .estado = 1,
-            .fin = "Fin del ciclo: 0 solicitudes cerradas, 2 pendientes, 1 paquete que no llego entero (ver %1), otra "
-                   "corrida tiene el trabajo: la base de datos SUCURSAL1 sigue bloqueada por una escritura de otra "
+            .fin = "Fin del ciclo: 0 solicitudes cerradas, 2 pendientes (1 no alcanzada), 1 paquete que no llego entero (ver "
+                   "%1), otra corrida tiene el trabajo: la base de datos SUCURSAL1 sigue bloqueada por una escritura de otra "
                    "conexi\u00f3n (se esperaron 1 s); estado 1"});
 }
 
@@ -311,8 +311,18 @@ TEST_F(EstadoDelCiclo, AClosingHeldByALockLeavesTheRequestPendingAsAnOverlap)
               QStringList({"uno.rar|0", "dos.rar|1"}));
 }
 
+// A queue the control server cannot read says nothing of how many requests wait: the last line
+// does not read "0 pendientes" while two are open.
+TEST_F(EstadoDelCiclo, AnUnreadableQueueDoesNotCountItsRequestsAsNone)
+{
+    Correr({.preparar = [&] { Sql("CONTROL", "ALTER TABLE CONTROL_ENVIO RENAME TO CONTROL_ENVIO_AUSENTE"); },
+            .estado = 1,
+            .fin = "Fin del ciclo: 0 solicitudes cerradas, pendientes sin leer, fallo la lectura de la cola de solicitudes%T "
+                   "(ver %1); estado 1"});
+}
+
 // A cycle whose lease another computer took over as soon as it was taken stops before its
-// first request: every request it leaves open is counted in its last line.
+// first request: every request it leaves open is named in its last line as not reached.
 TEST_F(EstadoDelCiclo, ACycleStoppedAtItsLeaseCheckCountsEveryRequestLeftOpen)
 {
     Correr({.preparar =
@@ -321,8 +331,8 @@ TEST_F(EstadoDelCiclo, ACycleStoppedAtItsLeaseCheckCountsEveryRequestLeftOpen)
                                      "UPDATE QL_ARRIENDOS SET DUENO = 'caja-2|b|n|1|1|1' WHERE NOMBRE = 'CICLO'; END");
                 },
             .estado = 75,
-            .fin = "Fin del ciclo: 0 solicitudes cerradas, 2 pendientes, otra corrida tiene el trabajo: Esta corrida "
-                   "perdi\u00f3 su arriendo CICLO en la base de datos: lo tiene ahora la computadora caja-2 %T; esta se "
+            .fin = "Fin del ciclo: 0 solicitudes cerradas, 2 pendientes (2 no alcanzadas), otra corrida tiene el trabajo: "
+                   "Esta corrida perdi\u00f3 su arriendo CICLO en la base de datos: lo tiene ahora la computadora caja-2 %T; esta se "
                    "detiene antes de tomar la solicitud siguiente sin cambiar nada m\u00e1s; estado 75"});
 }
 

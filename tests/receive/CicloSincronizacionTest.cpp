@@ -304,6 +304,30 @@ TEST_F(Ciclo, APackageThisComputerCouldNotReadHoldsNoBranchForAPerson)
     EXPECT_EQ(f.SolicitudesPendientes, 2);
     EXPECT_TRUE(f.HuboFallo);
     EXPECT_EQ(Filas("CONTROL", "SELECT Pendiente FROM CONTROL_ENVIO ORDER BY ID"), QStringList({"1", "1"}));
+
+    // A request of the branch recorded unreadable and still open (not listed: the control server
+    // kept it without its archive) holds the branch for a person whatever else waits: its line
+    // is told, though the record spells the route with a blank and in another letter case.
+    SCOPED_TRACE("and a recorded unreadable request still open");
+    const long cero = Solicitud(ruta, "", "2026-12-01 00:30:00");
+    Sql("SUCURSAL1", QString("INSERT INTO QL_SOLICITUDES_NO_LEIDAS (SOLICITUD, RUTA, ARCHIVO, MOTIVO) VALUES (%1, ' 0002-sucursal1', "
+                             "'cero.rar', 'no se pudo descargar')")
+                         .arg(cero));
+    const qsizetype luego = LineasLog().size();
+    FrmRecepcionC5 g;
+    const QString otraVez = CorrerDiciendo(g);
+    gRutaRar = rar;
+    const QStringList log = LineasLog().mid(luego);
+    EXPECT_EQ(log.filter("Sucursal 0002-SUCURSAL1: ").size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter(QString("Sucursal 0002-SUCURSAL1: 1 paquete espera la solicitud %1, que no se pudo leer (no se pudo "
+                                 "descargar) y sigue abierta")
+                             .arg(cero))
+                  .size(),
+              1)
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(otraVez.contains(QString("Solicitud %1 0002-SUCURSAL1: dos.rar: espera la solicitud %2").arg(dos).arg(cero)))
+        << otraVez.toStdString();
+    EXPECT_TRUE(g.HuboFallo);
 }
 
 // The queue and the host's request are the cycle's steps as much as its requests: a queue that

@@ -649,6 +649,57 @@ TEST_F(FuentePendientes, ATickedRequestWaitsForTheEarlierOneOfItsBranch)
     }
 }
 
+// A route is one branch however the queue spells it (a blank at either end, another letter
+// case): a ticked request waits for the unticked one of its branch spelt otherwise.
+TEST_F(FuentePendientes, ARouteSpeltOtherwiseIsTheSameBranch)
+{
+    const long sinMarcar = Solicitud(" 0002-sucursal1", "uno.rar", "2026-12-13 09:00:00");
+    const long marcada = Solicitud("0002-SUCURSAL1 ", "dos.rar", "2026-12-13 10:00:00");
+    FrmRecepcionC5 f;
+    Listar(f);
+    Marcar(f, marcada);
+    f.Descargar = [&](const QString&, const QString& archivo, const QString&) {
+        ADD_FAILURE() << "downloaded " << archivo.toStdString();
+        return false;
+    };
+    Mensajes::Responder(vbOK);
+    f.Barrakit1_click("GRABAR");
+    ASSERT_EQ(Preguntado().size(), 1);
+    EXPECT_TRUE(Preguntado()[0].contains(QString("espera la solicitud %1 de la sucursal").arg(sinMarcar))) << Preguntado()[0].toStdString();
+    EXPECT_EQ(Pendiente(marcada), "1");
+}
+
+// A package older than one received from its branch is not applied and its request is closed:
+// the box that ends GRABAR says nothing was received, with the package's line once, instead of
+// reading as a reception done.
+TEST_F(FuentePendientes, ARefusedOlderPackageDoesNotEndGrabarAsFinished)
+{
+    const auto grabar = [&](long id, int numero) {
+        Mensajes::IniciarPrueba([](const QString& falta) { ADD_FAILURE() << falta.toStdString(); });
+        FrmRecepcionC5 f;
+        Listar(f);
+        Marcar(f, id);
+        f.Descargar = [&](const QString& carpeta, const QString& archivo, const QString&) {
+            return QFile::copy(PaqueteNormal(QDir(home).filePath(archivo), numero), carpeta + archivo);
+        };
+        f.lstMaestros->findItems("TA_PAISES", Qt::MatchExactly).first()->setCheckState(Qt::Checked);
+        Mensajes::Responder(vbOK);
+        f.Barrakit1_click("GRABAR");
+        EXPECT_EQ(Preguntado().size(), 1);
+        return std::pair{Preguntado().value(0), f.HuboFallo};
+    };
+    const long nueva = Solicitud("0002-SUCURSAL1", "nueva.rar", "2026-12-13 09:00:00");
+    EXPECT_TRUE(grabar(nueva, 16).first.startsWith("PROCESO FINALIZADO...\r\n"));
+    const long vieja = Solicitud("0002-SUCURSAL1", "vieja.rar", "2026-12-13 10:00:00");
+    const auto [caja, fallo] = grabar(vieja, 15);
+    EXPECT_TRUE(caja.startsWith(QString::fromUtf8("No se recibió ningún paquete: se cerraron solicitudes sin aplicar el suyo.\r\n")))
+        << caja.toStdString();
+    EXPECT_EQ(caja.split("\r\n").filter(QString::fromUtf8("ya recibió la transmisión 16")).size(), 1) << caja.toStdString();
+    EXPECT_TRUE(caja.endsWith("  Solicitud cerrada sin aplicar su paquete")) << caja.toStdString();
+    EXPECT_TRUE(fallo);
+    EXPECT_EQ(Pendiente(vieja), "0");
+}
+
 // A branch held until a person acts (an earlier request this head office recorded unreadable is
 // still open) is told in the box that ends GRABAR, with the way out, as the cycle tells it.
 TEST_F(FuentePendientes, ABranchHeldForAPersonIsToldInTheBoxWithTheWayOut)

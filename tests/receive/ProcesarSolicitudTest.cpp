@@ -115,7 +115,8 @@ TEST_F(Procesar, DownloadTriesAndWhatCountsAsDownloaded)
                 << c.nombre << ": " << ubicacion.toStdString();
             EXPECT_FALSE(QFileInfo::exists(trabajo + "/p.rar")) << c.nombre;
             EXPECT_EQ(QDir(trabajo).entryList({"VERIFICACION-*"}, QDir::Dirs), QStringList()) << c.nombre;
-            EXPECT_TRUE(f.Estado().PaqueteIncompleto) << c.nombre;
+            ASSERT_FALSE(f.Desenlaces.empty()) << c.nombre;
+            EXPECT_EQ(f.Desenlaces.back().fin, FinSolicitud::NoLeida) << c.nombre;
         } else {
             EXPECT_EQ(f.lblActualizando->text(), "Error al descargar. El archivo no Existe") << c.nombre;
         }

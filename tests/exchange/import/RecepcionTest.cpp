@@ -95,7 +95,7 @@ protected:
     void Recibir(const QString& paquete)
     {
         vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
-        RecepcionarPaquete(estado, vista, Importador());
+        resultado = RecepcionarPaquete(estado, vista, Importador());
     }
 
     std::vector<QStringList> Cabeceras()
@@ -111,6 +111,7 @@ protected:
 
     QDir home;
     EstadoRecepcion estado;
+    ResultadoRecepcion resultado;   // what the last reception came to
     VistaEnMemoria vista;
     QStringList llamadas;
     QString carpetaImportada;
@@ -148,7 +149,7 @@ TEST_F(Recepcion, EndToEndOverTheThreeVariants)
                                                                             "CODIGO | DESCRIPCION | NACIONALIDAD | TRANSMISION")).toLatin1()},
                                                  {"Log.dat", (nro + ",T,TA_PAISES,,,1,0\r\n").toLatin1()},
                                                  {"TA_PAISES.dat", linea}}));
-        RecepcionarPaquete(estado, vista);   // the table import engine itself
+        resultado = RecepcionarPaquete(estado, vista);   // the table import engine itself
 
         EXPECT_FALSE(estado.ErrorEnProceso);
         EXPECT_TRUE(QFileInfo::exists(home.filePath(c.descomprimido) + "/TA_PAISES.dat"));
@@ -192,7 +193,7 @@ TEST_F(Recepcion, EachReceptionHasItsOwnNumberAndLogRows)
         vista.FijarTextoCampo("Transmision", "7");
         vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
         estado.RegistrosRecibidos = 0;
-        RecepcionarPaquete(estado, vista);
+        resultado = RecepcionarPaquete(estado, vista);
         ASSERT_FALSE(estado.ErrorEnProceso);
     }
     EXPECT_EQ(Filas("CENTRAL", "SELECT TRANSMISION, REGISTROS_RECIBIDOS FROM MV_TRANSMISIONES WHERE TIPO = 'E' ORDER BY ID"),
@@ -248,7 +249,7 @@ TEST_F(Recepcion, OnAServerItReadsCommittedRowsAndAGroupTheServerEndedFailsIt)
         estado.MotivoFallo.clear();
         vista.FijarTextoCampo("Transmision", "7");
         vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
-        RecepcionarPaquete(estado, vista);
+        resultado = RecepcionarPaquete(estado, vista);
         servidor.perderCuenta = {};
 
         QStringList lecturas;
@@ -293,14 +294,14 @@ TEST_F(Recepcion, AnUnfinishedReceptionNeverCountsAndTheNextOneRemovesItsLogRows
     };
 
     vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
-    RecepcionarPaquete(estado, vista, [&](const QString&, const QString&) { estado.ErrorEnProceso = true; });
+    resultado = RecepcionarPaquete(estado, vista, [&](const QString&, const QString&) { estado.ErrorEnProceso = true; });
     EXPECT_EQ(estados(), std::vector<QStringList>({{"7", "1", "1"}}));
     EXPECT_EQ(filasLog(), std::vector<QStringList>({{"7", "1"}}));
     EXPECT_FALSE(HayDiferenciasRecepcion("15", "7"));   // sent 1, received 0: not counted at all
 
     estado.ErrorEnProceso = false;
     vista.FijarTextoCampo("Transmision", "7");
-    RecepcionarPaquete(estado, vista, Importador());
+    resultado = RecepcionarPaquete(estado, vista, Importador());
     ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
     EXPECT_EQ(estados(), std::vector<QStringList>({{"7", "1", "1"}, {"8", "0", "0"}}));
     EXPECT_EQ(filasLog(), std::vector<QStringList>({{"8", "1"}}));
@@ -329,7 +330,7 @@ TEST_F(Recepcion, AnArchiveWithoutControlFilesIsTriedFourTimesAndRecordsNothing)
                            "Reintentando Descomprimir 2/3", QString::fromUtf8("Paquete incompleto: no se recibió nada")}));
     EXPECT_EQ(vista.historialNotificacion.last(), "Reintentado Descomprimir 2/3");
     EXPECT_TRUE(estado.ErrorEnProceso);   // the caller must not close the request
-    EXPECT_TRUE(estado.PaqueteIncompleto);
+    EXPECT_TRUE((resultado.fin == ResultadoRecepcion::Fin::Incompleta));
     EXPECT_EQ(estado.MotivoFallo, "el paquete " + paquete + QString::fromUtf8(" está incompleto: falta CONTROL.DAT"));
     EXPECT_TRUE(LogR().empty());
     EXPECT_TRUE(Cabeceras().empty());
@@ -372,7 +373,7 @@ TEST_F(Recepcion, WithoutTheArchiverOneBoxSaysWhy)
     EXPECT_EQ(p.titulo, "Aviso al Operador");
     EXPECT_EQ(p.estilo, vbCritical);
     EXPECT_TRUE(estado.ErrorEnProceso);
-    EXPECT_FALSE(estado.PaqueteIncompleto);
+    EXPECT_FALSE((resultado.fin == ResultadoRecepcion::Fin::Incompleta));
     EXPECT_TRUE(LogR().empty());
 }
 
@@ -674,10 +675,10 @@ TEST_F(Recepcion, TheDifferencesBoxShowsOnlyRowsThatWereNotWritten)
                                                  {"MV_VIAJES.dat", "RM\t0001-00000003\tPerez\t\r\n"},
                                                  {"ESP_MA_CUENTAS.dat", "1.1.1.01\tOtra caja\t\r\n"},
                                                  {"ESP_MA_CUENTASADIC.dat", "1.1.1.01\tOtra SA\t\r\n"}}));
-        RecepcionarPaquete(estado, vista);   // the table import engine itself
+        resultado = RecepcionarPaquete(estado, vista);   // the table import engine itself
 
         EXPECT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
-        EXPECT_EQ(HayDiferenciasRecepcion(c.nro, estado.NroRecepcion), c.caja);
+        EXPECT_EQ(HayDiferenciasRecepcion(c.nro, resultado.recepcion), c.caja);
         const auto& p = Mensajes::Preguntas();
         ASSERT_EQ(p.size(), c.caja ? 1u : 0u);
         if (c.caja) {
@@ -761,7 +762,7 @@ TEST_F(Recepcion, ErrorTreatmentRetriesGoesOnOrEnds)
         llamadas.clear();
         Mensajes::Responder(c.respuesta);
         vista.FijarTextoCampo("Ubicacion_Archivo", PaqueteNormal(home.filePath("e.rar")));
-        RecepcionarPaquete(estado, vista, [&](const QString&, const QString& tabla) {
+        resultado = RecepcionarPaquete(estado, vista, [&](const QString&, const QString& tabla) {
             llamadas << tabla;
             if (tabla == "TA_PAISES" && fallos++ == 0)
                 throw ErrorVB(5, "falla la tabla");
@@ -850,7 +851,7 @@ TEST_F(Recepcion, EveryBoxOfTheRunWaitsWithNothingHeld)
         EXPECT_TRUE(turnoLibre) << "the turn was held while the box waited";
         EXPECT_TRUE(carpetaLibre) << "the work folder was held while the box waited";
         EXPECT_EQ(estado.ErrorEnProceso, !c.recibido) << estado.MotivoFallo.toStdString();
-        EXPECT_EQ(estado.PaqueteIncompleto, caso == "a package not whole");
+        EXPECT_EQ((resultado.fin == ResultadoRecepcion::Fin::Incompleta), caso == "a package not whole");
         EXPECT_EQ(llamadas, c.recibido ? QStringList({"TA_PAISES"}) : QStringList());
         EXPECT_EQ(LogR().size(), c.recibido ? 1u : 0u);
         EXPECT_FALSE(Arriendo::EnUso(gDBPrincipal->gCnn, "RECEPCION"));
@@ -863,13 +864,17 @@ TEST_F(Recepcion, ACallDuringARunReturnsAtOnce)
     vista.maestros = {"TA_PAISES"};
     vista.FijarTextoCampo("Ubicacion_Archivo", PaqueteNormal(home.filePath("r.rar")));
     int anidadas = 0;
-    RecepcionarPaquete(estado, vista, [&](const QString&, const QString&) {
+    ResultadoRecepcion anidada;
+    resultado = RecepcionarPaquete(estado, vista, [&](const QString&, const QString&) {
         ++anidadas;
-        RecepcionarPaquete(estado, vista, [&](const QString&, const QString&) { ++anidadas; });
+        anidada = RecepcionarPaquete(estado, vista, [&](const QString&, const QString&) { ++anidadas; });
     });
     EXPECT_EQ(anidadas, 1);
     EXPECT_FALSE(estado.RecepcionEnCurso);
     EXPECT_TRUE(estado.ErrorEnProceso);   // the refused call must not read as a reception
+    EXPECT_EQ(anidada.fin, ResultadoRecepcion::Fin::Fallida);
+    EXPECT_TRUE(anidada.propio);
+    EXPECT_EQ(resultado.fin, ResultadoRecepcion::Fin::Fallida);
 }
 
 TEST_F(Recepcion, ASecondReportShowsOnlyItsOwnCounts)
@@ -944,7 +949,7 @@ TEST_F(Recepcion, APackageIsReceivedOnlyWithEveryFileItsControlDeclares)
         }
         const QString motivo = "el paquete " + paquete + QString::fromUtf8(" está incompleto: ") + c.faltan;
         EXPECT_TRUE(estado.ErrorEnProceso);
-        EXPECT_TRUE(estado.PaqueteIncompleto);
+        EXPECT_TRUE((resultado.fin == ResultadoRecepcion::Fin::Incompleta));
         EXPECT_EQ(estado.MotivoFallo, motivo);
         ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
         EXPECT_EQ(Mensajes::Preguntas()[0].texto,
@@ -997,7 +1002,7 @@ TEST_F(Recepcion, TheErrorFileKeepsWhatEveryReceptionRefused)
              {"Log.dat", t + ",T,V_MV_CPTE,,," + (r.cabecera ? "1" : "0") + ",0\r\n" + t + ",T,V_MV_CPTE_OBSERV,,,1,0\r\n"},
              {"V_MV_CPTE.dat", r.cabecera ? "FC\t0001-000000" + t + "\t05/11/2026\t\r\n" : QByteArray()},
              {"V_MV_CPTE_OBSERV.dat", "FC\t0001-000000" + t + "\t1\tA\tnota " + t + "\t\r\n"}}));
-        RecepcionarPaquete(estado, vista);   // the table import engine itself
+        resultado = RecepcionarPaquete(estado, vista);   // the table import engine itself
         ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
         const QByteArray ahora = LeerArchivo(errores);
         if (r.cabecera) {
@@ -1059,12 +1064,12 @@ protected:
 TEST_F(RecepcionDelOtroLado, BlankAndNullLinesAreNeitherCountedNorLogged)
 {
     vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
-    RecepcionarPaquete(estado, vista);   // the table import engine itself
+    resultado = RecepcionarPaquete(estado, vista);   // the table import engine itself
 
     EXPECT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
     // The received rows meet the sent ones table by table: no box of differences, no log row
     // that nobody sent.
-    EXPECT_FALSE(HayDiferenciasRecepcion("15", estado.NroRecepcion));
+    EXPECT_FALSE(HayDiferenciasRecepcion("15", resultado.recepcion));
     EXPECT_TRUE(Mensajes::Preguntas().empty());
     EXPECT_EQ(Filas("CENTRAL", "SELECT TABLA, SUM(REGISTROS), SUM(IMPORTE), SUM(REGISTROSENVIADOS) FROM MV_TRANSMISIONESLOG "
                                "WHERE TIPO = 'R' GROUP BY TABLA ORDER BY TABLA"),
@@ -1084,7 +1089,7 @@ TEST_F(RecepcionDelOtroLado, BlankAndNullLinesAreNeitherCountedNorLogged)
 TEST_F(RecepcionDelOtroLado, TheReportShowsTheSummarysFigures)
 {
     vista.FijarTextoCampo("Ubicacion_Archivo", paquete);
-    RecepcionarPaquete(estado, vista);
+    resultado = RecepcionarPaquete(estado, vista);
     ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
 
     const QStringList informe = LeerLineas(estado.UltimoInformeHTML);
@@ -1177,7 +1182,7 @@ TEST_F(Recepcion, APackageNotAboveTheLastReceivedFromItsSenderIsNotApplied)
             const QString primero = paquete("a.rar", "15", "SUCURSAL1", "Argentina");
             Recibir(primero);
             ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
-            const QString recepcion = estado.NroRecepcion;
+            const QString recepcion = resultado.recepcion;
             estado.RutaSolicitud = manual ? "" : c.ruta;
             if (c.inconclusa) {
                 Ejecutar("CENTRAL", "UPDATE MV_TRANSMISIONES SET ANULADO = 1, FECHAFIN = NULL");
@@ -1204,8 +1209,11 @@ TEST_F(Recepcion, APackageNotAboveTheLastReceivedFromItsSenderIsNotApplied)
             Recibir(segundo);
 
             EXPECT_EQ(estado.ErrorEnProceso, c.fin == Anterior) << estado.MotivoFallo.toStdString();
-            EXPECT_EQ(estado.AnteriorARecibida, c.fin == Anterior);
-            EXPECT_EQ(estado.RecibidaAntes, c.fin == YaRecibido ? recepcion : QString());
+            EXPECT_EQ((resultado.fin == ResultadoRecepcion::Fin::Anterior), c.fin == Anterior);
+            EXPECT_EQ(resultado.fin == ResultadoRecepcion::Fin::YaRecibida, c.fin == YaRecibido);
+            if (c.fin == YaRecibido) {
+                EXPECT_EQ(resultado.recepcion, recepcion);
+            }
             EXPECT_EQ(llamadas.isEmpty(), c.fin != Aplicado);
             EXPECT_EQ(Cabeceras().size(), cabeceras + (c.fin == Aplicado ? 1 : 0));
             const QStringList log = QFileInfo::exists(archivoLog) ? LeerLineas(archivoLog).mid(logAntes) : QStringList();
@@ -1313,8 +1321,8 @@ TEST_F(Recepcion, APackageByHandIsItsPointOfSalesOrTheOneAPersonChooses)
         InstalarMotorConsultas(antes);
 
         EXPECT_EQ(estado.ErrorEnProceso, c.fin == Anterior || c.fin == SinRemitente) << estado.MotivoFallo.toStdString();
-        EXPECT_EQ(estado.AnteriorARecibida, c.fin == Anterior);
-        EXPECT_EQ(estado.SinRemitente, c.fin == SinRemitente);
+        EXPECT_EQ((resultado.fin == ResultadoRecepcion::Fin::Anterior), c.fin == Anterior);
+        EXPECT_EQ((resultado.fin == ResultadoRecepcion::Fin::SinRemitente), c.fin == SinRemitente);
         EXPECT_EQ(Cabeceras().size(), cabeceras + (c.fin == Aplicado ? 1 : 0));
         EXPECT_EQ(llamadas.isEmpty(), c.fin != Aplicado);
         // The list offers exactly the points of sale of that database, and only when asked.
@@ -1341,10 +1349,11 @@ TEST_F(Recepcion, APackageByHandIsItsPointOfSalesOrTheOneAPersonChooses)
         // Received without its number: the same file again is only told, with no question.
         Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
         Mensajes::Responder(vbOK);
-        const QString recepcion = estado.NroRecepcion;
+        const QString recepcion = resultado.recepcion;
         Recibir(segundo);
         EXPECT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
-        EXPECT_EQ(estado.RecibidaAntes, recepcion);
+        EXPECT_EQ(resultado.fin, ResultadoRecepcion::Fin::YaRecibida);
+        EXPECT_EQ(resultado.recepcion, recepcion);
         EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
     }
 }
@@ -1386,7 +1395,7 @@ TEST_F(Recepcion, ReceptionsRecordedBeforeSendersWereKnownCountOnlyForTheirOnePo
         Recibir(PaqueteDeSucursal(home.filePath("b.rar"), {{"Control.dat", Control("14", "SUCURSAL1").toLatin1()},
                                                            {"Log.dat", "14,T,TA_PAISES,,,0,0\r\n"},
                                                            {"TA_PAISES.dat", "  1\tChile\t14\t\r\n"}}));
-        EXPECT_EQ(estado.AnteriorARecibida, !c.aplicado) << estado.MotivoFallo.toStdString();
+        EXPECT_EQ((resultado.fin == ResultadoRecepcion::Fin::Anterior), !c.aplicado) << estado.MotivoFallo.toStdString();
         EXPECT_EQ(llamadas.isEmpty(), !c.aplicado);
     }
 }
