@@ -1013,7 +1013,9 @@ private:
         QString lugar;           // what gives the value, once it is in a CASE, a subquery, a call...
         bool cambiado = false;   // once an operator or a call other than those above made something else of it
         for (;;) {
-            if (const qsizetype antesDe = desde, despuesDe = hasta; Expresion(desde, hasta), desde != antesDe || hasta != despuesDe) {
+            const qsizetype valor = desde, finValor = hasta;
+            Expresion(desde, hasta);
+            if (desde != valor || hasta != finValor) {
                 if (lugar.isEmpty())
                     lugar = Escrito(desde, hasta);
                 cambiado = true;
