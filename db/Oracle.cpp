@@ -1,6 +1,7 @@
 #include "Oracle.h"
 
 #include "ComentariosSql.h"
+#include "Connection.h"
 #include "ErrorVB.h"
 #include "PistasSql.h"
 #include "Valor.h"
@@ -323,11 +324,12 @@ QString SinComentarios(const TextoPropio& t, const QString& forma)
 // with it (">= ''", "'' = A", BETWEEN '', a simple CASE's WHEN '', an IN whose left side is not
 // a plain name or call, or holds a parameter marker) has no such counterpart and is refused, not
 // sent to be never true.
-// An '' that is a value (VALUES, SET A = '', a function's argument, an operand of + or ||, a
-// column of the result) compares nothing: Oracle stores or reads it as NULL, as it always did.
-// But what a CASE gives (THEN '', ELSE ''), what a subquery selects and what ISNULL or COALESCE
-// give for NULL is compared when that CASE, subquery or call is: such a comparison is refused
-// unless it is one with '' itself, written as IS [NOT] NULL as for a column.
+// An '' that is a value (VALUES, SET A = '', a column of the result) compares nothing: Oracle
+// stores or reads it as NULL, as it always did. But what a CASE gives (THEN '', ELSE ''), what a
+// subquery selects and what ISNULL or COALESCE give for NULL is compared when that CASE,
+// subquery or call is: such a comparison is refused unless it is one with '' itself, written as
+// IS [NOT] NULL as for a column. What any other call or an operator makes of '' is refused
+// wherever it is compared (see ValorComparado).
 // The empty text is the empty literal (with its N or not) or what gives it back unchanged: a
 // group around it, a CAST or CONVERT to a text type, LTRIM, RTRIM, UPPER or LOWER, in any
 // nesting and with blanks and comments inside. Each rule above takes it whole, as the literal
@@ -353,8 +355,10 @@ public:
             const QChar despues = d < s_.size() ? s_[d] : QChar();
             p = fin;
             // An operand of an expression: what is compared is the expression.
-            if (kAritmetica.contains(antes) || kAritmetica.contains(despues))
+            if (kAritmetica.contains(antes) || kAritmetica.contains(despues)) {
+                ValorComparado(literal, fin);
                 continue;
+            }
             qsizetype op = b;
             while (op > 0 && b - op < 2 && kComparacion.contains(s_[op - 1]))
                 --op;
@@ -666,16 +670,29 @@ private:
                                                                   "HAVING", "SELECT", "LIKE", "BETWEEN", "IS", "RETURN"});
     }
 
-    // The text from `desde` to `hasta` as a refusal names it: its comments out, blanks as one.
+    // The text from `desde` to `hasta` as a refusal names it: its comments out, blanks as one,
+    // its literals and names as written.
     QString Escrito(qsizetype desde, qsizetype hasta) const
     {
-        return SinComentarios(t_, s_.mid(desde, hasta - desde)).simplified();
+        return ComoSeEscribio({SinComentarios(t_, s_.mid(desde, hasta - desde)).simplified(), t_.apartados});
     }
 
     // Where the left side of a comparison that ends at `fin` begins: a name (dotted, quoted) or
     // a call, standing where a condition begins; -1 when it is anything else (A + B IN ...),
     // whose extent a text rule cannot tell.
     qsizetype InicioDeOperando(qsizetype fin) const
+    {
+        const qsizetype i = InicioDeNombreOLlamada(fin);
+        if (i < 0)
+            return -1;
+        const qsizetype j = Atras(i);
+        if (j == 0 || s_[j - 1] == QLatin1Char('('))
+            return i;
+        return EsUnaDe(InicioDePalabra(j), j, {"WHERE", "AND", "OR", "NOT", "ON", "WHEN", "HAVING"}) ? i : -1;
+    }
+
+    // Where the name (dotted, quoted) or the call that ends at `fin` begins; -1 when none ends there.
+    qsizetype InicioDeNombreOLlamada(qsizetype fin) const
     {
         qsizetype i = fin;
         const auto deNombre = [&](qsizetype k) { return EsDeNombre(s_[k]) || s_[k] == QLatin1Char('.'); };
@@ -701,10 +718,83 @@ private:
             if (i == fin)
                 return -1;
         }
-        const qsizetype j = Atras(i);
-        if (j == 0 || s_[j - 1] == QLatin1Char('('))
-            return i;
-        return EsUnaDe(InicioDePalabra(j), j, {"WHERE", "AND", "OR", "NOT", "ON", "WHEN", "HAVING"}) ? i : -1;
+        return i;
+    }
+
+    // Where the operand of an operator that ends at `fin` begins: a name or a call, a number, a
+    // literal, a group or a CASE; -1 when none ends there.
+    qsizetype InicioDeTermino(qsizetype fin) const
+    {
+        if (fin >= 2 && QStringView(s_).mid(fin - 2, 2) == u"''")
+            return PrefijoNacional(s_, fin - 2) ? fin - 3 : fin - 2;
+        const qsizetype i = InicioDeNombreOLlamada(fin);
+        if (i >= 0 && Es(InicioDePalabra(fin), fin, "END"))
+            return InicioDeCase(InicioDePalabra(fin));
+        return i;
+    }
+
+    // Where the operand of an operator that begins at `i` ends; -1 when none begins there.
+    qsizetype FinDeTermino(qsizetype i) const
+    {
+        if (i >= s_.size())
+            return -1;
+        if (const Vacio vacio = VacioEn(i); vacio.fin >= 0)
+            return vacio.fin;
+        if (s_[i] == QLatin1Char('(')) {
+            const qsizetype cierra = Cierra(i);
+            return cierra < 0 ? -1 : cierra + 1;
+        }
+        qsizetype fin = i;
+        for (;;) {
+            if (fin < s_.size() && (EsDeNombre(s_[fin]) || s_[fin] == QLatin1Char('.')))
+                ++fin;
+            else if (fin < s_.size() && s_[fin] == QChar(kInicioMarca) && !EsComentarioEn(fin))
+                fin = s_.indexOf(QChar(kFinMarca), fin) + 1;
+            else
+                break;
+        }
+        if (fin == i)
+            return -1;
+        if (Es(i, fin, "CASE"))
+            return FinDeCase(fin);
+        if (const qsizetype abre = Adelante(fin); abre < s_.size() && s_[abre] == QLatin1Char('(')) {
+            const qsizetype cierra = Cierra(abre);
+            return cierra < 0 ? -1 : cierra + 1;
+        }
+        return fin;
+    }
+
+    // The expression of operators ('' + A, B || '' || C, -'') that the value from `desde` to
+    // `hasta` is an operand of, as [desde, hasta): the value itself when it is no operand.
+    void Expresion(qsizetype& desde, qsizetype& hasta) const
+    {
+        static const QString kOperador = QStringLiteral("+-*/%|&");
+        for (;;) {
+            const qsizetype b = Atras(desde);
+            if (b == 0 || !kOperador.contains(s_[b - 1]))
+                break;
+            qsizetype op = b - 1;
+            while (op > 0 && kOperador.contains(s_[op - 1]))
+                --op;   // "||", or a sign after an operator
+            const qsizetype inicio = InicioDeTermino(Atras(op));
+            if (inicio < 0) {
+                desde = b - 1;   // a sign
+                break;
+            }
+            desde = inicio;
+        }
+        for (;;) {
+            const qsizetype d = Adelante(hasta);
+            if (d >= s_.size() || !kOperador.contains(s_[d]))
+                break;
+            qsizetype k = d;
+            while (k < s_.size() && kOperador.contains(s_[k]))
+                ++k;
+            const qsizetype fin = FinDeTermino(Adelante(k));
+            if (fin < 0)
+                break;
+            hasta = fin;
+        }
     }
 
     // The empty literal at `literal` as an item of an IN list: the whole "X [NOT] IN (...)"
@@ -908,15 +998,28 @@ private:
         return vacio.fin >= 0 && vacio.texto;
     }
 
-    // The empty literal at [desde, hasta) stands as a value. What a CASE gives (THEN '', ELSE '')
-    // and what a subquery selects are compared when the CASE or the subquery is, and that
-    // comparison would never be true on Oracle, where the value is NULL: it is refused, unless it
-    // is a comparison with '' itself, which is written as IS [NOT] NULL as for a column. Any
-    // other value compares nothing (a call's argument, VALUES, SET, the statement's own columns).
+    // The empty literal at [desde, hasta) stands as a value. What a CASE gives (THEN '', ELSE ''),
+    // what a subquery selects and what ISNULL or COALESCE give for NULL is compared when the
+    // CASE, the subquery or the call is, and that comparison would never be true on Oracle, where
+    // the value is NULL: it is refused, unless it is a comparison with '' itself, which is written
+    // as IS [NOT] NULL as for a column. So is what LTRIM, RTRIM, UPPER or LOWER give of such a
+    // value. Any other call of it or expression with it ('' + A, SUBSTRING('', 1, 1), NULLIF('',
+    // '')) gives on Oracle what nobody can tell from SQL Server's: compared with anything, '' too,
+    // it is refused. A value that nothing compares (VALUES, SET, DEFAULT, the statement's own
+    // columns, a call's argument whose call is not compared) stays, and so does the text that
+    // REPLACE puts in place of what it finds: Oracle reads NULL there as the empty text.
     void ValorComparado(qsizetype desde, qsizetype hasta) const
     {
-        QString lugar;   // what gives the value, once it is in a CASE or a subquery
+        QString lugar;           // what gives the value, once it is in a CASE, a subquery, a call...
+        bool cambiado = false;   // once an operator or a call other than those above made something else of it
         for (;;) {
+            const qsizetype valor = desde, finValor = hasta;
+            Expresion(desde, hasta);
+            if (desde != valor || hasta != finValor) {
+                if (lugar.isEmpty())
+                    lugar = Escrito(desde, hasta);
+                cambiado = true;
+            }
             const qsizetype b = Atras(desde);
             const qsizetype d = Adelante(hasta);
             const QChar antes = b > 0 ? s_[b - 1] : QChar();
@@ -943,10 +1046,13 @@ private:
                                operador == QLatin1String("LIKE")) {
                         conVacio = VacioTras(finSiguiente);
                     }
-                    if (!conVacio)
+                    if (!conVacio || cambiado)
                         Rechazar(lugar + QStringLiteral(" ... ") + operador);
                     return;
                 }
+                // Compared by what stands before it: the bound of a BETWEEN, a simple CASE's WHEN.
+                if (EsUnaDe(palabra, b, {"AND", "WHEN"}))
+                    Rechazar(s_.mid(palabra, b - palabra).toUpper() + QStringLiteral(" ... ") + lugar);
             }
             if (EsUnaDe(palabra, b, {"THEN", "ELSE"})) {
                 const qsizetype inicio = InicioDeCase(palabra);
@@ -969,38 +1075,49 @@ private:
                 hasta = cierra + 1;
                 continue;
             }
-            if ((antes == QLatin1Char('(') || antes == QLatin1Char(',')) &&
-                (despues == QLatin1Char(')') || despues == QLatin1Char(','))) {
-                const qsizetype abre = AbreDelNivel(b);
-                if (abre < 0)
-                    return;
-                const qsizetype finNombre = Atras(abre);
-                const qsizetype nombre = InicioDePalabra(finNombre);
-                if (EsUnaDe(nombre, finNombre, {"IN", "ANY", "ALL", "SOME"})) {
-                    if (!lugar.isEmpty())
-                        Rechazar(s_.mid(nombre, finNombre - nombre).toUpper() + QStringLiteral(" ... ") + lugar);
-                    return;
-                }
-                // What ISNULL and its like give when the first argument is NULL is the call's value.
-                if (antes == QLatin1Char(',') && EsUnaDe(nombre, finNombre, {"ISNULL", "COALESCE", "NVL", "IFNULL"})) {
-                    const qsizetype cierra = Cierra(abre);
-                    if (cierra < 0)
-                        return;
-                    if (lugar.isEmpty())
-                        lugar = s_.mid(nombre, finNombre - nombre).toUpper() + QStringLiteral("(..., '')");
-                    desde = nombre;
-                    hasta = cierra + 1;
-                    continue;
-                }
-                // Any other call's argument or an item of VALUES: a value. A group of its own is
-                // what it holds.
-                if (antes != QLatin1Char('(') || despues != QLatin1Char(')') || !EsGrupo(abre))
-                    return;
+            const bool argumento = (antes == QLatin1Char('(') || antes == QLatin1Char(',')) &&
+                                   (despues == QLatin1Char(')') || despues == QLatin1Char(','));
+            // What CAST('' + A AS ...) casts.
+            const bool casteado = antes == QLatin1Char('(') && Es(d, finSiguiente, "AS");
+            if (!argumento && !casteado)
+                return;
+            const qsizetype abre = AbreDelNivel(b);
+            if (abre < 0)
+                return;
+            const qsizetype finNombre = Atras(abre);
+            const qsizetype nombre = InicioDePalabra(finNombre);
+            if (EsUnaDe(nombre, finNombre, {"IN", "ANY", "ALL", "SOME"})) {
+                if (!lugar.isEmpty())
+                    Rechazar(s_.mid(nombre, finNombre - nombre).toUpper() + QStringLiteral(" ... ") + lugar);
+                return;
+            }
+            // A group of its own is what it holds.
+            if (antes == QLatin1Char('(') && despues == QLatin1Char(')') && EsGrupo(abre)) {
                 desde = abre;
                 hasta = d + 1;
                 continue;
             }
-            return;
+            // An item of VALUES, of a row or list with no name, or a column's default: compared nowhere.
+            if (nombre == finNombre || EsGrupo(abre) || EsUnaDe(nombre, finNombre, {"VALUES", "DEFAULT"}))
+                return;
+            if (Es(nombre, finNombre, "REPLACE") && antes == QLatin1Char(',') && despues == QLatin1Char(')') &&
+                lugar.isEmpty())
+                return;
+            const qsizetype cierra = Cierra(abre);
+            if (cierra < 0)
+                return;
+            // What ISNULL and its like give when the first argument is NULL is the call's value;
+            // LTRIM and its like give back the empty text they are given.
+            const bool reemplazoDeNulo =
+                antes == QLatin1Char(',') && EsUnaDe(nombre, finNombre, {"ISNULL", "COALESCE", "NVL", "IFNULL"});
+            const bool igual = antes == QLatin1Char('(') && despues == QLatin1Char(')') &&
+                               EsUnaDe(nombre, finNombre, {"LTRIM", "RTRIM", "UPPER", "LOWER"});
+            if (lugar.isEmpty())
+                lugar = reemplazoDeNulo ? s_.mid(nombre, finNombre - nombre).toUpper() + QStringLiteral("(..., '')")
+                                        : Escrito(nombre, cierra + 1);
+            cambiado = cambiado || !(reemplazoDeNulo || igual);
+            desde = nombre;
+            hasta = cierra + 1;
         }
     }
 
@@ -1176,6 +1293,14 @@ bool EsGuardia(const QString& palabra)
     return palabra.startsWith(QLatin1String("IF NOT EXIST")) || palabra.startsWith(QLatin1String("IF EXIST"));
 }
 
+// A statement's count added to the script's: a count the driver could not give makes the total
+// unknown, never a sum short by one.
+void Sumar(long& total, long filas)
+{
+    total = total == ado::kCuentaDesconocida || filas == ado::kCuentaDesconocida ? ado::kCuentaDesconocida
+                                                                                   : total + filas;
+}
+
 } // namespace
 
 void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ejecutor)
@@ -1249,7 +1374,7 @@ void EjecutaScriptOracle(QString& sentencia, long& registros, EjecutorOracle& ej
         else if (palabra == QLatin1String("ROLLBACK"))
             ejecutor.Deshacer();
         else if (!paso.traducida.trimmed().isEmpty())
-            registros += ejecutor.Ejecutar(paso.traducida);
+            Sumar(registros, ejecutor.Ejecutar(paso.traducida));
     }
     // A command that returns no result leaves this one status behind; it is no failure.
     if (ejecutor.CantidadErrores() == 1 && ejecutor.NumeroPrimerError() == 265929)

@@ -26,7 +26,7 @@ QString FiltraSentenciaOracle(QString& sentencia);
 class EjecutorOracle {
 public:
     virtual ~EjecutorOracle() = default;
-    virtual long Ejecutar(const QString& sentencia) = 0;    // rows touched
+    virtual long Ejecutar(const QString& sentencia) = 0;    // rows touched, or ado::kCuentaDesconocida
     virtual bool HayFilas(const QString& consulta) = 0;     // the query returns a row
     virtual void Comenzar() = 0;
     virtual void Confirmar() = 0;
@@ -37,7 +37,8 @@ public:
     virtual void Anotar(const QString& nota) = 0;           // a line for the error log
 };
 
-// Runs the script: `sentencia` keeps what is left of it, `registros` grows by the rows touched.
+// Runs the script: `sentencia` keeps what is left of it, `registros` grows by the rows touched,
+// and is ado::kCuentaDesconocida once a statement's count was not given (or it was so already).
 // Statements start at keywords of the script's own text: a comment never becomes, cuts or
 // starts one, nor does a literal or a quoted name. A script with an unclosed quote or comment,
 // a comment inside another, or a statement the translation refuses throws ErrorVB 5 before

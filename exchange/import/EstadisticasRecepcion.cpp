@@ -117,10 +117,16 @@ QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas, const std::
     for (int i = 0; i < SlotSobrante; ++i) {
         const EstadisticaTabla& s = estadisticas[i];
         const ConteoTabla c = conteoDe(s.NombreTabla);
-        l << "<TR>" << Celda(Html(s.NombreTabla)) << Celda(QString::number(c.Insertados))
-          << Celda(QString::number(c.Actualizados)) << Celda(QString::number(c.Leidos))
+        // A figure that holds an unknown part says so.
+        const auto escritas = [&c](qint64 n) {
+            return c.InsertadosOActualizados == 0
+                       ? QString::number(n)
+                       : QStringLiteral("desconocido (%1 a %2)").arg(n).arg(n + c.InsertadosOActualizados);
+        };
+        l << "<TR>" << Celda(Html(s.NombreTabla)) << Celda(escritas(c.Insertados))
+          << Celda(escritas(c.Actualizados)) << Celda(QString::number(c.Leidos))
           << Celda(QString::number(s.Errores.size())) << "</TR>";
-        if (c.SinCambios + c.Omitidos + c.Rechazados > 0)
+        if (c.InsertadosOActualizados + c.SinCambios + c.Omitidos + c.Rechazados > 0)
             aparte << QStringLiteral("<BR>") + Html(s.NombreTabla) + QStringLiteral(": ") + Html(RestoConteo(c));
     }
     l << "</TABLE>" << aparte << "<BR><BR><STRONG>ERRORES</STRONG>";
@@ -199,15 +205,23 @@ QString RestoConteo(const ConteoTabla& t)
             motivos << TextoOmision(MotivoOmision(m), t.OmitidosPor[size_t(m)]);
     const QString omitidos =
         motivos.isEmpty() ? QString() : QStringLiteral(" (") + motivos.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return QStringLiteral("%1 sin cambios, %2 omitidos%3, %4 rechazados").arg(t.SinCambios).arg(t.Omitidos).arg(omitidos).arg(t.Rechazados);
+    const QString cualquiera =
+        t.InsertadosOActualizados == 0
+            ? QString()
+            : QStringLiteral("%1 insertados o actualizados (desconocido cuántos de cada uno), ").arg(t.InsertadosOActualizados);
+    return cualquiera + QStringLiteral("%1 sin cambios, %2 omitidos%3, %4 rechazados")
+                            .arg(t.SinCambios)
+                            .arg(t.Omitidos)
+                            .arg(omitidos)
+                            .arg(t.Rechazados);
 }
 
 QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos)
 {
     QStringList lineas;
     for (const ConteoTabla& t : conteos) {
-        if (t.Leidos == 0 && t.Insertados == 0 && t.Actualizados == 0 && t.SinCambios == 0 && t.Omitidos == 0 &&
-            t.Rechazados == 0)
+        if (t.Leidos == 0 && t.Insertados == 0 && t.Actualizados == 0 && t.InsertadosOActualizados == 0 &&
+            t.SinCambios == 0 && t.Omitidos == 0 && t.Rechazados == 0)
             continue;
         lineas << QStringLiteral("  %1: %2 leidos, %3 insertados, %4 actualizados, %5")
                       .arg(t.Tabla)

@@ -56,7 +56,7 @@ inline constexpr int CantidadMotivosOmision = 6;
 QString TextoOmision(MotivoOmision motivo, qint64 n);
 
 // What a reception did to one table, for the run's summary and its report. Every line read that
-// carries data is counted once in exactly one of the five counts after it; a blank line (nothing
+// carries data is counted once in exactly one of the six counts after it; a blank line (nothing
 // left once "null" is taken out) is no record and is counted nowhere.
 struct ConteoTabla {
     QString Tabla;
@@ -68,13 +68,17 @@ struct ConteoTabla {
     qint64 Omitidos = 0;       // lines a rule left unwritten, by motive below
     qint64 Rechazados = 0;     // lines refused, each in the table's error file
     std::array<qint64, CantidadMotivosOmision> OmitidosPor{};
+    qint64 InsertadosOActualizados = 0;   // rows written of a voucher whose replaced rows the
+                                          // database did not count: added or written over,
+                                          // nobody knows how many of each
 };
 
 // The count of `tabla` (letter case ignored), added at the end when it has none yet.
 ConteoTabla& ConteoDe(std::vector<ConteoTabla>& conteos, const QString& tabla);
 
-// What of a table's lines was neither inserted nor updated, as its summary line ends:
-// "5 sin cambios, 3 omitidos (3 de otra unidad de negocio), 0 rechazados".
+// What of a table's lines was not counted as inserted or updated, as its summary line ends:
+// "5 sin cambios, 3 omitidos (3 de otra unidad de negocio), 0 rechazados", after
+// "2 insertados o actualizados (desconocido cuántos de cada uno), " when there are such.
 QString RestoConteo(const ConteoTabla& conteo);
 
 // One line per table the reception touched, in the order they were first counted:
@@ -86,8 +90,10 @@ QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos);
 // table's row has its five columns (Tabla, Registros Insertados, Registros Actualizados, Total
 // Registros, Cantidad Errores) with the figures of `conteos`, as the summary prints them: the
 // inserted, the updated and the lines read; its errors are the slot's. The lines read that a
-// row's inserted and updated do not account for (unchanged, left out by a rule, refused) are
-// told below the table, one line per such table, so that a row always adds up.
+// row's inserted and updated do not account for (unchanged, left out by a rule, refused, either
+// inserted or updated) are told below the table, one line per such table, so that a row always
+// adds up. When some are either, the inserted and the updated are each told unknown, with the
+// least and the most they can be: "desconocido (4 a 6)".
 QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas, const std::vector<ConteoTabla>& conteos);
 
 // Writes the report in Windows-1252 with CR LF for `momento` (now by default), under the

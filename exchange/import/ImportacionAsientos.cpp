@@ -320,18 +320,27 @@ void ImportacionAsientos::ContarEscritas(ImportacionTabla& imp, const std::vecto
     // A line that takes the place of a row deleted for its voucher counts as updated, the others
     // as inserted. The rows deleted and not taken yet wait for the voucher's lines in the later
     // batches, so a package received again counts every line as updated.
+    // A DELETE whose count the database did not give (a cancel that reached it as it ended)
+    // leaves its voucher's lines, in this batch and the later ones, counted as either: the rows
+    // it deleted are gone, and no count read now would tell them.
     qint64 reemplazadas = 0;
+    qint64 sinDesglose = 0;
     for (const ComprobanteEnLote& c : actual_.comprobantes) {
         if (c.borrado >= 0)
             reemplazados_.insert(c.clave, afectadas.at(size_t(c.borrado)));
         qint64& porTomar = reemplazados_[c.clave];
+        if (porTomar == ado::kCuentaDesconocida) {
+            sinDesglose += c.escritas;
+            continue;
+        }
         const qint64 tomadas = std::min(porTomar, c.escritas);
         porTomar -= tomadas;
         reemplazadas += tomadas;
     }
     ConteoTabla& conteo = imp.Conteo();
     conteo.Actualizados += reemplazadas;
-    conteo.Insertados += actual_.lineasInsert.size() - reemplazadas;
+    conteo.InsertadosOActualizados += sinDesglose;
+    conteo.Insertados += actual_.lineasInsert.size() - reemplazadas - sinDesglose;
 }
 
 int ImportacionAsientos::CompletarCuentas(ImportacionTabla& imp)

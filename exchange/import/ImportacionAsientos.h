@@ -102,7 +102,8 @@ private:
 
     Lote actual_;
     // The vouchers whose stored entries a committed batch of this reception deleted, each with
-    // the rows deleted that its written lines have not yet been counted against. Only a commit
+    // the rows deleted that its written lines have not yet been counted against
+    // (ado::kCuentaDesconocida when the database did not give its DELETE's count). Only a commit
     // adds one: a batch rolled back undid its deletes, so the next batch with lines of its
     // vouchers deletes them, and each voucher ends as the package's lines of it less those
     // refused, whichever of its batches failed.

@@ -196,7 +196,7 @@ void ImportacionTabla::RecordarComprobanteOmitido()
 qint64 ImportacionTabla::Contadas()
 {
     const ConteoTabla& c = Conteo();
-    return c.Insertados + c.Actualizados + c.SinCambios + c.Omitidos + CantidadErrores;
+    return c.Insertados + c.Actualizados + c.InsertadosOActualizados + c.SinCambios + c.Omitidos + CantidadErrores;
 }
 
 void ImportacionTabla::SinDestino()

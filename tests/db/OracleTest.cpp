@@ -1,3 +1,4 @@
+#include "Connection.h"
 #include "ErrorVB.h"
 #include "ImprimirQt.h"
 #include "Oracle.h"
@@ -83,7 +84,13 @@ public:
     int errores = 0;
     long numeroError = 0;
 
-    long Ejecutar(const QString& s) override { registro << "EXEC " + s; return long(registro.size()); }
+    QList<long> cuentas;            // what the statements report, in order; then the record's size
+
+    long Ejecutar(const QString& s) override
+    {
+        registro << "EXEC " + s;
+        return cuentas.isEmpty() ? long(registro.size()) : cuentas.takeFirst();
+    }
     bool HayFilas(const QString& c) override { registro << "GUARDA " + c; return consultasConFilas.contains(c); }
     void Comenzar() override { registro << "BEGIN"; }
     void Confirmar() override { registro << "COMMIT"; }
@@ -281,8 +288,8 @@ TEST(TraducirOracle, ComparacionesConTextoVacio)
          {"EXEC UPDATE T SET A = CAST('' AS varchar(10)), B = (''), C = CASE WHEN D = 1 THEN CONVERT(varchar, '') END WHERE E = 1"}},
         {"INSERT INTO T VALUES (CAST('' AS varchar(1)), (N''), CONVERT(NVARCHAR, ''), CAST('' AS int))",
          {"EXEC INSERT INTO T VALUES (CAST('' AS varchar(1)), (N''), TO_CHAR( ''), CAST('' AS int))"}},
-        {"SELECT CAST('' AS varchar(1)) AS X, LEFT(CONVERT(varchar(5), ('')), 1) FROM T WHERE F(CAST('' AS varchar(2))) = 1",
-         {"QUERY SELECT CAST('' AS varchar(1)) AS X, LEFT(CONVERT(varchar(5), ('')), 1) FROM T WHERE F(CAST('' AS varchar(2))) = 1"}},
+        {"SELECT CAST('' AS varchar(1)) AS X, LEFT(CONVERT(varchar(5), ('')), 1) FROM T WHERE F(G) = 1",
+         {"QUERY SELECT CAST('' AS varchar(1)) AS X, LEFT(CONVERT(varchar(5), ('')), 1) FROM T WHERE F(G) = 1"}},
         // A CASE or a subquery that gives '' compared nowhere, or tested by EXISTS: a value.
         {"UPDATE T SET A = CASE WHEN B = 1 THEN '' ELSE C END, D = (SELECT '' FROM DUAL) WHERE EXISTS (SELECT '' FROM U)",
          {"EXEC UPDATE T SET A = CASE WHEN B = 1 THEN '' ELSE C END, D = (SELECT '' FROM DUAL) WHERE EXISTS (SELECT '' FROM U)"}},
@@ -339,6 +346,13 @@ TEST(TraducirOracle, ComparacionesConTextoVacio)
         {"SELECT A FROM T WHERE B = CAST( /* c */ '' AS int)",
          "La comparación con el texto vacío \"= CAST( '' AS int)\" no tiene equivalente en Oracle, que guarda el texto vacío "
          "como NULL; la sentencia no se ejecuta: SELECT A FROM T WHERE B = CAST( /* c */ '' AS int)"},
+        // What an operator or a call makes of it, named with its literals and names as written.
+        {"DELETE FROM T WHERE X = REPLACE( /* c */ '', 'a', [b])",
+         "La comparación con el texto vacío \"= ... REPLACE( '', 'a', [b])\" no tiene equivalente en Oracle, que guarda "
+         "el texto vacío como NULL; la sentencia no se ejecuta: DELETE FROM T WHERE X = REPLACE( /* c */ '', 'a', [b])"},
+        {"DELETE FROM T WHERE '' + C >= D",
+         "La comparación con el texto vacío \"'' + C ... >=\" no tiene equivalente en Oracle, que guarda el texto vacío "
+         "como NULL; la sentencia no se ejecuta: DELETE FROM T WHERE '' + C >= D"},
         {"DELETE FROM T WHERE LTRIM(?) NOT IN ('', 'x')",
          "La comparación con el texto vacío \"NOT IN ('')\" no se puede escribir para Oracle sin repetir su lado izquierdo, "
          "que lleva un parámetro (?); la sentencia no se ejecuta: DELETE FROM T WHERE LTRIM(?) NOT IN ('', 'x')"},
@@ -349,9 +363,70 @@ TEST(TraducirOracle, ComparacionesConTextoVacio)
             ADD_FAILURE() << "refused nothing: " << r.entrada.toStdString();
         } catch (const ErrorVB& e) {
             EXPECT_EQ(e.Numero(), 5);
-            EXPECT_EQ(e.Descripcion(), r.descripcion);
+            EXPECT_EQ(e.Descripcion().toStdString(), r.descripcion.toStdString());
         }
     }
+}
+
+// An '' that an operator or a call makes something else of gives on Oracle what nobody can tell
+// from SQL Server's (a NULL, or what the function makes of one): compared with anything, wherever
+// it stands, it is refused before anything of its script runs. Compared nowhere, it stays.
+TEST(TraducirOracle, TextoVacioEnExpresionesYLlamadas)
+{
+    const QString refusadas[] = {
+        "SELECT A FROM T WHERE X = '' + ''",
+        "SELECT A FROM T WHERE X = SUBSTRING('',1,1)",
+        "SELECT A FROM T WHERE X = REPLACE('','a','b')",
+        "SELECT A FROM T WHERE X = LEFT('',3)",
+        "SELECT A FROM T WHERE X = TRIM('')",
+        "SELECT A FROM T WHERE X = STR('')",
+        "SELECT A FROM T WHERE X = NULLIF('','')",
+        // Wherever the comparison stands, and with '' itself too.
+        "SELECT A FROM T WHERE LEFT('', 3) <> X",
+        "SELECT A FROM T WHERE B = 1 AND '' + C = D",
+        "SELECT A FROM T WHERE X = B + N'' + C",
+        "SELECT A FROM T WHERE X = - ''",
+        "SELECT A FROM T WHERE TRIM('') = ''",
+        "SELECT A FROM T WHERE X IN ('y', SUBSTRING('', 1, 1))",
+        "SELECT A FROM T WHERE X LIKE LEFT('', 1) + '%'",
+        "SELECT A FROM T WHERE X BETWEEN 'a' AND REPLACE('', 'a', 'b')",
+        "SELECT CASE X WHEN STR('') THEN 1 END FROM T",
+        "SELECT A FROM T INNER JOIN U ON U.K = T.K AND U.C = UPPER(LEFT('', 2))",
+        "SELECT A FROM T WHERE X = CASE WHEN B = 1 THEN NULLIF('', '') END",
+        "SELECT A FROM T WHERE X = (SELECT MAX(C) + '' FROM U)",
+        "SELECT A FROM T WHERE X = CAST('' + B AS varchar(5))",
+        "SELECT A FROM T WHERE F(CAST('' AS varchar(2))) = 1",
+        "UPDATE T SET A = 1 WHERE X = LTRIM(ISNULL(B, '') + C)",
+    };
+    for (const QString& entrada : refusadas) {
+        try {
+            const QString salida = TraducirOracle(entrada);
+            ADD_FAILURE() << "refused nothing: " << entrada.toStdString() << " -> " << salida.toStdString();
+        } catch (const ErrorVB& e) {
+            EXPECT_EQ(e.Numero(), 5) << entrada.toStdString();
+            EXPECT_TRUE(e.Descripcion().startsWith("La comparación con el texto vacío \"")) << e.Descripcion().toStdString();
+        }
+    }
+
+    const struct { QString entrada; QString salida; } quedan[] = {
+        {"SELECT LEFT('', 3) AS X, '' + A, NULLIF('', '') FROM T WHERE B = 1",
+         "SELECT LEFT('', 3) AS X, '' + A, NULLIF('', '') FROM T WHERE B = 1"},
+        {"UPDATE T SET A = '' + B, C = SUBSTRING('', 1, 1) WHERE D = 1", "UPDATE T SET A = '' + B, C = SUBSTR('', 1, 1) WHERE D = 1"},
+        {"INSERT INTO T VALUES ('' + A, TRIM(''), 1), (STR(''), '', 2)", "INSERT INTO T VALUES ('' + A, TRIM(''), 1), (STR(''), '', 2)"},
+        {"CREATE TABLE T (A VARCHAR(5) DEFAULT ('') NOT NULL, B INT)", "CREATE TABLE T (A VARCHAR(5) DEFAULT ('') NOT NULL, B INT)"},
+        // REPLACE's replacement: Oracle reads NULL there as the empty text.
+        {"SELECT A FROM T WHERE REPLACE(B, '-', '') = 'x'", "SELECT A FROM T WHERE REPLACE(B, '-', '') = 'x'"},
+        // ISNULL's '' through LTRIM, RTRIM, UPPER, LOWER is still the empty text for NULL.
+        {"SELECT A FROM T WHERE LTRIM(RTRIM(ISNULL(B, ''))) <> '' AND UPPER(COALESCE(C, '')) = ''",
+         "SELECT A FROM T WHERE LTRIM(RTRIM(NVL(B, ''))) IS NOT NULL AND UPPER(COALESCE(C, '')) IS NULL"},
+    };
+    for (const auto& c : quedan)
+        EXPECT_EQ(Compacto(TraducirOracle(c.entrada)), Compacto(c.salida)) << c.entrada.toStdString();
+
+    // The third statement refused: none of the script runs.
+    EXPECT_EQ(LoQueCorre("BEGIN TRANSACTION\rINSERT INTO T VALUES (1)\rUPDATE T SET A = 2\r"
+                         "DELETE FROM T WHERE X = LEFT('', 3)\rCOMMIT TRANSACTION"),
+              QStringList({"ERROR 5"}));
 }
 
 TEST(EjecutaScriptOracle, SentenciasTransaccionesYGuardas)
@@ -396,6 +471,27 @@ TEST(EjecutaScriptOracle, SentenciasTransaccionesYGuardas)
     EjecutaScriptOracle(script, filas, nada);
     EXPECT_TRUE(nada.registro.isEmpty());
     EXPECT_EQ(script, "SELECT 1 \nFROM DUAL");
+}
+
+// A statement whose count the driver could not give makes the script's total unknown, whatever the
+// others add: never the sum short by one.
+TEST(EjecutaScriptOracle, CuentaDesconocidaNoSeSuma)
+{
+    const struct { long antes; QList<long> cuentas; long total; } casos[] = {
+        {0, {4, 2, 3}, 9},
+        {0, {4, ado::kCuentaDesconocida, 3}, ado::kCuentaDesconocida},
+        {5, {ado::kCuentaDesconocida, 0, 0}, ado::kCuentaDesconocida},
+        {ado::kCuentaDesconocida, {1, 1, 1}, ado::kCuentaDesconocida},
+    };
+    for (const auto& c : casos) {
+        Grabador g;
+        g.cuentas = c.cuentas;
+        QString script = "INSERT INTO T VALUES (1)\rUPDATE T SET A = 2\rDELETE FROM T WHERE A = 3";
+        long filas = c.antes;
+        EjecutaScriptOracle(script, filas, g);
+        EXPECT_EQ(g.registro.size(), 3);
+        EXPECT_EQ(filas, c.total) << c.antes << " " << c.cuentas.size();
+    }
 }
 
 TEST(EjecutaScriptOracle, EstadoSinResultadoSeLimpiaSolo)

@@ -71,6 +71,28 @@ TEST(InformeHTML, GoldenReportWithEscapedErrorsAndNoSpareSlot)
     EXPECT_EQ(LeerArchivo(ruta), LeerArchivo(QStringLiteral(INTERCAMBIO_SOURCE_DIR "/tests/exchange/import/datos/InformeConError.htm")));
 }
 
+// Lines written whose split into inserted and updated nobody knows: the summary tells them
+// apart, and the report's inserted and updated figures say they are unknown, between the least
+// and the most they can be.
+TEST(InformeHTML, AFigureWithAnUnknownPartIsToldUnknown)
+{
+    ConteoTabla asientos{"MV_ASIENTOS", 10, 2, 4, 0, 1, 0};
+    asientos.OmitidosPor[size_t(MotivoOmision::SoloAltas)] = 1;
+    asientos.InsertadosOActualizados = 3;
+    EXPECT_EQ(ResumenConteos({asientos}),
+              QStringList({"  MV_ASIENTOS: 10 leidos, 2 insertados, 4 actualizados, 3 insertados o actualizados "
+                           "(desconocido cuántos de cada uno), 0 sin cambios, 1 omitidos (1 ya existentes (solo altas)), "
+                           "0 rechazados"}));
+
+    const QStringList l = LineasInformeHTML(Nuevas(), {asientos, {"MV_VIAJES", 3, 3}});
+    const qsizetype fila = l.indexOf("<TD>MV_ASIENTOS</TD>");
+    ASSERT_GE(fila, 0);
+    EXPECT_EQ(l.mid(fila, 5), QStringList({"<TD>MV_ASIENTOS</TD>", "<TD>desconocido (2 a 5)</TD>",
+                                           "<TD>desconocido (4 a 7)</TD>", "<TD>10</TD>", "<TD>0</TD>"}));
+    EXPECT_TRUE(l.contains("<BR>MV_ASIENTOS: 3 insertados o actualizados (desconocido cuántos de cada uno), 0 sin cambios, "
+                           "1 omitidos (1 ya existentes (solo altas)), 0 rechazados"));
+}
+
 TEST(InformeHTML, WithoutErrorsTheHeadingIsFollowedByTheClosingLine)
 {
     const QStringList l = LineasInformeHTML(Nuevas(), {});

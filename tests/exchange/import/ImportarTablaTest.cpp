@@ -9,6 +9,7 @@
 #include "ImportacionAsientos.h"
 #include "ImportarTabla.h"
 #include "LogError.h"
+#include "ServidorPrueba.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -478,6 +479,38 @@ TEST_P(PruebaAsientos, CadaComprobanteSeReemplazaUnaVezPorRecepcion)
                   c.filas);
         EXPECT_EQ(ResumenConteos(estado.Conteos), QStringList({QString("  MV_ASIENTOS: ") + c.resumen}));
     }
+}
+
+// A voucher's DELETE whose count the server did not give (a cancel that reached it as it ended):
+// its lines are told as inserted or updated, unknown how many of each, and never summed as a
+// count of -1 would make them.
+TEST_P(PruebaAsientos, ComprobanteSinCuentaDeBorradasSeDiceDesconocido)
+{
+    for (const char* secuencia : {"1", "9"})
+        Sql(QString("INSERT INTO MV_ASIENTOS (PERIODO, TIPO_REG, MES_OPERATIVO, [NUMERO ASIENTO], SECUENCIA, CUENTA, "
+                    "FECHA, TC, SUCURSAL, NUMERO, LETRA, [DEBE-HABER], IMPORTE) VALUES "
+                    "(2026, '   1', 11, 10001, %1, '1.1.1.01', '2026-11-05 00:00:00', 'FC', '   1', '00000001', 'A', 'D', 5)")
+                .arg(secuencia));
+    Control({{"MV_ASIENTOS", kAsientos}});
+    Datos("MV_ASIENTOS", {Asiento("10001", "1"), Asiento("10001", "2", "4.1.1.01"), Asiento("10001", "3"),
+                          Asiento("10002", "1", "1.1.1.01", "AJ")});
+    ServidorPrueba servidor;
+    gDBPrincipal.Liberar();
+    gDBPrincipal->gDBName = "NEGOCIO";
+    gDBPrincipal->OpenServerADODB(false, 3, ServidorPrueba::Cadena(base), false, false);
+    ASSERT_TRUE(gDBPrincipal->gOpenFlag);
+    servidor.perderCuenta = [](const QString& sql) {
+        return sql.startsWith("DELETE FROM MV_ASIENTOS") && sql.contains("TC = 'FC'");
+    };
+    Importar("MV_ASIENTOS");
+    servidor.perderCuenta = {};
+
+    EXPECT_EQ(Filas("SELECT TC, [NUMERO ASIENTO], SECUENCIA FROM MV_ASIENTOS ORDER BY [NUMERO ASIENTO], SECUENCIA"),
+              Lista({"FC|10001|1", "FC|10001|2", "FC|10001|3", "AJ|10002|1"}));
+    EXPECT_FALSE(estado.ErrorEnProceso);
+    EXPECT_EQ(ResumenConteos(estado.Conteos),
+              QStringList({"  MV_ASIENTOS: 4 leidos, 1 insertados, 0 actualizados, 3 insertados o actualizados "
+                           "(desconocido cuántos de cada uno), 0 sin cambios, 0 omitidos, 0 rechazados"}));
 }
 
 // ---------------------------------------------------------------- hostile values
