@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -40,6 +41,7 @@ enum Salida {
     kAccesoDenegado = 5,
     kRemotoFalta = 6,
     kIncompleta = 7,
+    kNombreOcupado = 8,   // an upload found a remote file of its name and left it as it was
 };
 
 void AvisoFtp(const QString& que, const QString& porque)
@@ -196,6 +198,7 @@ public:
     }
 
     bool Valido() const { return curl_ != nullptr; }
+    bool Mudo() const { return mudo_; }
     CURL* Handle() const { return curl_.get(); }
 
 private:
@@ -299,6 +302,99 @@ size_t AcumularTexto(char* datos, size_t, size_t n, void* destino)
     return n;
 }
 
+struct LiberarLista {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using Ordenes = std::unique_ptr<curl_slist, LiberarLista>;
+
+Ordenes ListaOrdenes(const QStringList& ordenes)
+{
+    curl_slist* lista = nullptr;
+    for (const QString& o : ordenes)
+        lista = curl_slist_append(lista, o.toUtf8().constData());
+    return Ordenes(lista);
+}
+
+// The plain names of the remote folder's listing (NLST); the transfer's outcome as libcurl gave it.
+CURLcode PedirListado(Sesion& s, QStringList& nombres)
+{
+    QByteArray listado;
+    CURL* c = s.Preparar(s.Url(QString()));
+    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AcumularTexto);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &listado);
+    const CURLcode r = curl_easy_perform(c);
+    nombres.clear();
+    for (const QByteArray& linea : listado.split('\n')) {
+        // Some servers list "folder/name" even after changing into the folder.
+        QString nombre = QString::fromUtf8(linea.trimmed());
+        nombre = nombre.mid(nombre.lastIndexOf(QLatin1Char('/')) + 1);
+        if (!nombre.isEmpty())
+            nombres.append(nombre);
+    }
+    return r;
+}
+
+// Whether the remote folder is free of a file named `p.archivo`: kCompleta when it is,
+// kNombreOcupado when the name is taken, another code when the server cannot say (told on
+// standard error). SIZE answers first; a server that gives no size is asked for the folder's
+// listing. The folder is made when missing, as the upload would make it.
+int ComprobarNombreLibre(Sesion& s, const ParametrosFtp& p)
+{
+    CURL* c = s.Preparar(s.Url(p.archivo));
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+    const CURLcode r = curl_easy_perform(c);
+    if (r == CURLE_REMOTE_FILE_NOT_FOUND)
+        return kCompleta;   // "no such file" to SIZE
+    if (r != CURLE_OK)
+        return s.Resultado(r, p.archivo);
+    curl_off_t tamano = -1;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &tamano);
+    if (tamano < 0) {
+        QStringList nombres;
+        const CURLcode listado = PedirListado(s, nombres);
+        if (listado != CURLE_OK) {
+            long respuesta = 0;
+            curl_easy_getinfo(s.Handle(), CURLINFO_RESPONSE_CODE, &respuesta);
+            // A refusal is the server's answer; a broken line or a silence is told as such.
+            if (respuesta < 400)
+                return s.Resultado(listado, p.archivo);
+            AvisoFtp(p.archivo, QStringLiteral("el servidor no dice si el nombre ya existe (rechaza SIZE y el listado de la "
+                                               "carpeta): no se sube"));
+            return kIncompleta;
+        }
+        if (!nombres.contains(p.archivo))
+            return kCompleta;
+    }
+    AvisoFtp(p.archivo, QStringLiteral("el nombre ya existe en el servidor: no se sobrescribe"));
+    return kNombreOcupado;
+}
+
+// FTP commands run in the remote folder; the outcome as an exit code, told under `que` when it
+// is not success, or not told at all with `callado`.
+int OrdenesEnCarpeta(Sesion& s, const QStringList& ordenes, const QString& que, bool callado = false)
+{
+    const Ordenes lista = ListaOrdenes(ordenes);
+    CURL* c = s.Preparar(s.Url(QString()));
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTQUOTE, lista.get());
+    const CURLcode r = curl_easy_perform(c);
+    if (callado)
+        return r == CURLE_OK ? kCompleta : kIncompleta;
+    return s.Resultado(r, que);
+}
+
+// A name no other upload of the folder uses while this one runs: hidden, and saying whose it is.
+QString NombreTemporal(const QString& archivo)
+{
+    return QStringLiteral(".qlftp-%1-").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')) + archivo;
+}
+
+// The upload goes under a temporary name and takes the package's name only once the server
+// holds every byte, so a cut upload never leaves a file a receiver would take for a package.
+// A remote file of the package's name is never replaced unless the parameters say so: it is
+// looked for before the upload and again right before the rename.
 int Subir(Sesion& s, const ParametrosFtp& p)
 {
     const QString local = QDir(p.carpetaLocal).filePath(p.archivo);
@@ -308,27 +404,50 @@ int Subir(Sesion& s, const ParametrosFtp& p)
         return kArchivoLocal;
     }
     const curl_off_t tamano = QFileInfo(local).size();
-    CURL* c = s.Preparar(s.Url(p.archivo));
+    if (!p.sobrescribir) {
+        if (const int codigo = ComprobarNombreLibre(s, p); codigo != kCompleta) {
+            std::fclose(f);
+            return codigo;
+        }
+    }
+    const QString temporal = NombreTemporal(p.archivo);
+    CURL* c = s.Preparar(s.Url(temporal));
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READDATA, f);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, tamano);
     curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
     const CURLcode r = curl_easy_perform(c);
     std::fclose(f);
-    if (const int codigo = s.Resultado(r, p.archivo); codigo != kCompleta)
+    // What a failed upload left is removed where the server still answers; a silent one would
+    // cost another wait, and its leftover is hidden under a name no package has.
+    const auto fallo = [&](int codigo) {
+        if (!s.Mudo())
+            OrdenesEnCarpeta(s, {QStringLiteral("DELE ") + temporal}, p.archivo, true);
         return codigo;
+    };
+    if (const int codigo = s.Resultado(r, p.archivo); codigo != kCompleta)
+        return fallo(codigo);
 
-    // Stored only when the server holds every byte.
-    c = s.Preparar(s.Url(p.archivo));
+    // Named only when the server holds every byte.
+    c = s.Preparar(s.Url(temporal));
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     if (const int codigo = s.Resultado(curl_easy_perform(c), p.archivo); codigo != kCompleta)
-        return kIncompleta;
+        return fallo(kIncompleta);
     curl_off_t remoto = -1;
     curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remoto);
     if (remoto != tamano) {
         AvisoFtp(p.archivo, QStringLiteral("el tamano remoto %1 difiere del tamano local %2").arg(remoto).arg(tamano));
-        return kIncompleta;
+        return fallo(kIncompleta);
     }
+    // Another upload may have taken the name while this one ran.
+    if (!p.sobrescribir) {
+        if (const int codigo = ComprobarNombreLibre(s, p); codigo != kCompleta)
+            return fallo(codigo);
+    }
+    if (const int codigo = OrdenesEnCarpeta(s, {QStringLiteral("RNFR ") + temporal, QStringLiteral("RNTO ") + p.archivo},
+                                            p.archivo);
+        codigo != kCompleta)
+        return fallo(kIncompleta);
     return kCompleta;
 }
 
@@ -336,22 +455,14 @@ int Subir(Sesion& s, const ParametrosFtp& p)
 // there is none or more than one (never a guess).
 QString NombreSinMayusculas(Sesion& s, const ParametrosFtp& p, int& codigo)
 {
-    QByteArray listado;
-    CURL* c = s.Preparar(s.Url(QString()));
-    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AcumularTexto);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &listado);
-    codigo = s.Resultado(curl_easy_perform(c), p.carpetaWeb.isEmpty() ? QStringLiteral("/") : p.carpetaWeb);
+    QStringList nombres;
+    codigo = s.Resultado(PedirListado(s, nombres), p.carpetaWeb.isEmpty() ? QStringLiteral("/") : p.carpetaWeb);
     if (codigo != kCompleta)
         return {};
     QStringList candidatos;
-    for (QByteArray linea : listado.split('\n')) {
-        // Some servers list "folder/name" even after changing into the folder.
-        QString nombre = QString::fromUtf8(linea.trimmed());
-        nombre = nombre.mid(nombre.lastIndexOf(QLatin1Char('/')) + 1);
+    for (const QString& nombre : nombres)
         if (nombre.compare(p.archivo, Qt::CaseInsensitive) == 0)
             candidatos.append(nombre);
-    }
     if (candidatos.size() != 1) {
         AvisoFtp(p.archivo, candidatos.isEmpty() ? QStringLiteral("el archivo remoto no existe")
                                                  : QStringLiteral("varios archivos remotos coinciden con otras mayusculas y minusculas"));
