@@ -148,7 +148,8 @@ TEST_F(Qlftp, EveryFailureHasItsCodeAndLeavesNoLocalFile)
 // An upload never replaces a remote file of its name unless told to: the name is looked up
 // with SIZE, or in the folder's listing where the server gives no size, and a server that can
 // tell neither way uploads nothing. What an upload leaves in the folder is the package under its
-// name or nothing, never a temporary file.
+// name or nothing, never a temporary file, also where the server offers no rename and takes the
+// package under its name directly.
 TEST_F(Qlftp, AnUploadReplacesNoRemoteFileUnlessTold)
 {
     const QString carpeta = QStringLiteral("Clientes/C/B");
@@ -172,6 +173,8 @@ TEST_F(Qlftp, AnUploadReplacesNoRemoteFileUnlessTold)
         {"taken name, neither SIZE nor a listing", {"SIZE", "NLST"}, "primer paquete", "", 7, sinSaber, "primer paquete"},
         {"free name, neither SIZE nor a listing", {"SIZE", "NLST"}, nullptr, "", 7, sinSaber, nullptr},
         {"taken name, overwrite asked", {}, "primer paquete", "sobrescribir=si;", 0, "", "nuevo paquete"},
+        {"free name, no rename offered", {"RNFR", "RNTO"}, nullptr, "", 0, "", "nuevo paquete"},
+        {"taken name, no rename offered", {"RNFR", "RNTO"}, "primer paquete", "", 8, ocupado, "primer paquete"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -371,24 +371,61 @@ int ComprobarNombreLibre(Sesion& s, const ParametrosFtp& p)
     return kNombreOcupado;
 }
 
-// FTP commands run in the remote folder; the outcome as an exit code, told under `que` when it
-// is not success, or not told at all with `callado`.
-int OrdenesEnCarpeta(Sesion& s, const QStringList& ordenes, const QString& que, bool callado = false)
+// FTP commands run in the remote folder, as libcurl ended them.
+CURLcode OrdenesEnCarpeta(Sesion& s, const QStringList& ordenes)
 {
     const Ordenes lista = ListaOrdenes(ordenes);
     CURL* c = s.Preparar(s.Url(QString()));
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(c, CURLOPT_POSTQUOTE, lista.get());
-    const CURLcode r = curl_easy_perform(c);
-    if (callado)
-        return r == CURLE_OK ? kCompleta : kIncompleta;
-    return s.Resultado(r, que);
+    return curl_easy_perform(c);
+}
+
+// Whether the server's last answer says it does not know or offer the command.
+bool OrdenDesconocida(Sesion& s)
+{
+    long respuesta = 0;
+    curl_easy_getinfo(s.Handle(), CURLINFO_RESPONSE_CODE, &respuesta);
+    return respuesta == 500 || respuesta == 502 || respuesta == 504;
 }
 
 // A name no other upload of the folder uses while this one runs: hidden, and saying whose it is.
 QString NombreTemporal(const QString& archivo)
 {
     return QStringLiteral(".qlftp-%1-").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')) + archivo;
+}
+
+// The local archive uploaded under `nombre`; success only when the server then holds as many
+// bytes as the archive has.
+int SubirComo(Sesion& s, const ParametrosFtp& p, const QString& local, const QString& nombre)
+{
+    std::FILE* f = QFileInfo(local).isFile() ? std::fopen(QFile::encodeName(local).constData(), "rb") : nullptr;
+    if (f == nullptr) {
+        AvisoFtp(local, QStringLiteral("el archivo local falta o no se puede leer"));
+        return kArchivoLocal;
+    }
+    const curl_off_t tamano = QFileInfo(local).size();
+    CURL* c = s.Preparar(s.Url(nombre));
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READDATA, f);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, tamano);
+    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+    const CURLcode r = curl_easy_perform(c);
+    std::fclose(f);
+    if (const int codigo = s.Resultado(r, p.archivo); codigo != kCompleta)
+        return codigo;
+
+    c = s.Preparar(s.Url(nombre));
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    if (const int codigo = s.Resultado(curl_easy_perform(c), p.archivo); codigo != kCompleta)
+        return kIncompleta;
+    curl_off_t remoto = -1;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remoto);
+    if (remoto != tamano) {
+        AvisoFtp(p.archivo, QStringLiteral("el tamano remoto %1 difiere del tamano local %2").arg(remoto).arg(tamano));
+        return kIncompleta;
+    }
+    return kCompleta;
 }
 
 // The upload goes under a temporary name and takes the package's name only once the server
@@ -398,56 +435,47 @@ QString NombreTemporal(const QString& archivo)
 int Subir(Sesion& s, const ParametrosFtp& p)
 {
     const QString local = QDir(p.carpetaLocal).filePath(p.archivo);
-    std::FILE* f = QFileInfo(local).isFile() ? std::fopen(QFile::encodeName(local).constData(), "rb") : nullptr;
-    if (f == nullptr) {
+    if (!QFileInfo(local).isFile()) {
         AvisoFtp(local, QStringLiteral("el archivo local falta o no se puede leer"));
         return kArchivoLocal;
     }
-    const curl_off_t tamano = QFileInfo(local).size();
     if (!p.sobrescribir) {
-        if (const int codigo = ComprobarNombreLibre(s, p); codigo != kCompleta) {
-            std::fclose(f);
+        if (const int codigo = ComprobarNombreLibre(s, p); codigo != kCompleta)
             return codigo;
-        }
     }
-    const QString temporal = NombreTemporal(p.archivo);
-    CURL* c = s.Preparar(s.Url(temporal));
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READDATA, f);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, tamano);
-    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
-    const CURLcode r = curl_easy_perform(c);
-    std::fclose(f);
     // What a failed upload left is removed where the server still answers; a silent one would
     // cost another wait, and its leftover is hidden under a name no package has.
-    const auto fallo = [&](int codigo) {
+    const auto quitar = [&](const QString& nombre) {
         if (!s.Mudo())
-            OrdenesEnCarpeta(s, {QStringLiteral("DELE ") + temporal}, p.archivo, true);
-        return codigo;
+            OrdenesEnCarpeta(s, {QStringLiteral("DELE ") + nombre});
     };
-    if (const int codigo = s.Resultado(r, p.archivo); codigo != kCompleta)
-        return fallo(codigo);
-
-    // Named only when the server holds every byte.
-    c = s.Preparar(s.Url(temporal));
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    if (const int codigo = s.Resultado(curl_easy_perform(c), p.archivo); codigo != kCompleta)
-        return fallo(kIncompleta);
-    curl_off_t remoto = -1;
-    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remoto);
-    if (remoto != tamano) {
-        AvisoFtp(p.archivo, QStringLiteral("el tamano remoto %1 difiere del tamano local %2").arg(remoto).arg(tamano));
-        return fallo(kIncompleta);
+    const QString temporal = NombreTemporal(p.archivo);
+    if (const int codigo = SubirComo(s, p, local, temporal); codigo != kCompleta) {
+        quitar(temporal);
+        return codigo;
     }
     // Another upload may have taken the name while this one ran.
     if (!p.sobrescribir) {
-        if (const int codigo = ComprobarNombreLibre(s, p); codigo != kCompleta)
-            return fallo(codigo);
+        if (const int codigo = ComprobarNombreLibre(s, p); codigo != kCompleta) {
+            quitar(temporal);
+            return codigo;
+        }
     }
-    if (const int codigo = OrdenesEnCarpeta(s, {QStringLiteral("RNFR ") + temporal, QStringLiteral("RNTO ") + p.archivo},
-                                            p.archivo);
-        codigo != kCompleta)
-        return fallo(kIncompleta);
+    const CURLcode r = OrdenesEnCarpeta(s, {QStringLiteral("RNFR ") + temporal, QStringLiteral("RNTO ") + p.archivo});
+    if (r == CURLE_OK)
+        return kCompleta;
+    if (!OrdenDesconocida(s)) {
+        const int codigo = s.Resultado(r, p.archivo);
+        quitar(temporal);
+        return codigo == kCompleta ? kIncompleta : codigo;
+    }
+    // A server that offers no rename takes the package under its own name, found free just now;
+    // a failed upload removes it.
+    quitar(temporal);
+    if (const int codigo = SubirComo(s, p, local, p.archivo); codigo != kCompleta) {
+        quitar(p.archivo);
+        return codigo;
+    }
     return kCompleta;
 }
 
