@@ -371,11 +371,13 @@ int ComprobarNombreLibre(Sesion& s, const ParametrosFtp& p)
     return kNombreOcupado;
 }
 
-// FTP commands run in the remote folder, as libcurl ended them.
-CURLcode OrdenesEnCarpeta(Sesion& s, const QStringList& ordenes)
+// FTP commands run in the remote folder once the server found the remote file `nombre` there,
+// as libcurl ended them. Asked of a file, libcurl opens no data connection (asked of the folder,
+// it would list it): nothing is run when the file is missing.
+CURLcode OrdenesSobre(Sesion& s, const QString& nombre, const QStringList& ordenes)
 {
     const Ordenes lista = ListaOrdenes(ordenes);
-    CURL* c = s.Preparar(s.Url(QString()));
+    CURL* c = s.Preparar(s.Url(nombre));
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(c, CURLOPT_POSTQUOTE, lista.get());
     return curl_easy_perform(c);
@@ -447,7 +449,7 @@ int Subir(Sesion& s, const ParametrosFtp& p)
     // cost another wait, and its leftover is hidden under a name no package has.
     const auto quitar = [&](const QString& nombre) {
         if (!s.Mudo())
-            OrdenesEnCarpeta(s, {QStringLiteral("DELE ") + nombre});
+            OrdenesSobre(s, nombre, {QStringLiteral("DELE ") + nombre});
     };
     const QString temporal = NombreTemporal(p.archivo);
     if (const int codigo = SubirComo(s, p, local, temporal); codigo != kCompleta) {
@@ -461,7 +463,7 @@ int Subir(Sesion& s, const ParametrosFtp& p)
             return codigo;
         }
     }
-    const CURLcode r = OrdenesEnCarpeta(s, {QStringLiteral("RNFR ") + temporal, QStringLiteral("RNTO ") + p.archivo});
+    const CURLcode r = OrdenesSobre(s, temporal, {QStringLiteral("RNFR ") + temporal, QStringLiteral("RNTO ") + p.archivo});
     if (r == CURLE_OK)
         return kCompleta;
     if (!OrdenDesconocida(s)) {
