@@ -85,8 +85,10 @@ void MostrarInfo(const QString& linea1, const QString& linea2, const QString& li
 }
 
 bool TransferenciaFTP(bool subir, const QString& carpetaLocal, const QString& archivo, const QString& subcarpeta,
-                      bool sinSubcarpeta, QString* motivo)
+                      bool sinSubcarpeta, QString* motivo, bool* ocupado)
 {
+    if (ocupado)
+        *ocupado = false;
     QString porque;
     struct AlSalir {
         QString* destino;
@@ -163,6 +165,8 @@ bool TransferenciaFTP(bool subir, const QString& carpetaLocal, const QString& ar
             MostrarInfo(QStringLiteral(".................."), {}, {});
 
         correcto = ejecutado && estado == 0;
+        if (ocupado)
+            *ocupado = subir && ejecutado && estado == kQlftpNombreOcupado;
         if (correcto && !subir && QFileInfo(QDir(carpetaLocal).filePath(archivo)).size() <= 0) {
             correcto = false;
             porque = QStringLiteral("el archivo ") + archivo + QStringLiteral(" del servidor tiene 0 bytes");

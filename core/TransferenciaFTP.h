@@ -20,9 +20,14 @@
 // "Falta configurar la carpeta FTP" box), a refused archive name or sub-folder (logged in QLERR.LOG,
 // no process started), a client that could not be started or that failed. On a false, `motivo`
 // (when given) says why in one line for the caller's log: for a failed client the server, the
-// time-out and the client's own reason. The password is never part of it.
+// time-out and the client's own reason. The password is never part of it. An upload never
+// replaces a file of its name on the server: it fails, with `ocupado` (when given) set, and the
+// file there stays as it was.
 bool TransferenciaFTP(bool subir, const QString& carpetaLocal, const QString& archivo, const QString& subcarpeta,
-                      bool sinSubcarpeta = false, QString* motivo = nullptr);
+                      bool sinSubcarpeta = false, QString* motivo = nullptr, bool* ocupado = nullptr);
+
+// The client's exit status for an upload that found a file of its name on the server.
+inline constexpr int kQlftpNombreOcupado = 8;
 
 // The pop-up's LblInfo: line 1, then CR LF and line 2 when it is not empty, then CR LF and line 3
 // when it is not empty. Neither shows nor places the pop-up.
@@ -35,7 +40,8 @@ void DatosServidor(QString& version, QString& edicion, QString& maquina);
 void TamanoBase(QString& tamano);
 
 // The parameter string of the client: DOWNLOAD=SI|NO;SERVER=..;USUARIO=..;PASSWORD=..;ARCHIVO=..;
-// DIRWEB=..;DIRDESTINO=..; with every value as given.
+// DIRWEB=..;DIRDESTINO=..; with every value as given. SOBRESCRIBIR is left out: the client then
+// replaces no remote file.
 QString ParametrosFTP(bool descarga, const QString& servidor, const QString& usuario, const QString& clave,
                       const QString& archivo, const QString& carpetaWeb, const QString& carpetaLocal);
 

@@ -30,6 +30,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -686,7 +687,35 @@ bool EnvioC4::EmpaquetarYEntregar(const QString& archivo)
     return true;
 }
 
-bool EnvioC4::Subir(const QString& archivo)
+QString EnvioC4::RenombrarArchivo(const QStringList& ocupados)
+{
+    const qlonglong numero = reserva_->Numero();
+    const auto conNumero = [&](const QString& nombre) { return NombreConNumero(nombre, numero); };
+    // The clock may stand still (or the server may say the same second again): the stamp is
+    // counted on from now rather than waited for.
+    const QDateTime ahora = FechaOperacion();
+    int segundos = 1;
+    const QString nombre = conNumero(NombreArchivoLibre(
+        QString(), gParametroAdicional, [&] { return ahora.addSecs(segundos); },
+        [&](const QString& n) {
+            const QString candidato = conNumero(n);
+            return ocupados.contains(candidato, Qt::CaseInsensitive) || ArchivoYaUsado(candidato);
+        },
+        [&] { ++segundos; }));
+    const QString ruta = gUtil->ConBarra(vista_.Dir1Path()) + nombre;
+    // A file of the new name there is no send's (the register does not know the name).
+    if ((QFileInfo::exists(ruta) && !QFile::remove(ruta)) || !QFile::rename(RutaArchivoGenerado, ruta))
+        throw ErrorVB(75, QStringLiteral("No se puede renombrar el archivo del env\u00edo ") + RutaArchivoGenerado +
+                              QStringLiteral(" como ") + nombre,
+                      QStringLiteral("EjecutarEnvio"));
+    RegistrarEnLog(QStringLiteral("el servidor ya tiene un archivo ") + ocupados.last() +
+                   QStringLiteral(", que no se reemplaza: el paquete de la transmision ") + QString::number(numero) +
+                   QStringLiteral(" se sube como ") + nombre);
+    RutaArchivoGenerado = ruta;
+    return nombre;
+}
+
+bool EnvioC4::Subir(QString archivo)
 {
     QString cliente, carpetaCliente, servidor;
     if (PasoRun([&] {
@@ -701,17 +730,36 @@ bool EnvioC4::Subir(const QString& archivo)
         return false;
 
     if (!PorArchivo) {
+        // A file of the archive's name on the server is another package, maybe not downloaded
+        // yet (a branch restored from a copy names its sends again): it is never replaced, and
+        // this package goes under the next free name.
+        constexpr int kNombresOcupados = 10;
         bool subido = false;
         QString motivo;
-        if (PasoRun([&] {
-                reserva_->Confirmar(QStringLiteral("subir el paquete"));
-                vista_.FijarLblDestinoFTP(QStringLiteral("Subiendo el archivo..."));
-                vista_.FijarLblTitulo(kEnviando);
-                vista_.FijarLblInfo(QStringLiteral("Subiendo Archivo"));
-                subido = TransferenciaFTP(true, gUtil->ConBarra(vista_.Dir1Path()), archivo, carpetaCliente, false,
-                                          &motivo);
-            }) != Paso::Hecho)
-            return false;
+        QStringList ocupados;
+        for (;;) {
+            bool ocupado = false;
+            if (PasoRun([&] {
+                    reserva_->Confirmar(QStringLiteral("subir el paquete"));
+                    vista_.FijarLblDestinoFTP(QStringLiteral("Subiendo el archivo..."));
+                    vista_.FijarLblTitulo(kEnviando);
+                    vista_.FijarLblInfo(QStringLiteral("Subiendo Archivo"));
+                    subido = TransferenciaFTP(true, gUtil->ConBarra(vista_.Dir1Path()), archivo, carpetaCliente, false,
+                                              &motivo, &ocupado);
+                }) != Paso::Hecho)
+                return false;
+            if (subido || !ocupado)
+                break;
+            ocupados << archivo;
+            if (ocupados.size() >= kNombresOcupados) {
+                motivo = QStringLiteral("el servidor ya tiene archivos con los %1 nombres que tom\u00f3 el env\u00edo (%2)")
+                             .arg(ocupados.size())
+                             .arg(ocupados.join(QStringLiteral(", ")));
+                break;
+            }
+            if (PasoRun([&] { archivo = RenombrarArchivo(ocupados); }) != Paso::Hecho)
+                return false;
+        }
         if (!subido) {
             // Only a stored archive is recorded; the request stays open for the next cycle.
             vista_.FijarLblDestinoFTP(QStringLiteral("Error al subir el archivo."));

@@ -195,7 +195,12 @@ private:
     void EscribirControlTabla(const QString& tabla, EscritorLineas& control);
     // Packing, mail, upload and its record; true only when each that is due was done.
     bool EmpaquetarYEntregar(const QString& archivo);
-    bool Subir(const QString& archivo);
+    // The upload goes under `archivo`, or under the next free name when the server already
+    // holds a file of that name; the archive, its path and the record follow the name uploaded.
+    bool Subir(QString archivo);
+    // The next name of the archive's form, its stamp from a later second, that neither the
+    // register nor `ocupados` (names the server holds) knows; the archive is renamed to it.
+    QString RenombrarArchivo(const QStringList& ocupados);
     // The phases of EjecutarEnvio, each false when the run ends there: the window set for the
     // run; the number checked and reserved; the archive's name fixed and the folders ready; the
     // register row; the package's files (CONTROL.DAT, the tables, LOG.DAT); the row's closing

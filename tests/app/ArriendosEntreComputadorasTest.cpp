@@ -63,10 +63,11 @@ struct Caso {
     int finSuya = 0;    // the holder's status once continued (a frozen one)
 };
 
+// Every file on the FTP server's disk, an upload under way too (hidden until it is whole).
 QStringList ArchivosFtp(const QString& raiz)
 {
     QStringList archivos;
-    QDirIterator it(raiz, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(raiz, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         archivos << it.next();
     return archivos;

@@ -7,6 +7,7 @@
 
 #include "BasesPrueba.h"
 #include "Fixtures.h"
+#include "Servidores.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ struct Falla {
     bool retransmision = false;   // the failing send retransmits ("1@..."): its row is 'R'
     bool respondida = false;      // the request was answered once before, not received yet
     int veces = 2;                // new rows: so many times the demo's 480 stock lines
+    int codigo = 0;               // when not 0, the failed send's exit status
 };
 
 // The archiver in the program folder, made to find a disk too small for its archive by
@@ -115,6 +117,9 @@ protected:
             envio = f.retransmision ? demo.Enviar(kSucursal, id) : demo.EnviarMarcando(kSucursal, id);
         }
         EXPECT_NE(envio.codigo, 0) << "a failed send reported success";
+        if (f.codigo != 0) {
+            EXPECT_EQ(envio.codigo, f.codigo) << envio.salida.toStdString();
+        }
         if (!f.matar) {
             EXPECT_TRUE(demo.Log().mid(log).contains(QString::fromUtf8(f.enLog))) << demo.Log().mid(log).toStdString();
             // A send that failed after writing its row cancels itself.
@@ -205,6 +210,11 @@ TEST_F(EntregaSinPerdida, EveryFailedSendIsMadeUpForAndNothingIsLost)
          },
          [](InstalacionDemo& d) { d.Sql(kSucursal, "DROP TRIGGER bloqueo"); }, "No se pudo anular la transmisi", false, false,
          true},
+        {.caso = "the FTP server can tell no name it holds (neither SIZE nor a listing)",
+         .romper = [](InstalacionDemo& d) { ASSERT_TRUE(d.IniciarFtp(LineaLenta{}, {"SIZE", "NLST"})); },
+         .arreglar = [](InstalacionDemo& d) { ASSERT_TRUE(d.IniciarFtp()); },
+         .enLog = "el servidor no dice si el nombre ya existe",
+         .codigo = 1},
         {"the archive short by a few bytes", [](InstalacionDemo&) { ArchivadorCorto(3); }, ArchivadorEntero, "Disco lleno"},
         {"the archive short by a block", [](InstalacionDemo&) { ArchivadorCorto(4096); }, ArchivadorEntero, "Disco lleno"},
         {"the archive short by a megabyte", [](InstalacionDemo&) { ArchivadorCorto(1 << 20); }, ArchivadorEntero,

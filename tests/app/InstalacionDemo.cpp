@@ -71,10 +71,10 @@ bool InstalacionDemo::IniciarFtp(int bytesPorSegundo, int subidaPorSegundo)
     return FtpIniciado();
 }
 
-bool InstalacionDemo::IniciarFtp(LineaLenta linea)
+bool InstalacionDemo::IniciarFtp(LineaLenta linea, const QStringList& desconocidas)
 {
     ftp_.reset();
-    ftp_ = std::make_unique<ServidorFtp>(raizFtp_, kUsuarioFtp, kClaveFtp, linea);
+    ftp_ = std::make_unique<ServidorFtp>(raizFtp_, kUsuarioFtp, kClaveFtp, linea, desconocidas);
     return FtpIniciado();
 }
 

@@ -50,8 +50,9 @@ public:
     // `subidaPorSegundo` > 0 its uploads.
     void DetenerFtp();
     bool IniciarFtp(int bytesPorSegundo = 0, int subidaPorSegundo = 0);
-    // The same as a slow, steady line (see LineaLenta).
-    bool IniciarFtp(LineaLenta linea);
+    // The same as a slow, steady line (see LineaLenta), that answers the commands `desconocidas`
+    // as unknown.
+    bool IniciarFtp(LineaLenta linea, const QStringList& desconocidas = {});
     // Another FTP server over the same folder, at full speed, which QL_ESTADISTICAS then names;
     // the one before goes on serving the transfers it has under way (a frozen run's upload).
     bool IniciarOtroFtp();

@@ -5,6 +5,8 @@
 // values, every request closed and every reception's log as its package declared.
 #include "InstalacionDemo.h"
 
+#include "Fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -277,9 +279,10 @@ TEST_F(OrdenDeLaSucursal, ASendThatWakesAfterAnotherComputerTookItsTurnOverIsNot
 }
 
 // A branch database restored from an earlier copy numbers its sends again from there: its next
-// package is not above what the head office received, and is refused with the line. Its archive
-// is named as the package received under that number was (the name carries the hour, the second
-// and the minute unpadded: 10:02:13 and 10:32:01 give one name), and is not taken for it.
+// package is not above what the head office received, and is refused with the line. The clock
+// would name its archive as the package received under that number was (the name carries the
+// hour, the second and the minute unpadded: 10:02:13 and 10:32:01 give one name); that file
+// stays on the server, and the new package goes under the next second's name.
 TEST_F(OrdenDeLaSucursal, ABranchRestoredFromACopyIsToldItsPackageIsOlder)
 {
     if (!Disponible({QStringLiteral("faketime"), QStringLiteral("-f"), QStringLiteral("2026-12-16 10:02:13"), QStringLiteral("true")}))
@@ -303,9 +306,11 @@ TEST_F(OrdenDeLaSucursal, ABranchRestoredFromACopyIsToldItsPackageIsOlder)
 
     Escribir(kCabeceraCambiada, 2);
     const long id = demo.Solicitud(kSucursal);
+    const QByteArray recibido = LeerArchivo(ArchivoSubido(demo, recibida));
     responder(id, "10:32:01");
-    ASSERT_EQ(QFileInfo(ArchivoSubido(demo, id)).fileName(), QFileInfo(ArchivoSubido(demo, recibida)).fileName());
-    ASSERT_EQ(QFileInfo(ArchivoSubido(demo, id)).fileName(), QStringLiteral("Archivos_2026121610132_2.Rar"));
+    ASSERT_EQ(QFileInfo(ArchivoSubido(demo, recibida)).fileName(), QStringLiteral("Archivos_2026121610132_2.Rar"));
+    ASSERT_EQ(QFileInfo(ArchivoSubido(demo, id)).fileName(), QStringLiteral("Archivos_2026121610232_2.Rar"));
+    EXPECT_EQ(LeerArchivo(ArchivoSubido(demo, recibida)), recibido);
     const qsizetype log = demo.Log().size();
     const Corrida ciclo = demo.Recibir();
     EXPECT_EQ(ciclo.codigo, 1) << ciclo.salida.toStdString();
@@ -320,6 +325,53 @@ TEST_F(OrdenDeLaSucursal, ABranchRestoredFromACopyIsToldItsPackageIsOlder)
     }
     EXPECT_EQ(Pendiente(id), "0");
     EXPECT_NE(demo.Valor(kCentral, "SELECT OBSERVACION FROM V_MV_CPTE WHERE ID = (SELECT MIN(ID) FROM V_MV_CPTE)"), "Cambiada 2");
+}
+
+// The same restored branch sends its number again while the package first sent under it still
+// waits on the server, unreceived, and holds rows found nowhere else: the clock gives both
+// archives one name, and the server's file is never replaced. The new package goes under the
+// next free name, which the request and the branch's register name, and the head office
+// receives the first package whole.
+TEST_F(OrdenDeLaSucursal, ASendNeverReplacesAPackageThatWaitsOnTheServer)
+{
+    if (!Disponible({QStringLiteral("faketime"), QStringLiteral("-f"), QStringLiteral("2026-12-16 10:02:13"), QStringLiteral("true")}))
+        GTEST_SKIP() << "faketime is not installed";
+    const auto responder = [&](long id, const char* hora) {
+        const Corrida envio =
+            InstalacionDemo::Esperar(*demo.LanzarEnvioMarcando(kSucursal, id, {}, {{}, {}, QStringLiteral("2026-12-16 ") + hora, {}}));
+        EXPECT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+    };
+    Responder(demo.Solicitud(kSucursal));
+    Recibir();
+    const QString base = QDir(demo.Datos()).filePath(kSucursal + QStringLiteral(".db"));
+    QFile::remove(base + QStringLiteral(".copia"));
+    ASSERT_TRUE(QFile::copy(base, base + QStringLiteral(".copia")));
+    Escribir(kAsientoNuevo, 1);
+    const long primera = demo.Solicitud(kSucursal);
+    responder(primera, "10:02:13");
+    const QString primerArchivo = ArchivoSubido(demo, primera);
+    const QByteArray primerPaquete = LeerArchivo(primerArchivo);
+    ASSERT_FALSE(primerPaquete.isEmpty()) << primerArchivo.toStdString();
+    ASSERT_TRUE(QFile::remove(base));
+    ASSERT_TRUE(QFile::copy(base + QStringLiteral(".copia"), base));
+
+    Escribir(kCabeceraCambiada, 2);
+    const long id = demo.Solicitud(kSucursal);
+    responder(id, "10:32:01");
+    EXPECT_EQ(QFileInfo(primerArchivo).fileName(), QStringLiteral("Archivos_2026121610132_2.Rar"));
+    EXPECT_TRUE(LeerArchivo(primerArchivo) == primerPaquete) << "the waiting package was replaced";
+    const QString segundo = ArchivoSubido(demo, id);
+    EXPECT_EQ(QFileInfo(segundo).fileName(), QStringLiteral("Archivos_2026121610232_2.Rar"));
+    EXPECT_TRUE(QFileInfo(segundo).isFile()) << segundo.toStdString();
+    EXPECT_EQ(QFileInfo(segundo).path(), QFileInfo(primerArchivo).path());
+    EXPECT_TRUE(demo.Valor(kSucursal, "SELECT UBICACION_ARCHIVO FROM MV_TRANSMISIONES WHERE TIPO = 'T' ORDER BY ID DESC LIMIT 1")
+                    .endsWith(QStringLiteral("Archivos_2026121610232_2.Rar")));
+    EXPECT_TRUE(demo.Log().contains(QStringLiteral("se sube como Archivos_2026121610232_2.Rar"))) << demo.Log().toStdString();
+
+    demo.Recibir();
+    EXPECT_EQ(Pendiente(primera), "0");
+    EXPECT_EQ(Pendiente(id), "0");
+    EXPECT_EQ(demo.Valor(kCentral, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE DETALLE = 'Redondeo 1'"), "1");
 }
 
 // Two points of sale whose databases share a name (0002-CAJA and 0003-CAJA, each on a server of

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,48 @@ TEST_F(EntregaTest, UploadedAndRecordedUnderItsExactName)
     gDBRemota->EjecutaConsultaSQL(QStringLiteral("exec sp_ActualizaControl 'C0042','',37,'SUC01-SUCURSAL1',1,'','',1,'A',0"));
     EXPECT_EQ(Registro().size(), 2u);
     EXPECT_EQ(Registro()[0][1], automatico);
+}
+
+// A file of the archive's name on the server is another package, maybe still waiting there
+// (a branch restored from a copy names its sends again): it is never replaced. The send takes
+// the next free name of the same form, and the archive, the request, the request record and the
+// register all name the package uploaded.
+TEST_F(EntregaTest, AFileOfTheArchivesNameOnTheServerIsKeptAndTheSendTakesTheNextName)
+{
+    ServidorFtp ftp(raiz.path(), kUsuarioFtp, kClaveFtp);
+    ASSERT_GT(ftp.Puerto(), 0);
+    AbrirBaseNegocio({kSucursal});
+    CrearEstadisticasYRemota(ftp.Direccion());
+    FilasDe("CONTROL", "INSERT INTO CONTROL_ENVIO (ID, IDCliente, Archivo, Ruta, Pendiente) "
+                       "VALUES (37, 'C0042', '', 'SUC01-SUCURSAL1', 0)");
+    // Whatever the clock names the archive, the server holds a package of that name by the time
+    // the upload starts.
+    QStringList pedidos;
+    gArranqueClienteFtp = [&](const QStringList& orden, const QByteArray& entrada, QString& mensaje, int* codigo) {
+        const QString nombre = QString::fromUtf8(entrada).section("ARCHIVO=", 1).section(';', 0, 0);
+        if (pedidos.isEmpty())
+            EscribirArchivo(Subido(nombre), "paquete que espera");
+        pedidos << nombre;
+        return arranqueOriginal(orden, entrada, mensaje, codigo);
+    };
+    vista.ftp = 1;
+    gParametroAdicional = "AUTO";
+    envio.idSincro = 37;
+    ASSERT_EQ(Grabar(), std::optional<bool>(true)) << vista.destinoFtp.join(" / ").toStdString();
+
+    ASSERT_EQ(pedidos.size(), 2) << pedidos.join(", ").toStdString();
+    EXPECT_EQ(LeerArchivo(Subido(pedidos[0])), "paquete que espera");
+    const QString subido = QFileInfo(envio.RutaArchivoGenerado).fileName();
+    EXPECT_EQ(subido, pedidos[1]);
+    EXPECT_NE(subido.compare(pedidos[0], Qt::CaseInsensitive), 0);
+    EXPECT_TRUE(subido.startsWith("Archivos_") && subido.endsWith("_1.Rar")) << subido.toStdString();
+    EXPECT_EQ(LeerArchivo(Subido(subido), "<none>"), LeerArchivo(envio.RutaArchivoGenerado, "<none>"));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(envio.RutaArchivoGenerado).dir().filePath(pedidos[0])));
+    EXPECT_EQ(Registro(), (std::vector<QStringList>{{"C0042", subido, "SUC01-SUCURSAL1", "1", "", "", "0", ""}}));
+    EXPECT_EQ(Filas("SELECT TRANSMISION, SOLICITUD, ARCHIVO FROM QL_ENVIOS_SOLICITUD"),
+              (std::vector<QStringList>{{"1", "37", subido}}));
+    EXPECT_EQ(Dato("SELECT UBICACION_ARCHIVO FROM MV_TRANSMISIONES"), envio.RutaArchivoGenerado);
+    EXPECT_TRUE(LeerArchivo(ArchivoLogErrores()).contains(("se sube como " + subido).toUtf8()));
 }
 
 // Where the package is uploaded as well, the upload decides: a mail the server did not take

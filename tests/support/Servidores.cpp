@@ -55,11 +55,15 @@ ServidorFtp::ServidorFtp(const QString& raiz, const QString& usuario, const QStr
 {
 }
 
-ServidorFtp::ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, LineaLenta linea)
+ServidorFtp::ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, LineaLenta linea,
+                         const QStringList& desconocidas)
     : ServidorPython(QStringLiteral("servidor_ftp.py"), {raiz, usuario, clave, QStringLiteral("0"), QStringLiteral("0"),
                                                           QString::number(linea.bytesPorSegundo),
                                                           QString::number(linea.silencioTras),
-                                                          linea.congelado ? QStringLiteral("1") : QStringLiteral("0")})
+                                                          linea.congelado ? QStringLiteral("1")
+                                                          : linea.cortado ? QStringLiteral("2")
+                                                                          : QStringLiteral("0"),
+                                                          desconocidas.join(QLatin1Char(','))})
 {
 }
 

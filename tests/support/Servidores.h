@@ -39,6 +39,7 @@ struct LineaLenta {
     int bytesPorSegundo = 0;
     qint64 silencioTras = 0;
     bool congelado = false;
+    bool cortado = false;   // the server drops the data connection there instead, as a line that breaks
 };
 
 // The FTP server of tests/tools serving the folder `raiz` to one user.
@@ -47,7 +48,9 @@ public:
     // `bytesPorSegundo` > 0 limits downloads to that rate, `subidaPorSegundo` > 0 uploads.
     ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, int bytesPorSegundo = 0,
                 int subidaPorSegundo = 0);
-    ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, LineaLenta linea);
+    // `desconocidas`: commands the server answers as unknown (500), as a server that offers less.
+    ServidorFtp(const QString& raiz, const QString& usuario, const QString& clave, LineaLenta linea,
+                const QStringList& desconocidas = {});
     QString Direccion() const;   // "127.0.0.1:<port>", as the FTP settings name a server
 };
 

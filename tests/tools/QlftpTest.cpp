@@ -145,6 +145,80 @@ TEST_F(Qlftp, EveryFailureHasItsCodeAndLeavesNoLocalFile)
     EXPECT_EQ(Archivos(Local()), QStringList());
 }
 
+// An upload never replaces a remote file of its name unless told to: the name is looked up
+// with SIZE, or in the folder's listing where the server gives no size, and a server that can
+// tell neither way uploads nothing. What an upload leaves in the folder is the package under its
+// name or nothing, never a temporary file, also where the server offers no rename and takes the
+// package under its name directly.
+TEST_F(Qlftp, AnUploadReplacesNoRemoteFileUnlessTold)
+{
+    const QString carpeta = QStringLiteral("Clientes/C/B");
+    const QString remoto = Remota() + QStringLiteral("/Clientes/C/B/p.rar");
+    EscribirArchivo(Local(QStringLiteral("p.rar")), "nuevo paquete");
+    const QByteArray ocupado = "qlftp: p.rar: el nombre ya existe en el servidor: no se sobrescribe\n";
+    const QByteArray sinSaber =
+        "qlftp: p.rar: el servidor no dice si el nombre ya existe (rechaza SIZE y el listado de la carpeta): no se sube\n";
+    const struct {
+        const char* caso;
+        QStringList desconocidas;
+        const char* antes;        // the remote file's bytes before the upload; nullptr for none
+        const char* agregado;     // the parameters' tail
+        int codigo;
+        QByteArray error;
+        const char* despues;      // nullptr for no remote file
+    } casos[] = {
+        {"free name", {}, nullptr, "", 0, "", "nuevo paquete"},
+        {"taken name, told by SIZE", {}, "primer paquete", "", 8, ocupado, "primer paquete"},
+        {"taken name, told by the listing", {"SIZE"}, "primer paquete", "SOBRESCRIBIR=NO;", 8, ocupado, "primer paquete"},
+        {"taken name, neither SIZE nor a listing", {"SIZE", "NLST"}, "primer paquete", "", 7, sinSaber, "primer paquete"},
+        {"free name, neither SIZE nor a listing", {"SIZE", "NLST"}, nullptr, "", 7, sinSaber, nullptr},
+        {"taken name, overwrite asked", {}, "primer paquete", "sobrescribir=si;", 0, "", "nuevo paquete"},
+        {"free name, no rename offered", {"RNFR", "RNTO"}, nullptr, "", 0, "", "nuevo paquete"},
+        {"taken name, no rename offered", {"RNFR", "RNTO"}, "primer paquete", "", 8, ocupado, "primer paquete"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QDir(Remota()).removeRecursively();
+        QDir().mkpath(Remota());
+        if (c.antes)
+            EscribirArchivo(remoto, c.antes);
+        ServidorFtp otro(Remota(), kUsuario, kClave, LineaLenta{}, c.desconocidas);
+        ASSERT_GT(otro.Puerto(), 0) << otro.Diagnostico().toStdString();
+        const Corrida r = Transferir(Parametros(false, otro.Puerto(), kClave, "p.rar", carpeta, Local()) + c.agregado);
+        EXPECT_EQ(r.codigo, c.codigo) << r.error.toStdString();
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(Archivos(Remota() + QStringLiteral("/Clientes/C/B")), c.despues ? QStringList{"p.rar"} : QStringList());
+        if (c.despues) {
+            EXPECT_EQ(LeerArchivo(remoto), c.despues);
+        }
+    }
+    const Corrida r = Transferir(Parametros(false, servidor->Puerto(), kClave, "p.rar", carpeta, Local()) + "SOBRESCRIBIR=A;");
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_EQ(r.error, "qlftp: parametros: SOBRESCRIBIR debe ser SI o NO\n");
+}
+
+// An upload the line drops halfway leaves no file under the package's name nor any other:
+// the server still answers, and the partial upload is removed.
+TEST(QlftpCorte, AnUploadCutHalfwayLeavesNothingOnTheServer)
+{
+    EscribirAjustes(QStringLiteral("[FTP]\nTiempoEspera=10\n"));
+    QByteArray paquete;
+    for (int i = 0; i < 64 * 1024; ++i)
+        paquete.append(static_cast<char>(i * 5));
+    QTemporaryDir base;
+    const QString remota = base.filePath(QStringLiteral("servidor"));
+    const QString local = base.filePath(QStringLiteral("local"));
+    QDir().mkpath(remota);
+    QDir().mkpath(local);
+    EscribirArchivo(local + QStringLiteral("/p.rar"), paquete);
+    ServidorFtp servidor(remota, kUsuario, kClave, LineaLenta{.bytesPorSegundo = 1000000, .silencioTras = 16 * 1024, .cortado = true});
+    ASSERT_GT(servidor.Puerto(), 0) << servidor.Diagnostico().toStdString();
+    const Corrida r = Correr(Herramienta(QStringLiteral("qlftp")), {}, Parametros(false, servidor.Puerto(), kClave, "p.rar", "", local));
+    EXPECT_EQ(r.codigo, 7) << r.error.toStdString();
+    EXPECT_TRUE(r.error.startsWith("qlftp: p.rar: ")) << r.error.toStdString();
+    EXPECT_EQ(Archivos(remota), QStringList());
+}
+
 // A server that accepts the connection and never greets: the time-out from the settings.
 TEST(QlftpEspera, SilentServerTimesOutAsNoConnection)
 {
@@ -209,6 +283,10 @@ TEST(QlftpEspera, ASlowLineDeliversAndASilentOneFailsAfterTheWait)
                 << "the package arrived changed or cut";
         } else {
             SilencioDicho(r.error, 2, corrida);
+            // A cut upload leaves nothing under the package's name.
+            if (!c.descarga) {
+                EXPECT_FALSE(QFileInfo::exists(remota + QStringLiteral("/p.rar")));
+            }
         }
         if (c.descarga) {
             EXPECT_EQ(Archivos(local), c.codigo == 0 ? QStringList{"p.rar"} : QStringList());
@@ -283,6 +361,8 @@ TEST(QlftpEspera, AServerThatStopsWholeCostsOneWait)
         EXPECT_LT(SilencioDicho(r.error, 3, corrida), 6) << "two waits";
         if (c.descarga) {
             EXPECT_EQ(Archivos(local), QStringList());
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(remota + QStringLiteral("/p.rar")));
         }
     }
 }

@@ -4,7 +4,9 @@
 # A sixth makes the data connection a slow line of that many bytes a second each way, and a
 # seventh silences that line for good after so many bytes of a transfer; with an eighth "1"
 # the whole server stops there instead, as a stopped process does: the kernel still takes what
-# fits in its buffers, and nothing answers on any connection.
+# fits in its buffers, and nothing answers on any connection; with "2" the server drops the data
+# connection there instead, as a line that breaks. A ninth names commands, joined by
+# ",", that the server does not know (it answers them 500), as a server that offers less does.
 import os
 import socket
 import sys
@@ -12,6 +14,7 @@ import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
+from pyftpdlib.log import logger
 from pyftpdlib.servers import FTPServer
 
 
@@ -22,6 +25,7 @@ class LineaLenta(DTPHandler):
     ritmo = 0
     corte = 0
     congela = False
+    corta = False
     paso = 0.05
 
     def __init__(self, sock, cmd_channel):
@@ -54,6 +58,10 @@ class LineaLenta(DTPHandler):
             if self.congela:
                 # Until standard input closes, which ends the process from its own thread.
                 threading.Event().wait()
+            if self.corta:
+                self._resp = ("426 Transfer aborted; connection dropped.", logger.debug)
+                self.socket.shutdown(socket.SHUT_RDWR)
+                self.close()
             return
         self._pausa = self.ioloop.call_later(self.paso, self._seguir, _errback=self.handle_error)
 
@@ -82,7 +90,11 @@ if len(sys.argv) > 6 and int(sys.argv[6]) > 0:
     LineaLenta.ritmo = int(sys.argv[6])
     LineaLenta.corte = int(sys.argv[7]) if len(sys.argv) > 7 else 0
     LineaLenta.congela = len(sys.argv) > 8 and sys.argv[8] == "1"
+    LineaLenta.corta = len(sys.argv) > 8 and sys.argv[8] == "2"
     FTPHandler.dtp_handler = LineaLenta
+if len(sys.argv) > 9 and sys.argv[9]:
+    desconocidas = set(sys.argv[9].upper().split(","))
+    FTPHandler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in desconocidas}
 servidor = FTPServer(("127.0.0.1", 0), FTPHandler)
 print(servidor.socket.getsockname()[1], flush=True)
 

@@ -34,7 +34,7 @@ std::optional<ParametrosFtp> LeerParametros(const QString& texto, QString& error
     static const QStringList claves = {
         QStringLiteral("DOWNLOAD"), QStringLiteral("SERVER"),  QStringLiteral("USUARIO"),
         QStringLiteral("PASSWORD"), QStringLiteral("ARCHIVO"), QStringLiteral("DIRWEB"),
-        QStringLiteral("DIRDESTINO")};
+        QStringLiteral("DIRDESTINO"), QStringLiteral("SOBRESCRIBIR")};
 
     QString linea = texto;
     while (linea.endsWith(QLatin1Char('\n')) || linea.endsWith(QLatin1Char('\r')))
@@ -66,6 +66,13 @@ std::optional<ParametrosFtp> LeerParametros(const QString& texto, QString& error
         return std::nullopt;
     }
     p.descarga = direccion == QLatin1String("SI");
+    // Optional: peers that never name it keep a remote file as it is.
+    const QString sobrescribir = valores.value(QStringLiteral("SOBRESCRIBIR"), QStringLiteral("NO")).toUpper();
+    if (sobrescribir != QLatin1String("SI") && sobrescribir != QLatin1String("NO")) {
+        error = QStringLiteral("SOBRESCRIBIR debe ser SI o NO");
+        return std::nullopt;
+    }
+    p.sobrescribir = sobrescribir == QLatin1String("SI");
     p.servidor = valores.value(QStringLiteral("SERVER"));
     p.usuario = valores.value(QStringLiteral("USUARIO"));
     p.clave = valores.value(QStringLiteral("PASSWORD"));

@@ -6,8 +6,10 @@
 
 // The parameter string of a transfer, as the program hands it over on standard input:
 // DOWNLOAD=SI|NO;SERVER=host[:port];USUARIO=...;PASSWORD=...;ARCHIVO=...;DIRWEB=...;DIRDESTINO=...;
+// and, optionally, SOBRESCRIBIR=SI|NO (NO when missing).
 struct ParametrosFtp {
     bool descarga = false;
+    bool sobrescribir = false;   // an upload may replace a remote file of its name
     QString servidor;      // host or host:port, checked
     QString usuario;
     QString clave;

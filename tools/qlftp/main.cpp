@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -40,6 +41,7 @@ enum Salida {
     kAccesoDenegado = 5,
     kRemotoFalta = 6,
     kIncompleta = 7,
+    kNombreOcupado = 8,   // an upload found a remote file of its name and left it as it was
 };
 
 void AvisoFtp(const QString& que, const QString& porque)
@@ -196,6 +198,7 @@ public:
     }
 
     bool Valido() const { return curl_ != nullptr; }
+    bool Mudo() const { return mudo_; }
     CURL* Handle() const { return curl_.get(); }
 
 private:
@@ -299,16 +302,112 @@ size_t AcumularTexto(char* datos, size_t, size_t n, void* destino)
     return n;
 }
 
-int Subir(Sesion& s, const ParametrosFtp& p)
+struct LiberarLista {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using Ordenes = std::unique_ptr<curl_slist, LiberarLista>;
+
+Ordenes ListaOrdenes(const QStringList& ordenes)
 {
-    const QString local = QDir(p.carpetaLocal).filePath(p.archivo);
+    curl_slist* lista = nullptr;
+    for (const QString& o : ordenes)
+        lista = curl_slist_append(lista, o.toUtf8().constData());
+    return Ordenes(lista);
+}
+
+// The plain names of the remote folder's listing (NLST); the transfer's outcome as libcurl gave it.
+CURLcode PedirListado(Sesion& s, QStringList& nombres)
+{
+    QByteArray listado;
+    CURL* c = s.Preparar(s.Url(QString()));
+    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AcumularTexto);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &listado);
+    const CURLcode r = curl_easy_perform(c);
+    nombres.clear();
+    for (const QByteArray& linea : listado.split('\n')) {
+        // Some servers list "folder/name" even after changing into the folder.
+        QString nombre = QString::fromUtf8(linea.trimmed());
+        nombre = nombre.mid(nombre.lastIndexOf(QLatin1Char('/')) + 1);
+        if (!nombre.isEmpty())
+            nombres.append(nombre);
+    }
+    return r;
+}
+
+// Whether the remote folder is free of a file named `p.archivo`: kCompleta when it is,
+// kNombreOcupado when the name is taken, another code when the server cannot say (told on
+// standard error). SIZE answers first; a server that gives no size is asked for the folder's
+// listing. The folder is made when missing, as the upload would make it.
+int ComprobarNombreLibre(Sesion& s, const ParametrosFtp& p)
+{
+    CURL* c = s.Preparar(s.Url(p.archivo));
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+    const CURLcode r = curl_easy_perform(c);
+    if (r == CURLE_REMOTE_FILE_NOT_FOUND)
+        return kCompleta;   // "no such file" to SIZE
+    if (r != CURLE_OK)
+        return s.Resultado(r, p.archivo);
+    curl_off_t tamano = -1;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &tamano);
+    if (tamano < 0) {
+        QStringList nombres;
+        const CURLcode listado = PedirListado(s, nombres);
+        if (listado != CURLE_OK) {
+            long respuesta = 0;
+            curl_easy_getinfo(s.Handle(), CURLINFO_RESPONSE_CODE, &respuesta);
+            // A refusal is the server's answer; a broken line or a silence is told as such.
+            if (respuesta < 400)
+                return s.Resultado(listado, p.archivo);
+            AvisoFtp(p.archivo, QStringLiteral("el servidor no dice si el nombre ya existe (rechaza SIZE y el listado de la "
+                                               "carpeta): no se sube"));
+            return kIncompleta;
+        }
+        if (!nombres.contains(p.archivo))
+            return kCompleta;
+    }
+    AvisoFtp(p.archivo, QStringLiteral("el nombre ya existe en el servidor: no se sobrescribe"));
+    return kNombreOcupado;
+}
+
+// FTP commands run in the remote folder once the server found the remote file `nombre` there,
+// as libcurl ended them. Asked of a file, libcurl opens no data connection (asked of the folder,
+// it would list it): nothing is run when the file is missing.
+CURLcode OrdenesSobre(Sesion& s, const QString& nombre, const QStringList& ordenes)
+{
+    const Ordenes lista = ListaOrdenes(ordenes);
+    CURL* c = s.Preparar(s.Url(nombre));
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTQUOTE, lista.get());
+    return curl_easy_perform(c);
+}
+
+// Whether the server's last answer says it does not know or offer the command.
+bool OrdenDesconocida(Sesion& s)
+{
+    long respuesta = 0;
+    curl_easy_getinfo(s.Handle(), CURLINFO_RESPONSE_CODE, &respuesta);
+    return respuesta == 500 || respuesta == 502 || respuesta == 504;
+}
+
+// A name no other upload of the folder uses while this one runs: hidden, and saying whose it is.
+QString NombreTemporal(const QString& archivo)
+{
+    return QStringLiteral(".qlftp-%1-").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')) + archivo;
+}
+
+// The local archive uploaded under `nombre`; success only when the server then holds as many
+// bytes as the archive has.
+int SubirComo(Sesion& s, const ParametrosFtp& p, const QString& local, const QString& nombre)
+{
     std::FILE* f = QFileInfo(local).isFile() ? std::fopen(QFile::encodeName(local).constData(), "rb") : nullptr;
     if (f == nullptr) {
         AvisoFtp(local, QStringLiteral("el archivo local falta o no se puede leer"));
         return kArchivoLocal;
     }
     const curl_off_t tamano = QFileInfo(local).size();
-    CURL* c = s.Preparar(s.Url(p.archivo));
+    CURL* c = s.Preparar(s.Url(nombre));
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READDATA, f);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, tamano);
@@ -318,8 +417,7 @@ int Subir(Sesion& s, const ParametrosFtp& p)
     if (const int codigo = s.Resultado(r, p.archivo); codigo != kCompleta)
         return codigo;
 
-    // Stored only when the server holds every byte.
-    c = s.Preparar(s.Url(p.archivo));
+    c = s.Preparar(s.Url(nombre));
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     if (const int codigo = s.Resultado(curl_easy_perform(c), p.archivo); codigo != kCompleta)
         return kIncompleta;
@@ -332,26 +430,69 @@ int Subir(Sesion& s, const ParametrosFtp& p)
     return kCompleta;
 }
 
+// The upload goes under a temporary name and takes the package's name only once the server
+// holds every byte, so a cut upload never leaves a file a receiver would take for a package.
+// A remote file of the package's name is never replaced unless the parameters say so: it is
+// looked for before the upload and again right before the rename.
+int Subir(Sesion& s, const ParametrosFtp& p)
+{
+    const QString local = QDir(p.carpetaLocal).filePath(p.archivo);
+    if (!QFileInfo(local).isFile()) {
+        AvisoFtp(local, QStringLiteral("el archivo local falta o no se puede leer"));
+        return kArchivoLocal;
+    }
+    if (!p.sobrescribir) {
+        if (const int codigo = ComprobarNombreLibre(s, p); codigo != kCompleta)
+            return codigo;
+    }
+    // What a failed upload left is removed where the server still answers; a silent one would
+    // cost another wait, and its leftover is hidden under a name no package has.
+    const auto quitar = [&](const QString& nombre) {
+        if (!s.Mudo())
+            OrdenesSobre(s, nombre, {QStringLiteral("DELE ") + nombre});
+    };
+    const QString temporal = NombreTemporal(p.archivo);
+    if (const int codigo = SubirComo(s, p, local, temporal); codigo != kCompleta) {
+        quitar(temporal);
+        return codigo;
+    }
+    // Another upload may have taken the name while this one ran.
+    if (!p.sobrescribir) {
+        if (const int codigo = ComprobarNombreLibre(s, p); codigo != kCompleta) {
+            quitar(temporal);
+            return codigo;
+        }
+    }
+    const CURLcode r = OrdenesSobre(s, temporal, {QStringLiteral("RNFR ") + temporal, QStringLiteral("RNTO ") + p.archivo});
+    if (r == CURLE_OK)
+        return kCompleta;
+    if (!OrdenDesconocida(s)) {
+        const int codigo = s.Resultado(r, p.archivo);
+        quitar(temporal);
+        return codigo == kCompleta ? kIncompleta : codigo;
+    }
+    // A server that offers no rename takes the package under its own name, found free just now;
+    // a failed upload removes it.
+    quitar(temporal);
+    if (const int codigo = SubirComo(s, p, local, p.archivo); codigo != kCompleta) {
+        quitar(p.archivo);
+        return codigo;
+    }
+    return kCompleta;
+}
+
 // The one remote name of the folder that equals `nombre` without regard to case; empty when
 // there is none or more than one (never a guess).
 QString NombreSinMayusculas(Sesion& s, const ParametrosFtp& p, int& codigo)
 {
-    QByteArray listado;
-    CURL* c = s.Preparar(s.Url(QString()));
-    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AcumularTexto);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &listado);
-    codigo = s.Resultado(curl_easy_perform(c), p.carpetaWeb.isEmpty() ? QStringLiteral("/") : p.carpetaWeb);
+    QStringList nombres;
+    codigo = s.Resultado(PedirListado(s, nombres), p.carpetaWeb.isEmpty() ? QStringLiteral("/") : p.carpetaWeb);
     if (codigo != kCompleta)
         return {};
     QStringList candidatos;
-    for (QByteArray linea : listado.split('\n')) {
-        // Some servers list "folder/name" even after changing into the folder.
-        QString nombre = QString::fromUtf8(linea.trimmed());
-        nombre = nombre.mid(nombre.lastIndexOf(QLatin1Char('/')) + 1);
+    for (const QString& nombre : nombres)
         if (nombre.compare(p.archivo, Qt::CaseInsensitive) == 0)
             candidatos.append(nombre);
-    }
     if (candidatos.size() != 1) {
         AvisoFtp(p.archivo, candidatos.isEmpty() ? QStringLiteral("el archivo remoto no existe")
                                                  : QStringLiteral("varios archivos remotos coinciden con otras mayusculas y minusculas"));
