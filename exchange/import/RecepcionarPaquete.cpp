@@ -1180,7 +1180,7 @@ private:
                 .arg(candidatos_.size())
                 .arg(NombresDePuntosDeVenta(candidatos_));
         if (MsgBox(texto, vbOKCancel + vbQuestion, kAviso) != vbOK) {
-            sinEleccion_ = QStringLiteral("no se eligi\u00f3 cu\u00e1l lo envi\u00f3: se cancel\u00f3 la pregunta");
+            sinEleccion_ = QStringLiteral("no se eligi\u00f3 cu\u00e1l lo envi\u00f3: a la pregunta se respondi\u00f3 Cancelar");
             return false;
         }
         QStringList codigos;

@@ -89,7 +89,7 @@ TEST_F(EntornoCiclo, APackageFileOfADatabaseTwoPointsOfSaleShareNamesTheOneChose
         std::vector<int> respuestas;
         const char* porQue;
     } declinados[] = {
-        {"declined", {vbCancel, vbOK, vbOK}, "no se eligió cuál lo envió: se canceló la pregunta"},
+        {"declined", {vbCancel, vbOK, vbOK}, "no se eligió cuál lo envió: a la pregunta se respondió Cancelar"},
         {"none chosen", {vbOK, vbOK, vbOK}, "en la lista no se eligió ninguno"},
     };
     elegido.clear();
