@@ -5,6 +5,7 @@
 #include "MotorConsultas.h"
 
 #include <functional>
+#include <utility>
 
 ObjetoGlobal<Lib_ClsCons3> gConsulta;
 
@@ -55,6 +56,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, Coleccion& cmps, const QSt
     p.sentenciaOpcional = SentenciaOpcional;
     p.treeView = TreeView;
     p.valoresDefault = ValoresDefault;
+    p.titulo = std::exchange(TituloLista, QString());
     if (!HayMotorConsultas()) {
         // Nobody to show a window: the lookup ends as the operator's cancel would end it.
         ValorDevuelto.clear();

@@ -31,6 +31,10 @@ public:
     bool gUsarMascarasConsultas = false;  // a bare table name takes its mask from the file
     bool UsaCantidades = false;
     QString CampoDevuelto;                // the column whose value the caller wants back
+    // What the person chooses in the next ConsultaSearch's list, as its window's title; that
+    // window then opens over the one the person works in. Forgotten after the lookup; empty:
+    // the list's own title, at its own place.
+    QString TituloLista;
 
     bool UsaLike() const { return usaLike_; }
 

@@ -31,7 +31,7 @@ struct PedidoConsulta {
     QString sentenciaOpcional;
     bool treeView = false;
     QString valoresDefault;
-    // The option methods.
+    // The option methods; ConsultaSearch: what to choose (Lib_ClsCons3::TituloLista).
     QString titulo;
     QStringList opciones;
     QString archivo;

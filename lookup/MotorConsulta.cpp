@@ -15,6 +15,7 @@
 #include "RutinasComunes.h"
 #include "Utilidades.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -53,6 +54,19 @@ void RegistrarSinVentana(const QString& que)
 {
     LineaLogError(ArchivoLogErrores(), QStringLiteral("ConsultaSearch"),
                   QStringLiteral("Consulta no mostrada en una corrida desatendida: ") + que, 0);
+}
+
+// A list the program asks a choice in, titled with what to choose: it opens centred over the
+// window the person works in, the question's, rather than at the list's own place.
+void SobreLaVentanaActiva(QDialog& lista, const QString& titulo)
+{
+    lista.setWindowTitle(titulo);
+    const QWidget* activa = QApplication::activeWindow();
+    if (!activa || activa == &lista)
+        return;
+    QRect marco = lista.frameGeometry();
+    marco.moveCenter(activa->frameGeometry().center());
+    lista.move(marco.topLeft());
 }
 
 // The column names of a table in its order, from one row read on gDBPrincipal.
@@ -199,6 +213,8 @@ QString ConsultaSearch(const PedidoConsulta& p)
         if (c.Checks)
             for (int i = 0; i < v.ListView1->topLevelItemCount(); ++i)
                 v.ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        if (!p.titulo.isEmpty())
+            SobreLaVentanaActiva(v, p.titulo);
     });
     pasos([&] { Mensajes::MostrarModal(*lista); });
     pasos([&] {

@@ -24,6 +24,17 @@ const QString kPrefijo = QStringLiteral("VERIFICACION-");
 const QString kDueno = QStringLiteral(".en-uso");
 const QString kPaquete = QStringLiteral("paquete");
 
+// Whether the owner `dueno` (host|boot|...) is a process of this computer before it last
+// started: every process of that boot ended with it, whatever pid it had. Another computer's
+// owner, or one whose boot is not known, is not judged here.
+bool DeArranqueAnterior(const QString& dueno)
+{
+    const QStringList partes = dueno.split(QLatin1Char('|'));
+    const QStringList yo = Arriendo::Observador().split(QLatin1Char('|'));
+    return partes.size() >= 2 && yo.size() >= 2 && !partes[1].isEmpty() && !yo[1].isEmpty() && partes[0] == yo[0] &&
+           partes[1] != yo[1];
+}
+
 // Whether the read folder `carpeta` was left by a run that is over, as far as this run can
 // prove it; `ahora` is the file system's time of this run's own record.
 bool Abandonada(const QString& carpeta, const QDateTime& ahora)
@@ -35,7 +46,7 @@ bool Abandonada(const QString& carpeta, const QDateTime& ahora)
         if (!f.open(QIODevice::ReadOnly))
             return false;
         const QString dueno = QString::fromUtf8(f.readLine(512)).trimmed();
-        return !dueno.isEmpty() && Arriendo::ProcesoTerminado(dueno);
+        return !dueno.isEmpty() && (Arriendo::ProcesoTerminado(dueno) || DeArranqueAnterior(dueno));
     }
     const QDateTime tocada = QFileInfo(carpeta).lastModified();
     return ahora.isValid() && tocada.isValid() && tocada.secsTo(ahora) > CarpetaDeLectura::kEdadSinDueno;

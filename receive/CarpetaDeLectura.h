@@ -11,9 +11,10 @@
 //
 // A run that is killed leaves its folder behind. Making one removes first the VERIFICACION
 // folders of the work folder whose owner is provably gone: a process of this computer, in this
-// boot, that ended. A folder of a live process, of another computer or of this one before it
-// last started stays, since nothing proves its run is over; so does a folder without a record
-// younger than kEdadSinDueno (see there).
+// boot, that ended, or any process of this computer before it last started (a power cut leaves
+// its runs' folders). A folder of a live process or of another computer stays, since nothing
+// proves its run is over; so does a folder without a record younger than kEdadSinDueno (see
+// there).
 class CarpetaDeLectura {
 public:
     // A folder left without an owner record (a run killed between making it and writing its

@@ -88,6 +88,39 @@ bool CuentanLasSinRuta(const Remitente& r)
     return puntos.size() == 1 && ClaveRemitente(puntos.front().ruta) == ClaveRemitente(r.ruta);
 }
 
+// Whether the route `r` has a reception recorded under this version; a sender known by its
+// database alone has none of its own.
+bool TieneRecepcionPropia(const Remitente& r)
+{
+    return !SinRuta(r) &&
+           !Primero(QStringLiteral("SELECT MAX(TRANSMISION) FROM QL_RECEPCIONES WHERE RUTA = ?"), {Valor(ClaveRemitente(r.ruta))})
+                .EsNuloOVacio();
+}
+
+// The reception finished before senders were recorded that received number `transmision` of
+// the database `base` in an archive named `archivo`; "" when none did. Those receptions kept no
+// content, only what their header and log rows say: the database, the number of each log row
+// and where the archive was (UBICACION_ARCHIVO), whose name, with the number and the database,
+// is how they themselves told the very package received again.
+QString RecepcionAnteriorAlRegistro(const QString& base, qint64 transmision, const QString& archivo)
+{
+    const QString nombre = NombreEnRuta(archivo);
+    if (nombre.isEmpty())
+        return {};
+    // The origin and the name are compared here: the database may compare texts with regard to letter case.
+    ado::Recordset rs = Leer(
+        QStringLiteral("SELECT R.TRANSMISION, R.UBICACION_ARCHIVO, R.DBORIGEN FROM MV_TRANSMISIONES R WHERE R.TIPO = 'E' AND "
+                       "(R.ANULADO = 0 OR R.ANULADO IS NULL) AND R.FECHAFIN IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                       "QL_RECEPCIONES Q WHERE Q.RECEPCION = R.TRANSMISION) AND R.TRANSMISION IN (SELECT L.NRORECEP FROM "
+                       "MV_TRANSMISIONESLOG L WHERE L.NRO = ? AND L.TIPO = 'R') ORDER BY R.TRANSMISION"),
+        {Valor(transmision)});
+    for (; !rs.EOF_(); rs.MoveNext())
+        if (ClaveRemitente(gUtil->NuloATexto(rs.Fields("DBORIGEN").Value())) == ClaveRemitente(base) &&
+            NombreEnRuta(gUtil->NuloATexto(rs.Fields("UBICACION_ARCHIVO").Value())).compare(nombre, Qt::CaseInsensitive) == 0)
+            return gUtil->NuloATexto(rs.Fields("TRANSMISION").Value()).trimmed();
+    return {};
+}
+
 } // namespace
 
 QString ClaveRemitente(const QString& texto)
@@ -141,7 +174,8 @@ qint64 UltimaTransmisionRecibida(const Remitente& r)
     return CuentanLasSinRuta(r) ? UltimaSinRuta(r.base) : 0;
 }
 
-QString RecepcionDelPaquete(const Remitente& r, std::optional<qint64> transmision, const QString& digesto)
+QString RecepcionDelPaquete(const Remitente& r, std::optional<qint64> transmision, const QString& digesto,
+                            const QString& archivo)
 {
     const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
     std::vector<Valor> valores{Valor(digesto)};
@@ -149,7 +183,30 @@ QString RecepcionDelPaquete(const Remitente& r, std::optional<qint64> transmisio
                         (transmision ? QStringLiteral("TRANSMISION = %1").arg(*transmision) : QStringLiteral("TRANSMISION IS NULL")) +
                         QStringLiteral(" AND ") + CondicionRemitente(r, valores) + QStringLiteral(" ORDER BY RECEPCION");
     const Valor recepcion = Primero(sql, valores);
-    return recepcion.EsNuloOVacio() ? QString() : gUtil->NuloATexto(recepcion).trimmed();
+    if (!recepcion.EsNuloOVacio())
+        return gUtil->NuloATexto(recepcion).trimmed();
+    // The receptions that count for the route by the upgrade rule, as UltimaTransmisionRecibida counts them.
+    if (!transmision || TieneRecepcionPropia(r) || !CuentanLasSinRuta(r))
+        return {};
+    return RecepcionAnteriorAlRegistro(r.base, *transmision, archivo);
+}
+
+std::optional<PaqueteRecibido> RecepcionDelContenido(const QString& digesto)
+{
+    const ado::Connection::LecturaConfirmada confirmada(gDBPrincipal->gCnn);
+    ado::Recordset rs = Leer(QStringLiteral("SELECT RECEPCION, RUTA, BASE, TRANSMISION FROM QL_RECEPCIONES WHERE DIGESTO = ? "
+                                            "ORDER BY RECEPCION"),
+                             {Valor(digesto)});
+    if (rs.EOF_())
+        return std::nullopt;
+    const auto texto = [&](const char* c) { return gUtil->NuloATexto(rs.Fields(c).Value()).trimmed(); };
+    PaqueteRecibido p;
+    p.recepcion = texto("RECEPCION");
+    p.remitente = Remitente{texto("RUTA"), texto("BASE")};
+    if (const Valor n = rs.Fields("TRANSMISION").Value(); !n.EsNuloOVacio())
+        p.transmision = qint64(n.Entero());
+    p.digesto = digesto;
+    return p;
 }
 
 void AnotarRecepcion(const PaqueteRecibido& p)

@@ -50,8 +50,12 @@ QString DigestoArchivo(const QString& ruta);
 qint64 UltimaTransmisionRecibida(const Remitente& r);
 
 // The finished reception that received this very package (the same sender, the same number, or
-// none declared, and the same content); "" when none did.
-QString RecepcionDelPaquete(const Remitente& r, std::optional<qint64> transmision, const QString& digesto);
+// none declared, and the same content); "" when none did. Receptions finished before senders
+// were recorded kept no content: one that counts for the sender as UltimaTransmisionRecibida
+// counts it, whose log rows have this number and whose archive had the name of `archivo`, is
+// taken for it (the number and the archive's name are all such a reception kept of its package).
+QString RecepcionDelPaquete(const Remitente& r, std::optional<qint64> transmision, const QString& digesto,
+                            const QString& archivo);
 
 // A finished reception, as the head office remembers it.
 struct PaqueteRecibido {
@@ -62,6 +66,11 @@ struct PaqueteRecibido {
     long solicitud = 0;                  // the request it answered; 0 by hand
     QString archivo;                     // the archive's name, without its folder
 };
+// The first finished reception that received a package of this content, from whatever sender;
+// none when none did. A person receiving a file by hand may choose another sender than the one
+// that sent it: the content alone tells that package.
+std::optional<PaqueteRecibido> RecepcionDelContenido(const QString& digesto);
+
 // Records it, on the caller's connection and in its transaction: the caller commits it with
 // the reception's end, so that only a finished reception is remembered.
 void AnotarRecepcion(const PaqueteRecibido& p);

@@ -872,6 +872,11 @@ public:
         for (;;) {
             if (!TurnoYCarpeta() || !AunPorRecibir() || !Desempaquetar() || !PaqueteVerificado())
                 return false;
+            bool recibido = false;
+            if (!paso_([&] { recibido = RecibidoPorContenido(); }))
+                return false;
+            if (recibido)
+                return SinAplicar(Falta::YaRecibido);
             if (!pregunta_.isEmpty()) {
                 SoltarTurnoYCarpeta(false);
                 if (!PreguntarOrigen(estado_, pregunta_, origen_))
@@ -932,7 +937,7 @@ public:
         if (!paso_([&] {
                 ultima = UltimaTransmisionRecibida(*remitente_);
                 if (*declarada_ <= ultima)
-                    recibidaAntes_ = RecepcionDelPaquete(*remitente_, declarada_, digesto_);
+                    recibidaAntes_ = RecepcionDelPaquete(*remitente_, declarada_, digesto_, paquete_);
                 leida = true;
             }) ||
             !leida)
@@ -1156,7 +1161,7 @@ private:
         const qint64 n = TransmisionDeclarada(carpeta_).toLongLong(&numero);
         declarada_ = numero ? std::optional<qint64>(n) : std::nullopt;
         if (!remitente_) {
-            if (!estado_.RutaSolicitud.trimmed().isEmpty()) {
+            if (DeUnaRuta()) {
                 remitente_ = Remitente{estado_.RutaSolicitud, origen_};
             } else {
                 candidatos_ = PuntosDeVentaDeBase(origen_);
@@ -1167,8 +1172,31 @@ private:
         }
         if ((declarada_ && !ClaveRemitente(origen_).isEmpty()) || sinOrdenAceptado_)
             return Falta::Nada;
-        recibidaAntes_ = RecepcionDelPaquete(*remitente_, declarada_, digesto_);
+        recibidaAntes_ = RecepcionDelPaquete(*remitente_, declarada_, digesto_, paquete_);
         return recibidaAntes_.isEmpty() ? Falta::SinOrden : Falta::YaRecibido;
+    }
+
+    // Whether the package answers a request of a route, which is its sender; otherwise it came
+    // by hand (a file in the window, a host's package file). The route of a request the window
+    // received before is no sender of a file received after it.
+    bool DeUnaRuta() const { return estado_.ProcesandoSolicitud && !estado_.RutaSolicitud.trimmed().isEmpty(); }
+
+    // By hand, a package whose content a finished reception received is that package again,
+    // whatever sender a person would choose for it: told before anything is asked, so that
+    // nobody chooses for nothing and no second sender records it. A request's package is its
+    // route's, and the route's own receptions tell it (RemitenteYNumero, EnOrden).
+    bool RecibidoPorContenido()
+    {
+        if (DeUnaRuta())
+            return false;
+        if (digesto_.isEmpty())
+            digesto_ = DigestoArchivo(paquete_);
+        const std::optional<PaqueteRecibido> antes = RecepcionDelContenido(digesto_);
+        if (!antes)
+            return false;
+        recibidaAntes_ = antes->recepcion;
+        recibidoDe_ = antes->remitente;
+        return true;
     }
 
     // Why the order of a package cannot be checked, after "el paquete <name> ".
@@ -1193,12 +1221,15 @@ private:
                 .arg(paquete_, origen_.trimmed())
                 .arg(candidatos_.size())
                 .arg(NombresDePuntosDeVenta(candidatos_));
-        if (MsgBox(texto, vbOKCancel + vbQuestion, kAviso) != vbOK)
+        if (MsgBox(texto, vbOKCancel + vbQuestion, kAviso) != vbOK) {
+            sinEleccion_ = QStringLiteral("no se eligi\u00f3 cu\u00e1l lo envi\u00f3: a la pregunta se respondi\u00f3 Cancelar");
             return false;
+        }
         QStringList codigos;
         for (const PuntoDeVenta& p : candidatos_)
             codigos << Texto(p.codigo);
         gConsulta->CampoDevuelto = QStringLiteral("CODIGO");
+        gConsulta->TituloLista = QStringLiteral("Elija el punto de venta que envi\u00f3 el paquete ") + NombreEnRuta(paquete_);
         gConsulta->ConsultaSearch(QStringLiteral("SELECT CODIGO, DESCRIPCION, SUCURSAL, DBNAME FROM V_TA_TPV WHERE CODIGO IN (") +
                                   codigos.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY CODIGO"));
         const QString elegido = gConsulta->ValorDevuelto.trimmed();
@@ -1207,6 +1238,7 @@ private:
                 remitente_ = Remitente{p.ruta, origen_};
                 return true;
             }
+        sinEleccion_ = QStringLiteral("en la lista no se eligi\u00f3 ninguno");
         return false;
     }
 
@@ -1233,6 +1265,8 @@ private:
             if (manual_ && !estado_.ProcesandoSolicitud)
                 avisos_.push_back({QStringLiteral("El paquete ") + paquete_ +
                                        QStringLiteral(" ya se recibi\u00f3 entero en la recepci\u00f3n ") + recibidaAntes_ +
+                                       QStringLiteral(", de ") +
+                                       NombreRemitente(recibidoDe_.value_or(remitente_.value_or(Remitente{{}, origen_}))) +
                                        QStringLiteral(": no se recibe de nuevo."),
                                    vbInformation});
             return false;
@@ -1248,7 +1282,7 @@ private:
                              .arg(origen_.trimmed())
                              .arg(candidatos_.size())
                              .arg(NombresDePuntosDeVenta(candidatos_)) +
-                (manual_ ? QStringLiteral("no se eligi\u00f3 cu\u00e1l lo envi\u00f3")
+                (manual_ ? sinEleccion_
                          : QStringLiteral("un paquete recibido por archivo no dice cu\u00e1l lo envi\u00f3: rec\u00edbalo en la "
                                           "ventana de recepci\u00f3n, que pregunta cu\u00e1l de ellos lo envi\u00f3"));
         else
@@ -1257,11 +1291,19 @@ private:
                                            : QStringLiteral("; no se aplica: rec\u00edbalo en la ventana de recepci\u00f3n, que "
                                                             "pregunta si se recibe igual"));
         vista_.FijarActualizando(QStringLiteral("Paquete no aplicado: no se recibi\u00f3 nada"));
-        // The person who declined already knows: only the log keeps it.
-        if (manual_ && !estado_.ProcesandoSolicitud)
-            LineaLogError(ArchivoLogErrores(), QStringLiteral("RecepcionarPaquete"), estado_.MotivoFallo, 0);
-        else
+        if (!manual_ || estado_.ProcesandoSolicitud) {
             Avisar(estado_.MotivoFallo);
+            return false;
+        }
+        // The person who answered reads why nothing was received and how to receive it.
+        LineaLogError(ArchivoLogErrores(), QStringLiteral("RecepcionarPaquete"), estado_.MotivoFallo, 0);
+        avisos_.push_back({QStringLiteral("No se recibi\u00f3 nada: ") + estado_.MotivoFallo +
+                               (falta == Falta::ElegirRemitente
+                                    ? QStringLiteral(".\r\n\r\nPara recibirlo, pulse GRABAR de nuevo, Aceptar en la pregunta "
+                                                     "y elija en la lista el punto de venta que lo envi\u00f3.")
+                                    : QStringLiteral(".\r\n\r\nPara recibirlo de todos modos, pulse GRABAR de nuevo y "
+                                                     "responda S\u00ed a la pregunta.")),
+                           vbExclamation});
         return false;
     }
 
@@ -1302,9 +1344,11 @@ private:
     QString pregunta_;  // the origin question's first line; "" when the origin needs no word
     std::optional<QString> origenAceptado_;   // the origin the operator said Yes to
     std::optional<Remitente> remitente_;      // who sent it, once settled
+    std::optional<Remitente> recibidoDe_;     // by hand: the sender its content was received from before
     std::vector<PuntoDeVenta> candidatos_;    // by hand: the points of sale that have its database
     std::optional<qint64> declarada_;         // the number it declares, line 2 of its CONTROL.DAT
     bool sinOrdenAceptado_ = false;           // the person receives it though its order cannot be checked
+    QString sinEleccion_;                     // by hand: why no point of sale was chosen, after "y "
     QString digesto_;                         // what the archive read holds, whatever its name
     QString leida_;                           // the folder the run read it in whole; "" when none
     struct Aviso {

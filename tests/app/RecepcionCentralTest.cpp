@@ -237,20 +237,30 @@ TEST_F(RecepcionCentral, TwoRequestsReceivedTogetherKeepTwoReports)
 
 // A cycle that ended after its reception finished and before it closed the request (the
 // request is left pending as such a cycle leaves it): the next cycle closes it on that
-// reception, says so, and receives nothing again.
+// reception, says so, and receives nothing again. So it does where an earlier version, which
+// recorded no senders, finished that reception before the head office was upgraded.
 TEST_F(RecepcionCentral, APackageReceivedWholeIsNotReceivedAgain)
 {
     const long id = Respondida(1);
     ASSERT_EQ(demo.Recibir().codigo, 0) << demo.Log().toStdString();
     const QString recepciones = "SELECT COUNT(*) FROM MV_TRANSMISIONES WHERE TIPO = 'E'";
     const QString antes = Valor(kCentral, recepciones);
-    demo.Sql("CONTROL", QString("UPDATE CONTROL_ENVIO SET Pendiente = 1 WHERE ID = %1").arg(id));
+    for (const bool anterior : {false, true}) {
+        SCOPED_TRACE(anterior ? "received by an earlier version" : "received by this version");
+        if (anterior)
+            demo.Sql(kCentral, "DELETE FROM QL_RECEPCIONES");
+        demo.Sql("CONTROL", QString("UPDATE CONTROL_ENVIO SET Pendiente = 1 WHERE ID = %1").arg(id));
 
-    const Corrida otra = demo.Recibir();
-    EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();
-    EXPECT_TRUE(otra.salida.contains("ya se recibio entero en la recepcion")) << otra.salida.toStdString();
-    EXPECT_EQ(Valor(kCentral, recepciones), antes);
-    ExpectTodoRecibidoUnaVez();
+        const Corrida otra = demo.Recibir();
+        EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();
+        EXPECT_TRUE(otra.salida.contains("ya se recibio entero en la recepcion")) << otra.salida.toStdString();
+        EXPECT_FALSE(otra.salida.contains("retransmite")) << otra.salida.toStdString();
+        EXPECT_EQ(Valor("CONTROL", QString("SELECT Pendiente FROM CONTROL_ENVIO WHERE ID = %1").arg(id)), "0");
+        EXPECT_EQ(Valor(kCentral, recepciones), antes);
+        // (An earlier version's reception has no row of the reception memory, which this checks too.)
+        if (!anterior)
+            ExpectTodoRecibidoUnaVez();
+    }
 }
 
 // A cycle that ends from inside its work (the control server refuses to close the request it

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWidget>
 
 namespace {
 
@@ -201,6 +202,40 @@ TEST_F(Motor, EntregaALaVentanaYRecogeElResultado)
     gConsulta->ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM VT_TA_CPTE", ninguna, {}, c2, w2, {}, false, "FA");
     EXPECT_EQ(*gConsulta->Valores, QStringList({"NC"}));
     EXPECT_FALSE(gConsulta->Checks);
+}
+
+// A list the program asks a choice in carries what to choose as its title and opens over the
+// window the person works in; the title is for that lookup alone, and a lookup without one keeps
+// the list's own title and place.
+TEST_F(Motor, UnaListaConTituloSeAbreSobreLaVentanaActiva)
+{
+    QWidget ventana;
+    ventana.setGeometry(500, 400, 700, 500);
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    QString titulo;
+    QPoint centro, lugar;
+    const auto mirar = [&](Lib_FrmCons3& v) {
+        titulo = v.windowTitle();
+        centro = v.frameGeometry().center();
+        lugar = v.pos();
+        Elegir(v, "FA");
+    };
+    gConsulta->CampoDevuelto = "CODIGO";
+    gConsulta->TituloLista = "Elija el comprobante";
+    EnLista(mirar);
+    gConsulta->ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM VT_TA_CPTE");
+    EXPECT_EQ(gConsulta->ValorDevuelto, "FA");
+    EXPECT_EQ(titulo, "Elija el comprobante");
+    EXPECT_LE((centro - ventana.frameGeometry().center()).manhattanLength(), 2);
+    EXPECT_TRUE(gConsulta->TituloLista.isEmpty());
+
+    gConsulta->CampoDevuelto = "CODIGO";
+    EnLista(mirar);
+    gConsulta->ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM VT_TA_CPTE");
+    EXPECT_EQ(titulo, "Consulta...");
+    EXPECT_EQ(lugar, Lib_FrmCons3().pos());
 }
 
 TEST_F(Motor, MascarasDelArchivo)

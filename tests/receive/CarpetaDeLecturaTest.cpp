@@ -64,10 +64,10 @@ QString Con(const QString& proceso, int parte, const QString& valor)
 } // namespace
 
 // Only a folder whose owner is provably over goes: a process of this computer in this boot
-// that ended, or a folder without a record untouched for longer than any run reads. A live
-// process's folder, one of another computer or of an earlier boot, a young folder without a
-// record (a run between making it and writing its record), what is no read folder and a link
-// stay.
+// that ended, any process of this computer in an earlier boot (its pid may name a live process
+// now), or a folder without a record untouched for longer than any run reads. A live process's
+// folder, one of another computer in any boot, a young folder without a record (a run between
+// making it and writing its record), what is no read folder and a link stay.
 TEST(CarpetaDeLectura, RemovesOnlyTheFoldersOfRunsProvablyOver)
 {
     const QString muerto = ProcesoTerminado();
@@ -85,7 +85,9 @@ TEST(CarpetaDeLectura, RemovesOnlyTheFoldersOfRunsProvablyOver)
         {"VERIFICACION-muertaHaceDias", muerto, 72, false},
         {"VERIFICACION-viva", vivo, 72, true},
         {"VERIFICACION-otraComputadora", Con(muerto, 0, "otra-computadora"), 72, true},
-        {"VERIFICACION-otroArranque", Con(muerto, 1, "otro-arranque"), 72, true},
+        {"VERIFICACION-otroArranque", Con(muerto, 1, "otro-arranque"), 0, false},
+        {"VERIFICACION-otroArranqueConElPidVivo", Con(vivo, 1, "otro-arranque"), 0, false},
+        {"VERIFICACION-otraComputadoraOtroArranque", Con(Con(muerto, 0, "otra-computadora"), 1, "otro-arranque"), 0, true},
         {"VERIFICACION-4242", QString(), 1, true},      // no record, as the pid-named folder had
         {"VERIFICACION-vieja", QString(), 25, false},   // no record, a day untouched
         {"OTRA-muerta", muerto, 72, true},

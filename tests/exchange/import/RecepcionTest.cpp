@@ -1225,7 +1225,7 @@ TEST_F(Recepcion, APackageNotAboveTheLastReceivedFromItsSenderIsNotApplied)
                     ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
                     EXPECT_EQ(Mensajes::Preguntas()[0].texto,
                               "El paquete " + segundo + " ya se recibi\u00f3 entero en la recepci\u00f3n " + recepcion +
-                                  ": no se recibe de nuevo.");
+                                  ", de la base de datos SUCURSAL1: no se recibe de nuevo.");
                 }
                 continue;
             }
@@ -1312,8 +1312,8 @@ TEST_F(Recepcion, APackageByHandIsItsPointOfSalesOrTheOneAPersonChooses)
             pedidos.push_back(p);
             return c.elegido.value_or("");
         });
-        if (c.fin == Anterior && !c.desatendido)
-            Mensajes::Responder(vbOK);   // the refusal's box
+        if ((c.fin == Anterior || c.fin == SinRemitente) && !c.desatendido)
+            Mensajes::Responder(vbOK);   // the box that says why nothing was received
         llamadas.clear();
         const size_t cabeceras = Cabeceras().size();
         const QString segundo = paquete("a mano.rar", c.nro, c.base);
@@ -1339,6 +1339,13 @@ TEST_F(Recepcion, APackageByHandIsItsPointOfSalesOrTheOneAPersonChooses)
             EXPECT_TRUE(estado.MotivoFallo.contains(unica ? "de la sucursal 0004-UNICA es la" : "de la sucursal 0002-CAJA es la"))
                 << estado.MotivoFallo.toStdString();
         }
+        // A person who declined, or chose none, reads why nothing was received and what to do.
+        if (c.fin == SinRemitente && !c.desatendido) {
+            ASSERT_FALSE(Mensajes::Preguntas().empty());
+            const QString caja = Mensajes::Preguntas().back().texto;
+            EXPECT_TRUE(caja.startsWith("No se recibi\u00f3 nada: el paquete " + segundo)) << caja.toStdString();
+            EXPECT_TRUE(caja.contains("pulse GRABAR de nuevo")) << caja.toStdString();
+        }
         if (c.fin == SinRemitente && c.desatendido) {
             EXPECT_TRUE(estado.MotivoFallo.contains(QString(c.nro) == "sin" ? "no declara su n\u00famero de transmisi\u00f3n"
                                                                              : "(0002-CAJA, 0003-CAJA)"))
@@ -1355,6 +1362,87 @@ TEST_F(Recepcion, APackageByHandIsItsPointOfSalesOrTheOneAPersonChooses)
         EXPECT_EQ(resultado.fin, ResultadoRecepcion::Fin::YaRecibida);
         EXPECT_EQ(resultado.recepcion, recepcion);
         EXPECT_EQ(Mensajes::Preguntas().size(), 1u);
+    }
+}
+
+// A reception finished before senders were recorded kept no content: the very package it
+// received, brought again (a request that version received and never closed, the file received by
+// hand again), is known by its database, its number and its archive's name, and is told as
+// received before, not refused as older, while that reception counts for the route: its
+// database is that of the route's one point of sale, and the route has no reception of its own yet.
+TEST_F(Recepcion, ThePackageAReceptionBeforeSendersWereKnownReceivedIsReceivedBefore)
+{
+    enum Fin { Aplicado, Anterior, YaRecibido };
+    const char* uno = "('0002', '0002', 'SUCURSAL1')";
+    const struct {
+        const char* caso;
+        const char* puntos;    // V_TA_TPV rows
+        bool manual;
+        const char* archivo;   // the archive that brings number 15 again ("a.rar": the one received)
+        bool propia;           // the route received number 16 under this version meanwhile
+        Fin fin;
+    } casos[] = {
+        {"a request of its one point of sale", uno, false, "a.rar", false, YaRecibido},
+        {"by hand, the name in other letter case", uno, true, "otra/A.RAR", false, YaRecibido},
+        {"the same number in another archive", uno, false, "b.rar", false, Anterior},
+        {"after the route's own first reception", uno, false, "a.rar", true, Anterior},
+        {"two points of sale share the database", "('0002', '0002', 'SUCURSAL1'), ('0003', '0003', 'SUCURSAL1')", false,
+         "a.rar", false, Aplicado},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        Ejecutar("CENTRAL", QString("INSERT INTO V_TA_TPV (CODIGO, SUCURSAL, DBNAME) VALUES ") + c.puntos);
+        gParametroAdicional = "AUTO";
+        estado.EsManual = false;
+        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        vista.maestros = {"TA_PAISES"};
+        estado.ProcesandoSolicitud = true;
+        estado.RutaSolicitud = "0002-SUCURSAL1";
+        const QString primero = PaqueteNormal(home.filePath("a.rar"));
+        Recibir(primero);
+        ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
+        const QString recepcion = resultado.recepcion;
+        // As an earlier version left it: the reception and its log rows, no sender.
+        Ejecutar("CENTRAL", "DELETE FROM QL_RECEPCIONES");
+        if (c.propia) {
+            Recibir(PaqueteDeSucursal(home.filePath("c.rar"), {{"Control.dat", Control("16", "SUCURSAL1").toLatin1()},
+                                                               {"Log.dat", "16,T,TA_PAISES,,,0,0\r\n"},
+                                                               {"TA_PAISES.dat", "  1\tChile\t16\t\r\n"}}));
+            ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
+        }
+        QString segundo = primero;
+        if (QString(c.archivo) != "a.rar") {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(home.filePath(c.archivo)).path()));
+            segundo = PaqueteNormal(home.filePath(c.archivo));
+        }
+        if (c.manual) {
+            Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+            gParametroAdicional.clear();
+            estado.EsManual = true;
+            estado.ProcesandoSolicitud = false;
+            estado.RutaSolicitud.clear();
+            Mensajes::Responder(vbOK);
+        }
+        llamadas.clear();
+        const size_t cabeceras = Cabeceras().size();
+        Recibir(segundo);
+
+        EXPECT_EQ(estado.ErrorEnProceso, c.fin == Anterior) << estado.MotivoFallo.toStdString();
+        EXPECT_EQ(resultado.fin == ResultadoRecepcion::Fin::Anterior, c.fin == Anterior);
+        EXPECT_EQ(resultado.fin == ResultadoRecepcion::Fin::YaRecibida, c.fin == YaRecibido);
+        if (c.fin == YaRecibido) {
+            EXPECT_EQ(resultado.recepcion, recepcion);
+        }
+        EXPECT_EQ(llamadas.isEmpty(), c.fin != Aplicado);
+        EXPECT_EQ(Cabeceras().size(), cabeceras + (c.fin == Aplicado ? 1 : 0));
+        if (c.manual) {
+            ASSERT_EQ(Mensajes::Preguntas().size(), 1u);
+            EXPECT_EQ(Mensajes::Preguntas()[0].texto, "El paquete " + segundo + " ya se recibi\u00f3 entero en la recepci\u00f3n " +
+                                                          recepcion + ", de la sucursal 0002-SUCURSAL1: no se recibe de nuevo.");
+        }
     }
 }
 
