@@ -120,7 +120,7 @@ QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas, const std::
         l << "<TR>" << Celda(Html(s.NombreTabla)) << Celda(QString::number(c.Insertados))
           << Celda(QString::number(c.Actualizados)) << Celda(QString::number(c.Leidos))
           << Celda(QString::number(s.Errores.size())) << "</TR>";
-        if (c.SinCambios + c.Omitidos + c.Rechazados > 0)
+        if (c.SinCambios + c.Omitidos + c.Rechazados + c.NoGrabados > 0)
             aparte << QStringLiteral("<BR>") + Html(s.NombreTabla) + QStringLiteral(": ") + Html(RestoConteo(c));
     }
     l << "</TABLE>" << aparte << "<BR><BR><STRONG>ERRORES</STRONG>";
@@ -199,7 +199,18 @@ QString RestoConteo(const ConteoTabla& t)
             motivos << TextoOmision(MotivoOmision(m), t.OmitidosPor[size_t(m)]);
     const QString omitidos =
         motivos.isEmpty() ? QString() : QStringLiteral(" (") + motivos.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return QStringLiteral("%1 sin cambios, %2 omitidos%3, %4 rechazados").arg(t.SinCambios).arg(t.Omitidos).arg(omitidos).arg(t.Rechazados);
+    QString resto =
+        QStringLiteral("%1 sin cambios, %2 omitidos%3, %4 rechazados").arg(t.SinCambios).arg(t.Omitidos).arg(omitidos).arg(t.Rechazados);
+    if (t.NoGrabados > 0)
+        resto += QStringLiteral(", ") + TextoNoGrabados(t.NoGrabados);
+    return resto;
+}
+
+QString TextoNoGrabados(qint64 n, bool masculino)
+{
+    return QStringLiteral("%1 %2 (quedan para la proxima recepcion del paquete)")
+        .arg(n)
+        .arg(masculino ? QStringLiteral("no grabados") : QStringLiteral("no grabadas"));
 }
 
 QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos)
@@ -207,7 +218,7 @@ QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos)
     QStringList lineas;
     for (const ConteoTabla& t : conteos) {
         if (t.Leidos == 0 && t.Insertados == 0 && t.Actualizados == 0 && t.SinCambios == 0 && t.Omitidos == 0 &&
-            t.Rechazados == 0)
+            t.Rechazados == 0 && t.NoGrabados == 0)
             continue;
         lineas << QStringLiteral("  %1: %2 leidos, %3 insertados, %4 actualizados, %5")
                       .arg(t.Tabla)

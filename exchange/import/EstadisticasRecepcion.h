@@ -66,7 +66,9 @@ struct ConteoTabla {
                                // replaces its lines)
     qint64 SinCambios = 0;     // rows written over whose received values were those held
     qint64 Omitidos = 0;       // lines a rule left unwritten, by motive below
-    qint64 Rechazados = 0;     // lines refused, each in the table's error file
+    qint64 Rechazados = 0;     // lines refused for their content, each in the table's error file
+    qint64 NoGrabados = 0;     // lines a failure not theirs left unwritten (another connection's
+                               // lock, a full disk): a reception of the package again writes them
     std::array<qint64, CantidadMotivosOmision> OmitidosPor{};
 };
 
@@ -74,8 +76,13 @@ struct ConteoTabla {
 ConteoTabla& ConteoDe(std::vector<ConteoTabla>& conteos, const QString& tabla);
 
 // What of a table's lines was neither inserted nor updated, as its summary line ends:
-// "5 sin cambios, 3 omitidos (3 de otra unidad de negocio), 0 rechazados".
+// "5 sin cambios, 3 omitidos (3 de otra unidad de negocio), 0 rechazados", and lines not written,
+// when any: ", 555 no grabados (quedan para la proxima recepcion del paquete)".
 QString RestoConteo(const ConteoTabla& conteo);
+
+// "555 no grabados (quedan para la proxima recepcion del paquete)"; `masculino` false says
+// "no grabadas", for lines.
+QString TextoNoGrabados(qint64 n, bool masculino = true);
 
 // One line per table the reception touched, in the order they were first counted:
 // "  V_MV_CPTE: 240 leidos, 10 insertados, 220 actualizados, 5 sin cambios, 5 omitidos (5 de

@@ -845,6 +845,13 @@ Error ErrorDeSqlite(int ext, const QString& mensaje, const QString& fuente, cons
         e.NativeError = nativo::BloqueoAgotado;
         e.Description = QStringLiteral("La base de datos ") + (base.isEmpty() ? QString() : base + QLatin1Char(' ')) +
                         QStringLiteral("sigue bloqueada por una escritura de otra conexi\u00f3n (") + mensaje + QLatin1Char(')');
+    } else if (primario == SQLITE_FULL || m.contains(QLatin1String("database or disk is full"))) {
+        // The statement was fine: the disk it writes to is not.
+        e.Number = err::ErroresEnComando;
+        e.SQLState = QStringLiteral("HY000");
+        e.NativeError = nativo::SinEspacio;
+        e.Description = QStringLiteral("No queda espacio en el disco para la base de datos ") +
+                        (base.isEmpty() ? QString() : base + QLatin1Char(' ')) + QLatin1Char('(') + mensaje + QLatin1Char(')');
     } else if (primario == SQLITE_CANTOPEN || primario == SQLITE_NOTADB || primario == SQLITE_IOERR) {
         e.Number = err::FalloGeneral;
         e.SQLState = QStringLiteral("08S01");
