@@ -776,6 +776,12 @@ sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d, long tiempo)
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
+        // Another program's write held the file past the wait: a lock, told as a statement's.
+        if (!d.esJet && ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED))
+            Lanzar(err::FalloGeneral,
+                   QStringLiteral("La base de datos %1 sigue bloqueada por una escritura de otra conexi\u00f3n (%2)")
+                       .arg(info.completeBaseName(), msg),
+                   QStringLiteral("08004"), nativo::BloqueoAgotado);
         Lanzar(err::FalloGeneral,
                d.esJet ? QStringLiteral("No se puede abrir el archivo '%1': %2").arg(d.archivo, msg)
                        : QStringLiteral("No se puede abrir la base de datos: %1").arg(msg),

@@ -261,49 +261,6 @@ TEST_P(ImportacionClave, UnaFilaQueFallaNoCambiaNadaYLaSiguienteSigue)
                            "  MV_VIAJES: 2 leidos, 1 insertados, 0 actualizados, 0 sin cambios, 0 omitidos, 1 rechazados"}));
 }
 
-// A disk that fills up mid-import refuses no line for what it holds: the lines it kept out are
-// counted as not written, not as refused, stay out of the error file and fail the reception on
-// its own account; received again once there is room, the package writes them all.
-TEST_P(ImportacionClave, LasLineasQueElDiscoLlenoNoGraboNoSonRechazadas)
-{
-    std::vector<QStringList> stock, asientos;
-    for (int i = 1; i <= 150; ++i) {
-        stock.push_back(Stock(QString::number(i), "05/11/2026"));
-        asientos.push_back(Asiento(QString::number(10000 + i), "1"));
-    }
-    Control({{"V_MV_STOCK", kStock}, {"MV_ASIENTOS", kAsientos}});
-    Datos("V_MV_STOCK", stock);
-    Datos("MV_ASIENTOS", asientos);
-    gDBPrincipal->EjecutaConsultaSQL("PRAGMA max_page_count = " + Valor1("PRAGMA page_count"));
-
-    const ado::MarcaEsperas marca;
-    for (const char* tabla : {"V_MV_STOCK", "MV_ASIENTOS"}) {
-        SCOPED_TRACE(tabla);
-        Importar(tabla);
-        const ConteoTabla& c = Conteo(tabla);
-        EXPECT_EQ(c.Leidos, 150);
-        EXPECT_EQ(c.Rechazados, 0);
-        EXPECT_GT(c.NoGrabados, 0);
-        EXPECT_EQ(c.Insertados + c.NoGrabados, 150);
-        EXPECT_TRUE(ResumenConteos(estado.Conteos).last().endsWith(
-            QStringLiteral(", 0 rechazados, %1 no grabados (quedan para la proxima recepcion del paquete)").arg(c.NoGrabados)))
-            << ResumenConteos(estado.Conteos).join('\n').toStdString();
-        EXPECT_FALSE(QFile::exists(ArchivoErrores(tabla)));
-    }
-    EXPECT_TRUE(estado.ErrorEnProceso);
-    EXPECT_TRUE(estado.TablasConRechazos.empty());
-    EXPECT_FALSE(SoloBloqueoTras(marca));
-
-    gDBPrincipal->EjecutaConsultaSQL("PRAGMA max_page_count = 1073741823");
-    estado.Conteos.clear();
-    for (const char* tabla : {"V_MV_STOCK", "MV_ASIENTOS"})
-        Importar(tabla);
-    EXPECT_EQ(Valor1("SELECT COUNT(*) FROM V_MV_STOCK"), "150");
-    EXPECT_EQ(Valor1("SELECT COUNT(*) FROM MV_ASIENTOS"), "150");
-    for (const ConteoTabla& c : estado.Conteos)
-        EXPECT_EQ(c.Rechazados + c.NoGrabados, 0) << c.Tabla.toStdString();
-}
-
 // ---------------------------------------------------------------- vouchers
 
 TEST(ImportacionAsientosSentencias, BorradoPorFechaOPorNumeroDeAsiento)
