@@ -3,6 +3,7 @@
 #include "AvisoError.h"
 #include "Configuracion.h"
 #include "DB_Dll.h"
+#include "Esperas.h"
 #include "LogError.h"
 #include "Pasos.h"
 #include "TextoSql.h"
@@ -81,6 +82,10 @@ bool Grabar(DB_Dll& db, const QString& rutina, const QString& clave, const Valor
     if (paso.Fallidos() == 0)
         return true;
     const ErrorVB& e = *paso.UltimoError();
+    // Keys written one after the other into a database another connection keeps locked: the
+    // lock is told once by the loop's caller, the other keys counted.
+    if (ado::AvisoDeBloqueos* bloqueos = falla ? nullptr : ado::AvisoDeBloqueos::Activo(rutina); bloqueos && !bloqueos->Decir(e))
+        return false;
     const QString texto =
         MensajeError(e.Numero(), e.Descripcion() + QStringLiteral(" (clave ") + clave.trimmed() + QStringLiteral(")"));
     if (falla)

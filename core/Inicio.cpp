@@ -359,7 +359,7 @@ void RegistrarEgreso()
                   QStringLiteral(" WHERE ID = ") + QString::number(gIdAcceso) + QStringLiteral(" AND EGRESO IS NULL");
     db.EjecutaConsultaSQL(sql);
     if (db.gCnn.Errors().Count() > 0)
-        MsgBox(db.gCnn.Errors().Item(0).Description, vbOKOnly);
+        MsgBox(db.gCnn.Errors().Item(0).Description, vbOKOnly, {}, {.rutina = QStringLiteral("RegistrarEgreso")});
 }
 
 void FinalizarSistema()

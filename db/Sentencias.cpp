@@ -1,6 +1,7 @@
 #include "Sentencias.h"
 
 #include "TextoSql.h"
+#include "Tipos.h"
 
 namespace {
 
@@ -184,6 +185,12 @@ QString MensajeErrorConexion(const QString& estadoSql, long numero, const QStrin
 {
     const QString cr = QStringLiteral("\r");
     const QString crlf = QStringLiteral("\r\n");
+    // A database another connection keeps locked: the user, the password and the server are
+    // right, and trying again once that write ended is all there is to do.
+    if (nativo == ado::nativo::BloqueoAgotado)
+        return descripcion.trimmed() + crlf + crlf +
+               QStringLiteral("Otra conexi\u00f3n tiene una escritura en curso en la base de datos; espere a que termine.") +
+               crlf + crlf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
     return QStringLiteral(" Estado de Sql: ") + estadoSql + cr + QStringLiteral("Numero de Error: ") +
            QString::number(numero) + cr + QStringLiteral("Descripcion: ") + descripcion + cr +
            QStringLiteral("Codigo Nativo: ") + QString::number(nativo) + cr + crlf +
@@ -199,6 +206,11 @@ QString MensajeErrorConexion(const QString& estadoSql, long numero, const QStrin
 QString MensajeErrorConexionDesatendida(const QString& estadoSql, long numero, const QString& descripcion,
                                         long nativo, const QString& base, const QString& servidor)
 {
+    if (nativo == ado::nativo::BloqueoAgotado)
+        return QStringLiteral("No se pudo abrir la base de datos %1 del servidor %2: %3. Otra conexi\u00f3n tiene una "
+                              "escritura en curso en ella; la corrida desatendida no reintenta y la pr\u00f3xima corrida "
+                              "la abre cuando esa escritura termine.")
+            .arg(base, servidor, descripcion.simplified());
     return QStringLiteral("No se pudo abrir la base de datos %1 del servidor %2: %3 (estado de Sql %4, error %5, "
                           "codigo nativo %6). Verifique el usuario, la contraseña, la base de datos y el nombre "
                           "del servidor; la corrida desatendida no reintenta.")

@@ -33,8 +33,10 @@ QString Espera(const Desenlace& d)
 QString Perdida(const Desenlace& d)
 {
     return QStringLiteral("Solicitud %1 %2: %3: %4 sin que esta casa central recibiera su paquete, que no se pudo leer (%5): sus "
-                          "registros no llegaron y no llegan con otro paquete; haga que la sucursal retransmita el envio que "
-                          "respondio la solicitud %1: SELECT TRANSMISION FROM QL_ENVIOS_SOLICITUD WHERE SOLICITUD = %1 lo nombra "
+                          "registros no llegaron. Si la sucursal responde sin marcar lo que envia (parametro de ejecucion 1@<solicitud>@...), "
+                          "los envios siguientes que abarcan las fechas de la solicitud %1 los llevan de nuevo y no hace falta "
+                          "nada mas; si marca lo que envia (0@... o AUTO), no llegan con otro paquete: haga que la sucursal "
+                          "retransmita el envio que respondio la solicitud %1: SELECT TRANSMISION FROM QL_ENVIOS_SOLICITUD WHERE SOLICITUD = %1 lo nombra "
                           "en la base de la sucursal; en su ventana de envio, Enter sobre ese numero muestra sus fechas y tablas; "
                           "CANCELAR y Enter sobre el numero propuesto; marque Retransmitir Movimientos y esas tablas y pulse "
                           "GRABAR")

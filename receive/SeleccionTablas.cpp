@@ -4,6 +4,7 @@
 #include "ConfiguracionTabla.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "Esperas.h"
 #include "Plantillas.h"
 #include "Utilidades.h"
 
@@ -97,6 +98,8 @@ void FrmRecepcionC5::LeerSeleccion()
 
 void FrmRecepcionC5::GrabarSeleccion()
 {
+    // One key a table: a database another connection keeps locked is told once, not once a key.
+    ado::AvisoDeBloqueos bloqueos(QStringLiteral("GrabaDfg"));
     for (QListWidget* lista : {lstMaestros, lstMovimientos})
         for (int i = 0; i < lista->count(); ++i) {
             const QListWidgetItem* item = lista->item(i);

@@ -126,7 +126,7 @@ QStringList LineasInformeHTML(const TablaEstadisticas& estadisticas, const std::
         l << "<TR>" << Celda(Html(s.NombreTabla)) << Celda(escritas(c.Insertados))
           << Celda(escritas(c.Actualizados)) << Celda(QString::number(c.Leidos))
           << Celda(QString::number(s.Errores.size())) << "</TR>";
-        if (c.InsertadosOActualizados + c.SinCambios + c.Omitidos + c.Rechazados > 0)
+        if (c.InsertadosOActualizados + c.SinCambios + c.Omitidos + c.Rechazados + c.NoGrabados > 0)
             aparte << QStringLiteral("<BR>") + Html(s.NombreTabla) + QStringLiteral(": ") + Html(RestoConteo(c));
     }
     l << "</TABLE>" << aparte << "<BR><BR><STRONG>ERRORES</STRONG>";
@@ -209,11 +209,21 @@ QString RestoConteo(const ConteoTabla& t)
         t.InsertadosOActualizados == 0
             ? QString()
             : QStringLiteral("%1 insertados o actualizados (desconocido cuántos de cada uno), ").arg(t.InsertadosOActualizados);
-    return cualquiera + QStringLiteral("%1 sin cambios, %2 omitidos%3, %4 rechazados")
-                            .arg(t.SinCambios)
-                            .arg(t.Omitidos)
-                            .arg(omitidos)
-                            .arg(t.Rechazados);
+    QString resto = cualquiera + QStringLiteral("%1 sin cambios, %2 omitidos%3, %4 rechazados")
+                                     .arg(t.SinCambios)
+                                     .arg(t.Omitidos)
+                                     .arg(omitidos)
+                                     .arg(t.Rechazados);
+    if (t.NoGrabados > 0)
+        resto += QStringLiteral(", ") + TextoNoGrabados(t.NoGrabados);
+    return resto;
+}
+
+QString TextoNoGrabados(qint64 n, bool masculino)
+{
+    return QStringLiteral("%1 %2 (quedan para la proxima recepcion del paquete)")
+        .arg(n)
+        .arg(masculino ? QStringLiteral("no grabados") : QStringLiteral("no grabadas"));
 }
 
 QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos)
@@ -221,7 +231,7 @@ QStringList ResumenConteos(const std::vector<ConteoTabla>& conteos)
     QStringList lineas;
     for (const ConteoTabla& t : conteos) {
         if (t.Leidos == 0 && t.Insertados == 0 && t.Actualizados == 0 && t.InsertadosOActualizados == 0 &&
-            t.SinCambios == 0 && t.Omitidos == 0 && t.Rechazados == 0)
+            t.SinCambios == 0 && t.Omitidos == 0 && t.Rechazados == 0 && t.NoGrabados == 0)
             continue;
         lineas << QStringLiteral("  %1: %2 leidos, %3 insertados, %4 actualizados, %5")
                       .arg(t.Tabla)

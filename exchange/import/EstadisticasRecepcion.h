@@ -66,7 +66,9 @@ struct ConteoTabla {
                                // replaces its lines)
     qint64 SinCambios = 0;     // rows written over whose received values were those held
     qint64 Omitidos = 0;       // lines a rule left unwritten, by motive below
-    qint64 Rechazados = 0;     // lines refused, each in the table's error file
+    qint64 Rechazados = 0;     // lines refused for their content, each in the table's error file
+    qint64 NoGrabados = 0;     // lines a failure not theirs left unwritten (another connection's
+                               // lock, a full disk): a reception of the package again writes them
     std::array<qint64, CantidadMotivosOmision> OmitidosPor{};
     qint64 InsertadosOActualizados = 0;   // rows written of a voucher whose replaced rows the
                                           // database did not count: added or written over,
@@ -76,10 +78,15 @@ struct ConteoTabla {
 // The count of `tabla` (letter case ignored), added at the end when it has none yet.
 ConteoTabla& ConteoDe(std::vector<ConteoTabla>& conteos, const QString& tabla);
 
-// What of a table's lines was not counted as inserted or updated, as its summary line ends:
+// What of a table's lines was neither inserted nor updated, as its summary line ends:
 // "5 sin cambios, 3 omitidos (3 de otra unidad de negocio), 0 rechazados", after
-// "2 insertados o actualizados (desconocido cuántos de cada uno), " when there are such.
+// "2 insertados o actualizados (desconocido cuántos de cada uno), " when there are such, and
+// lines not written, when any: ", 555 no grabados (quedan para la proxima recepcion del paquete)".
 QString RestoConteo(const ConteoTabla& conteo);
+
+// "555 no grabados (quedan para la proxima recepcion del paquete)"; `masculino` false says
+// "no grabadas", for lines.
+QString TextoNoGrabados(qint64 n, bool masculino = true);
 
 // One line per table the reception touched, in the order they were first counted:
 // "  V_MV_CPTE: 240 leidos, 10 insertados, 220 actualizados, 5 sin cambios, 5 omitidos (5 de

@@ -388,5 +388,5 @@ void ImportacionAsientos::Rechazar(ImportacionTabla& imp, const QString& mensaje
     const QString texto = mensaje.isEmpty() ? imp.CamposTabla : mensaje;
     imp.RegistrarError(texto, deContenido);
     for (const QString& linea : actual_.lineas)
-        imp.RegistrarRechazo(texto, linea);
+        imp.RegistrarRechazo(texto, linea, deContenido);
 }

@@ -10,6 +10,7 @@
 #include "LogError.h"
 #include "LogTransmision.h"
 #include "LoteTransaccion.h"
+#include "Programa.h"
 #include "ProgresoTerminal.h"
 #include "RutinasComunes.h"
 #include "Utilidades.h"
@@ -110,7 +111,7 @@ ImportacionTabla::Desenlace ImportacionTabla::Guardar(const std::function<void()
             return Desenlace::Terminar;
         }
         if (registrarLinea)
-            RegistrarRechazo(mensaje, LineaDatos);
+            RegistrarRechazo(mensaje, LineaDatos, rechazoDeLinea);
         return Desenlace::Fallado;
     }
 }
@@ -139,23 +140,23 @@ void ImportacionTabla::RegistrarError(const QString& descripcion, bool deConteni
 bool ImportacionTabla::RechazoDeContenido()
 {
     // A line refused by the database for what it holds (a key, a check, a value) is that line's
-    // own fault; a lost connection, a time-out or a busy database says nothing about the line and
-    // may have cost others too.
+    // own fault; a lost connection, a time-out, another connection's lock or a full disk says
+    // nothing about the line and may have cost others too.
     const ado::Connection& cn = gDBPrincipal->gCnn;
     if (cn.State() != ado::adStateOpen)
         return false;
     const ado::Errors& errores = gDBPrincipal->gCnn.Errors();
     if (errores.Count() == 0)
         return true;
-    const QString estadoSql = errores[0].SQLState;
-    for (const char* clase : {"08", "HYT", "IM", "HY008"})
-        if (estadoSql.startsWith(QLatin1String(clase)))
-            return false;
-    return true;
+    return ado::RechazoPorContenido(errores, cn.Dialecto());
 }
 
-void ImportacionTabla::RegistrarRechazo(const QString& mensaje, const QString& linea)
+void ImportacionTabla::RegistrarRechazo(const QString& mensaje, const QString& linea, bool deContenido)
 {
+    if (!deContenido) {
+        ++CantidadNoGrabadas;
+        return;
+    }
     ++CantidadErrores;
     estado.LineasRechazadas.push_back({Tabla + kFinLinea, mensaje + kFinLinea, linea + kFinLinea});
 }
@@ -196,7 +197,8 @@ void ImportacionTabla::RecordarComprobanteOmitido()
 qint64 ImportacionTabla::Contadas()
 {
     const ConteoTabla& c = Conteo();
-    return c.Insertados + c.Actualizados + c.InsertadosOActualizados + c.SinCambios + c.Omitidos + CantidadErrores;
+    return c.Insertados + c.Actualizados + c.InsertadosOActualizados + c.SinCambios + c.Omitidos + CantidadErrores +
+           CantidadNoGrabadas;
 }
 
 void ImportacionTabla::SinDestino()
@@ -296,12 +298,15 @@ void ImportacionTabla::Ejecutar()
             ConteoTabla& c = i.Conteo();
             c.Leidos += i.LineasLeidas;
             c.Rechazados += i.CantidadErrores;
+            c.NoGrabados += i.CantidadNoGrabadas;
         }
     } alTerminar{*this};
 
     bool hayColumnas = false;
     if (Guardar([&] { hayColumnas = LeerColumnas(); }) == Desenlace::Terminar || !hayColumnas)
         return;
+    if (!SoloContar)
+        PausaDePrueba(QByteArray("importar:" + SinBlancos(Tabla).toUpper().toLatin1()).constData());
 
     // A table its CONTROL.DAT names has its file, even an empty one: one that cannot be read is
     // a failure of the reception, never a table without rows.
@@ -313,7 +318,11 @@ void ImportacionTabla::Ejecutar()
     // The file's size in lines is not known before it is read: a long one shows its running count.
     ProgresoTerminal progreso(QStringLiteral("  Importando ") + Tabla + QStringLiteral("..."));
     progreso.AlTerminar([this] {
-        return QStringLiteral("  %1: %2 lineas leidas, %3 rechazadas").arg(Tabla).arg(LineasLeidas).arg(CantidadErrores);
+        QString linea =
+            QStringLiteral("  %1: %2 lineas leidas, %3 rechazadas").arg(Tabla).arg(LineasLeidas).arg(CantidadErrores);
+        if (CantidadNoGrabadas > 0)
+            linea += QStringLiteral(", ") + TextoNoGrabados(CantidadNoGrabadas, false);
+        return linea;
     });
 
     // The lines are written in groups of transactions: a commit per line would cost more than

@@ -56,6 +56,9 @@ public:
     long LineasLeidas = 0;
     long CantidadErrores = 0;
     long LineasSinCabecera = 0;      // of CantidadErrores, refused for their voucher's missing header
+    // Lines a failure that was not theirs kept unwritten (another connection's lock, a full
+    // disk): no refusal, and not in the error file; a reception of the package again writes them.
+    long CantidadNoGrabadas = 0;
     bool SinLineas = true;
     QString ConsultaLinea;
     std::vector<Valor> ValoresConsulta;   // bound to ConsultaLinea's "?" markers
@@ -95,8 +98,9 @@ public:
     // batch's commit, and the statistics of the account repair).
     Desenlace Guardar(const std::function<void()>& paso, bool registrarLinea = true);
 
-    // Records one rejected line with its message (CR LF after each text).
-    void RegistrarRechazo(const QString& mensaje, const QString& linea);
+    // Records one rejected line with its message (CR LF after each text). `deContenido` false:
+    // the line failed for no fault of its own and is only counted as not written.
+    void RegistrarRechazo(const QString& mensaje, const QString& linea, bool deContenido = true);
     // A line a rule leaves unwritten (the current one by default): counted apart, with its
     // motive, in the summary and the report, and on the reception log rows as the sender
     // counted it.

@@ -7,6 +7,7 @@
 #include "Corrida.h"
 #include "DB_Dll.h"
 #include "ErrorVB.h"
+#include "Esperas.h"
 #include "ImportarTabla.h"
 #include "LogError.h"
 #include "Lib_ClsCons3.h"
@@ -109,7 +110,11 @@ public:
                     estado_.FalloPropio = true;
                 if (e.Numero() == 62)
                     return true;
-                const int respuesta = gUtil->ReportarError(e);
+                // Once a lock wait gave up, each later operation fails at once on the same lock:
+                // told once, the rest counted and gone on from as an Ignore would.
+                if (!bloqueos_.Decir(e))
+                    return true;
+                const int respuesta = gUtil->ReportarError(e, 18, bloqueos_.Rutina());
                 if (respuesta == vbRetry)
                     continue;
                 return respuesta != vbAbort;
@@ -121,6 +126,7 @@ private:
     EstadoRecepcion& estado_;
     VistaRecepcion& vista_;
     std::optional<ResultadoRecepcion::Fin>& fin_;
+    ado::AvisoDeBloqueos bloqueos_{QStringLiteral("RecepcionarPaquete")};
 };
 
 // The archiver runs in the variant's command folder; the program's own folder comes back after.

@@ -487,6 +487,8 @@ void Sesion::AlFallar(std::vector<Error>& errores, bool enTransaccion)
                                        origenTiempo.isEmpty() ? QString() : QStringLiteral(", ") + origenTiempo,
                                        primero.Description);
         FalloPropioDe(primero.Description);
+    } else if (primero.NativeError == nativo::SinEspacio) {
+        FalloPropioDe(primero.Description);
     } else if (primero.NativeError == nativo::VictimaInterbloqueo) {
         FalloPropioDe(QStringLiteral("la base de datos %1 deshizo una sentencia de esta corrida, v\u00edctima de un "
                                      "interbloqueo: %2")

@@ -776,6 +776,12 @@ sqlite3* EnlaceSqlite::AbrirArchivo(const DestinoConexion& d, long tiempo)
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
+        // Another program's write held the file past the wait: a lock, told as a statement's.
+        if (!d.esJet && ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED))
+            Lanzar(err::FalloGeneral,
+                   QStringLiteral("La base de datos %1 sigue bloqueada por una escritura de otra conexi\u00f3n (%2)")
+                       .arg(info.completeBaseName(), msg),
+                   QStringLiteral("08004"), nativo::BloqueoAgotado);
         Lanzar(err::FalloGeneral,
                d.esJet ? QStringLiteral("No se puede abrir el archivo '%1': %2").arg(d.archivo, msg)
                        : QStringLiteral("No se puede abrir la base de datos: %1").arg(msg),
@@ -845,6 +851,13 @@ Error ErrorDeSqlite(int ext, const QString& mensaje, const QString& fuente, cons
         e.NativeError = nativo::BloqueoAgotado;
         e.Description = QStringLiteral("La base de datos ") + (base.isEmpty() ? QString() : base + QLatin1Char(' ')) +
                         QStringLiteral("sigue bloqueada por una escritura de otra conexi\u00f3n (") + mensaje + QLatin1Char(')');
+    } else if (primario == SQLITE_FULL || m.contains(QLatin1String("database or disk is full"))) {
+        // The statement was fine: the disk it writes to is not.
+        e.Number = err::ErroresEnComando;
+        e.SQLState = QStringLiteral("HY000");
+        e.NativeError = nativo::SinEspacio;
+        e.Description = QStringLiteral("No queda espacio en el disco para la base de datos ") +
+                        (base.isEmpty() ? QString() : base + QLatin1Char(' ')) + QLatin1Char('(') + mensaje + QLatin1Char(')');
     } else if (primario == SQLITE_CANTOPEN || primario == SQLITE_NOTADB || primario == SQLITE_IOERR) {
         e.Number = err::FalloGeneral;
         e.SQLState = QStringLiteral("08S01");

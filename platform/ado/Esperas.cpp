@@ -1,5 +1,6 @@
 #include "Esperas.h"
 
+#include "ErrorVB.h"
 #include "Errors.h"
 #include "LogError.h"
 
@@ -33,6 +34,8 @@ Vencidas& LasVencidas()
 
 // The innermost RechazoPrevisto of this thread: statements run on the thread that asked.
 thread_local const RechazoPrevisto* tPrevisto = nullptr;
+// The innermost AvisoDeBloqueos of this thread.
+thread_local AvisoDeBloqueos* tAvisoBloqueos = nullptr;
 
 } // namespace
 
@@ -95,10 +98,22 @@ QString MotivoDeSolapamiento()
     return v.propio.isEmpty() ? v.primera : QString();
 }
 
-AvisoDeBloqueos::AvisoDeBloqueos(QString rutina) : rutina_(std::move(rutina)) {}
+bool RechazoPorContenido(const Errors& errores, Motor motor)
+{
+    if (FalloPorBloqueo(errores))
+        return false;
+    return std::any_of(errores.begin(), errores.end(),
+                       [&](const Error& e) { return e.NativeError != nativo::SinEspacio && detalle::EsRechazo(e, motor); });
+}
+
+AvisoDeBloqueos::AvisoDeBloqueos(QString rutina) : rutina_(std::move(rutina)), anterior_(tAvisoBloqueos)
+{
+    tAvisoBloqueos = this;
+}
 
 AvisoDeBloqueos::~AvisoDeBloqueos()
 {
+    tAvisoBloqueos = anterior_;
     for (const QString& fallo : orden_)
         if (const qint64 mas = callados_.value(fallo); mas > 0)
             LineaLogError(ArchivoLogErrores(), rutina_, QStringLiteral("%1 veces m\u00e1s: ").arg(mas) + fallo, 0);
@@ -108,7 +123,24 @@ bool AvisoDeBloqueos::Decir(const Errors& errores)
 {
     if (errores.Count() == 0 || !FalloPorBloqueo(errores))
         return true;
-    const QString fallo = errores.Item(0).Description.trimmed();
+    return Contar(errores.Item(0).Description.trimmed());
+}
+
+bool AvisoDeBloqueos::Decir(const ErrorVB& e)
+{
+    return !FalloPorBloqueo(e) || Contar(e.Descripcion().trimmed());
+}
+
+AvisoDeBloqueos* AvisoDeBloqueos::Activo(const QString& rutina)
+{
+    for (AvisoDeBloqueos* a = tAvisoBloqueos; a; a = a->anterior_)
+        if (a->rutina_ == rutina)
+            return a;
+    return nullptr;
+}
+
+bool AvisoDeBloqueos::Contar(const QString& fallo)
+{
     const auto it = callados_.find(fallo);
     if (it == callados_.end()) {
         callados_.insert(fallo, 0);

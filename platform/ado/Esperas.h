@@ -100,13 +100,19 @@ private:
     Cuenta desde_;
 };
 
+// Whether the failure `errores` hold refused the statement for what it holds on engine `motor`
+// (detalle::EsRechazo): a value, a key, a check, a null, a syntax. A lock held past the wait, a
+// time-out, a lost link or a full disk says nothing of the statement.
+bool RechazoPorContenido(const Errors& errores, Motor motor);
+
 // The lines a routine writes about its statements that failed because a database stayed locked
 // past the wait. Once a wait on a database gave up, every later statement there fails at once
 // (see above), so a routine that works row by row would write the same lock once a row. As the
 // wait itself is told once and its later give-ups only counted, the routine tells the first
 // failure of each kind (Decir is true), naming itself, and only counts the others; when the
 // object goes, each count is one line of the error log under the routine's name ("<n> veces
-// más: <the failure>"). Any other failure is told every time.
+// más: <the failure>"). Any other failure is told every time. A routine called once per
+// item (a key, a row) finds the one its caller made around the loop with Activo.
 class AvisoDeBloqueos {
 public:
     explicit AvisoDeBloqueos(QString rutina);
@@ -116,10 +122,16 @@ public:
 
     // Whether the failure `errores` hold is to be told now; false when it is counted instead.
     bool Decir(const Errors& errores);
+    bool Decir(const ErrorVB& e);
     const QString& Rutina() const { return rutina_; }
+    // The innermost one of this thread living for `rutina`; null when none.
+    static AvisoDeBloqueos* Activo(const QString& rutina);
 
 private:
+    bool Contar(const QString& fallo);
+
     QString rutina_;
+    AvisoDeBloqueos* anterior_;
     QHash<QString, qint64> callados_;   // each lock failure told, and how many times more it came
     QStringList orden_;                 // those failures in the order they were told
 };

@@ -127,6 +127,9 @@ inline constexpr long TextoTruncado = 8152;
 // server; on SQLite, a database still locked when its busy wait ran out).
 inline constexpr long BloqueoAgotado = 1222;
 inline constexpr long VictimaInterbloqueo = 1205;  // chosen as a deadlock's victim: rolled back
+// No room left for the database's files (on SQLite, a disk full): the computer's failure,
+// never the statement's content.
+inline constexpr long SinEspacio = 1105;
 }
 
 } // namespace ado

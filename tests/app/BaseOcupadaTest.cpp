@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -75,6 +77,9 @@ TEST(BaseOcupada, AStartUpAgainstAFrozenWriterWaitsOnceAndEndsAsAnOverlap)
                                              .arg(base)
                                              .arg(c.segundos))
             << r.salida.toStdString();
+        // A lock is no wrong user or password: nothing sends the operator to check them.
+        EXPECT_FALSE((r.salida + demo.Log()).contains(QStringLiteral("Verifique"), Qt::CaseInsensitive))
+            << r.salida.toStdString() << demo.Log().toStdString();
         // One wait, not one per write: two would take twice the bound at the least, whatever
         // the start-up costs on a loaded or instrumented machine.
         EXPECT_LT(ms, 2000 * c.segundos) << r.salida.toStdString();
@@ -110,6 +115,65 @@ TEST(BaseOcupada, ACycleThatMeetsAFrozenWriterMidwayEndsAsAnOverlapAndTheNextRec
                                                            "bloqueada por una escritura de otra conexi\u00f3n (se esperaron 8 s); "
                                                            "estado 75")))
         << r.salida.toStdString();
+
+    const Corrida otra = demo.Recibir();
+    EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();
+    ExpectTodoEntregado(demo, sucursal, {"V_MV_STOCK", "MV_ASIENTOS", "V_MV_CPTE", "V_MV_CPTEINSUMOS"});
+    ExpectLogIgualAlEnviado(demo);
+}
+
+// The same writer met in the middle of the import, right before the accounting entries: the
+// wait is told once, and each routine whose statements then failed at once says so in one line
+// naming it and counts the rest in one more. The lines the lock kept out are no refusal: not
+// "rechazadas", not in an error file, but "no grabadas", and the next cycle writes them.
+TEST(BaseOcupada, AWriterMetMidImportIsToldOncePerRoutineAndItsRowsAreNotRefused)
+{
+    InstalacionDemo demo;
+    ASSERT_TRUE(demo.Lista());
+    EsperaDeOchoSegundos(demo);
+    const QString central = QStringLiteral("CASA_CENTRAL"), sucursal = QStringLiteral("SUCURSAL1");
+    const long id = demo.Solicitud(sucursal);
+    ASSERT_EQ(demo.EnviarMarcando(sucursal, id).codigo, 0) << demo.Log().toStdString();
+    demo.Sql(central, QStringLiteral("PRAGMA journal_mode=WAL"));
+    const qsizetype logAntes = demo.Log().size();
+
+    auto ciclo = demo.LanzarRecepcion({}, {{}, {}, {}, QStringLiteral("importar:MV_ASIENTOS")});
+    ASSERT_TRUE(ciclo->waitForStarted());
+    ASSERT_TRUE(Mientras(*ciclo, [&] { return Detenida(*ciclo); }))
+        << InstalacionDemo::Esperar(*ciclo).salida.toStdString();
+    BaseSqlite escritor(BasesEnCarpeta(demo.Datos()).Archivo(central));
+    escritor.Correr(QStringLiteral("BEGIN IMMEDIATE"));
+    ::kill(-pid_t(ciclo->processId()), SIGCONT);
+    const Corrida r = InstalacionDemo::Esperar(*ciclo);
+    escritor.Correr(QStringLiteral("ROLLBACK"));
+
+    EXPECT_EQ(r.codigo, 75) << r.salida.toStdString() << demo.Log().toStdString();
+    EXPECT_EQ(r.salida.count(QStringLiteral("Esperando la base de datos CASA_CENTRAL")), 1) << r.salida.toStdString();
+    EXPECT_FALSE(r.salida.contains(QRegularExpression(QStringLiteral("[1-9][0-9]* rechazad")))) << r.salida.toStdString();
+    // The table's import line and its summary line; not the running count while it is read.
+    const QStringList asientos =
+        r.salida.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^  MV_ASIENTOS: .* rechazad")));
+    ASSERT_FALSE(asientos.isEmpty()) << r.salida.toStdString();
+    for (const QString& l : asientos)
+        EXPECT_TRUE(l.contains(QRegularExpression(QStringLiteral("[1-9][0-9]* no grabad[oa]s \\(quedan para la proxima "
+                                                                 "recepcion del paquete\\)$"))))
+            << l.toStdString();
+
+    // In the error log, every line about the lock names its routine, and a routine tells it once
+    // and then, at most, how many times more.
+    const QStringList bloqueos =
+        demo.Log().mid(logAntes).split(QStringLiteral("\r\n")).filter(QStringLiteral("sigue bloqueada por una escritura"));
+    ASSERT_FALSE(bloqueos.isEmpty()) << demo.Log().toStdString();
+    QMap<QString, QStringList> porRutina;
+    const QRegularExpression rutina(QStringLiteral(" Rutina: - (\\S+) Mensaje (\\d+ veces m\u00e1s: )?"));
+    for (const QString& l : bloqueos) {
+        const QRegularExpressionMatch m = rutina.match(l);
+        ASSERT_TRUE(m.hasMatch()) << "a line naming no routine: " << l.toStdString();
+        porRutina[m.captured(1)] << (m.captured(2).isEmpty() ? QStringLiteral("primera") : QStringLiteral("cuenta"));
+    }
+    for (auto it = porRutina.cbegin(); it != porRutina.cend(); ++it)
+        EXPECT_LE(it.value().count(QStringLiteral("primera")), 1) << it.key().toStdString() << "\n"
+                                                                  << bloqueos.join(QLatin1Char('\n')).toStdString();
 
     const Corrida otra = demo.Recibir();
     EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString() << demo.Log().toStdString();

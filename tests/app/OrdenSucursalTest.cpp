@@ -465,8 +465,12 @@ TEST_F(OrdenDeLaSucursal, APackageThatWillNeverArriveIsToldAndARetransmissionBri
         for (const QString& dicho : {ciclo.salida, demo.Log().mid(log)}) {
             EXPECT_TRUE(dicho.contains(linea)) << dicho.toStdString();
             EXPECT_TRUE(dicho.contains(QString::fromLatin1(c.dice))) << dicho.toStdString();
-            EXPECT_TRUE(dicho.contains(QStringLiteral("sus registros no llegaron y no llegan con otro paquete; haga que la sucursal "
-                                                      "retransmita el envio que respondio la solicitud %1")
+            // The head office cannot tell how the branch answers: the line says both ways out.
+            EXPECT_TRUE(dicho.contains(QStringLiteral("sus registros no llegaron. Si la sucursal responde sin marcar lo que envia "
+                                                      "(parametro de ejecucion 1@<solicitud>@...), los envios siguientes que "
+                                                      "abarcan las fechas de la solicitud %1 los llevan de nuevo y no hace falta "
+                                                      "nada mas; si marca lo que envia (0@... o AUTO), no llegan con otro paquete: "
+                                                      "haga que la sucursal retransmita el envio que respondio la solicitud %1")
                                            .arg(id)))
                 << dicho.toStdString();
         }

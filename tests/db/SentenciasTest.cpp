@@ -80,3 +80,19 @@ TEST(MensajesDb, TextosDeCajaYLinea)
               "\r\n\r\n\r\nSe perdio la conexion con la base de datos NEGOCIO\r\n Servidor SRV\r\n\r\n"
               "Elija SI para reintentar conectarse\r\nElija NO para cerrar la aplicacion\r\n\r\n\r\n");
 }
+
+// A database another connection keeps locked is no wrong login: neither line sends the operator
+// to check the user, the password or the server, and both say what holds it.
+TEST(MensajesDb, UnaBaseBloqueadaNoEsUnUsuarioEquivocado)
+{
+    const QString bloqueada = "La base de datos CASA_CENTRAL sigue bloqueada por una escritura de otra conexión (database is locked)";
+    const QString desatendida = MensajeErrorConexionDesatendida("HYT00", -2147217871, bloqueada, 1222, "CASA_CENTRAL", "sqlite:/d");
+    EXPECT_EQ(desatendida, "No se pudo abrir la base de datos CASA_CENTRAL del servidor sqlite:/d: " + bloqueada +
+                               ". Otra conexión tiene una escritura en curso en ella; la corrida desatendida no reintenta y la "
+                               "próxima corrida la abre cuando esa escritura termine.");
+    const QString caja = MensajeErrorConexion("HYT00", -2147217871, bloqueada, 1222, "intercambio", "SRV", "sa");
+    EXPECT_TRUE(caja.startsWith(bloqueada)) << caja.toStdString();
+    for (const QString& texto : {desatendida, caja})
+        EXPECT_FALSE(texto.contains("Verifique", Qt::CaseInsensitive)) << texto.toStdString();
+    EXPECT_TRUE(MensajeErrorConexionDesatendida("08001", -2147467259, "No se puede abrir", 0, "B", "S").contains("Verifique el usuario"));
+}

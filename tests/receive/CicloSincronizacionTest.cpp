@@ -499,8 +499,11 @@ TEST_F(Ciclo, ARequestLeftUnreadThatIsClosedOrDeletedIsToldOnce)
         EXPECT_TRUE(f.HuboFallo);
         for (const auto& p : perdidas) {
             const QString linea = QString("Solicitud %1 %2: %3: %4 sin que esta casa central recibiera su paquete, que no se pudo "
-                                          "leer (no se pudo descargar): sus registros no llegaron y no llegan con otro paquete; "
-                                          "haga que la sucursal retransmita el envio que respondio la solicitud %1")
+                                          "leer (no se pudo descargar): sus registros no llegaron. Si la sucursal responde sin "
+                                          "marcar lo que envia (parametro de ejecucion 1@<solicitud>@...), los envios siguientes "
+                                          "que abarcan las fechas de la solicitud %1 los llevan de nuevo y no hace falta nada mas; "
+                                          "si marca lo que envia (0@... o AUTO), no llegan con otro paquete: haga que la sucursal "
+                                          "retransmita el envio que respondio la solicitud %1")
                                       .arg(p.id)
                                       .arg(ruta, p.archivo, p.que);
             EXPECT_TRUE(salida.contains(linea)) << salida.toStdString();

@@ -93,6 +93,17 @@ TEST(InformeHTML, AFigureWithAnUnknownPartIsToldUnknown)
                            "1 omitidos (1 ya existentes (solo altas)), 0 rechazados"));
 }
 
+// Lines a lock or a full disk kept out are told apart from the refused ones, in the report as
+// in the summary, and still add up to the lines read.
+TEST(InformeHTML, LinesNotWrittenAreToldApartFromRefusedOnes)
+{
+    ConteoTabla asientos{"MV_ASIENTOS", 720, 165};
+    asientos.NoGrabados = 555;
+    const QString resto = "0 sin cambios, 0 omitidos, 0 rechazados, 555 no grabados (quedan para la proxima recepcion del paquete)";
+    EXPECT_TRUE(LineasInformeHTML(Nuevas(), {asientos}).contains("<BR>MV_ASIENTOS: " + resto));
+    EXPECT_EQ(ResumenConteos({asientos}), QStringList{"  MV_ASIENTOS: 720 leidos, 165 insertados, 0 actualizados, " + resto});
+}
+
 TEST(InformeHTML, WithoutErrorsTheHeadingIsFollowedByTheClosingLine)
 {
     const QStringList l = LineasInformeHTML(Nuevas(), {});

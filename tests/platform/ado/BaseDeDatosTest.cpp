@@ -7,6 +7,7 @@
 #include "Tipos.h"
 
 #include <BasesPrueba.h>
+#include <DiscoChico.h>
 #include <ErrorVB.h>
 #include <Fixtures.h>
 
@@ -895,6 +896,37 @@ TEST(EsperasOdbc, UnaSentenciaLentaNoEsUnBloqueo)
 
 INSTANTIATE_TEST_SUITE_P(Motores, BaseDeDatos, ::testing::Values(Via::Directa, Via::Odbc),
                          [](const auto& info) { return info.param == Via::Directa ? "Sqlite" : "Odbc"; });
+
+// A database whose disk is full refuses no statement for what it holds: the failure names the
+// disk, is no refusal of its content and is the run's own, whatever lock it met besides.
+TEST(AperturaSqlite, UnDiscoLlenoNoEsUnRechazoDeLaSentencia)
+{
+    DiscoChico disco(32 * DiscoChico::Pagina());
+    if (!disco.Montada())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    BaseSqlite(disco.Archivo("LLENA.db")).Correr("PRAGMA journal_mode=WAL; CREATE TABLE T (X TEXT)");
+    detalle::OlvidarEsperas();
+    Connection cn;
+    cn.Open("Provider=SQLOLEDB;Server=sqlite:" + disco.Ruta() + ";Database =LLENA;UId=sa;Pwd=;");
+    const QString fila = "INSERT INTO T (X) VALUES ('" + QString(8000, 'x') + "')";
+    bool lleno = false;
+    for (int i = 0; i < 1000 && !lleno; ++i) {
+        try {
+            cn.Execute(fila);
+        } catch (const ErrorVB&) {
+            lleno = true;
+        }
+    }
+    ASSERT_TRUE(lleno);
+    ASSERT_GE(cn.Errors().Count(), 1);
+    EXPECT_EQ(cn.Errors()[0].NativeError, nativo::SinEspacio);
+    EXPECT_TRUE(cn.Errors()[0].Description.startsWith("No queda espacio en el disco para la base de datos LLENA"))
+        << cn.Errors()[0].Description.toStdString();
+    EXPECT_FALSE(RechazoPorContenido(cn.Errors(), Motor::Sqlite));
+    EXPECT_FALSE(FalloPropio().isEmpty());
+    cn.Close();
+    detalle::OlvidarEsperas();
+}
 
 TEST(AperturaSqlite, ArchivosQueFaltanONoSonBases)
 {
