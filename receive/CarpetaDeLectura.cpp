@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -24,15 +25,24 @@ const QString kPrefijo = QStringLiteral("VERIFICACION-");
 const QString kDueno = QStringLiteral(".en-uso");
 const QString kPaquete = QStringLiteral("paquete");
 
-// Whether the owner `dueno` (host|boot|...) is a process of this computer before it last
-// started: every process of that boot ended with it, whatever pid it had. Another computer's
-// owner, or one whose boot is not known, is not judged here.
-bool DeArranqueAnterior(const QString& dueno)
+// This computer as the system's installation names it, which no other computer shares even
+// where two are given one host name (the owner record's host name alone could then take another
+// computer's live folder for one of an earlier boot of this one); "" when the system keeps none.
+QString EstaMaquina()
+{
+    static const QString maquina = QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed();
+    return maquina;
+}
+
+// Whether the owner `dueno` (host|boot|...), recorded on computer `maquina`, is a process of
+// this computer before it last started: every process of that boot ended with it, whatever pid
+// it had. Another computer's owner, or one whose boot or computer is not known, is not judged here.
+bool DeArranqueAnterior(const QString& dueno, const QString& maquina)
 {
     const QStringList partes = dueno.split(QLatin1Char('|'));
     const QStringList yo = Arriendo::Observador().split(QLatin1Char('|'));
-    return partes.size() >= 2 && yo.size() >= 2 && !partes[1].isEmpty() && !yo[1].isEmpty() && partes[0] == yo[0] &&
-           partes[1] != yo[1];
+    return !maquina.isEmpty() && maquina == EstaMaquina() && partes.size() >= 2 && yo.size() >= 2 &&
+           !partes[1].isEmpty() && !yo[1].isEmpty() && partes[0] == yo[0] && partes[1] != yo[1];
 }
 
 // Whether the read folder `carpeta` was left by a run that is over, as far as this run can
@@ -46,7 +56,8 @@ bool Abandonada(const QString& carpeta, const QDateTime& ahora)
         if (!f.open(QIODevice::ReadOnly))
             return false;
         const QString dueno = QString::fromUtf8(f.readLine(512)).trimmed();
-        return !dueno.isEmpty() && (Arriendo::ProcesoTerminado(dueno) || DeArranqueAnterior(dueno));
+        const QString maquina = QString::fromUtf8(f.readLine(512)).trimmed();
+        return !dueno.isEmpty() && (Arriendo::ProcesoTerminado(dueno) || DeArranqueAnterior(dueno, maquina));
     }
     const QDateTime tocada = QFileInfo(carpeta).lastModified();
     return ahora.isValid() && tocada.isValid() && tocada.secsTo(ahora) > CarpetaDeLectura::kEdadSinDueno;
@@ -82,7 +93,8 @@ CarpetaDeLectura::CarpetaDeLectura(const QString& trabajo)
     const QString propia = QFile::decodeName(plantilla);
     // Without its record the folder could be taken for one a run left behind.
     try {
-        EscribirArchivoCompleto(EnCarpeta(propia, kDueno), Arriendo::ProcesoDe(::getpid()).toUtf8() + '\n');
+        EscribirArchivoCompleto(EnCarpeta(propia, kDueno),
+                                Arriendo::ProcesoDe(::getpid()).toUtf8() + '\n' + EstaMaquina().toUtf8() + '\n');
     } catch (const ErrorVB& e) {
         QDir(propia).removeRecursively();
         motivo_ = QStringLiteral("no se pudo crear una carpeta de lectura en ") + trabajo + QStringLiteral(": ") +

@@ -6,13 +6,13 @@
 // run's own under the work folder, <work folder>/VERIFICACION-XXXXXX, which no other run (a
 // GRABAR in the window, a cycle of another database or of another computer sharing the work
 // folder) empties or fills meanwhile. It holds the record of its owner, .en-uso (this process
-// as the leases name it, Arriendo::ProcesoDe), and the folder a package is read in; it goes
-// when the object goes.
+// as the leases name it, Arriendo::ProcesoDe, then a line with the computer's machine id), and
+// the folder a package is read in; it goes when the object goes.
 //
 // A run that is killed leaves its folder behind. Making one removes first the VERIFICACION
 // folders of the work folder whose owner is provably gone: a process of this computer, in this
 // boot, that ended, or any process of this computer before it last started (a power cut leaves
-// its runs' folders). A folder of a live process or of another computer stays, since nothing
+// its runs' folders), known by its host name and its machine id. A folder of a live process or of another computer stays, since nothing
 // proves its run is over; so does a folder without a record younger than kEdadSinDueno (see
 // there).
 class CarpetaDeLectura {

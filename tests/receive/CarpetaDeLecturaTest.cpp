@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 
 #include <memory>
 
@@ -28,14 +29,20 @@ QStringList Entradas(const QString& carpeta)
     return entradas;
 }
 
-// A read folder as a run leaves it: its owner record (none when `dueno` is null) and a
-// package half read; touched `horas` hours ago.
-void Dejada(const QString& carpeta, const QString& dueno, int horas = 0)
+// This computer's machine id, as a run records it under its owner.
+QString EstaMaquina()
+{
+    return QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed();
+}
+
+// A read folder as a run leaves it: its owner record (none when `dueno` is null) with the
+// computer's machine id, and a package half read; touched `horas` hours ago.
+void Dejada(const QString& carpeta, const QString& dueno, int horas = 0, const QString& maquina = EstaMaquina())
 {
     ASSERT_TRUE(QDir().mkpath(carpeta + "/paquete"));
     EscribirArchivo(carpeta + "/paquete/CONTROL.DAT", "1\r\n15\r\n");
     if (!dueno.isNull())
-        EscribirArchivo(carpeta + "/.en-uso", dueno.toUtf8() + '\n');
+        EscribirArchivo(carpeta + "/.en-uso", dueno.toUtf8() + '\n' + maquina.toUtf8() + '\n');
     const timeval t[2] = {{::time(nullptr) - horas * 3600, 0}, {::time(nullptr) - horas * 3600, 0}};
     ASSERT_EQ(::utimes(QFile::encodeName(carpeta).constData(), t), 0);
 }
@@ -65,9 +72,11 @@ QString Con(const QString& proceso, int parte, const QString& valor)
 
 // Only a folder whose owner is provably over goes: a process of this computer in this boot
 // that ended, any process of this computer in an earlier boot (its pid may name a live process
-// now), or a folder without a record untouched for longer than any run reads. A live process's
-// folder, one of another computer in any boot, a young folder without a record (a run between
-// making it and writing its record), what is no read folder and a link stay.
+// now; this computer known by its host name and its machine id), or a folder without a record
+// untouched for longer than any run reads. A live process's folder, one of another computer in
+// any boot (one given this one's host name included), a record that names no machine, a young
+// folder without a record (a run between making it and writing its record), what is no read
+// folder and a link stay.
 TEST(CarpetaDeLectura, RemovesOnlyTheFoldersOfRunsProvablyOver)
 {
     const QString muerto = ProcesoTerminado();
@@ -80,6 +89,7 @@ TEST(CarpetaDeLectura, RemovesOnlyTheFoldersOfRunsProvablyOver)
         QString dueno;
         int horas;
         bool queda;
+        QString maquina = EstaMaquina();
     } casos[] = {
         {"VERIFICACION-muerta", muerto, 0, false},
         {"VERIFICACION-muertaHaceDias", muerto, 72, false},
@@ -88,12 +98,15 @@ TEST(CarpetaDeLectura, RemovesOnlyTheFoldersOfRunsProvablyOver)
         {"VERIFICACION-otroArranque", Con(muerto, 1, "otro-arranque"), 0, false},
         {"VERIFICACION-otroArranqueConElPidVivo", Con(vivo, 1, "otro-arranque"), 0, false},
         {"VERIFICACION-otraComputadoraOtroArranque", Con(Con(muerto, 0, "otra-computadora"), 1, "otro-arranque"), 0, true},
+        // Another computer given this one's host name, in its own boot: a live run of its own.
+        {"VERIFICACION-otraMaquinaConEsteNombre", Con(vivo, 1, "otro-arranque"), 0, true, "otra-maquina"},
+        {"VERIFICACION-otroArranqueSinMaquina", Con(vivo, 1, "otro-arranque"), 0, true, ""},
         {"VERIFICACION-4242", QString(), 1, true},      // no record, as the pid-named folder had
         {"VERIFICACION-vieja", QString(), 25, false},   // no record, a day untouched
         {"OTRA-muerta", muerto, 72, true},
     };
     for (const auto& c : casos)
-        ASSERT_NO_FATAL_FAILURE(Dejada(QDir(trabajo).filePath(c.carpeta), c.dueno, c.horas)) << c.carpeta;
+        ASSERT_NO_FATAL_FAILURE(Dejada(QDir(trabajo).filePath(c.carpeta), c.dueno, c.horas, c.maquina)) << c.carpeta;
     const QString fuera = QDir(CarpetaPruebaActual()).filePath("fuera");
     ASSERT_NO_FATAL_FAILURE(Dejada(fuera, muerto));
     ASSERT_TRUE(QFile::link(fuera, QDir(trabajo).filePath("VERIFICACION-enlace")));
