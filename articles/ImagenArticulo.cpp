@@ -2,14 +2,13 @@
 
 #include "Carpetas.h"
 #include "ClienteHttp.h"
+#include "EscrituraCompleta.h"
 #include "Stuff10.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <cstdio>
 
 QString DireccionBusquedaWeb(const QString& buscador, const QString& descripcion)
 {
@@ -69,7 +68,7 @@ std::optional<QImage> DescargarImagenCodigo(const QString& servidor, const QStri
         return std::nullopt;
     // rename(2) alone: it moves no bytes, so the picture under the temporary name is the one
     // just checked, whole; a copy made in its place could end short with nobody told.
-    if (std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(rutaTemporal).constData()) != 0)
+    if (!RenombrarSinCopia(nuevo, rutaTemporal))
         return std::nullopt;
     fresco.setAutoRemove(false);
     const QImage mostrada(rutaTemporal);

@@ -3,6 +3,7 @@
 #include "Carpetas.h"
 #include "Dll_Display.h"
 #include "ErrorSistema.h"
+#include "EscrituraCompleta.h"
 #include "InfoSistema.h"
 #include "Mensajes.h"
 #include "QlDbGridBase.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cmath>
 
 namespace {
@@ -219,7 +219,7 @@ QString EscribirPlanilla(const DatosPlanilla& datos, const QString& ruta, const 
     }
     // rename(2) alone, which moves no bytes and replaces a sheet of that name in one step: a
     // copy made in its place could end short with nobody told, and its failure is the export's.
-    if (std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(ruta).constData()) != 0) {
+    if (!RenombrarSinCopia(temporal, ruta)) {
         const int error = errno;
         QFile::remove(temporal);
         return QStringLiteral("no se puede dar su nombre al archivo: ") + TextoErrorSistema(error);

@@ -3,6 +3,7 @@
 #include "ArchivosTexto.h"
 #include "Carpetas.h"
 #include "ErrorVB.h"
+#include "EscrituraCompleta.h"
 #include "Regional.h"
 #include "TextoSql.h"
 #include "Utilidades.h"
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -166,7 +166,7 @@ void GrabarAnchosGuardados(const QString& carpeta, const QString& tabla, const s
         salida.Cerrar();
     }
     // rename(2) replaces the old file at once: a reader sees the old file or the new one.
-    if (std::rename(QFile::encodeName(auxiliar).constData(), QFile::encodeName(ruta).constData()) != 0)
+    if (!RenombrarSinCopia(auxiliar, ruta))
         throw ErrorVB(75, QStringLiteral("Error de acceso a la ruta o el archivo ") + ruta);
 }
 

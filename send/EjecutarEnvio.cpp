@@ -12,6 +12,7 @@
 #include "EnviosEnDuda.h"
 #include "ErrorSistema.h"
 #include "Errors.h"
+#include "EscrituraCompleta.h"
 #include "Esperas.h"
 #include "FormatoPaquete.h"
 #include "GeneradorSentencias.h"
@@ -703,8 +704,9 @@ QString EnvioC4::RenombrarArchivo(const QStringList& ocupados)
         },
         [&] { ++segundos; }));
     const QString ruta = gUtil->ConBarra(vista_.Dir1Path()) + nombre;
-    // A file of the new name there is no send's (the register does not know the name).
-    if ((QFileInfo::exists(ruta) && !QFile::remove(ruta)) || !QFile::rename(RutaArchivoGenerado, ruta))
+    // A file of the new name there is no send's (the register does not know the name): it is
+    // replaced. The archive was read back whole under its old name; a copy could end short.
+    if (!RenombrarSinCopia(RutaArchivoGenerado, ruta))
         throw ErrorVB(75, QStringLiteral("No se puede renombrar el archivo del env\u00edo ") + RutaArchivoGenerado +
                               QStringLiteral(" como ") + nombre,
                       QStringLiteral("EjecutarEnvio"));

@@ -9,7 +9,13 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <exception>
+
+bool RenombrarSinCopia(const QString& desde, const QString& hacia)
+{
+    return std::rename(QFile::encodeName(desde).constData(), QFile::encodeName(hacia).constData()) == 0;
+}
 
 void ErrorEscrituraArchivo(const QString& ruta, int sistema)
 {

@@ -54,5 +54,11 @@ private:
 // The whole content in one go, replacing the file.
 void EscribirArchivoCompleto(const QString& ruta, const QByteArray& contenido);
 
+// `desde` takes the name `hacia` by rename(2) alone, replacing a file of that name in one step:
+// no bytes are moved, so nothing under `hacia` can be a short copy (QFile::rename falls back to
+// copying, and was seen to report success with the copy left empty). False on failure, with
+// errno saying why; `desde` and any old `hacia` are then as they were.
+bool RenombrarSinCopia(const QString& desde, const QString& hacia);
+
 // The error of a failed write of `ruta`, from the system's error number (0: unknown).
 [[noreturn]] void ErrorEscrituraArchivo(const QString& ruta, int sistema = 0);
