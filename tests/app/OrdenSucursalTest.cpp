@@ -83,6 +83,37 @@ protected:
         return ciclo;
     }
 
+    // A request answered by the branch's send with the clock held at `hora` of 2026-12-16: the
+    // archive's name comes from it.
+    void ResponderALas(long id, const char* hora)
+    {
+        const Corrida envio =
+            InstalacionDemo::Esperar(*demo.LanzarEnvioMarcando(kSucursal, id, {}, {{}, {}, QStringLiteral("2026-12-16 ") + hora, {}}));
+        EXPECT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
+    }
+
+    // A branch restored from a copy: the copy is taken once its first package was received;
+    // then a new entry goes as send 2 at 10:02:13 (`primera`, received at the head office when
+    // `recibirla`), the database is put back as the copy left it, and a changed header waits to
+    // go under the number 2 again for request `segunda`.
+    void SucursalRestaurada(bool recibirla, long& primera, long& segunda)
+    {
+        Responder(demo.Solicitud(kSucursal));
+        Recibir();
+        const QString base = QDir(demo.Datos()).filePath(kSucursal + QStringLiteral(".db"));
+        QFile::remove(base + QStringLiteral(".copia"));
+        ASSERT_TRUE(QFile::copy(base, base + QStringLiteral(".copia")));
+        Escribir(kAsientoNuevo, 1);
+        primera = demo.Solicitud(kSucursal);
+        ResponderALas(primera, "10:02:13");
+        if (recibirla)
+            Recibir();
+        ASSERT_TRUE(QFile::remove(base));
+        ASSERT_TRUE(QFile::copy(base + QStringLiteral(".copia"), base));
+        Escribir(kCabeceraCambiada, 2);
+        segunda = demo.Solicitud(kSucursal);
+    }
+
     InstalacionDemo demo;
 };
 
@@ -287,27 +318,10 @@ TEST_F(OrdenDeLaSucursal, ABranchRestoredFromACopyIsToldItsPackageIsOlder)
 {
     if (!Disponible({QStringLiteral("faketime"), QStringLiteral("-f"), QStringLiteral("2026-12-16 10:02:13"), QStringLiteral("true")}))
         GTEST_SKIP() << "faketime is not installed";
-    const auto responder = [&](long id, const char* hora) {
-        const Corrida envio =
-            InstalacionDemo::Esperar(*demo.LanzarEnvioMarcando(kSucursal, id, {}, {{}, {}, QStringLiteral("2026-12-16 ") + hora, {}}));
-        EXPECT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
-    };
-    Responder(demo.Solicitud(kSucursal));
-    Recibir();
-    const QString base = QDir(demo.Datos()).filePath(kSucursal + QStringLiteral(".db"));
-    QFile::remove(base + QStringLiteral(".copia"));
-    ASSERT_TRUE(QFile::copy(base, base + QStringLiteral(".copia")));
-    Escribir(kAsientoNuevo, 1);
-    const long recibida = demo.Solicitud(kSucursal);
-    responder(recibida, "10:02:13");
-    Recibir();
-    ASSERT_TRUE(QFile::remove(base));
-    ASSERT_TRUE(QFile::copy(base + QStringLiteral(".copia"), base));
-
-    Escribir(kCabeceraCambiada, 2);
-    const long id = demo.Solicitud(kSucursal);
+    long recibida = 0, id = 0;
+    ASSERT_NO_FATAL_FAILURE(SucursalRestaurada(true, recibida, id));
     const QByteArray recibido = LeerArchivo(ArchivoSubido(demo, recibida));
-    responder(id, "10:32:01");
+    ResponderALas(id, "10:32:01");
     ASSERT_EQ(QFileInfo(ArchivoSubido(demo, recibida)).fileName(), QStringLiteral("Archivos_2026121610132_2.Rar"));
     ASSERT_EQ(QFileInfo(ArchivoSubido(demo, id)).fileName(), QStringLiteral("Archivos_2026121610232_2.Rar"));
     EXPECT_EQ(LeerArchivo(ArchivoSubido(demo, recibida)), recibido);
@@ -336,28 +350,12 @@ TEST_F(OrdenDeLaSucursal, ASendNeverReplacesAPackageThatWaitsOnTheServer)
 {
     if (!Disponible({QStringLiteral("faketime"), QStringLiteral("-f"), QStringLiteral("2026-12-16 10:02:13"), QStringLiteral("true")}))
         GTEST_SKIP() << "faketime is not installed";
-    const auto responder = [&](long id, const char* hora) {
-        const Corrida envio =
-            InstalacionDemo::Esperar(*demo.LanzarEnvioMarcando(kSucursal, id, {}, {{}, {}, QStringLiteral("2026-12-16 ") + hora, {}}));
-        EXPECT_EQ(envio.codigo, 0) << envio.salida.toStdString() << demo.Log().toStdString();
-    };
-    Responder(demo.Solicitud(kSucursal));
-    Recibir();
-    const QString base = QDir(demo.Datos()).filePath(kSucursal + QStringLiteral(".db"));
-    QFile::remove(base + QStringLiteral(".copia"));
-    ASSERT_TRUE(QFile::copy(base, base + QStringLiteral(".copia")));
-    Escribir(kAsientoNuevo, 1);
-    const long primera = demo.Solicitud(kSucursal);
-    responder(primera, "10:02:13");
+    long primera = 0, id = 0;
+    ASSERT_NO_FATAL_FAILURE(SucursalRestaurada(false, primera, id));
     const QString primerArchivo = ArchivoSubido(demo, primera);
     const QByteArray primerPaquete = LeerArchivo(primerArchivo);
     ASSERT_FALSE(primerPaquete.isEmpty()) << primerArchivo.toStdString();
-    ASSERT_TRUE(QFile::remove(base));
-    ASSERT_TRUE(QFile::copy(base + QStringLiteral(".copia"), base));
-
-    Escribir(kCabeceraCambiada, 2);
-    const long id = demo.Solicitud(kSucursal);
-    responder(id, "10:32:01");
+    ResponderALas(id, "10:32:01");
     EXPECT_EQ(QFileInfo(primerArchivo).fileName(), QStringLiteral("Archivos_2026121610132_2.Rar"));
     EXPECT_TRUE(LeerArchivo(primerArchivo) == primerPaquete) << "the waiting package was replaced";
     const QString segundo = ArchivoSubido(demo, id);

@@ -109,6 +109,22 @@ protected:
                                 "MV_TRANSMISIONESLOG WHERE TIPO = 'R' ORDER BY ID");
     }
 
+    // A head office made anew with the points of sale `puntos` (V_TA_TPV rows), receiving a
+    // request of 0002-SUCURSAL1 unattended: where each case of a table over senders starts.
+    void DeNuevoConSolicitudDe0002(const char* puntos)
+    {
+        TearDown();
+        SetUp();
+        Ejecutar("CENTRAL", QString("INSERT INTO V_TA_TPV (CODIGO, SUCURSAL, DBNAME) VALUES ") + puntos);
+        gParametroAdicional = "AUTO";
+        estado.EsManual = false;
+        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
+        vista.maestros = {"TA_PAISES"};
+        estado.ProcesandoSolicitud = true;
+        estado.RutaSolicitud = "0002-SUCURSAL1";
+    }
+
     QDir home;
     EstadoRecepcion estado;
     ResultadoRecepcion resultado;   // what the last reception came to
@@ -1391,16 +1407,7 @@ TEST_F(Recepcion, ThePackageAReceptionBeforeSendersWereKnownReceivedIsReceivedBe
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        TearDown();
-        SetUp();
-        Ejecutar("CENTRAL", QString("INSERT INTO V_TA_TPV (CODIGO, SUCURSAL, DBNAME) VALUES ") + c.puntos);
-        gParametroAdicional = "AUTO";
-        estado.EsManual = false;
-        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
-        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
-        vista.maestros = {"TA_PAISES"};
-        estado.ProcesandoSolicitud = true;
-        estado.RutaSolicitud = "0002-SUCURSAL1";
+        DeNuevoConSolicitudDe0002(c.puntos);
         const QString primero = PaqueteNormal(home.filePath("a.rar"));
         Recibir(primero);
         ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
@@ -1464,16 +1471,7 @@ TEST_F(Recepcion, ReceptionsRecordedBeforeSendersWereKnownCountOnlyForTheirOnePo
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        TearDown();
-        SetUp();
-        Ejecutar("CENTRAL", QString("INSERT INTO V_TA_TPV (CODIGO, SUCURSAL, DBNAME) VALUES ") + c.puntos);
-        gParametroAdicional = "AUTO";
-        estado.EsManual = false;
-        Mensajes::IniciarPrueba([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
-        Mensajes::FijarModo(Mensajes::Modo::Desatendido);
-        vista.maestros = {"TA_PAISES"};
-        estado.ProcesandoSolicitud = true;
-        estado.RutaSolicitud = "0002-SUCURSAL1";
+        DeNuevoConSolicitudDe0002(c.puntos);
         Recibir(PaqueteNormal(home.filePath("a.rar")));
         ASSERT_FALSE(estado.ErrorEnProceso) << estado.MotivoFallo.toStdString();
         // As an earlier version left it: the reception and its log rows, no sender.
